@@ -1,0 +1,368 @@
+#include "mainwindow/views/ViewGeometry.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace ViewGeometry {
+
+int shownCount(unsigned mask)
+{
+    int n = 0;
+    for (int s = 0; s < kSections; ++s)
+        n += (mask >> s) & 1u;
+    return n ? n : 1;
+}
+
+int splitLane(unsigned mask)
+{
+    const int n = int(mask & 1u) + int((mask >> 1) & 1u);
+    return n ? n : 2;
+}
+
+bool isMirrored(int section) { return section == 0 || section == 2; }
+
+int laneWidth(int plotWidth, int shownLanes)
+{
+    if (shownLanes < 1)
+        shownLanes = 1;
+    return (plotWidth - (shownLanes > 2 ? kMargin : 0)) / shownLanes;
+}
+
+int laneLeft(int plotLeft, int k, int lw, int split) { return plotLeft + k * lw + (k >= split ? kMargin : 0); }
+
+int displayPointCount(int choice, int samplesPerWave)
+{
+    if (choice == 1)
+        return 350;
+    if (choice == 2)
+        return 200;
+    return samplesPerWave;
+}
+
+QVector<Tick> rulerTicks(int section, int left, int lw, int pointCount, float delayUs, float intervalUs,
+                         int shownLanes)
+{
+    QVector<Tick> ticks;
+    if (lw <= 0 || pointCount <= 0)
+        return ticks;
+    const int step = pointCount == 512 ? 100 : (pointCount > 512 ? 200 : 50);
+    const int p = int(float(step) * float(lw) / float(pointCount));
+    const bool dense = shownLanes >= 4;
+    const int spacing = dense ? 2 * p : p;
+    const int labelStep = dense ? 2 * step : step;
+    const bool mirrored = isMirrored(section);
+    const int origin = mirrored ? left + lw : left;
+    for (int j = 0;; ++j) {
+        const int d = j * spacing;
+        if (d >= lw || (j > 0 && spacing <= 0))
+            break;
+        bool draw = true;
+        if (j > 0 && shownLanes > 1) {
+            if (shownLanes <= 3 || mirrored)
+                draw = d + p <= lw + 39;
+            else
+                draw = d + p > 40;
+        }
+        if (!draw)
+            continue;
+        Tick t;
+        t.x = mirrored ? origin - d : origin + d;
+        t.sampleIndex = j * labelStep;
+        t.label = QString::number(double(delayUs + intervalUs * float(t.sampleIndex)), 'f', 0);
+        ticks.append(t);
+    }
+    return ticks;
+}
+
+int tickLabelLeft(int section, const Tick &tick, bool origin, int blankWidth, int labelWidth)
+{
+    if (origin)
+        return isMirrored(section) ? tick.x - blankWidth - labelWidth : tick.x + blankWidth;
+    return tick.x - labelWidth / 2;
+}
+
+WaveLayout waveLayout(int W, int H, unsigned mask)
+{
+    WaveLayout l;
+    l.splitLane = splitLane(mask);
+    l.shownLanes = shownCount(mask);
+    l.frameLeft = kMargin;
+    l.frameTop = 2;
+    l.frameBottom = H - 3;
+    l.plotRect = QRect(QPoint(kMargin, 2), QPoint(W - kMargin - 1, H - 3));
+    l.laneWidth = laneWidth(W - 2 * kMargin, l.shownLanes);
+    l.laneEdges[0] = kMargin;
+    for (int i = 0; i < 5; ++i)
+        l.laneEdges[i + 1] = l.laneEdges[i] + (i == l.splitLane ? kMargin : l.laneWidth);
+    l.yScale = float(H - 5) / float(kAdcMax);
+    return l;
+}
+
+int wavePointX(const WaveLayout &l, int k, int i, int n)
+{
+    if (n <= 0)
+        return l.laneLeft(k);
+    const float perPoint = float(l.laneWidth) / float(n);
+    return int(float(l.laneLeft(k)) + float(i) * perPoint);
+}
+
+int wavePointY(const WaveLayout &l, int value) { return int(float(l.frameBottom) - l.yScale * float(value)); }
+
+int cursorIndex(int pointCount, int lw, int offset)
+{
+    if (pointCount <= 0)
+        return 0;
+    if (lw <= 0)
+        return 0;
+    const long double v = (long double)pointCount / (long double)lw * (long double)offset + 1.0L;
+    long long idx = (long long)v;
+    // A lane wider than the wave has points (512 samples on a 974 px lane) would reach n.
+    return int(std::clamp<long long>(idx, 0, pointCount - 1));
+}
+
+float amplitudeDb(float mv)
+{
+    float a = mv;
+    if (!std::isfinite(a))
+        a = 0.f;
+    if (std::fabs(a) < 0.01f)
+        a = a >= 0.f ? 0.01f : -0.01f;
+    return float(20.0 * std::log(std::fabs(double(a) / 0.000025)) / 2.3025851);
+}
+
+SegLayout segLayout(int W, int H, unsigned mask, int mode, float pileLengthM, float moveStepMm, bool largeScreen)
+{
+    SegLayout l;
+    const int M = kMargin;
+    l.shownLanes = shownCount(mask);
+    l.split = splitLane(mask);
+    l.plotRect = QRect(QPoint(M, 0), QPoint(W - M - 1, H - 2 * M - 1));
+    l.leftBand = QRect(QPoint(0, 0), QPoint(M - 1, H - 1 - 2 * M));
+    l.rightBand = QRect(QPoint(W - M, 0), QPoint(W - 1, H - 1 - 2 * M));
+    l.bottomBand = QRect(QPoint(M, H - 2 * M), QPoint(W - 1 - M, H - 1));
+    l.laneWidth = laneWidth(W - 2 * M, l.shownLanes);
+    l.traceScale = 25.0f / float(kAdcMax);
+    const int area = H - 2 * M;
+    if (mode == Table) {
+        l.rowHeight = 15.0f;
+        l.rowsPerPage = area / (largeScreen ? 25 : 20);
+    } else if (mode == ColourImage || mode == GreyImage) {
+        // The whole hole on one page; a record without a usable step or length lays out nothing.
+        const double rows = moveStepMm > 0.f && std::isfinite(pileLengthM) && pileLengthM >= 0.f
+                                ? std::trunc(1000.0 * double(pileLengthM) / double(moveStepMm) + 1.5)
+                                : 0.0;
+        if (rows < 1.0 || rows > 1e7) {
+            l.valid = false;
+            l.rowsPerPage = 1;
+        } else {
+            l.rowsPerPage = int(rows);
+        }
+        l.rowHeight = float(area) / float(l.rowsPerPage);
+        l.traceScale = l.rowHeight / float(kAdcMax);
+    } else {
+        l.rowHeight = 15.0f;
+        l.rowsPerPage = int(float(area) / 15.0f);
+    }
+    if (l.rowsPerPage < 1) {
+        l.rowsPerPage = 1;
+        l.valid = false;
+    }
+    return l;
+}
+
+Page clampPage(Page p, int rows)
+{
+    if (rows < 1)
+        rows = 1;
+    if (p.last - p.first >= rows || p.last - p.first < rows - 1) {
+        p.first = p.last + 1 - rows;
+        if (p.first < 0) {
+            p.first = 0;
+            p.last = std::min(rows - 1, p.lastIndex);
+        }
+    }
+    return p;
+}
+
+bool followPage(Page &p, int rows, int depthMode, bool offscreen, float depthStart, float depthNow,
+                float lastNodeDepth, float stepM, int sampleTotal)
+{
+    if (!(stepM > 0.f) || !std::isfinite(stepM) || sampleTotal <= 0)
+        return false;
+    double last;
+    if (depthMode == 0 || offscreen) {
+        if (lastNodeDepth >= 0.5f * stepM)
+            last = std::trunc((double(depthStart) - double(depthNow) + 0.00001) / double(stepM));
+        else
+            last = sampleTotal - 1;
+    } else {
+        last = std::trunc((0.00001 + double(depthNow)) / double(stepM));
+    }
+    if (!std::isfinite(last))
+        return false;
+    p.last = int(std::clamp(last, -1.0, 1e8));
+    p.lastIndex = sampleTotal - 1;
+    p.first = p.last < rows ? 0 : p.last + 1 - rows;
+    return true;
+}
+
+bool showLowerPage(Page &p, int rows)
+{
+    if (p.first == 0)
+        return false;
+    if (p.first < rows) {
+        p.first = 0;
+        p.last = rows - 1;
+    } else {
+        p.last = p.first - 1;
+        p.first -= rows;
+    }
+    return true;
+}
+
+bool showHigherPage(Page &p, int rows)
+{
+    if (p.last == p.lastIndex)
+        return false;
+    if (p.lastIndex - p.last < rows) {
+        p.last = p.lastIndex;
+        p.first = p.last + 1 - rows;
+    } else {
+        p.first = p.last + 1;
+        p.last += rows;
+    }
+    return true;
+}
+
+int laneSampleCount(float velocityKmS, float distanceScaleMm, float intervalUs)
+{
+    if (!(velocityKmS > 0.f) || !(intervalUs > 0.f) || !std::isfinite(velocityKmS) || !std::isfinite(intervalUs))
+        return 0;
+    // Echo time of the lane distance: 2 x distance / speed, microseconds from mm and km/s.
+    const double t = 2.0 * std::trunc(double(distanceScaleMm)) / double(velocityKmS);
+    const double n = std::trunc(t / double(intervalUs));
+    if (!(n > 0.0))
+        return 0;
+    return int(std::min<double>(n, kRowBufferMax));
+}
+
+QVector<int> findSegments(const int32_t *buf, int n, int threshold, int start)
+{
+    QVector<int> bounds;
+    if (!buf || n < 2)
+        return bounds;
+    if (start < 0)
+        start = 0;
+    for (int i = start; i <= n - 2; ++i) {
+        const bool above = buf[i] > threshold;
+        if (!above)
+            continue;
+        const bool prevAbove = i > 0 && buf[i - 1] > threshold;
+        const bool nextAbove = buf[i + 1] > threshold;
+        const bool runStart = i == start ? nextAbove : !prevAbove;
+        if (runStart)
+            bounds.append(i);
+        if (!nextAbove)
+            bounds.append(i);
+    }
+    if (bounds.size() % 2)
+        bounds.append(bounds.last());
+    return bounds;
+}
+
+void waveEnvelope(int32_t *out, const uint16_t *wave, int count)
+{
+    if (!out || !wave || count <= 0)
+        return;
+    const size_t len = size_t(count);
+    std::vector<double> e(len), up(len), lo(len);
+    for (int i = 0; i < count; ++i)
+        e[size_t(i)] = double(wave[i]) - 2047.0;
+    up[0] = lo[0] = e[0];
+    up[size_t(count - 1)] = lo[size_t(count - 1)] = e[size_t(count - 1)];
+    int lastMax = 0, lastMin = 0;
+    auto fill = [](std::vector<double> &v, int a, int b) {
+        for (int k = a + 1; k < b; ++k)
+            v[size_t(k)] = v[size_t(a)] + (v[size_t(b)] - v[size_t(a)]) * double(k - a) / double(b - a);
+    };
+    for (int i = 2; i <= count - 3; ++i) {
+        const double x = e[size_t(i)];
+        const double n1 = e[size_t(i - 1)], n2 = e[size_t(i - 2)], n3 = e[size_t(i + 1)], n4 = e[size_t(i + 2)];
+        if (x >= n1 && x >= n2 && x >= n3 && x >= n4) {
+            up[size_t(i)] = x;
+            fill(up, lastMax, i);
+            lastMax = i;
+        }
+        if (x <= n1 && x <= n2 && x <= n3 && x <= n4) {
+            lo[size_t(i)] = x;
+            fill(lo, lastMin, i);
+            lastMin = i;
+        }
+    }
+    if (count > 1) {
+        fill(up, lastMax, count - 1);
+        fill(lo, lastMin, count - 1);
+    }
+    for (int i = 0; i < count; ++i) {
+        const double d = std::min(std::fabs(up[size_t(i)] - lo[size_t(i)]), 4095.0);
+        out[i] = int32_t(std::trunc(d / 2.0 + 2047.0));
+    }
+}
+
+int colourIndex(int value, int amax, bool mud)
+{
+    if (amax <= 0)
+        return 0;
+    const int a = std::abs(value - 2047);
+    int b = std::min(3 * a, amax - 1);
+    if (mud && b < amax / 5)
+        b = 0;
+    const double idx = std::trunc(255.0 - (1.0 / double(amax)) * (double(amax - b) * 255.0));
+    return int(std::clamp(idx, 0.0, 255.0));
+}
+
+const std::array<QRgb, 256> &colourTable()
+{
+    static const std::array<QRgb, 256> table = [] {
+        struct Key { int i, r, g, b; };
+        // Anchors of the table; between two anchors of one run the components change evenly.
+        // Runs break (a jump, not a ramp) between 47/48, 72/73 and 222/223.
+        static const Key runs[][8] = {
+            {{0, 0, 128, 255}, {47, 0, 79, 206}, {-1, 0, 0, 0}},
+            {{48, 0, 128, 205}, {53, 0, 123, 200}, {72, 0, 103, 200}, {-1, 0, 0, 0}},
+            {{73, 95, 255, 128}, {100, 230, 255, 32}, {104, 250, 255, 28}, {132, 255, 255, 0},
+             {160, 255, 161, 0}, {199, 255, 28, 0}, {200, 253, 24, 0}, {222, 210, 2, 0}},
+            {{223, 200, 1, 0}, {224, 195, 0, 0}, {255, 71, 0, 0}, {-1, 0, 0, 0}},
+        };
+        std::array<QRgb, 256> t{};
+        for (const auto &run : runs) {
+            int k = 0;
+            t[size_t(run[0].i)] = qRgb(run[0].r, run[0].g, run[0].b);
+            while (k + 1 < 8 && run[k + 1].i >= 0) {
+                const Key &a = run[k], &b = run[k + 1];
+                for (int i = a.i; i <= b.i; ++i) {
+                    const double f = b.i == a.i ? 0.0 : double(i - a.i) / double(b.i - a.i);
+                    t[size_t(i)] = qRgb(int(std::lround(a.r + (b.r - a.r) * f)), int(std::lround(a.g + (b.g - a.g) * f)),
+                                        int(std::lround(a.b + (b.b - a.b) * f)));
+                }
+                ++k;
+            }
+        }
+        return t;
+    }();
+    return table;
+}
+
+bool isMajorDepth(double v, double D, double s)
+{
+    if (D > 1.0)
+        return v - std::trunc(v) <= 0.00001;
+    if (!(s > 0.0))
+        return false;
+    return (long long)std::trunc(0.0005 + v / s) % 5 == 0;
+}
+
+int rowDepthDecimals(float moveStepMm) { return int(moveStepMm) == 150 ? 1 : 0; }
+
+} // namespace ViewGeometry

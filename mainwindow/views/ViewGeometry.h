@@ -1,0 +1,121 @@
+#pragma once
+// Geometry and colour maths of the live views (time axis, wave view, section view), kept out of
+// the widgets so it can be checked without a window. Every float-to-pixel conversion truncates
+// toward zero: marks, cursors and read-outs of the views rely on it.
+#include <QRect>
+#include <QRgb>
+#include <QString>
+#include <QVector>
+#include <array>
+#include <cstdint>
+
+namespace ViewGeometry {
+
+constexpr int kMargin = 25;           // side margin, group gap and band height of every view
+constexpr int kAdcMax = 4095;         // 12-bit ADC
+constexpr int kRowBufferMax = 20480;  // samples one section-view row may span
+constexpr int kSections = 5;
+
+// Which sections are shown, as a bit per section (bit 0 = X, 1 = X', 2 = Y, 3 = Y', 4 = fifth).
+int shownCount(unsigned shownMask);              // at least 1
+int splitLane(unsigned shownMask);               // shown among X and X'; 2 when none
+bool isMirrored(int section);                    // X and Y run right to left
+// Lane width over a ruler/plot width: the group gap is reserved only with more than two lanes.
+int laneWidth(int plotWidth, int shownLanes);
+// Left edge of lane k: the group gap is added to every lane at or after the split.
+int laneLeft(int plotLeft, int k, int laneWidth, int split);
+
+// Samples one lane stands for: wave-display-points choice 1 → 350, 2 → 200, else samples per wave.
+int displayPointCount(int displayPointsChoice, int samplesPerWave);
+
+// ---- Time axis ----
+struct Tick {
+    int x = 0;           // column of the tick
+    int sampleIndex = 0; // samples from the section's delay
+    QString label;       // whole microseconds
+};
+// Ticks of one lane's ruler (those that are drawn), origin first. Ends for any lane width.
+QVector<Tick> rulerTicks(int section, int laneLeft, int laneWidth, int pointCount, float delayUs,
+                         float intervalUs, int shownLanes);
+// Left edge of a tick's label box, given the width of one blank and of the label.
+int tickLabelLeft(int section, const Tick &tick, bool origin, int blankWidth, int labelWidth);
+
+// ---- Wave view ----
+struct WaveLayout {
+    int splitLane = 2;
+    int shownLanes = 1;
+    int laneWidth = 0;
+    std::array<int, 6> laneEdges{};
+    int frameLeft = kMargin, frameTop = 2, frameBottom = 0;
+    QRect plotRect;
+    float yScale = 0.f;
+    int laneLeft(int k) const { return ViewGeometry::laneLeft(plotRect.left(), k, laneWidth, splitLane); }
+    int laneRight(int k) const { return laneLeft(k) + laneWidth; }
+};
+WaveLayout waveLayout(int width, int height, unsigned shownMask);
+// Screen point of sample i of n in lane k (the buffer is already mirrored for X and Y).
+int wavePointX(const WaveLayout &l, int k, int i, int n);
+int wavePointY(const WaveLayout &l, int value);
+// Cursor offset (pixels from the lane edge) to a sample index, clamped into 0 .. n - 1.
+int cursorIndex(int pointCount, int laneWidth, int offset);
+// dB of an amplitude in millivolts: a zero amplitude reads as 0.01 mV, never as a non-finite value.
+float amplitudeDb(float mv);
+
+// ---- Section view ----
+enum WaveTrainMode { MiniWave = 0, DotLine = 1, ColourImage = 2, GreyImage = 3, Table = 4 };
+struct SegLayout {
+    int shownLanes = 1;
+    int split = 2;
+    int laneWidth = 0;
+    QRect plotRect, leftBand, rightBand, bottomBand;
+    int rowsPerPage = 1;
+    float rowHeight = 15.f;
+    float traceScale = 25.f / kAdcMax;
+    bool valid = true;   // false when the record's values cannot lay out a page (nothing is drawn)
+    int laneLeft(int k) const { return ViewGeometry::laneLeft(kMargin, k, laneWidth, split); }
+};
+SegLayout segLayout(int width, int height, unsigned shownMask, int mode, float pileLengthM,
+                    float moveStepMm, bool largeScreen);
+
+struct Page {
+    int first = 0;
+    int last = 0;
+    int lastIndex = 0;   // last node that exists
+};
+// Keeps the page inside a new page size.
+Page clampPage(Page p, int rows);
+// The page that follows the node being measured. Returns false (page untouched) when the step is
+// not positive.
+bool followPage(Page &p, int rows, int depthMode, bool offscreen, float depthStart, float depthNow,
+                float lastNodeDepth, float stepM, int sampleTotal);
+bool showLowerPage(Page &p, int rows);    // false when nothing changed
+bool showHigherPage(Page &p, int rows);
+
+// Samples that span a lane of distanceScale millimetres at velocity km/s; 0 when it cannot be
+// computed (speed or interval not positive). At most kRowBufferMax.
+int laneSampleCount(float velocityKmS, float distanceScaleMm, float intervalUs);
+// Places a wave into a row buffer of n values already filled with the blank level: X' and Y' at
+// z + j, X and Y (mirrored) at n - z - j; positions outside the buffer are dropped.
+template <class T>
+void placeWave(int32_t *row, int n, const T *wave, int waveLen, int z, bool mirrored)
+{
+    if (!row || !wave || n <= 0)
+        return;
+    for (int j = 0; j < waveLen; ++j) {
+        const long long pos = mirrored ? (long long)n - z - j : (long long)z + j;
+        if (pos >= 0 && pos < n)
+            row[pos] = int32_t(wave[j]);
+    }
+}
+// Bounds of the runs above threshold from start on (see the section view's dot-line mode).
+QVector<int> findSegments(const int32_t *buf, int n, int threshold, int start);
+// Envelope amplitude of a wave, as levels around 2047.
+void waveEnvelope(int32_t *out, const uint16_t *wave, int count);
+// Colour-table index of one cell; Amax 0 gives 0.
+int colourIndex(int value, int amax, bool mudCompensation);
+const std::array<QRgb, 256> &colourTable();
+bool isMajorDepth(double v, double startDepth, double stepM);
+// Decimals of the depth labels of the wave modes: 1 for a 150 mm step, else 0.
+int rowDepthDecimals(float moveStepMm);
+
+} // namespace ViewGeometry
