@@ -1,0 +1,103 @@
+#pragma once
+// TCP client of the probe's acquisition unit: one request out, one answer back, one cycle at a time,
+// a fixed answer window of 500 ms. The sockets live in one owner thread of their own (a socket
+// belongs to the thread that made it); callers in any other thread hand their request over and wait
+// for the answer there. A second program-file connection sends firmware to the unit.
+#include <QByteArray>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+#include <QWaitCondition>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+class QTcpSocket;
+class QThread;
+
+// Bytes received on the command connection since the acquisition thread's watchdog last reset it.
+extern std::atomic<int> gRecvByteCount;
+
+class CMyTcpSock : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kAnswerWindowMs = 500;
+    static constexpr int kMaxUnsizedAnswer = 200;   // copied at most when no length is expected
+    static constexpr int kConnectWaitMs = 3000;
+    static constexpr int kFileVerdictMs = 60000;
+
+    // What GetData does when another cycle is in progress.
+    enum class WhenBusy {
+        Refuse,  // result 0 at once, nothing sent
+        Queue,   // wait for the running cycle to end, then run (stop and pause must never be lost)
+    };
+
+    CMyTcpSock();
+    ~CMyTcpSock() override;
+
+    void SetHost(const QString &host, int port);
+    // The next ConnectToHost makes a fresh connection.
+    void ClearAnswered();
+    // Connects (in the owner thread), waiting up to 3000 ms. Does nothing while an answer has been
+    // taken through the current socket since the last SetHost/ClearAnswered.
+    void ConnectToHost();
+    // QAbstractSocket::SocketState of the command socket (0 unconnected, 3 connected); 0 without one.
+    int ConnectionState() const;
+
+    // One request/answer cycle. On entry answerLen is the expected answer length, or 0 when any
+    // answer will do; answer must hold max(answerLen, 200) bytes. Returns 1 when an answer was
+    // copied (answerLen then holds its length), 0 when busy (answerLen unchanged) or when nothing
+    // arrived within 500 ms (answerLen = 0), -1 when not connected (answerLen unchanged).
+    int GetData(const char *frame, int frameLen, char *answer, int &answerLen,
+                WhenBusy whenBusy = WhenBusy::Refuse);
+
+    // Sends one program file over the program port. 1 accepted, 0 refused or failed, -1 no verdict
+    // within the verdict window (60 s).
+    int SendFile(const QString &path);
+    // Tests shorten the verdict window.
+    void SetFileVerdictWindow(int ms) { m_fileVerdictMs = ms; }
+
+    bool IsBusy() const { return m_bBusy; }
+
+    // Closes the sockets and stops the owner thread (bounded). The object stays usable only for
+    // destruction afterwards.
+    void Shutdown();
+
+public slots:
+    void SockData();
+    void TCPReadFile();
+
+private:
+    bool beginCycle(WhenBusy whenBusy);
+    void endCycle();
+    // Runs fn in the owner thread and waits for it; false when the owner thread is gone.
+    bool runInOwner(const std::function<void()> &fn);
+    bool inOwnerThread() const;
+    void connectInOwner();
+    int sendInOwner(const QByteArray &frame);
+    void startFileInOwner(const QString &path);
+    void closeInOwner();
+
+    QTcpSocket *tcpSocket = nullptr;       // owner thread only
+    QTcpSocket *m_pFileSocket = nullptr;   // owner thread only
+    std::atomic<int> m_iFileResult{0};
+    QString m_strFilePath;
+    QMutex m_mutexRequest;                 // guards m_bBusy transitions
+    QWaitCondition m_idle;
+    mutable QMutex m_hostLock;
+    QString m_strHost;
+    int m_nPort = 0;
+    std::atomic<bool> m_bAnswered{false};
+    std::atomic<bool> m_bBusy{false};
+    QMutex m_mutexRecv;                    // guards myDataGram
+    QWaitCondition m_recvArrived;
+    QByteArray myDataGram;
+    QMutex m_fileLock;
+    QWaitCondition m_fileVerdict;
+    std::atomic<int> m_socketState{0};
+    std::atomic<bool> m_hasSocket{false};
+    int m_fileVerdictMs = kFileVerdictMs;
+    std::unique_ptr<QThread> m_thread;
+};

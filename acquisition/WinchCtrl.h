@@ -1,0 +1,82 @@
+#pragma once
+// The link to the winch controller: a 32-byte command frame every 50 ms, 39-byte state frames back,
+// a link check after 5 s without a byte (then the winch's Wi-Fi is re-joined and the socket
+// reconnected). The object lives in its own thread; run() has no event loop.
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+
+class QTcpSocket;
+
+class CWinchCtrl : public QThread
+{
+    Q_OBJECT
+public:
+    static constexpr int kCmdFrameLen = 32;
+    static constexpr int kStateFrameLen = 39;
+    static constexpr int kSendPeriodMs = 50;
+    static constexpr int kLinkCheckMs = 5000;
+
+    CWinchCtrl();
+    ~CWinchCtrl() override;
+
+    // Before the thread starts.
+    void SetPeer(int noSend, const QString &host, int port);
+    // Stopped: starts the thread; held: releases it; running: nothing.
+    void StartThread();
+    // run() ends at its next check.
+    void StopThread();
+    // StopThread, then waits up to timeoutMs for run() to end.
+    bool StopAndWait(int timeoutMs);
+
+    // ---- frames, exchanged whole under one lock ----
+    QByteArray CmdFrame() const;
+    void SetCmdFrame(const QByteArray &frame);   // first 32 bytes taken
+    void SetCmdByte(int offset, quint8 value);
+    QByteArray StateFrame() const;               // the last valid state frame (zero until one came)
+
+    bool IsConnected() const { return m_bConnected; }
+    int State() const { return m_iState; }
+
+    // Pure check of one read: true when its first 39 bytes are a state frame.
+    static bool IsStateFrame(const QByteArray &read);
+    // The command frame after construction: 'S', length 32, zeros, 'E'.
+    static QByteArray DefaultCmdFrame();
+
+signals:
+    void StateChanged();
+    void ConnectStateChanged();
+
+protected:
+    void run() override;
+
+public slots:
+    void readyReadSlot();
+
+private:
+    bool SendCmdFrame();
+    void CheckLink();
+    void ReLink();
+    void ReLinkWifi();
+    void SetConnectState(bool connected);
+
+    std::atomic<bool> m_bHold{false};
+    std::atomic<bool> m_bStop{true};
+    std::atomic<int> m_iState{1};
+    QTcpSocket *tcpSocket = nullptr;
+    bool m_bRelink = true;
+    std::atomic<bool> m_bConnected{false};
+    int m_nRecvBytes = 0;
+    int m_bNoSend = 0;
+    QString m_strHost = QStringLiteral("192.168.0.25");
+    int m_nPort = 9125;
+    QElapsedTimer m_tmCheck;
+    QByteArray m_SendBuf;
+    mutable QMutex m_frameLock;
+    QByteArray m_StateFrame;
+    QByteArray m_CmdFrame;
+};
