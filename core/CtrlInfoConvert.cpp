@@ -1,6 +1,7 @@
 // Conversions between sample indexes, times, distances, speeds and millivolts; small wave helpers.
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
+#include "core/SampleDataList.h"
 
 #include <QFileInfo>
 
@@ -163,4 +164,16 @@ bool CCtrlInfo::HasPinyinRes()
     const QString dir = AppPaths::inProgramDir(QStringLiteral("plugins/pinyininput/"));
     return QFileInfo::exists(dir + QStringLiteral("pinyinres.idx")) &&
            QFileInfo::exists(dir + QStringLiteral("pinyinres.dat"));
+}
+
+float CCtrlInfo::GetNodeTime(int section, int index) const
+{
+    if (section < 0 || section >= kSectionCount)
+        return 0.0f;
+    SampleListsLocker lock;
+    CSampleDataList *list = gSampleData[section];
+    const SampleNode *node = list ? list->GetNode(index) : nullptr;
+    if (!node)
+        return 0.0f;
+    return (float(node->ArrivalIndex) + 1.0f) * m_fInterval + node->ZeroTime;
 }
