@@ -10,7 +10,8 @@ class QDialog;
 namespace DialogRunner {
 using Script = std::function<int(QDialog *dialog)>;
 
-// Runs the dialog modally, or hands it to the installed script.
+// Runs the dialog modally, or hands it to the installed script. A dialog with Qt::WA_DeleteOnClose
+// (frmMessageBox) is gone when this returns, in both cases.
 int exec(QDialog *dialog);
 
 // Installs a script for every following exec() (empty function: real exec() again).
