@@ -1,0 +1,774 @@
+#include "mainwindow/views/SegShow.h"
+
+#include "core/CtrlInfo.h"
+#include "core/SampleDataList.h"
+#include "mainwindow/views/ViewHost.h"
+#include "mainwindow/views/ViewSources.h"
+
+#include <QDebug>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+using namespace ViewGeometry;
+
+namespace {
+unsigned shownMask()
+{
+    unsigned m = 0;
+    for (int s = 0; s < kSections; ++s)
+        if (gCtrlInfo.ctrlProInfo[s].bShow)
+            m |= 1u << s;
+    return m;
+}
+
+bool shown(int s) { return gCtrlInfo.ctrlProInfo[s].bShow; }
+
+// Depth of the start of the run (the test's start depth).
+float startDepth() { return gCtrlInfo.m_fPipeDepth; }
+float stepMetres() { return float(gCtrlInfo.m_iStep) / 1000.0f; }
+
+int nodeWaveLen(const SampleNode *node) { return SampleNodeCapacity(node, gCtrlInfo.m_iWaveLen); }
+
+QFont scaleFont()
+{
+    QFont f(QStringLiteral("思源黑体 CN Regular"));
+    f.setPixelSize(12);
+    return f;
+}
+} // namespace
+
+CSegShow::CSegShow(QWidget *parent) : QWidget(parent)
+{
+    m_selNode = -1;
+    m_rowHeight = 15.0f;
+    m_stepMetres = 1.0f;
+    const auto &t = colourTable();
+    m_colorTable = QVector<QRgb>(t.begin(), t.end());
+    m_scratch.resize(kRowBufferMax);
+    m_midLine.resize(kRowBufferMax);
+    m_segPoints.resize(kRowBufferMax);
+    m_pTimer = new QTimer(this);
+    connect(m_pTimer, &QTimer::timeout, this, &CSegShow::on_Timer);
+    m_pTimer->start(200);
+}
+
+CSegShow::~CSegShow() = default;
+
+void CSegShow::setRefreshInterval(int ms) { m_pTimer->start(ms); }
+
+bool CSegShow::Picture() const { return ViewSources::pictureFlag(); }
+
+void CSegShow::InitLayout()
+{
+    gCtrlInfo.SetSegScale(gCtrlInfo.ctrlProInfo[0].diameter);
+    const SegLayout l = segLayout(width(), height(), shownMask(), gCtrlInfo.m_iDisplayMode,
+                                  gCtrlInfo.m_fHoleDepth, float(gCtrlInfo.m_iStep), gCtrlInfo.m_iBigScreen != 0);
+    m_layoutValid = l.valid;
+    m_segSplit = l.split;
+    m_segLaneWidth = l.laneWidth;
+    m_segPlotRect = l.plotRect;
+    m_leftBand = l.leftBand;
+    m_rightBand = l.rightBand;
+    m_bottomBand = l.bottomBand;
+    m_rowsPerPage = l.rowsPerPage;
+    m_rowHeight = l.rowHeight;
+    m_traceScale = l.traceScale;
+    const Page p = clampPage({m_CurFirstIndex, m_CurLastIndex, m_lastIndex}, m_rowsPerPage);
+    m_CurFirstIndex = p.first;
+    m_CurLastIndex = p.last;
+    m_depthStart = m_depthNow = gCtrlInfo.m_fHoleDepth;
+    m_stepMetres = stepMetres();
+}
+
+void CSegShow::Refresh(bool full)
+{
+    if (full) {
+        m_preSegImgPixNodeIndexMax = 0;
+        m_bRebuildPix = true;
+    }
+    RepaintNow();
+}
+
+void CSegShow::RepaintNow()
+{
+    m_isUpdataSegView = true;
+    repaint();
+}
+
+void CSegShow::paintEvent(QPaintEvent *)
+{
+    if (width() <= 9 && height() <= 9)
+        return;
+    DrawSegView();
+}
+
+void CSegShow::DrawSegView()
+{
+    m_isUpdataSegView = true;
+    if (m_updataSegView) {
+        m_updataSegView = false;
+        m_isUpdataSegView = false;
+        const QSize size(std::max(width(), 1), std::max(height(), 1));
+        if (m_pDrawPix.isNull() || m_bRebuildPix || m_pDrawPix.size() != size) {
+            m_pDrawPix = QImage(size, QImage::Format_RGB32);
+            m_pDrawPix.fill(Qt::black);
+            m_preSegImgPixNodeIndexMax = 0;
+        }
+        bool complete = false;
+        {
+            SampleListsLocker lock(50);
+            if (lock.isLocked()) {
+                QPainter p(&m_pDrawPix);
+                complete = DrawView(p, gCtrlInfo.m_iDisplayMode, true);
+                ++m_rebuilds;
+            } else {
+                // The acquisition holds the lists: try again at the next tick.
+                m_updataSegView = true;
+            }
+        }
+        if (complete)
+            m_pShownPix = m_pDrawPix.copy();
+    }
+    if (testAttribute(Qt::WA_WState_InPaintEvent) && !m_pShownPix.isNull()) {
+        QPainter p(this);
+        p.drawImage(0, 0, m_pShownPix);
+    }
+}
+
+bool CSegShow::SavePicture(const QString &path)
+{
+    if (m_pDrawPix.isNull())
+        return false;
+    return m_pDrawPix.save(path, "PNG");
+}
+
+void CSegShow::on_Timer()
+{
+    if (m_isUpdataSegView) {
+        m_updataSegView = true;
+        RepaintNow();
+    }
+}
+
+void CSegShow::ShowLowerPage()
+{
+    Page p{m_CurFirstIndex, m_CurLastIndex, m_lastIndex};
+    if (!showLowerPage(p, m_rowsPerPage))
+        return;
+    m_CurFirstIndex = p.first;
+    m_CurLastIndex = p.last;
+    m_bPageMoved = true;
+    m_selNode = (m_CurFirstIndex + m_CurLastIndex) / 2;
+    if (gViewHost)
+        gViewHost->ShowNodeInfo(m_selNode, 1, 1);
+}
+
+void CSegShow::ShowHigherPage()
+{
+    Page p{m_CurFirstIndex, m_CurLastIndex, m_lastIndex};
+    if (!showHigherPage(p, m_rowsPerPage))
+        return;
+    m_CurFirstIndex = p.first;
+    m_CurLastIndex = p.last;
+    m_bPageMoved = true;
+    m_selNode = (m_CurFirstIndex + m_CurLastIndex) / 2;
+    if (gViewHost)
+        gViewHost->ShowNodeInfo(m_selNode, 1, 1);
+}
+
+CSampleDataList *CSegShow::FirstShownList() const
+{
+    for (int s = 0; s < kSections; ++s)
+        if (shown(s) && gSampleData[s])
+            return gSampleData[s];
+    return nullptr;
+}
+
+void CSegShow::DecidePage()
+{
+    m_stepMetres = stepMetres();
+    for (int s = 0; s < kSections; ++s) {
+        CSampleDataList *list = gSampleData[s];
+        if (!shown(s) || !list || !list->GetCurNode() || list->SampleTotal < 1)
+            continue;
+        m_depthStart = startDepth();
+        m_depthNow = list->GetCurNode()->Depth;
+        SampleNode *lastNode = list->GetNode(list->SampleTotal - 1);
+        Page p{m_CurFirstIndex, m_CurLastIndex, m_lastIndex};
+        if (followPage(p, m_rowsPerPage, gCtrlInfo.m_iHeightMode, Picture(), m_depthStart, m_depthNow,
+                       lastNode ? lastNode->Depth : 0.f, m_stepMetres, list->SampleTotal)) {
+            m_CurFirstIndex = p.first;
+            m_CurLastIndex = p.last;
+            m_lastIndex = p.lastIndex;
+        }
+        m_selNode = -1;
+        break;
+    }
+    m_bPageMoved = false;
+}
+
+bool CSegShow::DrawView(QPainter &p, int mode, bool withRows)
+{
+    const int W = m_pDrawPix.isNull() ? width() : m_pDrawPix.width();
+    const int H = m_pDrawPix.isNull() ? height() : m_pDrawPix.height();
+    const QColor *clr = gCtrlInfo.m_clr;
+    p.setRenderHint(QPainter::Antialiasing, false);
+    if (m_preSegImgPixNodeIndexMax < 1) {
+        p.fillRect(QRect(0, 0, W, H), Qt::black);
+        p.setPen(QPen(clr[4], 1, Qt::SolidLine));
+        p.setBrush(clr[1]);
+        p.drawRect(QRect(QPoint(0, 0), QPoint(W - 1, H - 1)));
+    }
+    p.setPen(QPen(clr[4], 1));
+    p.setBrush(clr[6]);
+    p.drawRect(QRect(m_leftBand.left(), 0, m_leftBand.width() - 1, H - 1));
+    p.drawRect(QRect(m_rightBand.left(), 0, m_rightBand.width() - 1, H - 1));
+    p.setBrush(clr[1]);
+
+    if (!m_bPageMoved && !m_bPageFixed)
+        DecidePage();
+    m_bPageMoved = false;
+    DrawFifthCurve(p);
+    DrawLaneLines(p);
+    if (Picture()) {
+        if (m_selNode < 0)
+            m_selNode = m_CurNodeIndex - 1;
+        DrawSelectedRow(p, m_selNode);
+    }
+    p.setFont(scaleFont());
+    p.setPen(QPen(clr[4], 1));
+    if (mode == ColourImage || mode == GreyImage)
+        DrawImageDepthScale(p);
+    else if (mode == MiniWave || mode == DotLine)
+        DrawRowDepthScale(p);
+    DrawDistanceScales(p);
+    p.setPen(QPen(clr[4], 1));
+    p.drawLine(0, 0, W, 0);
+
+    bool result = true;
+    if (withRows && m_layoutValid) {
+        p.setPen(QPen(clr[5], 0));
+        if (mode == MiniWave)
+            DrawMiniWaves(p, false);
+        else if (mode == DotLine)
+            DrawMiniWaves(p, true);
+        else if (mode == ColourImage)
+            result = DrawImage(p, false);
+        else if (mode == GreyImage)
+            result = DrawImage(p, true);
+    }
+    p.setPen(QPen(clr[4], 1));
+    DrawFifthCurve(p);
+    DrawLaneLines(p);
+    return result;
+}
+
+void CSegShow::DrawLaneLines(QPainter &p)
+{
+    const QColor *clr = gCtrlInfo.m_clr;
+    const int top = m_segPlotRect.top(), bottom = m_segPlotRect.bottom();
+    int x = m_segPlotRect.left();
+    const int step = std::max(m_segLaneWidth, 1);
+    for (int i = 0; x < m_segPlotRect.right() - 5; ++i) {
+        p.drawLine(x, top, x, bottom);
+        if (i == m_segSplit) {
+            p.fillRect(QRect(QPoint(x + 1, top), QPoint(x + m_segMargin, bottom)), clr[6]);
+            x += m_segMargin;
+        } else {
+            x += step;
+        }
+    }
+}
+
+int CSegShow::RowSamples(const SampleNode *node, int &z) const
+{
+    const float interval = gCtrlInfo.m_fInterval;
+    const int n = laneSampleCount(node->Velocity, gCtrlInfo.m_fSegScale, interval);
+    z = interval > 0.f && std::isfinite(node->ZeroTime) ? int(std::clamp(node->ZeroTime / interval, -1e6f, 1e6f)) : 0;
+    return n;
+}
+
+int CSegShow::RowY(int r, bool bottomUp) const
+{
+    const float h = m_rowHeight;
+    if (!bottomUp)
+        return int(h * float(r - m_CurFirstIndex) + 0.5f * h);
+    return int(-0.5f * h + float(m_segPlotRect.bottom()) - h * float(r - m_CurFirstIndex));
+}
+
+void CSegShow::DrawRowOf(QPainter &p, SampleNode *node, int s, int k, int y, bool dotLines)
+{
+    if (!node || !node->SamData)
+        return;
+    if (gCtrlInfo.m_iHeightMode == 1 && node->Depth < gCtrlInfo.m_fLiquidLevel)
+        return;
+    int z = 0;
+    const int n = RowSamples(node, z);
+    if (n <= 0)
+        return;   // no usable speed: nothing to place the wave by
+    int32_t *buf = m_scratch.data();
+    std::fill(buf, buf + n, 2048);
+    const int len = nodeWaveLen(node);
+    const bool mirrored = isMirrored(s);
+    const int L = laneLeft(k), w = m_segLaneWidth;
+    if (!dotLines) {
+        placeWave(buf, n, node->SamData, len, z, mirrored);
+        const float perPoint = float(w) / float(n);
+        QPoint *pts = m_segPoints.data();
+        for (int i = 0; i < n; ++i)
+            pts[i] = QPoint(int(float(L) + float(i) * perPoint), int(float(y) + 12.f - m_traceScale * float(buf[i])));
+        if (n > 1)
+            p.drawPolyline(pts, n);
+        return;
+    }
+    placeWave(buf, n, node->SamData, len, z, false);
+    const int threshold = 2047 + int(node->JudgeAmp);
+    const QVector<int> b = findSegments(buf, n, threshold, z + node->ArrivalIndex);
+    for (int i = 0; i + 1 < b.size(); i += 2) {
+        const int a = int(float(w) / float(n) * float(b[i]));
+        const int c = int(float(w) / float(n) * float(b[i + 1]));
+        if (mirrored)
+            p.drawLine(L + w - a, y, L + w - c, y);
+        else
+            p.drawLine(L + a, y, L + c, y);
+    }
+}
+
+void CSegShow::DrawMiniWaves(QPainter &p, bool dotLines)
+{
+    const bool live = !Picture();
+    const bool bottomUp = dotLines || gCtrlInfo.m_iHeightMode != 1 || !live;
+    const bool pageNotFull = m_rowsPerPage > m_lastIndex - m_CurFirstIndex;
+    int k = 0;
+    for (int s = 0; s < 4; ++s) {
+        if (!shown(s))
+            continue;
+        CSampleDataList *list = gSampleData[s];
+        const int lane = k++;
+        if (!list || list->SampleTotal < 1 || m_CurFirstIndex < 0)
+            continue;
+        SampleNode *node = list->GetNode(m_CurFirstIndex);
+        for (int r = m_CurFirstIndex; r <= m_CurLastIndex && r < list->SampleTotal && node; ++r, node = node->Next) {
+            m_CurNodeIndex = r;
+            // The step being measured is drawn once it is complete.
+            if (live && pageNotFull && r == m_CurLastIndex && node->Depth >= 0.0001f)
+                break;
+            m_rowY = RowY(r, bottomUp);
+            DrawRowOf(p, node, s, lane, m_rowY, dotLines);
+        }
+    }
+}
+
+bool CSegShow::DrawImage(QPainter &p, bool grey)
+{
+    CSampleDataList *first = FirstShownList();
+    if (!first || first->SampleTotal < 1)
+        return true;
+    const int top = m_segPlotRect.top(), B = m_segPlotRect.bottom();
+    const float G = float(B - top);
+    const float D = startDepth();
+    const float s = stepMetres();
+    if (!(D > 0.f) || !(s > 0.f))
+        return true;   // nothing can be placed by depth
+    const float P = (G / D) * s;
+    const float R = std::max(0.5f * float(m_segPlotRect.height() - 1) / float(std::max(m_rowsPerPage, 1)), 0.5f * P);
+    const bool live = !Picture();
+    const QColor *clr = gCtrlInfo.m_clr;
+    if (live && first->SampleTotal < 20) {
+        p.fillRect(QRect(QPoint(m_segPlotRect.left(), top + 1), QPoint(m_segPlotRect.right(), B + top)), clr[1]);
+        m_bRebuildPix = true;
+        m_preSegImgPixNodeIndexMax = 0;
+    }
+    const bool incremental = !m_bRebuildPix;
+    float prevDepth = 0.f;
+    bool havePrev = false;
+    float Y = 0.f;
+    const bool mud = gCtrlInfo.m_fWaveOption > 0.f;
+    const int waveLen = gCtrlInfo.m_iWaveLen;
+    std::vector<SampleNode *> cursor(4, nullptr);
+    for (int r = m_CurFirstIndex; r <= m_CurLastIndex && r < first->SampleTotal && m_CurLastIndex != 0; ++r) {
+        m_CurNodeIndex = r;
+        // Advance every list's walk to row r.
+        for (int sec = 0; sec < 4; ++sec) {
+            CSampleDataList *list = gSampleData[sec];
+            if (!shown(sec) || !list || r >= list->SampleTotal) {
+                cursor[size_t(sec)] = nullptr;
+                continue;
+            }
+            cursor[size_t(sec)] = r == m_CurFirstIndex || !cursor[size_t(sec)] ? list->GetNode(r) : cursor[size_t(sec)]->Next;
+        }
+        const bool paint = !incremental || m_preSegImgPixNodeIndexMax == 0 || r > m_preSegImgPixNodeIndexMax
+                           || (first->SampleTotal < m_preSegImgPixNodeIndexMax && r == first->SampleTotal - 1);
+        float d;
+        if (havePrev) {
+            d = prevDepth - s;
+        } else {
+            d = D + 2 * s;
+            for (int sec = 0; sec < 4; ++sec)
+                if (cursor[size_t(sec)]) {
+                    d = cursor[size_t(sec)]->Depth;
+                    break;
+                }
+        }
+        prevDepth = d;
+        havePrev = true;
+        if (gCtrlInfo.m_iHeightMode == 0 || !live)
+            Y = float(int(-0.5f * m_rowHeight + float(B) - float(int((G / D) * (D - d)))));
+        else
+            Y = float(int(0.5f * m_rowHeight + float(top) + float(int(G / float(m_rowsPerPage) * float(r - m_CurFirstIndex)))));
+        if (!paint)
+            continue;
+        int k = 0;
+        for (int sec = 0; sec < 4; ++sec) {
+            if (!shown(sec))
+                continue;
+            const int lane = k++;
+            SampleNode *node = cursor[size_t(sec)];
+            if (!node || !node->SamData)
+                continue;
+            if (gCtrlInfo.m_iHeightMode == 1 && live && node->Depth < gCtrlInfo.m_fLiquidLevel)
+                continue;
+            int z = 0;
+            const int n = RowSamples(node, z);
+            if (n <= 0)
+                continue;
+            int32_t *buf = m_scratch.data();
+            std::fill(buf, buf + n, 2047);
+            const int len = std::min(nodeWaveLen(node), waveLen);
+            int32_t *env = m_midLine.data();
+            waveEnvelope(env, node->SamData, std::min(len, kRowBufferMax));
+            placeWave(buf, n, env, std::min(len, kRowBufferMax), z, isMirrored(sec));
+            int amax = 0;
+            for (int i = 0; i < n; ++i)
+                amax = std::max(amax, std::abs(buf[i] - 2047));
+            const int L = laneLeft(lane), w = m_segLaneWidth;
+            const int y0 = int(Y - R), y1 = int(Y + R);
+            auto colourOf = [&](int idx) {
+                return grey ? QColor(255 - idx, 255 - idx, 255 - idx) : QColor::fromRgb(m_colorTable[idx]);
+            };
+            int runStart = 0;
+            int runIdx = colourIndex(buf[0], amax, mud);
+            for (int i = 1; i < n; ++i) {
+                const int idx = colourIndex(buf[i], amax, mud);
+                if (idx != runIdx) {
+                    const int xa = L + int((float(runStart) - 0.5f) * float(w) / float(n));
+                    const int xb = L + int((float(i) + 0.5f) * float(w) / float(n));
+                    p.fillRect(QRect(QPoint(xa, y0), QPoint(xb, y1)), colourOf(runIdx));
+                    runStart = i;
+                    runIdx = idx;
+                }
+                if (i == n - 1) {
+                    const int xa = L + int((float(runStart) - 0.5f) * float(w) / float(n));
+                    const int xb = L + int((float(i) + 0.5f) * float(w) / float(n));
+                    p.fillRect(QRect(QPoint(xa, y0), QPoint(xb, y1)), colourOf(runIdx));
+                }
+            }
+            if (n == 1)
+                p.fillRect(QRect(QPoint(L, y0), QPoint(L + w, y1)), colourOf(runIdx));
+        }
+        m_preSegImgPixNodeIndexMax = r;
+        if (incremental && (m_updataSegView || m_isUpdataSegView) && r < m_CurLastIndex && r < first->SampleTotal - 1) {
+            if (gCtrlInfo.m_bDebug)
+                qDebug().noquote() << QStringLiteral("CSegShow::DrawImage() interrupted %1 %2 %3 %4 %5 %6-------------")
+                                          .arg(m_isUpdataSegView).arg(m_updataSegView).arg(m_CurFirstIndex)
+                                          .arg(m_CurLastIndex).arg(m_CurNodeIndex).arg(m_preSegImgPixNodeIndexMax);
+            return false;
+        }
+    }
+    if (live) {
+        if (gCtrlInfo.m_iHeightMode == 0)
+            p.fillRect(QRect(QPoint(m_segPlotRect.left(), top + 1), QPoint(m_segPlotRect.right(), int(Y - R - 1.0f))), clr[1]);
+        else
+            p.fillRect(QRect(QPoint(m_segPlotRect.left(), int(Y + R + 1.0f)), QPoint(m_segPlotRect.right(), B)), clr[1]);
+    }
+    m_bRebuildPix = false;
+    return true;
+}
+
+void CSegShow::DrawRowDepthScale(QPainter &p)
+{
+    const float h = m_rowHeight;
+    const float s = m_stepMetres;
+    if (!(h > 0.f) || !(s > 0.f))
+        return;
+    const int top = m_segPlotRect.top();
+    const int G1 = m_segPlotRect.bottom() + 1 - top;
+    const int rows = int(float(G1) / h);
+    const QFontMetrics fm = p.fontMetrics();
+    const int decimals = rowDepthDecimals(float(gCtrlInfo.m_iStep));
+    const bool live = gCtrlInfo.m_iHeightMode == 1;
+    const float D = startDepth();
+    const int perMetre = int(1.0f / s + 0.0005f);
+    auto depthOf = [&](int j) {
+        if (live)
+            return float(m_CurFirstIndex + j) * s;
+        return D - float(m_CurFirstIndex + j) * s;
+    };
+    bool anyLabel = false;
+    struct Row { int tick, base; float depth; bool label; };
+    QVector<Row> out;
+    for (int j = 0; j < rows; ++j) {
+        const float depth = depthOf(j);
+        if (live && depth > D + 0.00005f)
+            break;
+        Row r;
+        if (live) {
+            r.tick = int(0.5f * h + float(j) * h + 2.0f);
+            r.base = int(float(j) * h + float(fm.height()));
+        } else {
+            r.tick = int(float(G1) - float(j) * h - 2.0f - 0.5f * h);
+            r.base = int(float(G1) - float(j) * h - 2.0f - h + float(fm.height()));
+        }
+        r.depth = depth;
+        const int steps = int(depth / s + (depth >= 0 ? 0.0005f : -0.0005f));
+        r.label = s >= 1.0f || (perMetre > 0 && steps % perMetre == 0);
+        anyLabel = anyLabel || r.label;
+        out.append(r);
+    }
+    const bool allTwoDecimals = !anyLabel && D <= 1.0f;
+    const int rightL = m_rightBand.left();
+    for (const Row &r : out) {
+        if (r.label || allTwoDecimals) {
+            p.drawLine(m_segMargin - 8, r.tick, m_segMargin - 1, r.tick);
+            p.drawLine(rightL + 1, r.tick, rightL + 8, r.tick);
+            if (allTwoDecimals) {
+                const QString t = QStringLiteral("%1").arg(double(r.depth), 0, 'f', 2);
+                p.drawText(3, r.base, t);
+                p.drawText(rightL + 5, r.base, t);
+            } else if (decimals == 1) {
+                const QString t = QStringLiteral("%1").arg(double(r.depth), 0, 'f', 1);
+                p.drawText(0, r.base, t);
+                p.drawText(rightL + 1, r.base, t);
+            } else {
+                const QString t = QStringLiteral("%1").arg(double(r.depth), 0, 'f', 0);
+                p.drawText(3, r.base, t);
+                p.drawText(rightL + 8, r.base, t);
+            }
+        } else {
+            p.drawLine(m_segMargin - 4, r.tick, m_segMargin - 1, r.tick);
+            p.drawLine(rightL + 1, r.tick, rightL + 4, r.tick);
+        }
+    }
+}
+
+void CSegShow::DrawImageDepthScale(QPainter &p)
+{
+    const double D = startDepth();
+    const double s = stepMetres();
+    if (!(D > 0.0) || !(s > 0.0))
+        return;
+    const double rowsD = std::ceil(D / s + 1.0);
+    if (rowsD > 1e6)
+        return;
+    const int rows = int(rowsD);
+    const int bandTop = m_leftBand.top();
+    const double pRow = double(m_leftBand.bottom() + 1 - bandTop) / double(rows);
+    if (!(pRow > 0.0))
+        return;
+    int labelEvery = int(10.0 / pRow);
+    int major = 5;
+    if (labelEvery == 0)
+        labelEvery = 1;
+    else
+        major = 5 * labelEvery;
+    const double offset = gCtrlInfo.m_iHeightMode == 1 ? pRow - 1.0 : 0.0;
+    const int last = int(std::ceil(D / s)) + 1;
+    const int M = m_segMargin;
+    for (int i = 1; i <= last; ++i) {
+        if ((i - 1) % labelEvery)
+            continue;
+        const double v = s * double(i - 1);
+        const bool isMajor = isMajorDepth(v, D, s) && (i - 1) % major == 0;
+        const int y = int(pRow * i - offset) + bandTop;
+        const int len = isMajor ? 10 : 4;
+        p.drawLine(m_leftBand.right() - len + 1, y, m_leftBand.right(), y);
+        p.drawLine(m_rightBand.left() + 1, y, m_rightBand.left() + len, y);
+        if (isMajor) {
+            const QString t = QStringLiteral("%1").arg(v, 0, 'f', D <= 1.0 ? 2 : 0);
+            const int ty = int(pRow * i - 4.0 - offset) + 4 + bandTop;
+            p.drawText(QRect(3, ty, M, M), Qt::AlignLeft | Qt::AlignTop, t);
+            p.drawText(QRect(m_rightBand.left() + 10, ty, M, M), Qt::AlignLeft | Qt::AlignTop, t);
+        }
+    }
+}
+
+void CSegShow::DrawDistanceScales(QPainter &p)
+{
+    p.fillRect(m_bottomBand, gCtrlInfo.m_clr[7]);
+    int k = 0;
+    for (int s = 0; s < kSections; ++s) {
+        if (!shown(s))
+            continue;
+        const float max = s == 4 ? gCtrlInfo.m_fSegScaleZ : gCtrlInfo.m_fSegScale;
+        DrawDistanceScale(p, s, laneLeft(k), m_segLaneWidth, max);
+        ++k;
+    }
+}
+
+void CSegShow::DrawDistanceScale(QPainter &p, int s, int left, int w, float max)
+{
+    if (!(max > 0.f) || w <= 0)
+        return;
+    const int step = std::max(int(max / 4.5f), 1);
+    const int spacing = int(float(w) * float(step) / max);
+    if (spacing <= 0)
+        return;
+    const bool mirrored = isMirrored(s);
+    const int top = m_bottomBand.top();
+    const QFontMetrics fm = p.fontMetrics();
+    const int blank = fm.horizontalAdvance(QLatin1Char(' '));
+    const QColor *clr = gCtrlInfo.m_clr;
+    for (int j = 0, d = 0; d <= w; ++j, d += spacing) {
+        const int x = mirrored ? left + w - d : left + d;
+        p.setPen(clr[8]);
+        p.drawLine(x, top, x, top + 5);
+        const QString label = mirrored ? (j == 0 ? QStringLiteral("-0") : QString::number(-j * step))
+                                       : QString::number(j * step);
+        const int tw = fm.horizontalAdvance(label);
+        int lx;
+        if (j == 0)
+            lx = mirrored ? x - blank - tw : x + blank;
+        else
+            lx = x - tw / 2;
+        p.setPen(clr[9]);
+        p.drawText(QRect(lx, top + 5, tw + 1, fm.height()), Qt::AlignLeft | Qt::AlignTop, label);
+    }
+}
+
+void CSegShow::DrawFifthCurve(QPainter &p)
+{
+    CSampleDataList *list = gSampleData[4];
+    if (!shown(4) || !list || m_CurLastIndex - m_CurFirstIndex < 1)
+        return;
+    int k4 = 0;
+    for (int s = 0; s < 4; ++s)
+        k4 += shown(s) ? 1 : 0;
+    const int L = laneLeft(k4), w = m_segLaneWidth;
+    const int top = m_segPlotRect.top(), bottom = m_segPlotRect.bottom();
+    const QColor *clr = gCtrlInfo.m_clr;
+    p.fillRect(QRect(QPoint(L, 1), QPoint(L + w - 1, bottom)), clr[1]);
+    const float step = float(gCtrlInfo.m_iStep);
+    if (!(step > 0.f))
+        return;
+    const double nd = std::trunc((0.0001 + double(startDepth())) * 1000.0 / double(step) + 1.0);
+    if (!(nd >= 1.0) || nd > 1e6)
+        return;
+    const int N = std::min(int(nd), list->SampleTotal);
+    const float max = gCtrlInfo.m_fSegScaleZ;
+    if (!(max > 0.f) || N < 1)
+        return;
+    const float h = m_rowHeight;
+    QPen old = p.pen();
+    p.setPen(clr[4]);
+    SampleNode *node = list->GetHeadNode();
+    if (m_CurNodeIndex != m_CurFirstIndex && node)
+        node = node->Next;
+    QPoint prev;
+    for (int i = 0; i < N && node; ++i, node = node->Next) {
+        const float v = std::clamp(node->Velocity, 0.f, max);
+        const QPoint pt(int(float(L) + v * float(w) / max),
+                        int(-0.5f * h + float(bottom) - float(int(float(bottom - top) / float(N) * float(i)))));
+        if (i > 0)
+            p.drawLine(prev, pt);
+        prev = pt;
+    }
+    p.setPen(old);
+}
+
+void CSegShow::DrawSelectedRow(QPainter &p, int nodeIndex)
+{
+    const int mode = gCtrlInfo.m_iDisplayMode;
+    if (nodeIndex < 0 || (mode != MiniWave && mode != DotLine))
+        return;
+    p.save();
+    p.setPen(QColor(255, 0, 0));
+    const int y = RowY(nodeIndex, true);
+    int k = 0;
+    for (int s = 0; s < 4; ++s) {
+        if (!shown(s))
+            continue;
+        const int lane = k++;
+        CSampleDataList *list = gSampleData[s];
+        if (!list || nodeIndex >= list->SampleTotal)
+            continue;
+        DrawRowOf(p, list->GetNode(nodeIndex), s, lane, y, mode == DotLine);
+    }
+    p.restore();
+}
+
+void CSegShow::mousePressEvent(QMouseEvent *event)
+{
+    if (!m_bPickEnabled || !Picture() || event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    if (!m_segPlotRect.contains(pos))
+        return;
+    const int y = pos.y();
+    const int bottom = m_segPlotRect.bottom(), top = m_segPlotRect.top();
+    SampleListsLocker lock(200);
+    if (!lock.isLocked())
+        return;
+    const int mode = gCtrlInfo.m_iDisplayMode;
+    if (mode != ColourImage && mode != GreyImage) {
+        if (!(m_rowHeight > 0.f))
+            return;
+        const int sel = int(float(bottom - y) / m_rowHeight + float(m_CurFirstIndex));
+        if (sel < 0 || sel > m_CurLastIndex)
+            return;
+        m_selNode = sel;
+        for (int s = 0; s < kSections; ++s) {
+            CSampleDataList *list = gSampleData[s];
+            if (!shown(s) || !list || sel >= list->SampleTotal)
+                continue;
+            if (SampleNode *n = list->GetNode(sel))
+                gCtrlInfo.ctrlProInfo[s].delay = n->ZeroTime;
+        }
+        lock.unlock();
+        if (gViewHost)
+            gViewHost->ShowNodeInfo(m_selNode, 1, 1);
+        return;
+    }
+    const double D = startDepth();
+    const double s = stepMetres();
+    if (!(D > 0.0) || !(s > 0.0))
+        return;
+    const double ph = double(bottom - y) * D / double(bottom + 1 - top);
+    double picked = 0.0;
+    const int jmax = int(D / s + 0.5);
+    for (int j = 0; j <= jmax; ++j)
+        if (std::fabs(ph - j * s) <= s)
+            picked = D - j * s;
+    CSampleDataList *list = FirstShownList();
+    if (!list || list->SampleTotal < 1)
+        return;
+    SampleNode *last = list->GetNode(list->SampleTotal - 1);
+    if (!last || !last->SamData || !(double(last->Depth) <= picked))
+        return;
+    int best = -1;
+    double bestDist = 100.0;
+    SampleNode *n = list->GetNode(0);
+    for (int i = 0; i < list->SampleTotal && n; ++i, n = n->Next) {
+        const double dist = std::fabs(double(n->Depth) - picked);
+        if (dist <= bestDist) {
+            bestDist = dist;
+            best = i;
+        }
+    }
+    if (best < 0)
+        return;
+    m_selNode = int(float(bottom - y) / std::max(m_rowHeight, 1e-6f));
+    lock.unlock();
+    if (gViewHost)
+        gViewHost->ShowNodeInfo(best, 1, 1);
+}
+
+void CSegShow::on_tableWidget_cellClicked(int row, int)
+{
+    const int idx = std::min(m_CurFirstIndex + m_rowsPerPage - 1 - row, m_CurLastIndex);
+    m_selNode = idx;
+    if (gViewHost)
+        gViewHost->ShowNodeInfo(idx, 1, 1);
+}

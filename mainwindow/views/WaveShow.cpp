@@ -1,0 +1,409 @@
+#include "mainwindow/views/WaveShow.h"
+
+#include "core/AppPaths.h"
+#include "core/CtrlInfo.h"
+#include "core/Globals.h"
+#include "core/SampleDataList.h"
+#include "mainwindow/views/ViewHost.h"
+#include "mainwindow/views/ViewSources.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <cmath>
+
+using namespace ViewGeometry;
+
+namespace {
+constexpr int kMaxPoints = 2048;
+
+bool englishSpanText()
+{
+    return gLanguage == 1 || AppPaths::hasMarkerFolder(QStringLiteral("English.language"));
+}
+
+// Millivolts of one sample of a node, or 0 when the index lies outside its wave.
+float sampleMv(const SampleNode *node, int index, int len)
+{
+    if (!node || !node->SamData || index < 0 || index >= len)
+        return 0.f;
+    float mv = 0.f;
+    gCtrlInfo.AdcToMv(node->Gain, node->SamData[index], mv);
+    return mv;
+}
+
+int nodeWaveLen(const SampleNode *node)
+{
+    const int listLen = gCtrlInfo.m_iWaveLen;
+    return SampleNodeCapacity(node, listLen);
+}
+} // namespace
+
+CWaveShow::CWaveShow(QWidget *parent) : QWidget(parent)
+{
+    QPalette pal = palette();
+    pal.setBrush(backgroundRole(), Qt::white);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+    std::fill(std::begin(m_winStartX), std::end(m_winStartX), -1);
+    std::fill(std::begin(m_winEndX), std::end(m_winEndX), -1);
+    std::fill(std::begin(m_winStartIndex), std::end(m_winStartIndex), -1);
+    std::fill(std::begin(m_winEndIndex), std::end(m_winEndIndex), -1);
+    std::fill(std::begin(m_calMarkX), std::end(m_calMarkX), -1);
+    std::fill(std::begin(m_calTime), std::end(m_calTime), 0);
+    m_pointCount = gCtrlInfo.m_iWaveLen;
+}
+
+static unsigned shownSections()
+{
+    unsigned m = 0;
+    for (int s = 0; s < kSections; ++s)
+        if (gCtrlInfo.ctrlProInfo[s].bShow)
+            m |= 1u << s;
+    return m;
+}
+
+void CWaveShow::InitLayout()
+{
+    m_layout = waveLayout(width(), height(), shownSections());
+    m_splitLane = m_layout.splitLane;
+    m_frameLeft = m_layout.frameLeft;
+    m_frameTop = m_layout.frameTop;
+    m_frameBottom = m_layout.frameBottom;
+    m_plotRect = m_layout.plotRect;
+    m_laneWidth = m_layout.laneWidth;
+    for (int i = 0; i < 6; ++i)
+        m_laneEdges[i] = m_layout.laneEdges[size_t(i)];
+    m_edgeCount = 6;
+    m_yScale = m_layout.yScale;
+}
+
+void CWaveShow::ResetCursor()
+{
+    m_cursorX = -1;
+    m_cursorY = -1;
+}
+
+int CWaveShow::laneLeft(int k) const { return m_layout.laneLeft(k); }
+
+int CWaveShow::pointCountFor(const SampleNode *node) const
+{
+    // Never more than the node holds nor than the point arrays take.
+    const int n = displayPointCount(gCtrlInfo.m_iWavePoints, gCtrlInfo.m_iWaveLen);
+    return std::clamp(std::min(n, nodeWaveLen(node)), 0, kMaxPoints);
+}
+
+void CWaveShow::paintEvent(QPaintEvent *)
+{
+    const int W = width(), H = height(), M = m_margin;
+    if (W <= 9 && H <= 9)
+        return;
+    if (m_layout.plotRect.width() != W - 2 * M || m_layout.frameBottom != H - 3)
+        InitLayout();
+    QPainter p(this);
+    const QColor *clr = gCtrlInfo.m_clr;
+    p.fillRect(rect(), clr[0]);
+    m_pen = QPen(clr[4]);
+    p.setPen(m_pen);
+    p.drawRect(QRect(QPoint(0, 0), QPoint(W - 1, H - 1)));
+    for (int i = 0; i < 5; ++i)
+        p.drawLine(m_laneEdges[i], 1, m_laneEdges[i], H - 1);
+    for (int i = 0; i < 5; ++i) {
+        const int e = m_laneEdges[i], f = m_laneEdges[i + 1];
+        if (f - e > M + 2)
+            p.drawLine(e, H / 2, f, H / 2);
+        else if (f - e >= M - 1 && f - e <= M + 1)
+            p.fillRect(QRect(QPoint(e + 1, 0), QPoint(f, H - 1)), clr[6]);
+    }
+    p.drawLine(M, 0, M, H);
+    p.drawLine(W - M, 0, W - M, H);
+
+    // The acquisition thread holds the lists for a whole pass; a paint that cannot get them soon
+    // shows the frame now and the waves a moment later.
+    SampleListsLocker lock(50);
+    if (!lock.isLocked()) {
+        QTimer::singleShot(50, this, qOverload<>(&QWidget::update));
+        return;
+    }
+    SampleNode *nodes[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
+    for (int s = 0; s < kSections; ++s) {
+        CSampleDataList *list = gSampleData[s];
+        if (!gCtrlInfo.ctrlProInfo[s].bShow || !list)
+            continue;
+        SampleNode *node = list->GetCurNode();
+        if (!node && list->SampleTotal > 0)
+            node = list->GetNode(list->SampleTotal - 1);
+        nodes[s] = node;
+        if (node && gViewHost)
+            gViewHost->SetTimeAxisDelay(s, node->ZeroTime);
+    }
+    if (gCtrlInfo.m_bAdvanceDelay && gViewHost)
+        gViewHost->UpdateTimeAxis(false);
+
+    const bool cursorDrawing = m_bCursorMode && m_plotRect.left() <= m_cursorX && m_cursorX <= m_plotRect.right();
+    int k = 0;
+    for (int s = 0; s < kSections; ++s) {
+        if (!gCtrlInfo.ctrlProInfo[s].bShow)
+            continue;
+        SampleNode *node = nodes[s];
+        if (!node || node->Gain < 1.0f || !node->SamData)
+            break;
+        if (cursorDrawing)
+            DrawCursorLane(p, s, k, node);
+        else
+            DrawNormalLane(p, s, k, node);
+        ++k;
+    }
+    lock.unlock();
+    if (gViewHost)
+        gViewHost->UpdateStatusLabel();
+}
+
+void CWaveShow::DrawNormalLane(QPainter &p, int s, int k, SampleNode *node)
+{
+    const int len = nodeWaveLen(node);
+    m_pointCount = pointCountFor(node);
+    // The amplitude fields were computed when the step was stored; the read-outs use the same
+    // formula, on indices checked against the wave (a node read from a file may carry any value).
+    float A = sampleMv(node, node->PeakIndex, len);
+    const float t = CCtrlInfo::IndexToTime(node->ArrivalIndex, 0, gCtrlInfo.m_fInterval, node->ZeroTime);
+    const float dB = amplitudeDb(A);
+    if (std::fabs(A) < 0.01f)
+        A = A >= 0.f ? 0.01f : -0.01f;
+    QString text1, text2;
+    if (!gCtrlInfo.m_bMetering) {
+        text1 = tr("声时(us):%1").arg(double(t), 0, 'f', 1);
+        const QString fmt = englishSpanText() ? QStringLiteral("Span(mm):%1\nGain(%3):%2")
+                                              : tr("跨距(mm):%1\n增益(%3):%2");
+        text2 = fmt.arg(double(node->Distance) + 0.01, 0, 'f', 1)
+                    .arg(double(node->Gain), 0, 'f', 0)
+                    .arg(ViewSources::delayStep(s));
+    } else {
+        float vmax = 0.f, vmin = 0.f;
+        for (int i = 0; i < m_pointCount; ++i) {
+            const float mv = sampleMv(node, i, len);
+            vmax = std::max(vmax, mv);
+            vmin = std::min(vmin, mv);
+        }
+        text1 = tr("") + tr("方位角(°):%1;").arg(double(node->Angle), 0, 'f', 2)
+                + tr("深度(m):%1;").arg(double(node->Depth), 0, 'f', 2)
+                + tr("声时(us):%1\n波幅(mv):%2\n声速(km/s):%3\n")
+                      .arg(double(t), 0, 'f', 1)
+                      .arg(double(A), 0, 'f', 2)
+                      .arg(double(node->Velocity), 0, 'f', 3);
+        text2 = tr("Vpp(mv):%1 Vamax:0.00,Vamin:0.00\n波幅(dB):%3\n跨距(mm):%4\n增益:%5")
+                    .arg(double(vmax - vmin), 0, 'f', 2)
+                    .arg(double(dB), 0, 'f', 2)
+                    .arg(double(node->Distance) + 0.01, 0, 'f', 1)
+                    .arg(double(node->Gain), 0, 'f', 0);
+    }
+    const quint16 *wave = node->SamData;
+    int waveLen = len;
+    if (gCtrlInfo.m_bDigitalFilter && !ViewSources::pictureFlag()) {
+        if (const quint16 *cw = ViewSources::channelWave(s)) {
+            wave = cw;
+            waveLen = ViewSources::kChannelWaveLen;
+        }
+    }
+    DrawChannelWave(p, wave, waveLen, std::min(m_pointCount, waveLen), node->ArrivalIndex, s, k, text1, text2,
+                    gCtrlInfo.ctrlProInfo[s].name);
+}
+
+void CWaveShow::DrawCursorLane(QPainter &p, int s, int k, SampleNode *node)
+{
+    const int len = nodeWaveLen(node);
+    m_pointCount = pointCountFor(node);
+    const int n = m_pointCount;
+    const int w = m_laneWidth;
+    const float v = std::max(node->Velocity, 0.f);
+    int mark = node->ArrivalIndex;
+    const int L = laneLeft(k), R = L + w;
+    if (L < m_cursorX && m_cursorX < R) {
+        const bool mirrored = isMirrored(s);
+        mark = cursorIndex(n, w, mirrored ? R - m_cursorX : m_cursorX - L);
+        if (m_winStartX[s] >= 0)
+            m_winStartIndex[s] = cursorIndex(n, w, m_winStartX[s] - L);
+        if (m_winEndX[s] >= 0)
+            m_winEndIndex[s] = cursorIndex(n, w, m_winEndX[s] - L);
+        if (m_calMarkX[s] >= 0) {
+            int i = cursorIndex(n, w, mirrored ? R - m_calMarkX[s] : m_calMarkX[s] - L);
+            i = CCtrlInfo::FindPeakNear(i, node->SamData, len);
+            m_calTime[s] = int(CCtrlInfo::IndexToTime(i, 0, gCtrlInfo.m_fInterval, node->ZeroTime));
+        }
+        p.save();
+        p.setPen(Qt::black);
+        p.drawLine(m_cursorX, 2, m_cursorX, m_frameBottom);
+        p.restore();
+    }
+    float A = sampleMv(node, mark, len);
+    if (std::fabs(A) < 0.01f)
+        A = A >= 0.f ? 0.01f : -0.01f;
+    const float dB = amplitudeDb(A);
+    const float t = CCtrlInfo::IndexToTime(mark, 0, gCtrlInfo.m_fInterval, node->ZeroTime);
+    const float d = CCtrlInfo::TimeToDistance(v, t);
+    if (ViewSources::calibrationMode() && m_calMarkX[s] >= 0) {
+        p.save();
+        p.setPen(QPen(QColor(255, 0, 0), 2));
+        p.drawLine(m_calMarkX[s], m_frameTop, m_calMarkX[s], m_frameBottom);
+        p.restore();
+    }
+    QString text1, text2;
+    if (!gCtrlInfo.m_bMetering) {
+        text1 = tr("声时(us):%1").arg(double(t), 0, 'f', 1);
+        const QString fmt = englishSpanText() ? QStringLiteral("\nSpan(mm):%1\nGain(%3):%2")
+                                              : tr("\n跨距(mm):%1\n增益(%3):%2");
+        text2 = fmt.arg(double(d) + 0.01, 0, 'f', 1).arg(double(node->Gain), 0, 'f', 0).arg(ViewSources::delayStep(s));
+    } else {
+        const int top = m_plotRect.top(), bottom = m_plotRect.bottom();
+        const int mid = top + (bottom + 1 - top) / 2;
+        p.save();
+        p.setPen(QPen(QColor(255, 0, 0), 1));
+        if (m_winStartX[s] >= 0)
+            p.drawLine(m_winStartX[s], top, m_winStartX[s], mid);
+        if (m_winEndX[s] >= 0)
+            p.drawLine(m_winEndX[s], mid, m_winEndX[s], bottom + top);
+        p.restore();
+        float vmax = 0.f, vmin = 0.f, wmax = 0.f, wmin = 0.f;
+        for (int i = 0; i < n; ++i) {
+            const float mv = sampleMv(node, i, len);
+            vmax = std::max(vmax, mv);
+            vmin = std::min(vmin, mv);
+            if (i == m_winStartIndex[s]) {
+                wmax = wmin = mv;
+            } else if (m_winStartIndex[s] >= 0 && i > m_winStartIndex[s] && i <= m_winEndIndex[s]) {
+                wmax = std::max(wmax, mv);
+                wmin = std::min(wmin, mv);
+            }
+        }
+        text1 = tr("") + tr("方位角(°):%1;").arg(double(node->Angle), 0, 'f', 2)
+                + tr("深度(m):%1;").arg(double(node->Depth), 0, 'f', 2)
+                + tr("声时(us):%1\n波幅(mv):%2\n声速(km/s):%3\n")
+                      .arg(double(t), 0, 'f', 1)
+                      .arg(double(A), 0, 'f', 2)
+                      .arg(double(v), 0, 'f', 3);
+        text2 = tr("Vpp(mv):%1 Vamax:%2,Vamin:%3\n波幅(dB):%4\n跨距(mm):%5\n增益:%6")
+                    .arg(double(vmax - vmin), 0, 'f', 2)
+                    .arg(double(wmax), 0, 'f', 2)
+                    .arg(double(wmin), 0, 'f', 2)
+                    .arg(double(dB), 0, 'f', 2)
+                    .arg(double(d) + 0.01, 0, 'f', 1)
+                    .arg(double(node->Gain), 0, 'f', 0);
+    }
+    DrawChannelWave(p, node->SamData, len, n, mark, s, k, text1, text2, gCtrlInfo.ctrlProInfo[s].name);
+}
+
+void CWaveShow::DrawChannelWave(QPainter &p, const quint16 *wave, int waveLen, int n, int mark, int s, int k,
+                                const QString &text1, const QString &text2, const QString &name)
+{
+    if (!wave)
+        return;
+    n = std::clamp(std::min(n, waveLen), 0, kMaxPoints);
+    const bool mirrored = isMirrored(s);
+    const bool enhance = gCtrlInfo.m_bWaveOption;
+    QPoint *pts = m_lanePoints[s];
+    const float perPoint = n > 0 ? float(m_laneWidth) / float(n) : 0.f;
+    const float base = float(m_plotRect.left() + k * m_laneWidth + (k >= m_splitLane ? m_margin : 0));
+    for (int i = 0; i < n; ++i) {
+        int v = mirrored ? wave[n - 1 - i] : wave[i];
+        if (enhance)
+            v = std::clamp(3 * v - 4094, 0, kAdcMax);
+        pts[i] = QPoint(int(base + float(i) * perPoint), int(float(m_frameBottom) - m_yScale * float(v - m_valueMin)));
+    }
+    if (mirrored)
+        mark = n - mark;
+    const QColor *clr = gCtrlInfo.m_clr;
+    p.save();
+    // Thin aliased lines: a whole frame stays well under the acquisition's step time.
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(clr[5], 0));
+    if (n > 1)
+        p.drawPolyline(pts, n);
+    if (mark >= 0 && mark < n) {
+        p.setPen(QPen(clr[2], 0));
+        DrawMarkLine(p, pts[mark].x());
+    }
+    p.restore();
+    p.setPen(QPen(clr[4]));
+    DrawLaneTexts(p, k, text1, text2, name);
+}
+
+void CWaveShow::DrawMarkLine(QPainter &p, int x)
+{
+    const int top = m_plotRect.top(), bottom = m_plotRect.bottom();
+    const int h = bottom + 1 - top;
+    p.drawLine(x, top + h / 8, x, bottom - h / 8);
+}
+
+void CWaveShow::DrawLaneTexts(QPainter &p, int k, const QString &text1, const QString &text2, const QString &name)
+{
+    const QFont old = p.font();
+    QFont f(QStringLiteral("微软雅黑"));
+    f.setPixelSize(16);
+    p.setFont(f);
+    const int x0 = m_frameLeft + k * m_laneWidth + 3 + (k >= m_splitLane ? m_margin : 0);
+    const int w = m_laneWidth;
+    const int half = (m_frameBottom - m_frameTop) / 2;
+    p.drawText(QRect(x0, m_frameTop + 1, w, half), Qt::AlignLeft | Qt::AlignTop, text1);
+    p.drawText(QRect(x0, m_frameTop + half - 1, w, half), Qt::AlignLeft | Qt::AlignBottom, text2);
+    const QColor badge(50, 124, 255, 220);
+    const QRectF box(x0 + w - 45, m_frameTop + 10, 28, 28);
+    p.save();
+    p.setPen(badge);
+    p.setBrush(badge);
+    p.drawRoundedRect(box, 4.0, 4.0);
+    p.setPen(Qt::white);
+    p.drawText(box, Qt::AlignCenter, name);
+    p.restore();
+    p.setFont(old);
+}
+
+void CWaveShow::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    m_cursorX = pos.x();
+    m_cursorY = pos.y();
+    if (m_cursorX >= m_plotRect.left() && m_cursorX <= m_plotRect.right() && m_bCursorMode)
+        repaint();
+}
+
+void CWaveShow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QPoint pos = event->position().toPoint();
+    const int x = pos.x(), y = pos.y();
+    if (x < m_plotRect.left()) {
+        update();
+        return;
+    }
+    if (x > m_plotRect.right())
+        return;
+    if (!ViewSources::calibrationMode() && !gCtrlInfo.m_bMetering)
+        return;
+    if (!m_plotRect.contains(pos))
+        return;
+    int k = 0;
+    for (int s = 0; s < kSections; ++s) {
+        if (!gCtrlInfo.ctrlProInfo[s].bShow)
+            continue;
+        const int L = laneLeft(k), R = L + m_laneWidth;
+        if (L < x && x < R) {
+            if (ViewSources::calibrationMode())
+                m_calMarkX[s] = x;
+            if (gCtrlInfo.m_bMetering) {
+                const int top = m_plotRect.top();
+                const int mid = top + (m_plotRect.bottom() + 1 - top) / 2;
+                if (y > top && y <= mid) {
+                    if (!(m_winEndX[s] >= 0 && m_winEndX[s] < x))
+                        m_winStartX[s] = x;
+                } else if (!(m_winStartX[s] >= 0 && m_winStartX[s] > x)) {
+                    m_winEndX[s] = x;
+                }
+            }
+            return;
+        }
+        ++k;
+    }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The wave panel: the current wave of every shown section in a lane of its own, with the
+// first-arrival mark and the read-outs; in cursor mode a cursor, measuring windows and the
+// calibration marks.
+#include "mainwindow/views/ViewGeometry.h"
+
+#include <QPen>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+struct SampleNode;
+
+class CWaveShow : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CWaveShow(QWidget *parent = nullptr);
+
+    void InitLayout();
+    void ResetCursor();
+
+    int m_cursorX = -1, m_cursorY = -1;
+    int m_margin = ViewGeometry::kMargin;
+    QPoint m_lanePoints[5][2048];
+    float m_yScale = 0.f;
+    bool m_bCursorMode = false;
+    int m_laneEdges[6] = {0, 0, 0, 0, 0, 0};
+    int m_edgeCount = 6;
+    int m_laneWidth = 0;
+    int m_splitLane = 2;
+    QRect m_plotRect;
+    int m_frameLeft = 25, m_frameBottom = 0, m_frameTop = 2;
+    int m_valueMin = 0, m_valueMax = ViewGeometry::kAdcMax;
+    QPen m_pen;
+    int m_pointCount = 0;
+    int m_winStartX[5], m_winEndX[5];
+    int m_winStartIndex[5], m_winEndIndex[5];
+    int m_calMarkX[5];
+    int m_calTime[5];
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void DrawNormalLane(QPainter &p, int s, int k, SampleNode *node);
+    void DrawCursorLane(QPainter &p, int s, int k, SampleNode *node);
+    void DrawChannelWave(QPainter &p, const quint16 *wave, int waveLen, int n, int mark, int s, int k,
+                         const QString &text1, const QString &text2, const QString &name);
+    void DrawMarkLine(QPainter &p, int x);
+    void DrawLaneTexts(QPainter &p, int k, const QString &text1, const QString &text2, const QString &name);
+    int laneLeft(int k) const;
+    int pointCountFor(const SampleNode *node) const;
+    ViewGeometry::WaveLayout m_layout;
+};
