@@ -1,0 +1,349 @@
+#include "algorithms/Algorithm.h"
+
+#include "core/SampleDataList.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Half away from zero, kept as a float (no integer conversion, so no overflow).
+inline float RoundF(float y)
+{
+    if (y > 0.0f)
+        return float(std::trunc(double(y) + 0.5));
+    if (y < 0.0f)
+        return float(std::trunc(double(y) - 0.5));
+    return 0.0f;
+}
+
+template <typename T>
+std::unique_ptr<T[]> TempArray(size_t n)
+{
+    return std::unique_ptr<T[]>(new (std::nothrow) T[std::max<size_t>(n, 1)]);
+}
+
+// Float to an integer range, truncating toward zero; NaN gives `nanValue`.
+inline long long TruncClamped(double v, long long lo, long long hi, long long nanValue)
+{
+    if (std::isnan(v))
+        return nanValue;
+    if (v <= double(lo))
+        return lo;
+    if (v >= double(hi))
+        return hi;
+    return (long long)(v);
+}
+
+} // namespace
+
+float CAlgorithm::CalcSpeedCritical(const float *, int, int, int)
+{
+    return 0.0f;
+}
+
+float CAlgorithm::CalcAmpCritical(const float *, int, int, int)
+{
+    return 0.0f;
+}
+
+float CAlgorithm::CalcSlope(const float *values, int first, int last)
+{
+    if (!values || last < first)
+        return 1e10f;
+    long double sx = 0, sy = 0, sxy = 0, sxx = 0;
+    for (int i = first; i <= last; ++i) {
+        const long double x = i;
+        const long double y = values[i];
+        sx += x;
+        sy += y;
+        sxy += x * y;
+        sxx += x * x;
+    }
+    const long double n = (long double)(last) - first + 1;
+    const long double d = n * sxx - sx * sx;
+    if (std::fabs(double(d)) > 1e-6)
+        return float((n * sxy - sy * sx) / d);
+    return 1e10f;
+}
+
+int CAlgorithm::RoundNearest(float x)
+{
+    return int(TruncClamped(double(RoundF(x)), INT_MIN, INT_MAX, 0));
+}
+
+float CAlgorithm::TruncDecimals(float x, int decimals)
+{
+    const double scale = std::pow(10.0, double(std::clamp(decimals, 0, 30)));
+    const double scaled = double(x) * scale;
+    if (!std::isfinite(scaled))
+        return x;
+    return float(std::trunc(scaled) / scale);
+}
+
+float CAlgorithm::CalcMean(const float *values, int count)
+{
+    if (!values || count <= 0)
+        return 0.0f;
+    long double sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += values[i];
+    return float(sum / count);
+}
+
+void CAlgorithm::LowPass(const float *src, float *dst, int count, float period, float corner)
+{
+    if (!src || !dst || count <= 0)
+        return;
+    if (src != dst)
+        std::copy(src, src + count, dst);
+    if (period == 0.0f || count < 3)
+        return;
+    const double r = 1.0 / double(period);
+    const double f = corner;
+    const double a = 9.869604378534024 * f * f;
+    const double d = r * r + 4.442882925626335 * f * r + a;
+    const float b0 = float(a / d);
+    const float b1 = float(2.0 * a / d);
+    const float b2 = float(a / d);
+    const float c1 = float((2.0 * r * r - 2.0 * 9.869604378534024 * f * f) / d);
+    const float c2 = float(-(r * r - 4.442882925626335 * f * r + a) / d);
+    // The inputs are kept aside so that the filter also works in place.
+    float x2 = src[0], x1 = src[1];
+    float y2 = x2, y1 = x1;
+    for (int n = 2; n < count; ++n) {
+        const float x0 = dst[n];
+        const float y0 = b0 * x0 + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
+        dst[n] = RoundF(y0);
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+    }
+}
+
+void CAlgorithm::HighPass(const float *src, float *dst, int count, float period, int corner)
+{
+    if (!src || !dst || count <= 0)
+        return;
+    const double w = std::tan(3.14159265 * double(corner) * double(period));
+    const double d = 1.0 + 1.41421356 * w + w * w;
+    const double b0 = 1.0 / d;
+    const double c1 = (2.0 - 2.0 * w * w) / d;
+    const double c2 = -(1.0 - 1.41421356 * w + w * w) / d;
+    float x2 = src[0];
+    float y2 = float(b0 * double(x2));
+    dst[0] = RoundF(y2);
+    if (count < 2)
+        return;
+    float x1 = src[1];
+    float y1 = float(b0 * (double(x1) - 2.0 * double(x2)) + c1 * double(x2));
+    dst[1] = RoundF(y1);
+    for (int n = 2; n < count; ++n) {
+        const float x0 = src[n];
+        const float y0 = float(b0 * (double(x0) - 2.0 * double(x1) + double(x2)) + c1 * double(y1)
+                               + c2 * double(y2));
+        dst[n] = RoundF(y0);
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+    }
+}
+
+void CAlgorithm::LowPassWave(const quint16 *src, qint16 *dst, int count, float period, float corner)
+{
+    if (!src || !dst || count <= 0)
+        return;
+    auto x = TempArray<float>(size_t(count));
+    if (!x)
+        return;
+    for (int i = 0; i < count; ++i)
+        x[i] = float(src[i]);
+    LowPass(x.get(), x.get(), count, period, corner);
+    for (int i = 0; i < count; ++i)
+        dst[i] = qint16(TruncClamped(x[i], -32768, 32767, 0));
+}
+
+void CAlgorithm::HighPassWave(const quint16 *src, qint16 *dst, int count, float period, int corner)
+{
+    if (!src || !dst || count <= 0)
+        return;
+    auto x = TempArray<float>(size_t(count));
+    if (!x)
+        return;
+    for (int i = 0; i < count; ++i)
+        x[i] = float(src[i]);
+    HighPass(x.get(), x.get(), count, period, corner);
+    for (int i = 0; i < count; ++i)
+        dst[i] = qint16(TruncClamped(x[i], -32768, 32767, 0));
+}
+
+void CAlgorithm::FilterWave(const quint16 *src, quint16 *dst, float interval, bool highPassOn, float highPassHz,
+                            bool lowPassOn, float lowPassHz, int count)
+{
+    if (!src || !dst || count <= 0)
+        return;
+    int lead = 0;
+    if (highPassOn || lowPassOn) {
+        const double perInterval = 10.0 / double(interval);
+        lead = int(TruncClamped(std::isnan(perInterval) ? 8.0 : perInterval, 8, 32, 8));
+        lead = std::min(lead, count);
+    }
+    const int n = 4 * lead;
+    auto x = TempArray<float>(size_t(count));
+    auto e = TempArray<float>(size_t(n) + size_t(count));
+    if (!x || !e)
+        return;
+    for (int i = 0; i < count; ++i)
+        x[i] = float(src[i]) - 2048.0f;
+
+    float s = CalcSlope(x.get(), 0, lead - 1);
+    if (n > 0) {
+        // The lead-in starts at most 2047 above or 2048 below the first sample.
+        const float offset = -s * float(n);
+        if (offset > 2047.0f)
+            s = -2047.0f / float(n);
+        else if (offset < -2048.0f)
+            s = 2048.0f / float(n);
+    }
+    const float a = RoundF(x[0]);
+    for (int i = 0; i < n; ++i)
+        e[i] = RoundF(a - s * float(n - i));
+    std::copy(x.get(), x.get() + count, e.get() + n);
+
+    const float period = float(double(interval) / 1000000.0);
+    if (lowPassOn)
+        LowPass(e.get(), e.get(), n + count, period, lowPassHz);
+    if (highPassOn)
+        HighPass(e.get(), e.get(), n + count, period, int(TruncClamped(highPassHz, INT_MIN, INT_MAX, 0)));
+
+    for (int i = 0; i < count; ++i) {
+        float v = e[n + i];
+        if (v < -2048.0f)
+            v = -2048.0f;
+        dst[i] = quint16(TruncClamped(double(v) + 2048.0, 0, 65535, 2048));
+    }
+}
+
+void CAlgorithm::FFT(float *re, float *im, int m, int direction)
+{
+    if (!re || !im || m < 0 || m > 24)
+        return;
+    const int n = 1 << m;
+    for (int s = 0; s < m; ++s) {
+        const int g = 1 << (m - s);
+        const int h = g / 2;
+        const double q = 3.14159265 / h;
+        const float wr0 = float(std::cos(q));
+        const float wi0 = float(-double(direction) * std::sin(q));
+        float wr = 1.0f, wi = 0.0f;
+        for (int j = 0; j < h; ++j) {
+            for (int k = j; k < n; k += g) {
+                const float tr = re[k] - re[k + h];
+                const float ti = im[k] - im[k + h];
+                re[k] += re[k + h];
+                im[k] += im[k + h];
+                re[k + h] = tr * wr - ti * wi;
+                im[k + h] = tr * wi + ti * wr;
+            }
+            const float nr = wr * wr0 - wi * wi0;
+            wi = wr * wi0 + wi * wr0;
+            wr = nr;
+        }
+    }
+    // Bit reversal restores natural order.
+    for (int i = 1, j = 0; i < n; ++i) {
+        int bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+    }
+}
+
+float CAlgorithm::Spectrum512(const float *samples, int step, float scale, float *spectrum, int &peakBin,
+                              int overrideBin)
+{
+    if (!samples)
+        return 0.0f;
+    step = std::max(step, 1);
+    float re[512] = {};
+    float im[512] = {};
+    const int taken = 512 / step;
+    for (int k = 0; k < taken; ++k) {
+        const int i = k * step;
+        const float w = float(0.5 * (1.0 + std::cos((double(i) - 255.5) * 3.1415926 / 255.5)));
+        re[k] = samples[i] * w;
+    }
+    FFT(re, im, 9, 1);
+    float p[256];
+    int peak = 0;
+    float most = 0.0f;
+    for (int k = 0; k < 256; ++k) {
+        p[k] = re[k] * re[k] + im[k] * im[k];
+        if (p[k] > most) {
+            most = p[k];
+            peak = k;
+        }
+    }
+    if (most == 0.0f)
+        most = 1.0f;
+    if (spectrum) {
+        for (int k = 0; k < 256; ++k)
+            spectrum[k] = float(double(p[k]) * 466.0 / double(most));
+    }
+    peakBin = peak;
+    const int bin = overrideBin != -1 ? overrideBin : peak;
+    return float(std::trunc(double(scale) * bin / 255.0));
+}
+
+float CAlgorithm::DominantFrequency(const quint16 *wave, int count, float interval, float *spectrum,
+                                    int &peakBin, int overrideBin)
+{
+    if (!wave || count <= 0 || !(interval > 0.0f))
+        return 0.0f;
+    auto x = TempArray<float>(size_t(count));
+    if (!x)
+        return 0.0f;
+    for (int i = 0; i < count; ++i)
+        x[i] = float(wave[i]) - 2048.0f;
+    const float corner = RoundF(float(1000000.0 / double(interval) / 2.5));
+    LowPass(x.get(), x.get(), count, float(double(interval) / 1000000.0), corner);
+    long long sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum = TruncClamped(double(sum) + double(x[i]), LLONG_MIN / 2, LLONG_MAX / 2, sum);
+    const float mean = float(sum / count);
+    float buf[512] = {};
+    for (int i = 0; i < std::min(count, 512); ++i)
+        buf[i] = x[i] - mean;
+    const float f = Spectrum512(buf, 1, float(256000000.0 / (512.0 * double(interval))), spectrum, peakBin,
+                                overrideBin);
+    return float(double(f) / 1000.0);
+}
+
+void CAlgorithm::CompactByValid(float *values, int &count, int section, int mode) const
+{
+    if (mode > 0 || !values)
+        return;
+    SampleListsLocker lock;
+    CSampleDataList *list = section >= 0 && section < kSectionCount ? gSampleData[section] : nullptr;
+    if (!list) {
+        count = 0;
+        return;
+    }
+    const int last = list->SampleTotal - 1 - SkipCount;
+    int kept = 0;
+    for (int i = 0; i <= last && i < count; ++i) {
+        const SampleNode *node = list->GetNode(i);
+        if (node && node->SamData)
+            values[kept++] = values[i];
+    }
+    count = kept;
+}
