@@ -1,0 +1,3 @@
+#include "acquisition/AcqLog.h"
+
+Q_LOGGING_CATEGORY(lcAcq, "zepw.acquisition")

@@ -1,0 +1,346 @@
+#include "acquisition/MyTcpSock.h"
+
+#include "acquisition/AcqLog.h"
+#include "core/PeerAddress.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QMetaObject>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <cstring>
+
+std::atomic<int> gRecvByteCount{0};
+
+namespace {
+// A queued stop or pause waits at most for one whole cycle of another caller: the first connect
+// plus the answer window, with some slack.
+constexpr int kQueueWaitMs = CMyTcpSock::kConnectWaitMs + CMyTcpSock::kAnswerWindowMs + 500;
+// Bound for handing a piece of work to the owner thread (it never blocks longer than a connect).
+constexpr int kOwnerHandOverMs = 10000;
+} // namespace
+
+CMyTcpSock::CMyTcpSock()
+    : QObject(nullptr), m_thread(std::make_unique<QThread>())
+{
+    m_thread->setObjectName(QStringLiteral("UnitLink"));
+    moveToThread(m_thread.get());
+    m_thread->start();
+}
+
+CMyTcpSock::~CMyTcpSock() { Shutdown(); }
+
+void CMyTcpSock::Shutdown()
+{
+    if (!m_thread || !m_thread->isRunning())
+        return;
+    runInOwner([this] { closeInOwner(); });
+    m_thread->quit();
+    if (!m_thread->wait(kConnectWaitMs + 2000)) {
+        qCWarning(lcAcq) << "unit link thread did not end in time";
+        m_thread->terminate();
+        m_thread->wait(1000);
+    }
+    // Wake anybody still waiting: the answers will not come any more.
+    m_recvArrived.wakeAll();
+    m_fileVerdict.wakeAll();
+}
+
+void CMyTcpSock::closeInOwner()
+{
+    if (tcpSocket) {
+        qCDebug(lcAcq) << "~CMyTcpSock:disconnectFromHost";
+        tcpSocket->disconnect(this);
+        tcpSocket->disconnectFromHost();
+        tcpSocket->abort();
+        tcpSocket->close();
+        delete tcpSocket;
+        tcpSocket = nullptr;
+    }
+    delete m_pFileSocket;
+    m_pFileSocket = nullptr;
+    m_hasSocket = false;
+    m_socketState = 0;
+}
+
+bool CMyTcpSock::inOwnerThread() const { return QThread::currentThread() == m_thread.get(); }
+
+bool CMyTcpSock::runInOwner(const std::function<void()> &fn)
+{
+    if (inOwnerThread()) {
+        fn();
+        return true;
+    }
+    if (!m_thread || !m_thread->isRunning())
+        return false;
+    // Blocking hand-over with a bound: a semaphore-like flag instead of BlockingQueuedConnection,
+    // so a dying owner thread can never hang the caller.
+    struct Done {
+        QMutex lock;
+        QWaitCondition cond;
+        bool done = false;
+    };
+    auto done = std::make_shared<Done>();
+    QMetaObject::invokeMethod(
+        this,
+        [fn, done] {
+            fn();
+            QMutexLocker l(&done->lock);
+            done->done = true;
+            done->cond.wakeAll();
+        },
+        Qt::QueuedConnection);
+    QMutexLocker l(&done->lock);
+    QDeadlineTimer deadline(kOwnerHandOverMs);
+    while (!done->done) {
+        if (!done->cond.wait(&done->lock, deadline))
+            break;
+    }
+    return done->done;
+}
+
+void CMyTcpSock::SetHost(const QString &host, int port)
+{
+    QMutexLocker l(&m_hostLock);
+    m_strHost = host;
+    m_nPort = port;
+    m_bAnswered = false;
+}
+
+void CMyTcpSock::ClearAnswered() { m_bAnswered = false; }
+
+void CMyTcpSock::ConnectToHost()
+{
+    runInOwner([this] { connectInOwner(); });
+}
+
+void CMyTcpSock::connectInOwner()
+{
+    if (m_bAnswered && tcpSocket)
+        return;
+    if (tcpSocket) {
+        tcpSocket->disconnect(this);
+        tcpSocket->abort();
+        tcpSocket->close();
+        delete tcpSocket;
+        tcpSocket = nullptr;
+    }
+    tcpSocket = new QTcpSocket();
+    m_hasSocket = true;
+    m_socketState = int(tcpSocket->state());
+    connect(tcpSocket, &QTcpSocket::stateChanged, this,
+            [this](QAbstractSocket::SocketState s) { m_socketState = int(s); });
+    QString host;
+    int port;
+    {
+        QMutexLocker l(&m_hostLock);
+        host = m_strHost;
+        port = m_nPort;
+    }
+    connect(tcpSocket, &QTcpSocket::readyRead, this, &CMyTcpSock::SockData);
+    tcpSocket->connectToHost(QHostAddress(host), quint16(port), QIODevice::ReadWrite);
+    tcpSocket->waitForConnected(kConnectWaitMs);
+    m_socketState = int(tcpSocket->state());
+}
+
+int CMyTcpSock::ConnectionState() const { return m_hasSocket ? m_socketState.load() : 0; }
+
+bool CMyTcpSock::beginCycle(WhenBusy whenBusy)
+{
+    QMutexLocker l(&m_mutexRequest);
+    if (m_bBusy) {
+        if (whenBusy == WhenBusy::Refuse)
+            return false;
+        QDeadlineTimer deadline(kQueueWaitMs);
+        while (m_bBusy) {
+            if (!m_idle.wait(&m_mutexRequest, deadline))
+                break;
+        }
+        if (m_bBusy)
+            return false;
+    }
+    m_bBusy = true;
+    return true;
+}
+
+void CMyTcpSock::endCycle()
+{
+    QMutexLocker l(&m_mutexRequest);
+    m_bBusy = false;
+    m_idle.wakeAll();
+}
+
+int CMyTcpSock::sendInOwner(const QByteArray &frame)
+{
+    if (!tcpSocket || tcpSocket->state() != QAbstractSocket::ConnectedState)
+        return -1;
+    {
+        // Late bytes of an earlier answer must never be taken for this one.
+        QMutexLocker l(&m_mutexRecv);
+        myDataGram.clear();
+    }
+    if (!tcpSocket->isWritable())
+        return 0;
+    if (tcpSocket->write(frame) != frame.size())
+        return 0;
+    tcpSocket->flush();
+    return 1;
+}
+
+int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answerLen,
+                        WhenBusy whenBusy)
+{
+    if (!m_hasSocket)
+        ConnectToHost();
+    if (!beginCycle(whenBusy))
+        return 0;
+
+    const QByteArray request(frame, qMax(frameLen, 0));
+    // Shared with the owner thread: the hand-over may time out before the owner has run it.
+    auto sent = std::make_shared<std::atomic<int>>(-1);
+    if (!runInOwner([this, request, sent] { *sent = sendInOwner(request); }))
+        *sent = -1;
+    if (*sent <= 0) {
+        endCycle();
+        return *sent;
+    }
+
+    const int expected = answerLen;
+    QElapsedTimer window;
+    window.start();
+    bool taken = false;
+    if (inOwnerThread()) {
+        // Called from the owner thread itself: let the socket deliver while we wait.
+        for (;;) {
+            {
+                QMutexLocker l(&m_mutexRecv);
+                const int have = myDataGram.size();
+                if (expected > 0 && have >= expected) {
+                    std::memcpy(answer, myDataGram.constData(), size_t(expected));
+                    taken = true;
+                } else if (expected <= 0 && have > 0) {
+                    const int n = qMin(have, kMaxUnsizedAnswer);
+                    std::memcpy(answer, myDataGram.constData(), size_t(n));
+                    answerLen = n;
+                    taken = true;
+                }
+            }
+            const qint64 left = kAnswerWindowMs - window.elapsed();
+            if (taken || left <= 0)
+                break;
+            if (tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState)
+                tcpSocket->waitForReadyRead(int(qMin<qint64>(left, 20)));
+            else
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    } else {
+        QMutexLocker l(&m_mutexRecv);
+        for (;;) {
+            const int have = myDataGram.size();
+            if (expected > 0 && have >= expected) {
+                std::memcpy(answer, myDataGram.constData(), size_t(expected));
+                taken = true;
+            } else if (expected <= 0 && have > 0) {
+                const int n = qMin(have, kMaxUnsizedAnswer);
+                std::memcpy(answer, myDataGram.constData(), size_t(n));
+                answerLen = n;
+                taken = true;
+            }
+            const qint64 left = kAnswerWindowMs - window.elapsed();
+            if (taken || left <= 0)
+                break;
+            m_recvArrived.wait(&m_mutexRecv, QDeadlineTimer(left));
+        }
+    }
+
+    if (taken) {
+        m_bAnswered = true;
+        endCycle();
+        return 1;
+    }
+    answerLen = 0;
+    endCycle();
+    return 0;
+}
+
+void CMyTcpSock::SockData()
+{
+    if (!tcpSocket) {
+        qCDebug(lcAcq) << "tcpSocket is null";
+        return;
+    }
+    const QByteArray bytes = tcpSocket->readAll();
+    if (bytes.isEmpty())
+        return;
+    {
+        QMutexLocker l(&m_mutexRecv);
+        myDataGram.append(bytes);
+        m_recvArrived.wakeAll();
+    }
+    gRecvByteCount += int(bytes.size());
+}
+
+// ---- program-file transfer ----
+
+void CMyTcpSock::startFileInOwner(const QString &path)
+{
+    m_strFilePath = path;
+    delete m_pFileSocket;
+    m_pFileSocket = new QTcpSocket();
+    connect(m_pFileSocket, &QTcpSocket::readyRead, this, &CMyTcpSock::TCPReadFile);
+    QTcpSocket *sock = m_pFileSocket;
+    connect(m_pFileSocket, &QTcpSocket::connected, this, [sock] { sock->write("VOKS", 4); });
+    m_pFileSocket->connectToHost(QHostAddress(PeerAddress::unitHost()), PeerAddress::unitProgramPort(),
+                                 QIODevice::ReadWrite);
+}
+
+int CMyTcpSock::SendFile(const QString &path)
+{
+    {
+        QMutexLocker l(&m_fileLock);
+        m_iFileResult = -1;
+    }
+    if (!runInOwner([this, path] { startFileInOwner(path); }))
+        return -1;
+    QMutexLocker l(&m_fileLock);
+    QDeadlineTimer deadline(m_fileVerdictMs);
+    while (m_iFileResult < 0) {
+        if (!m_fileVerdict.wait(&m_fileLock, deadline))
+            break;
+    }
+    return m_iFileResult < 0 ? -1 : m_iFileResult.load();
+}
+
+void CMyTcpSock::TCPReadFile()
+{
+    if (!m_pFileSocket)
+        return;
+    const QByteArray chunk = m_pFileSocket->readAll();
+    if (chunk.size() <= 4)
+        return;
+    int verdict = -1;
+    if (chunk.at(3) == 'S') {
+        if (chunk.at(4) == '1') {
+            QFile f(m_strFilePath);
+            if (f.open(QIODevice::ReadOnly)) {
+                m_pFileSocket->write(f.readAll());
+                QTcpSocket *sock = m_pFileSocket;
+                QTimer::singleShot(1, sock, [sock] { sock->write("VOKE", 4); });
+            }
+            return;
+        }
+        verdict = 0;
+    } else if (chunk.at(3) == 'E') {
+        verdict = chunk.at(4) == '1' ? 1 : 0;
+    } else {
+        return;
+    }
+    QMutexLocker l(&m_fileLock);
+    m_iFileResult = verdict;
+    m_fileVerdict.wakeAll();
+}

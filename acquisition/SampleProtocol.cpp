@@ -1,0 +1,477 @@
+#include "acquisition/SampleProtocol.h"
+
+#include "acquisition/AcqLog.h"
+#include "acquisition/AppModel.h"
+#include "acquisition/MyTcpSock.h"
+#include "core/CtrlInfo.h"
+#include "core/PeerAddress.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+SampleParam gSampleParam;
+CMyTcpSock *gSampleSock = nullptr;
+
+namespace {
+QMutex gParamLock;      // gSampleParam: rebuilt in the GUI thread, sent by the acquisition thread
+QMutex gSockLock;       // creation of gSampleSock
+QMutex gVersionLock;
+QString gSampleBoxVersion;
+std::atomic<int> gCurHeight{0};
+
+// Truncation toward zero that cannot overflow (a zero interval must not make a wild value).
+int truncToInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+void put16(QByteArray &b, int offset, int value)
+{
+    b[offset] = char(value & 0xFF);
+    b[offset + 1] = char((value >> 8) & 0xFF);
+}
+
+qint16 s16(const char *p) { return qint16(ProbeFrame::Word(p)); }
+
+CMyTcpSock *sockOrCreate(bool withHost)
+{
+    QMutexLocker l(&gSockLock);
+    if (!gSampleSock) {
+        gSampleSock = new CMyTcpSock();
+        if (withHost) {
+            gSampleSock->SetHost(PeerAddress::unitHost(), PeerAddress::unitPort());
+            gSampleSock->ClearAnswered();
+        }
+        if (QCoreApplication::instance())
+            qAddPostRoutine(ShutdownSampleLink);
+        if (withHost) {
+            CMyTcpSock *s = gSampleSock;
+            l.unlock();
+            s->ConnectToHost();
+            return s;
+        }
+    }
+    return gSampleSock;
+}
+
+// One exchange with an answer of any length (at most 200 bytes).
+int exchange(const QByteArray &frame, QByteArray &answer,
+             CMyTcpSock::WhenBusy whenBusy = CMyTcpSock::WhenBusy::Refuse)
+{
+    MakeSampleLink();
+    CMyTcpSock *sock = sockOrCreate(true);
+    answer.resize(CMyTcpSock::kMaxUnsizedAnswer);
+    int len = 0;
+    const int rc = sock->GetData(frame.constData(), int(frame.size()), answer.data(), len, whenBusy);
+    answer.resize(rc > 0 ? len : 0);
+    return rc;
+}
+
+quint8 statusOf(const QByteArray &answer, char letter)
+{
+    if (!ProbeFrame::IsValidAnswer(answer.constData(), int(answer.size()), letter))
+        return 0;
+    return quint8(answer.at(6));
+}
+
+quint8 simpleCommand(char letter)
+{
+    QByteArray answer;
+    if (exchange(ProbeFrame::ShortFrame(letter), answer) <= 0)
+        return 0;
+    return statusOf(answer, letter);
+}
+} // namespace
+
+// ---- recorded height ----
+
+void AddCurHeight(int mm) { gCurHeight += mm / 10; }
+void ClearCurHeight() { gCurHeight = 0; }
+void SetCurHeight(int cm) { gCurHeight = cm; }
+int GetCurHeight() { return gCurHeight; }
+
+// ---- the record ----
+
+void ClearSampleParam()
+{
+    SampleParam p;
+    p.bLiftSample = gCtrlInfo.m_iSampleDown == 0 ? 1 : 0;
+    QMutexLocker l(&gParamLock);
+    gSampleParam = p;
+}
+
+SampleParam MakeSampleParam(const CCtrlInfo &info)
+{
+    SampleParam p;
+    p.bLiftSample = info.m_iSampleDown == 0 ? 1 : 0;
+    p.nPulseWidth = info.m_iPulseWidth;
+    p.nSamples = info.m_iWaveLen;
+    int used = 0;
+    for (const PipeInfo &pipe : info.pipeInfo)
+        used += pipe.bUse ? 1 : 0;
+    p.nTransducers = used;
+    p.nSpacing = info.m_iStep;
+    p.fInterval = info.m_fInterval;
+    p.fCableDiameter = float(info.m_fCableD / 10.0);
+    p.fWheelDiameter = float(info.wheelD / 10.0);
+    p.byHighVoltage = quint8(info.m_iHighVoltage & 0xFF);
+
+    int number[4];
+    for (int k = 0; k < 4; ++k)
+        number[k] = info.pipeInfo[k].bUse ? k + 1 : 0;
+    for (int a = 0; a <= 2; ++a) {
+        for (int b = 3; b > a; --b) {
+            if (number[a] > number[b] && info.m_bSortChannels)
+                std::swap(number[a], number[b]);
+            else if (number[a] == number[b])
+                number[b] = 0;
+        }
+    }
+    if (!info.m_bSortChannels)
+        return p;
+
+    const double hp = info.m_fHighPass;
+    const double lowCutFactor = (hp > 0.009 && hp < 0.011) ? 10000.0 : 1000.0;
+    const int lowCut = truncToInt((hp + 0.00001) * lowCutFactor);
+    const int highCut = truncToInt(info.m_fLowPass);
+
+    int block = 0;
+    int section = 0;
+    for (int pos = 0; pos <= 2; ++pos) {
+        if (number[pos] == 0)
+            continue;
+        SampleTx &tx = p.tx[block];
+        tx.byTx = quint8(number[pos]);
+        tx.nReserved = 0;
+        for (int i = 1; i <= 3 - pos; ++i) {
+            SampleRx &rx = tx.rx[i - 1];
+            rx.byRx = quint8(number[pos + i]);
+            rx.nLowCut = lowCut;
+            rx.nHighCut = highCut;
+            if (section < 5) {
+                const CtrlProInfo &sec = info.ctrlProInfo[section];
+                float delay = sec.delay >= 0.0f ? sec.delay : 0.0f;
+                if (!info.m_bAutoZero)
+                    delay += info.m_fDelayOffset + info.m_fZeroDelay[section];
+                rx.nDelay = info.m_fInterval != 0.0f ? truncToInt(delay / info.m_fInterval) : 0;
+                rx.nGain = sec.gain;
+            } else {
+                // With all four transducers in use the sixth pair has no section of its own.
+                rx.nDelay = 0;
+                rx.nGain = 0;
+            }
+            ++section;
+        }
+        ++block;
+    }
+    return p;
+}
+
+void BuildSampleParam()
+{
+    const SampleParam p = MakeSampleParam(gCtrlInfo);
+    QMutexLocker l(&gParamLock);
+    gSampleParam = p;
+}
+
+SampleParam GetSampleParam()
+{
+    QMutexLocker l(&gParamLock);
+    return gSampleParam;
+}
+
+// ---- frames ----
+
+quint16 ProbeFrame::Word(const char *p) { return quint16(quint8(p[0]) | (quint8(p[1]) << 8)); }
+
+QByteArray ProbeFrame::Header(char letter, int length)
+{
+    QByteArray b(qMax(length, 6), '\0');
+    b[0] = 'V';
+    b[1] = 'O';
+    b[2] = 'K';
+    b[3] = letter;
+    put16(b, 4, length);
+    return b;
+}
+
+QByteArray ProbeFrame::ParamFrame(const SampleParam &p)
+{
+    QByteArray b = Header('F', kParamFrameLen);
+    b[6] = char(p.bLiftSample);
+    b[7] = char(quint8(p.nSamples / 512));
+    put16(b, 8, p.nTransducers);
+    put16(b, 10, p.nPulseWidth);
+    put16(b, 12, p.nReserved2);
+    put16(b, 14, p.nReserved3);
+    put16(b, 16, p.nSpacing);
+    put16(b, 18, truncToInt((double(p.fCableDiameter) + 0.0005) * 100.0));
+    put16(b, 20, truncToInt((double(p.fWheelDiameter) + 0.0005) * 100.0));
+    put16(b, 22, truncToInt((double(p.fInterval) + 0.005) * 100.0));
+    put16(b, 24, p.nReserved1);
+    put16(b, 26, p.byHighVoltage);
+    for (int t = 0; t < 4; ++t) {
+        const int base = 28 + 44 * t;
+        put16(b, base, p.tx[t].byTx);
+        put16(b, base + 2, p.tx[t].nReserved);
+        for (int r = 0; r < 4; ++r) {
+            const SampleRx &rx = p.tx[t].rx[r];
+            const int o = base + 4 + 10 * r;
+            put16(b, o, rx.byRx);
+            put16(b, o + 2, rx.nDelay);
+            put16(b, o + 4, rx.nGain);
+            put16(b, o + 6, rx.nLowCut);
+            put16(b, o + 8, rx.nHighCut);
+        }
+    }
+    return b;
+}
+
+QByteArray ProbeFrame::InfoFrame(const QByteArray &yyyymmdd)
+{
+    QByteArray b = Header('A', 16);
+    for (int i = 0; i < 8; ++i)
+        b[6 + i] = i < yyyymmdd.size() ? yyyymmdd.at(i) : '0';
+    b[14] = 0;
+    b[15] = 'E';
+    return b;
+}
+
+QByteArray ProbeFrame::ShortFrame(char letter) { return Header(letter, 6); }
+
+QByteArray ProbeFrame::HeightFrame(quint32 runState)
+{
+    QByteArray b = Header('H', 11);
+    for (int i = 0; i < 4; ++i)
+        b[6 + i] = char((runState >> (8 * i)) & 0xFF);
+    b[10] = 'E';
+    return b;
+}
+
+QByteArray ProbeFrame::SampleFrame(quint16 byteCount)
+{
+    QByteArray b = Header('S', 12);
+    b[6] = 1;
+    put16(b, 7, byteCount);
+    b[9] = 0;
+    b[10] = 0;
+    b[11] = 'E';
+    return b;
+}
+
+bool ProbeFrame::IsValidAnswer(const char *answer, int length, char letter)
+{
+    return answer && length > 7 && answer[0] == 'V' && answer[1] == 'O' && answer[2] == 'K'
+        && answer[3] == letter;
+}
+
+int ProbeFrame::SampleAnswerLength(quint16 byteCount, bool fourWave)
+{
+    return fourWave ? kFourWaveHeader + byteCount / 6 * 4 : kSixWaveHeader + byteCount;
+}
+
+// ---- link ----
+
+void MakeSampleLink()
+{
+    {
+        QMutexLocker l(&gSockLock);
+        if (gSampleSock)
+            return;
+    }
+    sockOrCreate(true);
+}
+
+int ReLink()
+{
+    qCDebug(lcAcq) << "ReLink()";
+    CMyTcpSock *sock = nullptr;
+    {
+        QMutexLocker l(&gSockLock);
+        if (!gSampleSock) {
+            gSampleSock = new CMyTcpSock();
+            gSampleSock->SetHost(PeerAddress::unitHost(), PeerAddress::unitPort());
+            if (QCoreApplication::instance())
+                qAddPostRoutine(ShutdownSampleLink);
+        }
+        sock = gSampleSock;
+    }
+    sock->ClearAnswered();
+    sock->ConnectToHost();
+    return sock->ConnectionState();
+}
+
+void ShutdownSampleLink()
+{
+    CMyTcpSock *sock = nullptr;
+    {
+        QMutexLocker l(&gSockLock);
+        sock = gSampleSock;
+    }
+    // The object itself stays (callers may still hold the pointer); only its thread ends.
+    if (sock)
+        sock->Shutdown();
+}
+
+// ---- commands ----
+
+quint8 SendSampleParam(const SampleParam &param)
+{
+    QByteArray answer;
+    if (exchange(ProbeFrame::ParamFrame(param), answer) <= 0)
+        return 0;
+    return statusOf(answer, 'F');
+}
+
+quint8 SendSampleParam() { return SendSampleParam(GetSampleParam()); }
+
+quint8 GetSampleBoxInfo()
+{
+    QByteArray answer;
+    const QByteArray date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
+    if (exchange(ProbeFrame::InfoFrame(date), answer) <= 0)
+        return 0;
+    if (!ProbeFrame::IsValidAnswer(answer.constData(), int(answer.size()), 'A'))
+        return 0;
+    if (answer.size() > 12) {
+        const QString version = QStringLiteral("V1.0.") + QString::fromLatin1(answer.constData() + 8, 5);
+        {
+            QMutexLocker l(&gVersionLock);
+            gSampleBoxVersion = version;
+        }
+        CAppModel::Instance()->SetProbeVersion(version);
+    }
+    return quint8(answer.at(6));
+}
+
+QString GetSampleBoxVersion(bool ask)
+{
+    bool empty;
+    {
+        QMutexLocker l(&gVersionLock);
+        empty = gSampleBoxVersion.trimmed().isEmpty();
+    }
+    if (ask && empty)
+        GetSampleBoxInfo();
+    QMutexLocker l(&gVersionLock);
+    return gSampleBoxVersion;
+}
+
+quint8 SendClearCmd() { return simpleCommand('C'); }
+quint8 SendBeginCmd() { return simpleCommand('B'); }
+
+quint8 SendStopCmd(bool stop)
+{
+    const char letter = stop ? 'X' : 'P';
+    QByteArray answer;
+    // Stop and pause come from the GUI while the acquisition thread may be mid-request: they wait
+    // for that cycle instead of being refused.
+    if (exchange(ProbeFrame::ShortFrame(letter), answer, CMyTcpSock::WhenBusy::Queue) <= 0)
+        return 0;
+    if (!ProbeFrame::IsValidAnswer(answer.constData(), int(answer.size()), letter))
+        return 0;
+    if (answer.size() >= 20) {
+        const char *a = answer.constData();
+        CAppModel::Instance()->UpdateProbeState(s16(a + 8), s16(a + 10), s16(a + 12), s16(a + 14),
+                                                s16(a + 16), s16(a + 18));
+    }
+    return quint8(answer.at(6));
+}
+
+quint8 GetSampleHeightSock(quint16 &height, quint16 &second, bool useRecordedHeight, quint32 runState)
+{
+    QByteArray answer;
+    if (exchange(ProbeFrame::HeightFrame(runState), answer) <= 0) {
+        if (useRecordedHeight) {
+            height = quint16(GetCurHeight() & 0xFFFF);
+            second = 0;
+        }
+        return 0;
+    }
+    if (ProbeFrame::IsValidAnswer(answer.constData(), int(answer.size()), 'H') && answer.size() > 11) {
+        if (useRecordedHeight) {
+            height = quint16(GetCurHeight() & 0xFFFF);
+            second = 0;
+        } else {
+            height = ProbeFrame::Word(answer.constData() + 8);
+            ACQ_TRACE() << " GetSampleHeightSock height:" << height;
+            second = ProbeFrame::Word(answer.constData() + 10);
+        }
+        return quint8(answer.at(6));
+    }
+    return 0;
+}
+
+quint8 ReadSampleDataSock(quint16 byteCount, qint16 *dest, quint16 &height, bool useRecordedHeight,
+                          bool &initialised, int destBytes)
+{
+    const bool fourWave = CAppModel::Instance()->m_bSampleHead25;
+    const int h = fourWave ? ProbeFrame::kFourWaveHeader : ProbeFrame::kSixWaveHeader;
+    ACQ_TRACE() << "ReadSampleDataSock len:" << byteCount << " nMinNeedLen:" << h;
+    initialised = true;
+
+    MakeSampleLink();
+    CMyTcpSock *sock = sockOrCreate(true);
+    const QByteArray frame = ProbeFrame::SampleFrame(byteCount);
+    const int total = ProbeFrame::SampleAnswerLength(byteCount, fourWave);
+    QByteArray answer(qMax(total, int(CMyTcpSock::kMaxUnsizedAnswer)), '\0');
+    int received = total;
+    const int rc = sock->GetData(frame.constData(), int(frame.size()), answer.data(), received);
+
+    if (useRecordedHeight)
+        height = quint16(GetCurHeight() & 0xFFFF);
+    if (rc < 0 || received < h || !ProbeFrame::IsValidAnswer(answer.constData(), received, 'S'))
+        return 0;
+
+    const char *a = answer.constData();
+    const quint16 status = ProbeFrame::Word(a + 6);
+    height = useRecordedHeight ? quint16(GetCurHeight() & 0xFFFF) : ProbeFrame::Word(a + 8);
+    const qint16 init = s16(a + 22);
+    if (init != 1)
+        ACQ_TRACE() << "nInitSet:" << init;
+    initialised = init != 0;
+    CAppModel::Instance()->UpdateProbeState(s16(a + 10), s16(a + 12), s16(a + 14), s16(a + 16),
+                                            s16(a + 18), s16(a + 20));
+
+    const int room = destBytes < 0 ? int(byteCount) : destBytes;
+    if (!fourWave) {
+        if (rc > 0 && status > 0 && received > 24 && received == total && dest) {
+            const int n = qMin(total - 24, room);
+            std::memcpy(dest, a + 24, size_t(qMax(n, 0)));
+        }
+    } else {
+        ACQ_TRACE() << "total Size:" << total << " ,recvLden:" << received;
+        if (received == total && a[total - 1] == 'E' && rc > 0 && status > 0 && received > 25 && dest) {
+            ACQ_TRACE() << "sample";
+            const int n = qMin(total - 25, room);
+            std::memcpy(dest, a + 24, size_t(qMax(n, 0)));
+        }
+    }
+    return quint8(a[6]);
+}
+
+int SendSampleBoxProgram(const QString &path)
+{
+    CMyTcpSock *sock = sockOrCreate(false);
+    return sock->SendFile(path);
+}
+
+QString HexDumpText(const char *bytes, int count)
+{
+    QString s = QStringLiteral("RecvLen=%1 : ").arg(count);
+    for (int i = 0; i < count; ++i)
+        s += QStringLiteral("%1 ").arg(uint(quint8(bytes[i])), 2, 16, QLatin1Char('0'));
+    return s;
+}
