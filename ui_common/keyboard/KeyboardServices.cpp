@@ -1,42 +1,28 @@
 #include "ui_common/keyboard/KeyboardServices.h"
 
 #include "core/AppPaths.h"
-#include "core/Globals.h"
+#include "core/CommomUtils.h"
 #include "ui_common/DialogRunner.h"
+#include "ui_common/frmMessageBox.h"
 
-#include <QFile>
-#include <QGuiApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <QWidget>
 
-QRect KeyboardServices::screenRect()
-{
-    if (gUseDesktopRect) {
-        if (QScreen *screen = QGuiApplication::primaryScreen())
-            return screen->availableGeometry();
-    }
-    return smallScreen() ? QRect(QPoint(100, 100), QPoint(899, 699)) : QRect(QPoint(100, 100), QPoint(1123, 867));
-}
+QRect KeyboardServices::screenRect() { return QVOKCommomUtils::GetScreenRect(); }
 
 bool KeyboardServices::smallScreen() { return AppPaths::hasMarkerFolder(QStringLiteral("8.4")); }
 
 void KeyboardServices::applyClassStyleSheet(QWidget *widget)
 {
-    if (!widget)
-        return;
-    const QString theme = gStyle == 1 ? QStringLiteral("black") : QStringLiteral("white");
-    QFile file(QStringLiteral(":/styles/styles/%1/%2.qss").arg(theme, QLatin1String(widget->metaObject()->className())));
-    if (!file.open(QIODevice::ReadOnly))
-        return;
-    widget->setStyleSheet(widget->styleSheet() + QString::fromLatin1(file.readAll()));
+    QString path;
+    QVOKCommomUtils::SetStyleSheet(widget, path, QString());
 }
 
 void KeyboardServices::showNotice(const QString &text)
 {
-    auto *box = new QMessageBox(QMessageBox::NoIcon, QString(), text, QMessageBox::Ok);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    DialogRunner::exec(box);
+    auto *box = new frmMessageBox;
+    box->SetMessage(text, frmMessageBox::Notice);
+    DialogRunner::exec(box); // deletes the box
 }
 
 void KeyboardServices::showWarning(const QString &title, const QString &text)
