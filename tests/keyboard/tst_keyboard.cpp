@@ -489,18 +489,21 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, letter);
         BoxRecorder boxes;
-        auto kb = makeKeyboard(kind);
+        auto kb = makeKeyboard(kind, QStringLiteral("keep"));
         kb->keyPressed(Lang);
-        typeLetters(kb.get(), QStringLiteral("a"));
-        const QStringList before = captions(kb.get());
-        kb->keyPressed(Backspace);
         typeLetters(kb.get(), letter);
         QCOMPARE(syllableEdit(kb.get())->text(), letter);
         QCOMPARE(kb->PageCount(), 0);
         QVERIFY(boxes.boxes.isEmpty());
-        QCOMPARE(kb->GetText(), QString());
-        Q_UNUSED(before);
-        QCOMPARE(enabledCandidates(kb.get()), 0);
+        QVERIFY(kb->Candidates().isEmpty());
+        // The bar is as before any search: blank and enabled; nothing was inserted.
+        QCOMPARE(enabledCandidates(kb.get()), 10);
+        QCOMPARE(captions(kb.get()), QStringList(10, QString()));
+        QCOMPARE(kb->GetText(), QStringLiteral("keep"));
+        // A following letter stays in the same syllable and finds nothing either.
+        typeLetters(kb.get(), QStringLiteral("a"));
+        QCOMPARE(kb->PageCount(), 0);
+        QVERIFY(boxes.boxes.isEmpty());
     }
 
     void failingTableWarnsOnce_data() { groupIds_data(); }
