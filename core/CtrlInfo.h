@@ -114,6 +114,7 @@ public:
     QString m_strProject;
     QString m_strProjectPath;
     QString m_strTestDate;
+    QString m_strTestTime;      // test time "hh:mm:ss", kept with the data file (not in the parameter file)
     int m_iRunStartTime;
     QString m_strTestUnit;
     QString m_strBuildUnit;

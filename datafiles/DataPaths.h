@@ -1,0 +1,27 @@
+#pragma once
+// Paths of data files under the data root. Project, project-folder and hole names come from the
+// operator or from files on a USB disk; each must be a single path component so that no name can
+// reach outside the data root. Chinese names are kept as they are.
+#include <QString>
+
+namespace DataPaths {
+// True when the name is usable as one path component: not empty, no '/', '\\', NUL or control
+// character, not "." or "..".
+bool isValidName(const QString &name);
+
+// root/project, or an empty string when the project name is not a valid component.
+QString projectFolder(const QString &root, const QString &project);
+
+// root/project/fileName (fileName may carry its extension), or empty when a name is not valid.
+QString dataFilePath(const QString &root, const QString &project, const QString &fileName);
+
+// root/fileName for a file directly in the data root, or empty when the name is not valid.
+QString fileInRoot(const QString &root, const QString &fileName);
+
+// True when the path, once cleaned, lies inside the root folder (not the root itself).
+bool isUnderRoot(const QString &root, const QString &path);
+
+// Creates root/project (one level; the root exists already). False when the name is not valid or
+// the folder cannot be made.
+bool makeProjectFolder(const QString &root, const QString &project);
+} // namespace DataPaths

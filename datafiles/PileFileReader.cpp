@@ -1,0 +1,543 @@
+#include "datafiles/PileFileReader.h"
+
+#include "core/CtrlInfo.h"
+#include "core/SampleDataList.h"
+#include "datafiles/ByteIO.h"
+#include "datafiles/DataFileHost.h"
+#include "datafiles/DataFilesLog.h"
+#include "datafiles/HoleSummary.h"
+#include "datafiles/PileFileCodes.h"
+#include "datafiles/PileFileLayout.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+using namespace PileFileLayout;
+
+namespace {
+
+// Float to int by truncation toward zero, without undefined behaviour for values out of range.
+int truncToInt(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    v = std::trunc(v);
+    if (v >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (v <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(v);
+}
+
+QString idTextOf(const char *data, qint64 size)
+{
+    const int n = int(qMin<qint64>(size, kIdSize));
+    const void *nul = std::memchr(data, 0, size_t(n));
+    const int len = nul ? int(static_cast<const char *>(nul) - data) : n;
+    return ByteIO::fromGbk(data, len);
+}
+
+bool acceptedModel(const QString &model)
+{
+    return model == QLatin1String("LM") || model == QLatin1String("lm")
+           || model.contains(QLatin1String("ZEP"));
+}
+
+qint32 offsetAt(const QByteArray &file, int index)
+{
+    ByteIO::Reader r(file.constData(), file.size());
+    r.seek(kOffsetTable + 4 * index);
+    qint32 v = 0;
+    return r.i32(v) ? v : 0;
+}
+
+void progress(CDataFileHost *pMain, qint64 value, qint64 maximum)
+{
+    if (!pMain)
+        return;
+    const auto clampInt = [](qint64 x) {
+        return int(qBound(qint64(std::numeric_limits<int>::min()), x, qint64(std::numeric_limits<int>::max())));
+    };
+    pMain->OnReadFileProgress(clampInt(value), clampInt(maximum));
+    QCoreApplication::processEvents();
+}
+
+CSampleDataList *ensureList(CSampleDataList *lists[], int i, float interval)
+{
+    if (!lists[i]) {
+        lists[i] = new CSampleDataList;
+        lists[i]->SetInterval(interval);
+    }
+    return lists[i];
+}
+
+// Interval and wave length the records will be read with: the file's when it holds them, else the
+// record's. Checked before anything is changed, since they size the wave buffer and the indexes.
+bool acquisitionSane(const CCtrlInfo &info, const QByteArray &file)
+{
+    float interval = info.m_fInterval;
+    qint32 waveLen = info.m_iWaveLen;
+    const qint32 pos = offsetAt(file, SecInstrument);
+    if (pos > 0) {
+        ByteIO::Reader r(file.constData(), file.size());
+        r.seek(pos);
+        float f;
+        qint32 i;
+        if (r.f32(f)) {
+            interval = f;
+            if (r.i32(i))
+                waveLen = i;
+        }
+    }
+    if (!std::isfinite(interval) || interval <= 0.0f) {
+        qCWarning(lcDataFiles) << "refused: sample interval" << interval;
+        return false;
+    }
+    if (waveLen < 1 || waveLen > kMaxWaveLen) {
+        qCWarning(lcDataFiles) << "refused: wave length" << waveLen;
+        return false;
+    }
+    return true;
+}
+
+void readProject(ByteIO::Reader &r, CCtrlInfo &info)
+{
+    QString t;
+    QString *cut[] = {&info.m_strProject, &info.m_strHoleName, &info.m_strTestUnit,
+                      &info.m_strBuildUnit, &info.m_strTester};
+    for (QString *member : cut) {
+        if (!r.text(kTextWide, t))
+            return;
+        *member = CCtrlInfo::CutName(t);
+    }
+    if (!r.text(kDateSize, t))
+        return;
+    info.m_strTestDate = t;
+    if (!r.text(kTimeSize, t))
+        return;
+    info.m_strTestTime = t;
+}
+
+void readTestBasic(ByteIO::Reader &r, CCtrlInfo &info, bool version201)
+{
+    float f;
+    qint32 i;
+    quint8 b;
+    QString t;
+    if (!r.f32(f)) return;
+    info.m_fPipeDepth = f;
+    if (!r.i32(i)) return;
+    info.m_iHoleDiameter = i;
+    if (!r.f32(f)) return;
+    info.m_fHoleDepth = f;
+    if (!r.f32(f)) return;
+    info.m_fLiquidLevel = f;
+    if (info.m_fLiquidLevel >= info.m_fPipeDepth - 1.0f)
+        info.m_fLiquidLevel = 0.0f;
+    if (!r.u8(b)) return;
+    info.m_iPipeNum = b;
+    if (!r.f32(f)) return;
+    // A step of zero or less would divide by zero wherever the run is laid out: keep the old one.
+    if (truncToInt(f) > 0)
+        info.m_iStep = truncToInt(f);
+    if (!r.i32(i)) return;
+    info.m_iOffsetAngle = i;
+    if (!r.u8(b)) return;
+    info.m_strLiftMode = PileFileCodes::liftModeFromCode(b);
+    if (!r.u8(b)) return;
+    info.m_bDigitalFilter = b != 0;
+    if (!r.f32(f)) return;
+    info.m_fWaveOption = f;
+    if (!r.u8(b)) return;
+    info.m_bWaveOption = b != 0;
+    if (!r.u8(b)) return;
+    const QString judge = PileFileCodes::judgeFromCode(b);
+    if (!judge.isEmpty())
+        info.m_strJudge = judge;
+    if (!r.f32(f)) return;
+    info.m_fJudgeAmp = f;
+    if (!r.f32(f)) return;
+    info.m_fJudgeVar = f;
+    if (!r.f32(f)) return;
+    info.m_fJudgeFreq = f;
+    if (!r.i32(i)) return;
+    info.m_iJudgeStart = i;
+    if (!r.u8(b)) return;
+    info.m_bJudgeFlag = b != 0;
+    if (!r.text(kTextWide, t)) return;
+    info.m_strStandard = CCtrlInfo::CutName(t);
+    if (!version201)
+        return;
+    for (int k = 0; k < 2; ++k) {
+        if (!r.u8(b)) return;
+        DF_TRACE() << "flag:" << b;
+    }
+    r.f32(f);  // heading at the start of the run: not kept
+}
+
+void readInstrument(ByteIO::Reader &r, CCtrlInfo &info)
+{
+    float f;
+    qint32 i;
+    quint8 b;
+    if (!r.f32(f)) return;
+    info.m_fInterval = f;
+    if (!r.i32(i)) return;
+    info.m_iWaveLen = i;
+    info.m_iWaveLen2 = i;
+    if (!r.f32(f)) return;
+    info.m_fHighPass = f;
+    if (!r.f32(f)) return;
+    info.m_fLowPass = f;
+    if (!r.i32(i)) return;
+    info.m_iPulseWidth = i;
+    if (!r.u8(b)) return;
+    info.m_iHighVoltage = b;
+    if (!r.f32(f)) return;
+    info.wheelD = f;
+    if (!r.f32(f)) return;
+    info.m_fCableD = f;
+    if (!r.u8(b)) return;
+    info.m_iFileFlag = b;
+}
+
+void readChannels(ByteIO::Reader &r, CCtrlInfo &info, int codes[5])
+{
+    quint8 b;
+    qint32 entrySize = 0;
+    if (!r.u8(b))
+        return;
+    // At most five sections exist; a larger count would only drive loops past them.
+    info.m_iSectionNum = qMin<int>(b, 5);
+    if (!r.i32(entrySize))
+        entrySize = 0;
+    for (int e = 0; e < 5; ++e) {
+        const qint64 start = r.pos();
+        r.setLimit(start + qMax<qint64>(0, entrySize));
+        CtrlProInfo &entry = info.ctrlProInfo[e];
+        qint32 i;
+        float f;
+        if (r.u8(b)) {
+            codes[e] = b;
+            const QString name = PileFileCodes::sectionNameFromCode(b);
+            if (!name.isEmpty())
+                entry.name = name;
+            if (r.u8(b)) {
+                entry.bUse = b != 0;
+                entry.bShow = entry.bUse;
+                if (r.i32(i)) {
+                    entry.diameter = info.m_iHoleDiameter;
+                    if (r.i32(i)) {
+                        entry.gain = qMin(i, kMaxGain);
+                        if (r.f32(f)) {
+                            entry.delay = f;
+                            if (r.f32(f))
+                                entry.zeroTime = f;
+                        }
+                    }
+                }
+            }
+        }
+        r.clearLimit();
+    }
+}
+
+void readUpload(ByteIO::Reader &r, CCtrlInfo &info)
+{
+    float f;
+    qint32 i;
+    QString t;
+    if (!r.f32(f)) return;
+    info.m_fLongitude = f;
+    if (!r.f32(f)) return;
+    info.m_fLatitude = f;
+    if (!r.text(kTextMid, t)) return;
+    info.m_strInstID = t;
+    if (!r.text(kTextMid, t)) return;
+    info.m_strSerial = t;
+    if (!r.text(kTextShort, t)) return;
+    info.m_strTermIP = t;
+    if (!r.i32(i)) return;
+    info.m_iTermPort = i;
+}
+
+void readAnalysis(const QByteArray &file, qint32 pos, CCtrlInfo &info)
+{
+    ByteIO::Reader r(file.constData(), file.size());
+    r.seek(qint64(pos) + kAnaMaxD);
+    float *fields[] = {&info.m_fMaxD, &info.m_fMinD, &info.m_fMeanD, &info.m_fEccentricity,
+                       &info.m_fSediment, &info.m_fVerticality};
+    float f;
+    for (float *member : fields) {
+        if (!r.f32(f))
+            break;
+        *member = f;
+    }
+    DF_TRACE() << "分析结果段：";
+    DF_TRACE() << "平均孔径(mm) = " << info.m_fMeanD;
+    DF_TRACE() << "最小孔径(mm) = " << info.m_fMinD;
+    DF_TRACE() << "最大孔径(mm) = " << info.m_fMaxD;
+    DF_TRACE() << "垂直度(%) = " << info.m_fVerticality;
+    DF_TRACE() << "偏心距(mm) = " << info.m_fEccentricity;
+    DF_TRACE() << "沉渣厚度 = " << info.m_fSediment;
+}
+
+// The fields of one step record; a field that does not fit keeps the previous record's value.
+struct StepFields {
+    float depth = 0, t1 = 0, velocity = 0, gain = 0, zeroTime = 0, angle = 0, t2 = 0;
+    qint32 distance = 0, amendDir = 0, amendDist = 0, noise = 0;
+};
+
+int indexOf(float t, float zeroTime, float interval, int n)
+{
+    const int i = truncToInt(double((t - zeroTime) / interval) - 1.0);
+    return qBound(0, i, n - 1);
+}
+
+} // namespace
+
+QString PileFile::ReadFileName(const QString &path)
+{
+    if (path.endsWith(QLatin1String(".LMO"), Qt::CaseInsensitive)
+        || path.endsWith(QLatin1String(".LMD"), Qt::CaseInsensitive))
+        return path;
+    return path + QLatin1String(".LMO");
+}
+
+bool PileFile::ParseId(const char *data, qint64 size, IdParts *parts)
+{
+    const QString id = idTextOf(data, size);
+    if (!id.startsWith(QLatin1String("VOK")) && !id.startsWith(QLatin1String("vok")))
+        return false;
+    if (parts) {
+        const QString rest = id.trimmed().mid(4);
+        const int dash1 = rest.indexOf(QLatin1Char('-'));
+        parts->brand = id.left(3);
+        parts->model = (dash1 < 0 ? rest : rest.left(dash1)).trimmed();
+        const QString afterModel = dash1 < 0 ? QString() : rest.mid(dash1 + 1);
+        const int dash2 = afterModel.indexOf(QLatin1Char('-'));
+        parts->version = (dash2 < 0 ? afterModel : afterModel.left(dash2)).trimmed();
+        parts->date = (dash2 < 0 ? QString() : afterModel.mid(dash2 + 1)).trimmed();
+    }
+    return true;
+}
+
+bool PileFile::IdAccepted(const char *data, qint64 size)
+{
+    IdParts parts;
+    return ParseId(data, size, &parts) && acceptedModel(parts.model);
+}
+
+bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
+{
+    const QString path = PileFile::ReadFileName(strPath);
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray file = f.readAll();
+    f.close();
+    const qint64 size = file.size();
+    const char *data = file.constData();
+
+    PileFile::IdParts id;
+    if (!PileFile::ParseId(data, size, &id) || !acceptedModel(id.model))
+        return false;
+    if (!acquisitionSane(info, file))
+        return false;
+    const bool version201 = id.version == QLatin1String(kVersion);
+
+    SampleListsLocker lock;
+    DeleteSampleLists(gFileSampleData, ::kSectionCount);
+    for (int i = 0; i < ::kSectionCount; ++i) {
+        CSampleDataList *l = new CSampleDataList;
+        l->SetSampleLen(2048);
+        l->SetInterval(info.m_fInterval);
+        if (i < 4)
+            l->SetSpacing(info.ctrlProInfo[i].diameter);
+        gFileSampleData[i] = l;
+    }
+
+    qint32 pos[kOffsetCount];
+    for (int i = 0; i < kOffsetCount; ++i)
+        pos[i] = offsetAt(file, i);
+
+    ByteIO::Reader r(data, size);
+    int codes[5] = {0xFF, 0, 0, 0, 0};
+    if (pos[SecProject] > 0) {
+        r.seek(pos[SecProject]);
+        readProject(r, info);
+    }
+    if (pos[SecTestBasic] > 0) {
+        r.seek(pos[SecTestBasic]);
+        readTestBasic(r, info, version201);
+    }
+    if (pos[SecInstrument] > 0) {
+        r.seek(pos[SecInstrument]);
+        readInstrument(r, info);
+    }
+    if (pos[SecChannels] > 0) {
+        r.seek(pos[SecChannels]);
+        readChannels(r, info, codes);
+        for (int i = 0; i < ::kSectionCount; ++i) {
+            const int spacing = info.ctrlProInfo[i].diameter;
+            CSampleDataList *run = ensureList(gSampleData, i, info.m_fInterval);
+            run->SetInterval(info.m_fInterval);
+            run->SetSpacing(spacing);
+            CSampleDataList *fl = gFileSampleData[i];
+            fl->SetInterval(info.m_fInterval);
+            fl->SetSampleLen(info.m_iWaveLen);
+            fl->SetSpacing(spacing);
+        }
+        info.SetSegScale(info.ctrlProInfo[0].diameter);
+    }
+    if (pos[SecUpload] > 0) {
+        r.seek(pos[SecUpload]);
+        readUpload(r, info);
+    }
+    DF_TRACE() << "pos[5]:" << pos[SecAnalysis];
+    if (pos[SecAnalysis] > 0)
+        readAnalysis(file, pos[SecAnalysis], info);
+
+    if (pMain)
+        pMain->InitSampleDataList(info.m_iWaveLen);
+
+    if (pos[SecTestData] <= 0)
+        return false;
+
+    r.seek(pos[SecTestData]);
+    qint32 n = 0, recSize = 0;
+    if (!r.i32(n))
+        n = 0;
+    if (!r.i32(recSize))
+        recSize = 0;
+    const qint64 total = qint64(n) * info.m_iSectionNum;
+    progress(pMain, 0, total);
+
+    // Wave length and interval were checked before anything was read.
+    const int waveLen = info.m_iWaveLen;
+    const float interval = info.m_fInterval;
+    const qint64 waveBytes = 2 * qint64(waveLen);
+    const qint64 fieldBytes = version201 ? kRecordFixed : kRecordFixedOld;
+    for (int i = 0; i < ::kSectionCount; ++i) {
+        // The waves are copied with the file's length, whatever the lists held before.
+        ensureList(gSampleData, i, interval)->SetSampleLen(waveLen);
+        gFileSampleData[i]->SetSampleLen(waveLen);
+    }
+
+    std::vector<quint16> wave(static_cast<size_t>(waveLen));
+    StepFields s;
+    int section = 0;
+    for (qint64 k = 0; k < total && r.pos() < size; ++k) {
+        const qint64 start = r.pos();
+        r.setLimit(start + qMax<qint32>(0, recSize));
+        quint8 code = 0;
+        if (recSize > 0 && r.u8(code)) {
+        } else {
+            code = 0;
+        }
+        progress(pMain, k, total);
+        if (code > 10)
+            break;
+
+        float fv;
+        qint32 iv;
+        if (r.f32(fv)) s.depth = fv;
+        if (r.f32(fv)) s.t1 = fv;
+        if (r.f32(fv)) s.velocity = fv;
+        if (r.i32(iv)) s.distance = iv;
+        if (r.f32(fv)) s.gain = fv;
+        if (r.f32(fv)) s.zeroTime = fv;
+        if (r.f32(fv)) s.angle = fv;
+        if (r.f32(fv)) s.t2 = fv;
+        if (version201) {
+            if (r.i32(iv)) s.amendDir = iv;
+            if (r.i32(iv)) s.amendDist = iv;
+            if (r.i32(iv)) s.noise = quint32(iv) > kMaxNoiseLevel ? 0 : iv;
+            if (r.fits(kRecordSkipAfterNoise))
+                r.skip(kRecordSkipAfterNoise);
+        }
+        const bool haveWave = r.fits(waveBytes);
+        if (haveWave) {
+            const uchar *p = reinterpret_cast<const uchar *>(r.at());
+            for (int i = 0; i < waveLen; ++i)
+                wave[size_t(i)] = quint16(qFromLittleEndian<qint16>(p + 2 * i) + kSampleShift);
+            r.skip(waveBytes);
+        }
+        r.clearLimit();
+        // Records are kept in step when the stated size covers the fields read.
+        if (recSize >= fieldBytes + waveBytes)
+            r.seek(start + recSize);
+        if (r.pos() <= start)
+            break;  // nothing left that could be read
+
+        if (!haveWave || s.depth < 0.0f)
+            continue;
+        const double blankUntil = double(s.noise) * 50.0;
+        for (int i = 0; i < waveLen && double(i) * interval < blankUntil; ++i)
+            wave[size_t(i)] = quint16(kSampleShift);
+
+        for (int e = 0; e < 5; ++e) {
+            if (codes[e] == code) {
+                section = e;
+                break;
+            }
+        }
+        CSampleDataList *run = gSampleData[section];
+        const SampleNode *cur = run->GetCurNode();
+        if (cur && !(s.depth < cur->Depth))
+            continue;  // within a section the depths must decrease
+
+        for (CSampleDataList *list : {run, gFileSampleData[section]}) {
+            if (!list->AddWaveNode(wave.data(), s.depth, 0.0f, s.zeroTime, s.gain, waveLen))
+                continue;
+            SampleNode *node = list->GetCurNode();
+            node->Distance = truncToInt(double(s.t1 * s.velocity * 0.5f));
+            node->ZeroTime = s.zeroTime;
+            node->ArrivalIndex = indexOf(s.t1, s.zeroTime, interval, waveLen);
+            node->PeakIndex = indexOf(s.t2, s.zeroTime, interval, waveLen);
+            node->Velocity = s.velocity;
+            node->Angle = s.angle;
+            node->AmendDir = s.amendDir;
+            node->AmendDist = s.amendDist;
+            node->NoiseLevel = s.noise;
+        }
+        info.m_fMudSpeed = s.velocity;
+    }
+    if (s.velocity > 0.3f && s.velocity < 10.0f)
+        info.m_fMudSpeed = s.velocity;
+    progress(pMain, total, total);
+
+    if (pos[SecAnalysis] <= 0)
+        LogAnalysisResult(info);
+    return true;
+}
+
+bool CheckPileFileHead(CCtrlInfo &info, const QString &strPath)
+{
+    QFile f(strPath);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray file = f.readAll();
+    PileFile::IdParts id;
+    if (!PileFile::ParseId(file.constData(), file.size(), &id))
+        return false;
+    if (id.version != QLatin1String("AP") && id.version != QLatin1String("ap"))
+        return false;
+    ByteIO::Reader r(file.constData(), file.size());
+    r.seek(kOffsetTable);
+    qint32 pos = 0;
+    QString project, hole;
+    if (!r.i32(pos) || pos < 0)
+        return false;
+    r.seek(pos);
+    if (!r.text(kTextWide, project) || !r.text(kTextWide, hole))
+        return false;
+    info.m_strProject = project;
+    info.m_strHoleName = hole;
+    return true;
+}

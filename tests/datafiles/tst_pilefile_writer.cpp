@@ -1,0 +1,469 @@
+// The data-file writer against bytes built by hand from the layout table.
+#include "ExpectedBytes.h"
+#include "RunFixture.h"
+#include "fakes/RecordingCommands.h"
+
+#include "core/AppPaths.h"
+#include "core/CtrlInfo.h"
+#include "core/SampleDataList.h"
+#include "datafiles/DataFileHost.h"
+#include "datafiles/PileFileWriter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct ProgressLog : CPileFileProgress {
+    QList<int> values;
+    void SetProgress(int v) override { values << v; }
+};
+
+QString trQ(const char *s) { return QCoreApplication::translate("QObject", s); }
+
+// The file a run must give, field by field at the positions of the layout table.
+QByteArray expectedFile(const CCtrlInfo &info, CSampleDataList *const lists[5], bool org, float startAngle,
+                        bool reverse, int liftCode, int judgeCode)
+{
+    const int N = info.m_iWaveLen;
+    const int rec = 2 * N + 73;
+    int inUse = 0, first = -1;
+    for (int s = 0; s < 5; ++s)
+        if (info.ctrlProInfo[s].bUse) {
+            ++inUse;
+            if (first < 0)
+                first = s;
+        }
+    const int n = first >= 0 ? lists[first]->SampleTotal : 0;
+    const qint64 records = qint64(n) * inUse;  // the fixtures give every section n nodes
+    ExpectedBytes e(956 + records * rec);
+
+    QByteArray id("VOK-LM-2.0.1-20150715");
+    id.append(40 - id.size(), ' ');
+    e.raw(0, id.constData());
+    const int offs[12] = {88, 506, 706, 741, 836, 0, 0, 0, 0, 0, 0, 948};
+    for (int i = 0; i < 12; ++i)
+        e.i32(40 + 4 * i, offs[i]);
+
+    e.text(88, 80, info.m_strProject, ' ');
+    e.text(168, 80, info.m_strHoleName, ' ');
+    e.text(248, 80, info.m_strTestUnit, ' ');
+    e.text(328, 80, info.m_strBuildUnit, ' ');
+    e.text(408, 80, info.m_strTester, ' ');
+    e.text(488, 10, info.m_strTestDate, '\0');
+    e.text(498, 8, info.m_strTestTime, '\0');
+
+    e.f32(506, info.m_fPipeDepth);
+    e.i32(510, info.m_iHoleDiameter);
+    e.f32(514, info.m_fHoleDepth);
+    e.f32(518, info.m_fLiquidLevel);
+    e.u8(522, info.m_iPipeNum & 0xFF);
+    e.f32(523, float(info.m_iStep));
+    e.i32(527, info.m_iOffsetAngle);
+    e.u8(531, liftCode);
+    e.u8(532, info.m_bDigitalFilter);
+    e.f32(533, info.m_fWaveOption);
+    e.u8(537, info.m_bWaveOption);
+    e.u8(538, judgeCode);
+    e.f32(539, info.m_fJudgeAmp);
+    e.f32(543, info.m_fJudgeVar);
+    e.f32(547, info.m_fJudgeFreq);
+    e.i32(551, info.m_iJudgeStart);
+    e.u8(555, info.m_bJudgeFlag);
+    e.text(556, 80, info.m_strStandard, ' ');
+    e.u8(636, info.m_iSampleDown == 0 ? 1 : 0);
+    e.u8(637, org ? 0 : info.m_bCompass);
+    e.f32(638, startAngle);
+
+    e.f32(706, info.m_fInterval);
+    e.i32(710, info.m_iWaveLen);
+    e.f32(714, info.m_fHighPass);
+    e.f32(718, info.m_fLowPass);
+    e.i32(722, info.m_iPulseWidth);
+    e.u8(726, info.m_iHighVoltage & 0xFF);
+    e.f32(727, info.wheelD);
+    e.f32(731, info.m_fCableD);
+    e.u8(735, info.m_iFileFlag & 0xFF);
+    e.u8(736, (info.m_fMvScale > 0.999995 && info.m_fMvScale < 1.000005) ? 0 : 1);
+    e.f32(737, info.m_fMvScale);
+
+    const auto code = [](const QString &name) {
+        const QStringList names = {"X", "X'", "Y", "Y'", "Z"};
+        return name.isEmpty() ? 5 : qMax(0, int(names.indexOf(name)));
+    };
+    e.u8(741, inUse);
+    e.i32(742, 18);
+    for (int s = 0; s < 5; ++s) {
+        const CtrlProInfo &c = info.ctrlProInfo[s];
+        const int at = 746 + 18 * s;
+        e.u8(at, code(c.name));
+        e.u8(at + 1, c.bUse);
+        e.i32(at + 2, c.diameter);
+        e.i32(at + 6, c.gain);
+        e.f32(at + 10, c.delay);
+        e.f32(at + 14, c.zeroTime);
+    }
+
+    e.f32(836, info.m_fLongitude);
+    e.f32(840, info.m_fLatitude);
+    e.text(844, 40, info.m_strInstID, ' ');
+    e.text(884, 40, info.m_strSerial, ' ');
+    e.text(924, 20, info.m_strTermIP, ' ');
+    e.i32(944, info.m_iTermPort);
+
+    e.i32(948, n);
+    e.i32(952, rec);
+    qint64 at = 956;
+    for (int s = 0; s < 5; ++s) {
+        if (!info.ctrlProInfo[s].bUse)
+            continue;
+        for (int j = 0; j < n; ++j) {
+            const SampleNode *node = lists[s]->GetNode(reverse ? n - 1 - j : j);
+            e.u8(at, code(info.ctrlProInfo[s].name));
+            e.f32(at + 1, node->Depth);
+            e.f32(at + 5, (node->ArrivalIndex + 1) * info.m_fInterval + node->ZeroTime);
+            e.f32(at + 9, node->Velocity);
+            e.i32(at + 13, node->Distance);
+            e.f32(at + 17, node->Gain);
+            e.f32(at + 21, node->ZeroTime);
+            e.f32(at + 25, node->Angle);
+            e.f32(at + 29, (node->PeakIndex + 1) * info.m_fInterval + node->ZeroTime);
+            e.i32(at + 33, node->AmendDir);
+            e.i32(at + 37, node->AmendDist);
+            e.i32(at + 41, (org || node->NoiseLevel < 0 || node->NoiseLevel > 80) ? 0 : node->NoiseLevel);
+            e.u16(at + 45, node->Seconds);
+            const quint16 *w = (!org && node->NoiseLevel > 0 && node->SamData2) ? node->SamData2 : node->SamData;
+            for (int i = 0; i < N; ++i)
+                e.i16(at + 73 + 2 * i, int(w[i]) - 2047);
+            at += rec;
+        }
+    }
+    return e.bytes();
+}
+
+} // namespace
+
+class TstPileFileWriter : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_dir;
+    RecordingCommands *m_commands = nullptr;
+    CCtrlInfo m_info;
+
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        AppPaths::setProgramDir(m_dir.path());
+        m_commands = new RecordingCommands;
+        m_info = CCtrlInfo();
+        m_info.m_iSampleDown = 0;
+    }
+    void cleanup()
+    {
+        RunFixture::clearLists();
+        delete m_commands;
+        m_commands = nullptr;
+        for (const QString &f : QDir(m_dir.path()).entryList(QDir::Files))
+            QFile::remove(m_dir.filePath(f));
+    }
+
+    // Every field of sections 0..4 and of the records, main file and copy, in list and reverse order.
+    void layout_data()
+    {
+        QTest::addColumn<bool>("org");
+        QTest::addColumn<int>("sampleDown");
+        QTest::addColumn<bool>("fileOpened");
+        QTest::addColumn<bool>("reverse");
+        QTest::newRow("main, lifting") << false << 0 << false << false;
+        QTest::newRow("main, lowering: reverse") << false << 1 << false << true;
+        QTest::newRow("main, lowering, file shown") << false << 1 << true << false;
+        QTest::newRow("copy, lifting") << true << 0 << false << false;
+        QTest::newRow("copy, lowering: reverse") << true << 1 << false << true;
+    }
+    void layout()
+    {
+        QFETCH(bool, org);
+        QFETCH(int, sampleDown);
+        QFETCH(bool, fileOpened);
+        QFETCH(bool, reverse);
+        const int N = 16;
+        RunFixture::makeRun(m_info, {true, true, false, true, true}, 3, N);
+        m_info.m_iSampleDown = sampleDown;
+        m_info.ctrlProInfo[4].name = QString();  // empty name: code 5
+        m_info.ctrlProInfo[3].name = "Z";        // code 4
+        m_info.m_strProject = QStringLiteral("长江大桥 北岸");
+        m_info.m_strHoleName = QStringLiteral("12#");
+        m_info.m_strTestUnit = QString(60, QChar(0x6D4B));  // 120 GBK bytes: cut at 80
+        m_info.m_strTester = QStringLiteral("张三");
+        m_info.m_strStandard = QStringLiteral("公路");
+        m_info.m_strLiftMode = trQ("模拟提升");
+        m_info.m_strJudge = trQ("方差判读");
+        m_info.m_iPipeNum = 0x104;  // low byte only
+        m_info.m_iFileFlag = 0x1FF;
+        m_info.m_bCompass = true;
+        m_info.m_fMvScale = 1.0001f;
+        m_info.m_strInstID = "ZEP-77";
+        m_info.m_strTermIP = "192.168.1.20";
+        m_info.m_fLongitude = 113.25f;
+        m_info.m_fLatitude = 23.125f;
+        m_info.ctrlProInfo[1].gain = 9000;
+        m_info.ctrlProInfo[0].delay = 1.25f;
+        m_info.ctrlProInfo[0].zeroTime = 2.5f;
+
+        // NoiseLevel rules and the wave as received before blanking.
+        CSampleDataList *lists[5];
+        for (int s = 0; s < 5; ++s)
+            lists[s] = org ? gOrgSampleData[s] : gSampleData[s];
+        SampleNode *a = gSampleData[0]->GetNode(0);
+        a->NoiseLevel = 20;
+        a->SamData2 = new quint16[N];
+        for (int i = 0; i < N; ++i)
+            a->SamData2[i] = quint16(4095 - i);
+        gSampleData[0]->GetNode(1)->NoiseLevel = 100;
+        gSampleData[1]->GetNode(2)->NoiseLevel = -3;
+        gOrgSampleData[0]->GetNode(0)->NoiseLevel = 20;
+        gSampleData[1]->GetNode(0)->SamData[0] = 0;     // written as -2047
+        gSampleData[1]->GetNode(0)->SamData[1] = 2048;  // written as 1
+
+        PileFile::SaveEnv env;
+        env.fileOpened = fileOpened;
+        env.startAngle = 33.25f;
+        PileFile::SaveReport report;
+        QVERIFY(PileFile::Save(m_info, path("1#"), true, nullptr, org, 3, env, &report));
+        QCOMPARE(report.path, path(org ? "1#.LMOT" : "1#.LMO"));
+        QCOMPARE(m_info.m_iSectionNum, 4);
+        QCOMPARE(m_info.m_strTestDate, QDate::currentDate().toString("yyyy-MM-dd"));
+        QCOMPARE(m_info.m_strTestTime.size(), 8);
+
+        const QByteArray got = readAll(report.path);
+        const QByteArray want = expectedFile(m_info, lists, org, 33.25f, reverse, 4, 2);
+        QCOMPARE(got.size(), 956 + 4 * 3 * (2 * N + 73));
+        QCOMPARE(firstDifference(got, want), qint64(-1));
+    }
+
+    void defaultIdAndOffsets()
+    {
+        RunFixture::makeRun(m_info, {true}, 1, 8);
+        QVERIFY(PileFile::Save(m_info, path("a"), true, nullptr, false, 0));
+        const QByteArray got = readAll(path("a.LMO"));
+        QCOMPARE(got.left(40), QByteArray("VOK-LM-2.0.1-20150715") + QByteArray(19, ' '));
+        QByteArray table;
+        for (int v : {88, 506, 706, 741, 836, 0, 0, 0, 0, 0, 0, 948})
+            for (int i = 0; i < 4; ++i)
+                table.append(char((v >> (8 * i)) & 0xFF));
+        QCOMPARE(got.mid(40, 48), table);
+    }
+
+    void noSectionInUse()
+    {
+        RunFixture::makeRun(m_info, {false, false, false, false, false}, 5, 32);
+        QVERIFY(PileFile::Save(m_info, path("none"), true, nullptr, false, 0));
+        const QByteArray got = readAll(path("none.LMO"));
+        QCOMPARE(got.size(), 956);
+        QCOMPARE(got.mid(948, 8), QByteArray::fromHex("00000000") + QByteArray::fromHex("89000000"));
+        QCOMPARE(m_info.m_iSectionNum, 0);
+    }
+
+    // Index equal to a list's count gives the node after it; past the end of the chain none.
+    void shortSectionWritesWhatGetNodeGives()
+    {
+        RunFixture::makeRun(m_info, {true, true}, 3, 8);
+        RunFixture::newLists(gSampleData, 8);
+        RunFixture::fillList(gSampleData[0], 0, 3, 8, false);
+        RunFixture::fillList(gSampleData[1], 1, 2, 8, false);
+        PileFile::SaveReport report;
+        QVERIFY(PileFile::Save(m_info, path("short"), true, nullptr, false, 0, {}, &report));
+        QCOMPARE(report.records, qint64(5));
+        QCOMPARE(QFileInfo(report.path).size(), qint64(956 + 5 * (16 + 73)));
+    }
+
+    void fileNames_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("main");
+        QTest::addColumn<QString>("copy");
+        QTest::newRow("no extension") << "d/1#" << "d/1#.LMO" << "d/1#.LMOT";
+        QTest::newRow(".LMO") << "d/1#.LMO" << "d/1#.LMO" << "d/1#.LMOT";
+        QTest::newRow(".lmo") << "d/1#.lmo" << "d/1#.lmo" << "d/1#.lmoT";
+        QTest::newRow(".LMOT") << "d/1#.LMOT" << "d/1#.LMOT.LMO" << "d/1#.LMOT";
+        QTest::newRow(".lmot") << "d/1#.lmot" << "d/1#.lmot.LMO" << "d/1#.lmot";
+        QTest::newRow("other") << "d/1#.txt" << "d/1#.txt.LMO" << "d/1#.txt.LMOT";
+    }
+    void fileNames()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, main);
+        QFETCH(QString, copy);
+        QCOMPARE(PileFile::MainFileName(given), main);
+        QCOMPARE(PileFile::CopyFileName(given), copy);
+    }
+
+    void scaleFlag_data()
+    {
+        QTest::addColumn<float>("scale");
+        QTest::addColumn<int>("flag");
+        QTest::newRow("1.0") << 1.0f << 0;
+        QTest::newRow("1.000004") << 1.000004f << 0;
+        QTest::newRow("1.0001") << 1.0001f << 1;
+        QTest::newRow("0.5") << 0.5f << 1;
+    }
+    void scaleFlag()
+    {
+        QFETCH(float, scale);
+        QFETCH(int, flag);
+        RunFixture::makeRun(m_info, {true}, 1, 4);
+        m_info.m_fMvScale = scale;
+        QVERIFY(PileFile::Save(m_info, path("s"), true, nullptr, false, 0));
+        QCOMPARE(int(quint8(readAll(path("s.LMO")).at(736))), flag);
+    }
+
+    void codes_data()
+    {
+        QTest::addColumn<QString>("lift");
+        QTest::addColumn<QString>("judge");
+        QTest::addColumn<int>("liftCode");
+        QTest::addColumn<int>("judgeCode");
+        QTest::newRow("auto") << trQ("自动提升") << trQ("自动判读") << 0 << 0;
+        QTest::newRow("manual") << trQ("手动提升") << trQ("幅值判读") << 1 << 1;
+        QTest::newRow("4s/m") << trQ("手动(4s/m)") << trQ("方差判读") << 2 << 2;
+        QTest::newRow("6s/m") << trQ("手动(6s/m)") << "?" << 3 << 0;
+        QTest::newRow("simulated") << trQ("模拟提升") << "" << 4 << 0;
+        QTest::newRow("wireless") << trQ("无线自动提升") << trQ("自动判读") << 5 << 0;
+        QTest::newRow("other") << "rope" << trQ("自动判读") << 0 << 0;
+    }
+    void codes()
+    {
+        QFETCH(QString, lift);
+        QFETCH(QString, judge);
+        QFETCH(int, liftCode);
+        QFETCH(int, judgeCode);
+        RunFixture::makeRun(m_info, {true}, 1, 4);
+        m_info.m_strLiftMode = lift;
+        m_info.m_strJudge = judge;
+        QVERIFY(PileFile::Save(m_info, path("c"), true, nullptr, false, 0));
+        const QByteArray got = readAll(path("c.LMO"));
+        QCOMPARE(int(quint8(got.at(531))), liftCode);
+        QCOMPARE(int(quint8(got.at(538))), judgeCode);
+    }
+
+    void progressPerSection_data()
+    {
+        QTest::addColumn<bool>("org");
+        QTest::addColumn<QList<int>>("values");
+        QTest::newRow("copy") << true << QList<int>{56, 62, 68, 75};
+        QTest::newRow("main") << false << QList<int>{81, 87, 93, 100};
+    }
+    void progressPerSection()
+    {
+        QFETCH(bool, org);
+        QFETCH(QList<int>, values);
+        RunFixture::makeRun(m_info, {true, true, true, true}, 2, 4);
+        ProgressLog log;
+        QVERIFY(PileFile::Save(m_info, path("p"), true, &log, org, 0));
+        QCOMPARE(log.values, values);
+    }
+
+    void syncsUnlessAskedNot()
+    {
+        RunFixture::makeRun(m_info, {true}, 1, 4);
+        QVERIFY(PileFile::Save(m_info, path("y"), false, nullptr, false, 0));
+        QCOMPARE(m_commands->syncCount(), 3);
+        m_commands->clear();
+        QVERIFY(PileFile::Save(m_info, path("y"), true, nullptr, false, 0));
+        QCOMPARE(m_commands->syncCount(), 0);
+    }
+
+    // An older, longer file must not hide behind a shorter new one.
+    void shorterRunOverLongerFile()
+    {
+        RunFixture::makeRun(m_info, {true, true, true, true}, 20, 64);
+        QVERIFY(PileFile::Save(m_info, path("r"), true, nullptr, false, 0));
+        const qint64 longSize = QFileInfo(path("r.LMO")).size();
+        RunFixture::makeRun(m_info, {true}, 2, 64);
+        QVERIFY(PileFile::Save(m_info, path("r"), true, nullptr, false, 0));
+        const qint64 size = QFileInfo(path("r.LMO")).size();
+        QVERIFY(size < longSize);
+        QCOMPARE(size, qint64(956 + 2 * (128 + 73)));
+    }
+
+    void copyWithoutWavesWritesNothing()
+    {
+        RunFixture::makeRun(m_info, {true}, 2, 4);
+        RunFixture::newLists(gOrgSampleData, 4);  // empty copy lists
+        QVERIFY(!PileFile::Save(m_info, path("e"), true, nullptr, true, 3));
+        QVERIFY(!QFile::exists(path("e.LMOT")));
+        DeleteSampleLists(gOrgSampleData, kSectionCount);
+        QVERIFY(!PileFile::Save(m_info, path("e"), true, nullptr, true, 3));
+        QVERIFY(!QFile::exists(path("e.LMOT")));
+    }
+
+    // A write that fails part-way (the file-size limit stands in for a full disk): false after the
+    // retries, the earlier file under the final name unchanged, no half file left beside it.
+    void failedWriteKeepsOldFile()
+    {
+        RunFixture::makeRun(m_info, {true}, 2, 4);
+        QVERIFY(PileFile::Save(m_info, path("old"), true, nullptr, false, 0));
+        const QByteArray before = readAll(path("old.LMO"));
+        RunFixture::makeRun(m_info, {true, true, true, true}, 50, 256);
+
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit small = saved;
+        small.rlim_cur = 4096;
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+        PileFile::SaveReport report;
+        const bool ok = PileFile::Save(m_info, path("old"), true, nullptr, false, 1, {}, &report);
+        setrlimit(RLIMIT_FSIZE, &saved);
+
+        QVERIFY(!ok);
+        QVERIFY(!report.written);
+        QCOMPARE(readAll(path("old.LMO")), before);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"old.LMO"});
+    }
+
+    // While the new file is written the final name still holds the earlier file, never a "BAD" one.
+    void finalNameUntouchedWhileWriting()
+    {
+        RunFixture::makeRun(m_info, {true}, 2, 4);
+        QVERIFY(PileFile::Save(m_info, path("w"), true, nullptr, false, 0));
+        const QByteArray before = readAll(path("w.LMO"));
+        struct Watch : CPileFileProgress {
+            QString file;
+            QByteArray expected;
+            int seen = 0, same = 0;
+            void SetProgress(int) override
+            {
+                ++seen;
+                if (readAll(file) == expected)
+                    ++same;
+            }
+        } watch;
+        watch.file = path("w.LMO");
+        watch.expected = before;
+        RunFixture::makeRun(m_info, {true, true, true}, 30, 64);
+        QVERIFY(PileFile::Save(m_info, path("w"), true, &watch, false, 0));
+        QCOMPARE(watch.seen, 3);
+        QCOMPARE(watch.same, 3);
+        QVERIFY(readAll(path("w.LMO")).startsWith("VOK-LM"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPileFileWriter)
+#include "tst_pilefile_writer.moc"
