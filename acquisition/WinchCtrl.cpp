@@ -188,7 +188,11 @@ void CWinchCtrl::readyReadSlot()
     }
     if (tcpSocket->bytesAvailable() <= 0)
         return;
-    const QByteArray read = tcpSocket->readAll();
+    TakeRead(tcpSocket->readAll());
+}
+
+void CWinchCtrl::TakeRead(const QByteArray &read)
+{
     if (read.isEmpty())
         return;
     m_nRecvBytes += int(read.size());

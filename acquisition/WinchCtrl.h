@@ -42,6 +42,10 @@ public:
     bool IsConnected() const { return m_bConnected; }
     int State() const { return m_iState; }
 
+    // Takes in one read of the link: counts it for the link check and stores its state frame.
+    // readyReadSlot hands every read here; tests feed reads directly.
+    void TakeRead(const QByteArray &read);
+
     // Pure check of one read: true when its first 39 bytes are a state frame.
     static bool IsStateFrame(const QByteArray &read);
     // The command frame after construction: 'S', length 32, zeros, 'E'.
@@ -70,7 +74,7 @@ private:
     QTcpSocket *tcpSocket = nullptr;
     bool m_bRelink = true;
     std::atomic<bool> m_bConnected{false};
-    int m_nRecvBytes = 0;
+    std::atomic<int> m_nRecvBytes{0};
     int m_bNoSend = 0;
     QString m_strHost = QStringLiteral("192.168.0.25");
     int m_nPort = 9125;

@@ -1,0 +1,245 @@
+// The command client of the acquisition unit against the scriptable fake on loopback: answer
+// window, bounded copies, the busy rule across threads, queued stop, program-file transfer.
+#include "acquisition/MyTcpSock.h"
+#include "core/PeerAddress.h"
+#include "fakes/FakeAcquisitionUnit.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <vector>
+
+namespace {
+QByteArray request(char letter, int length = 6)
+{
+    QByteArray b(length, '\0');
+    b[0] = 'V';
+    b[1] = 'O';
+    b[2] = 'K';
+    b[3] = letter;
+    b[4] = char(length & 0xFF);
+    b[5] = char(length >> 8);
+    return b;
+}
+
+QByteArray answerOf(char letter, int length)
+{
+    QByteArray b = request(letter, length);
+    for (int i = 6; i < length; ++i)
+        b[i] = char(i);
+    return b;
+}
+} // namespace
+
+class TestUnitClient : public QObject
+{
+    Q_OBJECT
+private:
+    FakeAcquisitionUnit *m_fake = nullptr;
+    CMyTcpSock *m_sock = nullptr;
+
+    int exchange(char letter, QByteArray &out, int expected, qint64 *elapsed = nullptr)
+    {
+        const QByteArray req = request(letter);
+        std::vector<char> buf(size_t(qMax(expected, 200)));
+        int len = expected;
+        QElapsedTimer t;
+        t.start();
+        const int rc = m_sock->GetData(req.constData(), int(req.size()), buf.data(), len);
+        if (elapsed)
+            *elapsed = t.elapsed();
+        out = QByteArray(buf.data(), rc > 0 ? len : 0);
+        return rc;
+    }
+
+private slots:
+    void init()
+    {
+        m_fake = new FakeAcquisitionUnit();
+        QVERIFY(m_fake->listen());
+        m_sock = new CMyTcpSock();
+        m_sock->SetHost(PeerAddress::unitHost(), m_fake->commandPort());
+        m_sock->ClearAnswered();
+        m_sock->ConnectToHost();
+        QCOMPARE(m_sock->ConnectionState(), 3);
+    }
+    void cleanup()
+    {
+        delete m_sock;
+        m_sock = nullptr;
+        delete m_fake;
+        m_fake = nullptr;
+    }
+
+    void exactLengthIsTakenAtOnce()
+    {
+        m_fake->setRawAnswer('C', answerOf('C', 40));
+        QByteArray out;
+        qint64 ms = 0;
+        QCOMPARE(exchange('C', out, 40, &ms), 1);
+        QCOMPARE(out, answerOf('C', 40));
+        QVERIFY2(ms < CMyTcpSock::kAnswerWindowMs - 100, qPrintable(QString::number(ms)));
+    }
+
+    void oneByteShortIsNeverTaken()
+    {
+        m_fake->setRawAnswer('C', answerOf('C', 39));
+        QByteArray out;
+        qint64 ms = 0;
+        const QByteArray req = request('C');
+        char buf[200];
+        int len = 40;
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(m_sock->GetData(req.constData(), 6, buf, len), 0);
+        ms = t.elapsed();
+        QCOMPARE(len, 0);
+        QVERIFY2(ms >= CMyTcpSock::kAnswerWindowMs - 20, qPrintable(QString::number(ms)));
+    }
+
+    void copiesStayWithinTheExpectedLength()
+    {
+        // Two answers in one read and a longer frame: only the expected bytes land in a buffer of
+        // exactly that size (the sanitizer guards the bound).
+        m_fake->setFault('C', UnitFault::Merged, 0, 1);
+        const QByteArray req = request('C');
+        std::vector<char> exact(8);
+        int len = 8;
+        QCOMPARE(m_sock->GetData(req.constData(), 6, exact.data(), len), 1);
+        QCOMPARE(len, 8);
+        QCOMPARE(QByteArray(exact.data(), 8), FakeAcquisitionUnit::statusAnswer('C', 1));
+        // The rest of that read is dropped before the next request.
+        QByteArray out;
+        QCOMPARE(exchange('B', out, 0), 1);
+        QCOMPARE(out, FakeAcquisitionUnit::statusAnswer('B', 1));
+    }
+
+    void unsizedAnswerIsCappedAt200()
+    {
+        m_fake->setRawAnswer('C', answerOf('C', 260));
+        QByteArray out;
+        QCOMPARE(exchange('C', out, 0), 1);
+        QCOMPARE(out.size(), 200);
+        QCOMPARE(out, answerOf('C', 260).left(200));
+    }
+
+    void unsizedAnswerInTwoPiecesYieldsTheFirst()
+    {
+        m_fake->setFault('C', UnitFault::Split, 200, 1);
+        QByteArray out;
+        QCOMPARE(exchange('C', out, 0), 1);
+        QCOMPARE(out, FakeAcquisitionUnit::statusAnswer('C', 1).left(4));
+    }
+
+    void busyClientRefusesAtOnceAndSendsNothing()
+    {
+        m_fake->setFault('H', UnitFault::Silent, 0, 1);
+        QThread *other = QThread::create([this] {
+            QByteArray out;
+            exchange('H', out, 0);
+        });
+        other->start();
+        QVERIFY(m_fake->waitForRequests('H', 1, 2000));
+        const QByteArray req = request('C');
+        char buf[200];
+        int len = 17;
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(m_sock->GetData(req.constData(), 6, buf, len), 0);
+        QVERIFY(t.elapsed() < 100);
+        QCOMPARE(len, 17);
+        QVERIFY(other->wait(3000));
+        delete other;
+        QCOMPARE(m_fake->requestCount('C'), 0);
+    }
+
+    void queuedRequestWaitsForTheRunningCycle()
+    {
+        // The GUI's stop must not be lost while the acquisition thread waits for an answer.
+        m_fake->setFault('S', UnitFault::Delay, 300, 1);
+        QThread *other = QThread::create([this] {
+            QByteArray out;
+            exchange('S', out, 0);
+        });
+        other->start();
+        QVERIFY(m_fake->waitForRequests('S', 1, 2000));
+        const QByteArray req = request('X');
+        char buf[200];
+        int len = 0;
+        QCOMPARE(m_sock->GetData(req.constData(), 6, buf, len, CMyTcpSock::WhenBusy::Queue), 1);
+        QCOMPARE(QByteArray(buf, len).left(4), QByteArray("VOKX"));
+        QVERIFY(other->wait(3000));
+        delete other;
+        const QList<QByteArray> seen = m_fake->requests();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.at(1).at(3), 'X');
+    }
+
+    void unconnectedGivesMinusOneAndKeepsTheLength()
+    {
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        const quint16 deadPort = probe.serverPort();
+        probe.close();
+        CMyTcpSock sock;
+        sock.SetHost(PeerAddress::unitHost(), deadPort);
+        sock.ConnectToHost();
+        QVERIFY(sock.ConnectionState() != 3);
+        const QByteArray req = request('C');
+        char buf[200];
+        int len = 33;
+        QCOMPARE(sock.GetData(req.constData(), 6, buf, len), -1);
+        QCOMPARE(len, 33);
+    }
+
+    void bytesBetweenRequestsAreCountedNotAnswered()
+    {
+        const int before = gRecvByteCount;
+        m_fake->sendUnasked(QByteArray("VOKC\x08\x00\x07E", 8));
+        QTRY_COMPARE_WITH_TIMEOUT(gRecvByteCount.load(), before + 8, 2000);
+        QByteArray out;
+        QCOMPARE(exchange('C', out, 0), 1);
+        QCOMPARE(out, FakeAcquisitionUnit::statusAnswer('C', 1));
+    }
+
+    void programTransfer_data()
+    {
+        QTest::addColumn<int>("verdict");
+        QTest::addColumn<bool>("fileExists");
+        QTest::addColumn<int>("result");
+        QTest::newRow("accepted") << int(ProgramVerdict::Accept) << true << 1;
+        QTest::newRow("refused at the end") << int(ProgramVerdict::Refuse) << true << 0;
+        QTest::newRow("refused at the start") << int(ProgramVerdict::RefuseStart) << true << 0;
+        QTest::newRow("no verdict") << int(ProgramVerdict::Silent) << true << -1;
+        QTest::newRow("missing file") << int(ProgramVerdict::Accept) << false << -1;
+    }
+    void programTransfer()
+    {
+        QFETCH(int, verdict);
+        QFETCH(bool, fileExists);
+        QFETCH(int, result);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("firmware.bin"));
+        QByteArray content;
+        for (int i = 0; i < 70000; ++i)
+            content += char((i * 7) & 0xFF);
+        if (fileExists) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        m_fake->setProgramVerdict(ProgramVerdict(verdict));
+        PeerAddress::setOverride(Peer::UnitProgramPort, QString::number(m_fake->programPort()));
+        m_sock->SetFileVerdictWindow(1500);
+        QCOMPARE(m_sock->SendFile(path), result);
+        if (result == 1)
+            QCOMPARE(m_fake->receivedProgram(), content);
+        PeerAddress::setOverride(Peer::UnitProgramPort, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUnitClient)
+#include "tst_unit_client.moc"
