@@ -65,10 +65,10 @@ void startEntry(KeypadEdit &e, bool &firstKey)
 }
 } // namespace
 
-void NumKey::digit(KeypadEdit &e, bool &firstKey, int d)
+void NumKey::insertText(KeypadEdit &e, bool &firstKey, const QString &text)
 {
     startEntry(e, firstKey);
-    e.insert(QString::number(qBound(0, d, 9)));
+    e.insert(text);
 }
 
 void NumKey::dot(KeypadEdit &e, bool &firstKey)
@@ -191,11 +191,13 @@ bool invalid(const QValidator *validator, const QString &text, int cursor)
 
 void KeyNum::insertKeyText(KeypadEdit &e, const QString &caption, const QValidator *validator, bool keyTextMode)
 {
-    const KeypadEdit before = e;
-    if (keyTextMode)
+    // The caption is set as the text, as setText does: the validator does not judge it.
+    if (keyTextMode) {
         e.setText(caption);
-    else
-        e.insert(caption);
+        return;
+    }
+    const KeypadEdit before = e;
+    e.insert(caption);
     if (invalid(validator, e.text, e.cursor))
         e = before;
 }

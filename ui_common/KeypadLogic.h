@@ -33,7 +33,7 @@ constexpr float kAbsoluteMax = 99999.0f;
 constexpr float kAbsoluteMinSigned = -99999.0f;
 
 // Each key ends by clearing firstKey. A digit or the sign key pressed first empties the entry.
-void digit(KeypadEdit &e, bool &firstKey, int d);
+void insertText(KeypadEdit &e, bool &firstKey, const QString &text); // the digit keys
 void dot(KeypadEdit &e, bool &firstKey);
 void sign(KeypadEdit &e, bool &firstKey);
 void back(KeypadEdit &e, bool &firstKey);
@@ -67,7 +67,8 @@ constexpr int kMaxLength = 10;
 // A number as the small keypad writes it: fixed with `decimals` digits, general (6 digits) when negative.
 QString format(float v, int decimals);
 // A digit or dot key: the caption is inserted at the cursor; a result the validator calls invalid
-// is refused (the entry stays as it was). In key-text mode the caption replaces the whole text.
+// is refused (the entry stays as it was). In key-text mode the caption replaces the whole text,
+// unchecked.
 void insertKeyText(KeypadEdit &e, const QString &caption, const QValidator *validator, bool keyTextMode);
 void back(KeypadEdit &e, const QValidator *validator);
 void clear(KeypadEdit &e);
