@@ -1,0 +1,125 @@
+#pragma once
+// The upload side as far as the acquisition screen and the save prompt reach it: the fixed-frame
+// uploader object, the JSON upload master with its upload item, the storage-service object and the
+// upload globals. The phone link itself is not part of this build: the master keeps its state and
+// reports it, but sends nothing.
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <memory>
+
+#include "core/CtrlInfo.h"
+
+class CPeltoDatFile;
+
+// One test queued for upload: its control record and the pictures that go with it.
+class CUploadItem
+{
+public:
+    // Resets the item and takes a copy of the record; the upload starts with the parameter packet.
+    void SetCtrlInfo(const CCtrlInfo &info);
+    // Adds a picture unless it is already listed.
+    void AddPic(const QString &path);
+    void Reset();
+
+    CCtrlInfo m_ctrlInfo;
+    QStringList m_pics;
+    int m_iPacket = 0;
+};
+
+// The JSON upload master.
+class CUploadThreadCtrl : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CUploadThreadCtrl(QObject *parent = nullptr);
+
+    // Starts or resumes the master (and its sub-workers).
+    void Start();
+    // Pauses the sub-workers and asks the master to quit.
+    void Stop();
+    bool IsRunning() const { return m_bRunning; }
+    QString StateText() const { return m_strState; }
+    void SetStateText(const QString &text);
+
+    CUploadItem m_uploadItem;
+
+signals:
+    void StateChanged();
+    void eFinished();
+    void eProgressValueChanged(int value);
+
+private:
+    bool m_bRunning = false;
+    QString m_strState;
+};
+
+// The fixed-frame uploader: created and wired by the main window, never started.
+class UploadThread : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UploadThread(QObject *parent = nullptr) : QObject(parent) {}
+    int m_iProgress = 0;
+
+signals:
+    void SendMsgToDlgMain(QString str, int iSendTo, int iSource, bool bEnableCancel);
+    void SetDoubleProgressInitSub(int max, QString text);
+    void SetDoubleProgressValueMain(int value, QString a, QString b);
+    void SetDoubleProgressValueSub(int value, QString a, QString b);
+};
+
+// The storage-service object: lives in the GUI thread and writes the text data file for the save
+// prompt.
+class CBackServiceThread : public QObject
+{
+    Q_OBJECT
+public:
+    explicit CBackServiceThread(QObject *parent = nullptr);
+    ~CBackServiceThread() override;
+    int m_iProgress = 0;
+
+public slots:
+    void OnSaveFileHead();
+    void OnSaveData(int wparam, int lparam);
+    void OnCloseFile();
+    void OnLoadData(int wparam, int lparam);
+    void OnOpenFile(const QString &pathName);
+    void OnSaveLast();
+
+signals:
+    void curProg(int wparam, int lparam);
+    void SendMsgToDlgMain(QString str, int iSendTo, int iSource, bool bEnableCancel);
+
+private:
+    std::unique_ptr<CPeltoDatFile> m_datFile;
+};
+
+// The upload cache pack: what the cache of the running test holds.
+struct UploadCachePack {
+    QString strFileInfo;
+    QString strText1, strText2;
+    QString strPileNo;
+    int nCount1 = 0, nCount2 = 0;
+    QVector<QByteArray> packets;
+    void Clear()
+    {
+        *this = UploadCachePack();
+    }
+};
+
+// Built by start-up right after the application object (threads and timers need it).
+extern CUploadThreadCtrl *gUploadThreadCtrl;
+extern CBackServiceThread *gBackService;
+extern UploadCachePack gUploadCachePack;
+// Node count of the test handed to the uploader, and its copy.
+extern int gUploadNodeCount;
+extern int gUploadNodeCountCopy;
+// Upload-platform regions offered by the upload settings: the platform's own name, then six regions.
+extern QStringList gPlatformRegions;
+// While set, the main window's hand-off opens no progress dialog (the file manager's upload).
+extern bool gNoUploadProgressDialog;
+
+// Creates gUploadThreadCtrl when it does not exist yet.
+CUploadThreadCtrl *EnsureUploadMaster();
