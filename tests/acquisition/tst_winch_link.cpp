@@ -1,0 +1,216 @@
+// The winch link against the fake winch on loopback: command cadence and bytes, state frames,
+// the no-send switch, the link check after silence and the re-link.
+#include "acquisition/WinchCtrl.h"
+#include "core/PeerAddress.h"
+#include "fakes/FakeWinch.h"
+#include "fakes/RecordingCommands.h"
+
+#include <QElapsedTimer>
+#include <QTest>
+
+namespace {
+struct Counter : QObject {
+    int states = 0;
+    int links = 0;
+    QList<bool> linkStates;
+};
+
+void watch(CWinchCtrl &w, Counter &c)
+{
+    QObject::connect(&w, &CWinchCtrl::StateChanged, &c, [&c] { ++c.states; });
+    QObject::connect(&w, &CWinchCtrl::ConnectStateChanged, &c, [&c, &w] {
+        ++c.links;
+        c.linkStates << w.IsConnected();
+    });
+}
+
+WinchStateFields someFields(qint32 e1)
+{
+    WinchStateFields f;
+    f.encoder1 = e1;
+    f.encoder2 = e1 + 5;
+    f.top2 = true;
+    f.state = 3;
+    f.speed1 = 900;
+    return f;
+}
+} // namespace
+
+class TestWinchLink : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commandFramesAboutTwentyPerSecond()
+    {
+        FakeWinch fake;
+        QVERIFY(fake.listen());
+        CWinchCtrl link;
+        link.SetPeer(0, PeerAddress::winchHost(), fake.port());
+        link.StartThread();
+        QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() > 0, 5000);
+        fake.clearLog();
+        QTest::qWait(2000);
+        const int n = fake.commandCount();
+        QVERIFY2(n >= 24 && n <= 42, qPrintable(QString::number(n)));
+        QCOMPARE(fake.lastCommand(), CWinchCtrl::DefaultCmdFrame());
+        QCOMPARE(fake.lastCommand(), QByteArray("S\x20\x00\x00\x00", 5) + QByteArray(26, '\0') + "E");
+        QVERIFY(link.StopAndWait(3000));
+        QCOMPARE(link.State(), 1);
+    }
+
+    void commandFrameChangesAreSentWhole()
+    {
+        FakeWinch fake;
+        QVERIFY(fake.listen());
+        CWinchCtrl link;
+        link.SetPeer(0, PeerAddress::winchHost(), fake.port());
+        link.StartThread();
+        QByteArray cmd = CWinchCtrl::DefaultCmdFrame();
+        cmd[8] = 1;
+        cmd[9] = 2;
+        cmd[10] = char(0xE8);
+        cmd[11] = 0x03;
+        link.SetCmdFrame(cmd);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.lastCommand(), cmd, 5000);
+    }
+
+    void stateReads_data()
+    {
+        QTest::addColumn<QByteArray>("read");
+        QTest::addColumn<bool>("stored");
+        const QByteArray a = FakeWinch::stateFrame(someFields(1000));
+        const QByteArray b = FakeWinch::stateFrame(someFields(2000));
+        QByteArray trailer = a;
+        trailer[38] = 'X';
+        QByteArray length = a;
+        length[1] = 40;
+        QTest::newRow("valid") << a << true;
+        QTest::newRow("two frames: the first") << a + b << true;
+        QTest::newRow("first half") << a.left(20) << false;
+        QTest::newRow("second half") << a.mid(20) << false;
+        QTest::newRow("wrong trailer") << trailer << false;
+        QTest::newRow("wrong length field") << length << false;
+        QTest::newRow("one byte short") << a.left(38) << false;
+        QTest::newRow("garbage") << QByteArray(64, 'G') << false;
+    }
+    void stateReads()
+    {
+        QFETCH(QByteArray, read);
+        QFETCH(bool, stored);
+        CWinchCtrl link;
+        Counter c;
+        watch(link, c);
+        link.TakeRead(read);
+        QCoreApplication::processEvents();
+        QTRY_COMPARE_WITH_TIMEOUT(c.links, 1, 1000);   // any byte keeps the link alive
+        QVERIFY(link.IsConnected());
+        QCOMPARE(c.states, stored ? 1 : 0);
+        QCOMPARE(link.StateFrame(), stored ? read.left(39) : QByteArray(39, '\0'));
+    }
+
+    void stateFramesOverTheLink_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<bool>("stored");
+        QTest::newRow("valid") << int(WinchFault::None) << true;
+        QTest::newRow("split") << int(WinchFault::Split) << false;
+        QTest::newRow("merged") << int(WinchFault::Merged) << true;
+        QTest::newRow("wrong trailer") << int(WinchFault::WrongTrailer) << false;
+        QTest::newRow("wrong length") << int(WinchFault::WrongLength) << false;
+    }
+    void stateFramesOverTheLink()
+    {
+        QFETCH(int, fault);
+        QFETCH(bool, stored);
+        FakeWinch fake;
+        QVERIFY(fake.listen());
+        fake.setFields(someFields(777));
+        // Frames on a period of their own, so split halves of two frames never interleave.
+        fake.setStatePeriod(300);
+        fake.setFault(WinchFault(fault), 100);
+        CWinchCtrl link;
+        Counter c;
+        watch(link, c);
+        link.SetPeer(0, PeerAddress::winchHost(), fake.port());
+        link.StartThread();
+        QTRY_VERIFY_WITH_TIMEOUT(link.IsConnected(), 5000);
+        QTest::qWait(800);
+        if (stored) {
+            QVERIFY(c.states > 0);
+            QCOMPARE(link.StateFrame(), FakeWinch::stateFrame(someFields(777)));
+        } else {
+            QCOMPARE(c.states, 0);
+            QCOMPARE(link.StateFrame(), QByteArray(39, '\0'));
+        }
+    }
+
+    void noSendSendsNothingAndIgnoresFrames()
+    {
+        FakeWinch fake;
+        QVERIFY(fake.listen());
+        fake.setFields(someFields(5));
+        fake.setStatePeriod(100);
+        CWinchCtrl link;
+        Counter c;
+        watch(link, c);
+        link.SetPeer(1, PeerAddress::winchHost(), fake.port());
+        link.StartThread();
+        QTRY_VERIFY_WITH_TIMEOUT(link.IsConnected(), 5000);
+        QTest::qWait(500);
+        QCOMPARE(fake.commandCount(), 0);
+        QCOMPARE(c.states, 0);
+        QVERIFY(fake.connectionCount() >= 1);
+    }
+
+    void silenceReportsTheLinkLostOnceThenRelinks()
+    {
+        RecordingCommands platform;
+        FakeWinch fake;
+        QVERIFY(fake.listen());
+        fake.setFields(someFields(1));
+        CWinchCtrl link;
+        Counter c;
+        watch(link, c);
+        link.SetPeer(0, PeerAddress::winchHost(), fake.port());
+        link.StartThread();
+        QTRY_COMPARE_WITH_TIMEOUT(c.links, 1, 5000);
+        QCOMPARE(c.linkStates.last(), true);
+        const int connections = fake.connectionCount();
+
+        // The controller goes quiet and drops the connection.
+        fake.setFault(WinchFault::Silent);
+        fake.disconnectClient();
+        QElapsedTimer quiet;
+        quiet.start();
+        QTRY_COMPARE_WITH_TIMEOUT(c.links, 2, 12000);
+        QVERIFY2(quiet.elapsed() > 4000, qPrintable(QString::number(quiet.elapsed())));
+        QCOMPARE(c.linkStates.last(), false);
+        QVERIFY(platform.lines().contains(QStringLiteral("wpa_cli -i wlan0 reconnect")));
+        QTRY_VERIFY_WITH_TIMEOUT(fake.connectionCount() > connections, 5000);
+
+        // Back to life: reported once more.
+        fake.setFault(WinchFault::None);
+        QTRY_COMPARE_WITH_TIMEOUT(c.links, 3, 5000);
+        QCOMPARE(c.linkStates.last(), true);
+        QVERIFY(link.StopAndWait(3000));
+    }
+
+    void startStopStart()
+    {
+        FakeWinch fake;
+        QVERIFY(fake.listen());
+        CWinchCtrl link;
+        link.SetPeer(0, PeerAddress::winchHost(), fake.port());
+        link.StartThread();
+        QTRY_VERIFY_WITH_TIMEOUT(link.State() == 0, 3000);
+        link.StartThread();   // running: nothing
+        QVERIFY(link.StopAndWait(3000));
+        QCOMPARE(link.State(), 1);
+        fake.clearLog();
+        link.StartThread();
+        QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() > 3, 5000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWinchLink)
+#include "tst_winch_link.moc"
