@@ -1,0 +1,7 @@
+#include "acquisition/engine/EngineLog.h"
+
+#include "core/CtrlInfo.h"
+
+Q_LOGGING_CATEGORY(lcEngine, "pile.engine")
+
+bool EngineTraceOn() { return gCtrlInfo.m_bDebug; }

@@ -1,0 +1,191 @@
+#include "acquisition/engine/SockThread.h"
+
+#include "acquisition/engine/EngineClock.h"
+#include "acquisition/engine/EngineLog.h"
+#include "acquisition/engine/UpdateSignature.h"
+#include "core/AppPaths.h"
+#include "core/PlatformCommands.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+SockThread::SockThread() = default;
+
+SockThread::~SockThread()
+{
+    if (m_fileUpdate.isOpen())
+        m_fileUpdate.close();
+    wait(500);
+}
+
+bool SockThread::Start(const QHostAddress &address, quint16 dataPort, quint16 filePort)
+{
+    if (!StartServers(address, dataPort, filePort))
+        return false;
+    start();
+    return true;
+}
+
+bool SockThread::StartServers(const QHostAddress &address, quint16 dataPort, quint16 filePort)
+{
+    // Listening on every interface would offer the installer to any network the instrument joins.
+    if (address.isNull() || address == QHostAddress(QHostAddress::Any)
+        || address == QHostAddress(QHostAddress::AnyIPv4) || address == QHostAddress(QHostAddress::AnyIPv6))
+        return false;
+    if (m_pDataServer || m_pFileServer)
+        return false;
+
+    m_strUpdatePath = AppPaths::inProgramDir(QStringLiteral("update"));
+    if (!m_keySet)
+        m_publicKey = UpdateSignature::PublicKeyFromSettings();
+
+    m_pDataServer = new QTcpServer(this);
+    m_pFileServer = new QTcpServer(this);
+    connect(m_pDataServer, &QTcpServer::newConnection, this, &SockThread::AcceptDataConnection);
+    connect(m_pFileServer, &QTcpServer::newConnection, this, &SockThread::AcceptFileConnection);
+    if (!m_pDataServer->listen(address, dataPort) || !m_pFileServer->listen(address, filePort)) {
+        qCWarning(lcEngine) << "SockThread: cannot listen on" << address.toString();
+        delete m_pDataServer;
+        delete m_pFileServer;
+        m_pDataServer = m_pFileServer = nullptr;
+        return false;
+    }
+    return true;
+}
+
+quint16 SockThread::DataPort() const { return m_pDataServer ? m_pDataServer->serverPort() : 0; }
+quint16 SockThread::FilePort() const { return m_pFileServer ? m_pFileServer->serverPort() : 0; }
+
+void SockThread::AcceptDataConnection()
+{
+    while (QTcpSocket *conn = m_pDataServer->nextPendingConnection()) {
+        // Only the most recent connection is served.
+        if (m_pDataConn) {
+            m_pDataConn->disconnect(this);
+            m_pDataConn->abort();
+            m_pDataConn->deleteLater();
+        }
+        m_pDataConn = conn;
+        connect(conn, &QTcpSocket::readyRead, this, &SockThread::SockData);
+    }
+}
+
+void SockThread::AcceptFileConnection()
+{
+    while (QTcpSocket *conn = m_pFileServer->nextPendingConnection()) {
+        if (m_pFileConn) {
+            m_pFileConn->disconnect(this);
+            m_pFileConn->abort();
+            m_pFileConn->deleteLater();
+        }
+        m_pFileConn = conn;
+        connect(conn, &QTcpSocket::readyRead, this, &SockThread::WriteData);
+    }
+}
+
+void SockThread::SockData()
+{
+    // Connections on the command port are accepted, their data not used.
+    if (m_pDataConn)
+        m_pDataConn->readAll();
+}
+
+void SockThread::Answer(const char *text)
+{
+    if (!m_pFileConn)
+        return;
+    m_pFileConn->write(text, 5);
+    m_pFileConn->flush();
+}
+
+void SockThread::WriteData()
+{
+    if (!m_pFileConn)
+        return;
+    const QByteArray data = m_pFileConn->readAll();
+    if (data.size() == 4 && data.at(3) == 'S') {
+        // Start (or restart) of a transfer: an empty update file.
+        if (m_fileUpdate.isOpen())
+            m_fileUpdate.close();
+        QFile::remove(m_strUpdatePath);
+        m_fileUpdate.setFileName(m_strUpdatePath);
+        m_fileUpdate.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+        Answer("VOKS1");
+        return;
+    }
+    if (data.size() >= 4 && data.endsWith("VOKE")) {
+        if (m_fileUpdate.isOpen()) {
+            m_fileUpdate.write(data.constData(), data.size() - 4);
+            m_fileUpdate.close();
+        }
+        Install();
+        return;
+    }
+    if (m_fileUpdate.isOpen())
+        m_fileUpdate.write(data);
+}
+
+void SockThread::Install()
+{
+    QFile file(m_strUpdatePath);
+    QByteArray content;
+    if (file.open(QIODevice::ReadOnly)) {
+        content = file.readAll();
+        file.close();
+    }
+    const qint64 payload = UpdateSignature::VerifiedPayloadSize(content, m_publicKey);
+    content.clear();
+    if (payload < 0) {
+        qCWarning(lcEngine) << "SockThread: update refused (unsigned or altered)";
+        QFile::remove(m_strUpdatePath);
+        Answer("VOKE0");
+        return;
+    }
+    // The program without its signature trailer, executable for all, writable by its owner only.
+    if (!file.resize(payload)
+        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                | QFileDevice::ExeOther)) {
+        QFile::remove(m_strUpdatePath);
+        Answer("VOKE0");
+        return;
+    }
+
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    // The new program proves that it starts by leaving a marker named after the stamp and ending.
+    Platform::run(m_strUpdatePath, {QStringLiteral("-qws"), QStringLiteral("-V"), stamp});
+    const QString marker = AppPaths::inProgramDir(stamp + QStringLiteral(".VOK"));
+    if (!QFile::exists(marker)) {
+        Answer("VOKE0");
+        return;
+    }
+    QFile::remove(marker);
+    if (!ReplaceApplication()) {
+        Answer("VOKE0");
+        return;
+    }
+    Platform::sync();
+    Answer("VOKE1");
+    QCoreApplication::processEvents();
+    DelayMs(1000, 1);
+    Platform::run(QStringLiteral("reboot"), {QStringLiteral("-f")});
+}
+
+bool SockThread::ReplaceApplication()
+{
+    const QString app = AppPaths::inProgramDir(QString::fromLatin1(kAppName));
+    const QString old = app + QStringLiteral(".old");
+    QFile::remove(old);
+    const bool hadApp = QFile::exists(app);
+    if (hadApp && !QFile::rename(app, old))
+        return false;
+    if (!QFile::rename(m_strUpdatePath, app)) {
+        if (hadApp)
+            QFile::rename(old, app);
+        return false;
+    }
+    QFile::remove(old);
+    return true;
+}

@@ -1,0 +1,503 @@
+// The acquisition step as plain functions: channel rearranging, negative delays, depths, storing and
+// dropping steps, the per-step processing and the node copy.
+#include "StepFixture.h"
+#include "TestClock.h"
+
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+using Blocks = QVector<int>;   // source block of destination blocks 0, 1, 2
+
+int BlockOf(const std::vector<qint16> &buf, int n, int block)
+{
+    // every sample of block p was written as p * 1000 + (i % 500)
+    const int p = buf[size_t(block) * n] / 1000;
+    for (int i = 0; i < n; ++i) {
+        if (buf[size_t(block) * n + i] != p * 1000 + (i % 500))
+            return -1;
+    }
+    return p;
+}
+
+// A constant wave for each section's current node.
+void SetWaves(const int values[5], int n)
+{
+    for (int k = 0; k < kSectionCount; ++k) {
+        SampleNode *node = gSampleData[k]->GetCurNode();
+        std::fill(node->SamData, node->SamData + n, quint16(values[k]));
+    }
+}
+} // namespace
+
+class TestAcqStep : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void rearrange_data();
+    void rearrange();
+    void negativeDelay_data();
+    void negativeDelay();
+    void depthOfHeight_data();
+    void depthOfHeight();
+    void startStepIsTheFirstCountedStep();
+    void storingTwiceAtOneDepthReplacesTheStep();
+    void dropStepsRemovesTheStepsAtAndBeyondTheHeight();
+    void distance();
+    void advanceDelay_data();
+    void advanceDelay();
+    void blanking();
+    void compassBlend();
+    void archivesFirstStoredWaves();
+    void enhancementStartsAfterTwoPasses();
+    void longWavesStayInsideTheDisplayArrays();
+    void amplitudeIsStoredWithTheStep_data();
+    void amplitudeIsStoredWithTheStep();
+    void setSampleNode();
+
+private:
+    StepFixture *m_fx = nullptr;
+    TestClock *m_clock = nullptr;
+};
+
+void TestAcqStep::init()
+{
+    m_clock = new TestClock;
+    m_fx = new StepFixture;
+}
+
+void TestAcqStep::cleanup()
+{
+    delete m_fx;
+    delete m_clock;
+}
+
+void TestAcqStep::rearrange_data()
+{
+    QTest::addColumn<int>("transducers");
+    QTest::addColumn<int>("usedMask");
+    QTest::addColumn<bool>("sort");
+    QTest::addColumn<int>("transmitter");
+    QTest::addColumn<Blocks>("expected");
+
+    QTest::newRow("sorted 2 of {0,1}: in place") << 2 << 0b0011 << true << -1 << Blocks{0, 1, 2};
+    QTest::newRow("sorted 2 of {0,2}") << 2 << 0b0101 << true << -1 << Blocks{1, 1, 2};
+    QTest::newRow("sorted 2 of {1,3}") << 2 << 0b1010 << true << -1 << Blocks{4, 1, 2};
+    QTest::newRow("sorted 2 of {2,3}") << 2 << 0b1100 << true << -1 << Blocks{5, 1, 2};
+    QTest::newRow("sorted 3 of {0,1,2}") << 3 << 0b0111 << true << -1 << Blocks{0, 1, 3};
+    QTest::newRow("sorted 3 of {0,1,3}") << 3 << 0b1011 << true << -1 << Blocks{0, 2, 4};
+    QTest::newRow("sorted 3 of {0,2,3}") << 3 << 0b1101 << true << -1 << Blocks{1, 2, 5};
+    QTest::newRow("sorted 3 of {1,2,3}") << 3 << 0b1110 << true << -1 << Blocks{3, 4, 5};
+    QTest::newRow("sorted 4: in place") << 4 << 0b1111 << true << -1 << Blocks{0, 1, 2};
+    QTest::newRow("roles 2, tx 0 of {0,2}") << 2 << 0b0101 << false << 0 << Blocks{1, 1, 2};
+    QTest::newRow("roles 2, tx 1 of {1,3}") << 2 << 0b1010 << false << 1 << Blocks{4, 1, 2};
+    QTest::newRow("roles 2, tx 2 last used") << 2 << 0b0101 << false << 2 << Blocks{0, 1, 2};
+    QTest::newRow("roles 3, tx 0 of {0,1,3}") << 3 << 0b1011 << false << 0 << Blocks{0, 2, 2};
+    QTest::newRow("roles 3, tx 0 of {0,2,3}") << 3 << 0b1101 << false << 0 << Blocks{1, 2, 2};
+    QTest::newRow("roles 3, tx 1 of {1,2,3}") << 3 << 0b1110 << false << 1 << Blocks{3, 4, 2};
+    QTest::newRow("roles 3, tx 0 of {0,1,2}: as sent") << 3 << 0b0111 << false << 0 << Blocks{0, 1, 2};
+}
+
+void TestAcqStep::rearrange()
+{
+    QFETCH(int, transducers);
+    QFETCH(int, usedMask);
+    QFETCH(bool, sort);
+    QFETCH(int, transmitter);
+    QFETCH(Blocks, expected);
+    const int n = 700;
+    auto buf = StepFixture::Buffer(n, [](int p, int i) { return p * 1000 + (i % 500); });
+    bool used[4], tx[4];
+    for (int k = 0; k < 4; ++k) {
+        used[k] = (usedMask >> k) & 1;
+        tx[k] = k == transmitter;
+    }
+    RearrangeBlocks(buf.data(), n, transducers, used, sort, tx);
+    for (int d = 0; d < 3; ++d)
+        QCOMPARE(BlockOf(buf, n, d), expected[d]);
+}
+
+void TestAcqStep::negativeDelay_data()
+{
+    QTest::addColumn<float>("delay");
+    QTest::addColumn<int>("shift");       // -1: block unchanged
+    QTest::addColumn<int>("firstMark");   // first sample set to 2047
+
+    QTest::newRow("-10 us at 2 us: five samples, all marks") << -10.0f << 5 << 0;
+    QTest::newRow("-2 us: one sample, no write before the block") << -2.0f << 1 << 0;
+    QTest::newRow("-20 us: noise then five marks") << -20.0f << 10 << 5;
+    QTest::newRow("beyond the wave: unchanged") << -5000.0f << -1 << 0;
+    QTest::newRow("positive: unchanged") << 10.0f << -1 << 0;
+}
+
+void TestAcqStep::negativeDelay()
+{
+    QFETCH(float, delay);
+    QFETCH(int, shift);
+    QFETCH(int, firstMark);
+    const int n = 1024;
+    // Guard blocks around the one shifted show any write outside it.
+    auto buf = StepFixture::Buffer(n, [](int p, int i) { return p == 1 ? 100 + (i % 1000) : 7; });
+    const float delays[5] = {0.0f, delay, 0.0f, 0.0f, 0.0f};
+    ApplyNegativeDelays(buf.data(), n, delays, 2.0f);
+    for (int i = 0; i < n; ++i) {
+        QCOMPARE(int(buf[i]), 7);
+        QCOMPARE(int(buf[size_t(2) * n + i]), 7);
+    }
+    const qint16 *blk = buf.data() + n;
+    if (shift < 0) {
+        for (int i = 0; i < n; ++i)
+            QCOMPARE(int(blk[i]), 100 + (i % 1000));
+        return;
+    }
+    for (int i = 0; i < firstMark; ++i)
+        QVERIFY2(blk[i] >= 2022 && blk[i] <= 2041, qPrintable(QString::number(blk[i])));
+    for (int i = firstMark; i < shift; ++i)
+        QCOMPARE(int(blk[i]), 2047);
+    for (int i = shift; i < n; ++i)
+        QCOMPARE(int(blk[i]), 100 + ((i - shift) % 1000));
+}
+
+void TestAcqStep::depthOfHeight_data()
+{
+    QTest::addColumn<int>("sampleDown");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<float>("depth");
+    QTest::newRow("lifting, bottom") << 0 << 0 << 20.0f;
+    QTest::newRow("lifting, 1.5 m up") << 0 << 1500 << 18.5f;
+    QTest::newRow("lifting, at the top") << 0 << 20000 << 0.0f;
+    QTest::newRow("lowering, 1.5 m down") << 1 << 1500 << 1.5f;
+    QTest::newRow("lowering, at the bottom") << 1 << 20000 << 20.0f;
+}
+
+void TestAcqStep::depthOfHeight()
+{
+    QFETCH(int, sampleDown);
+    QFETCH(int, height);
+    QFETCH(float, depth);
+    gCtrlInfo.m_iSampleDown = sampleDown;
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    auto buf = StepFixture::Buffer(2048, [](int p, int) { return 2000 + p; });
+    StoreSamples(buf.data(), int(buf.size()), height, false);
+    for (int k = 0; k < kSectionCount; ++k) {
+        const SampleNode *node = gSampleData[k]->GetCurNode();
+        QVERIFY(node);
+        QVERIFY(std::fabs(node->Depth - depth) < 1e-4);
+        QCOMPARE(int(node->SamData[5]), 2000 + k);
+    }
+}
+
+void TestAcqStep::startStepIsTheFirstCountedStep()
+{
+    StepFixture::NewLists();
+    SetRunState(RUN_START);
+    auto buf = StepFixture::Buffer(2048, [](int, int i) { return 1000 + i % 7; });
+    StoreSamples(buf.data(), int(buf.size()), 0, true);
+    StoreSamples(buf.data(), int(buf.size()), 0, true);   // kept current, not counted again
+    for (int k = 0; k < kSectionCount; ++k) {
+        QCOMPARE(gSampleData[k]->SampleTotal, 1);
+        QCOMPARE(gSampleData[k]->GetCurNode(), gSampleData[k]->HeadNode);
+    }
+    QCOMPARE(gStoredSteps.load(), 1);
+    SetRunState(RUN_AUTO);
+    StoreSamples(buf.data(), int(buf.size()), 100, false);
+    QCOMPARE(gSampleData[0]->SampleTotal, 2);
+    QCOMPARE(gSampleData[0]->GetNode(1), gSampleData[0]->HeadNode->Next);
+    QVERIFY(std::fabs(gSampleData[0]->GetNode(0)->Depth - 20.0f) < 1e-4);
+    QVERIFY(std::fabs(gSampleData[0]->GetNode(1)->Depth - 19.9f) < 1e-4);
+    QCOMPARE(gStepCount.load(), 2);
+}
+
+void TestAcqStep::storingTwiceAtOneDepthReplacesTheStep()
+{
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    auto a = StepFixture::Buffer(2048, [](int, int) { return 1111; });
+    auto b = StepFixture::Buffer(2048, [](int, int) { return 2222; });
+    StoreSamples(a.data(), int(a.size()), 500, false);
+    StoreSamples(b.data(), int(b.size()), 500, false);
+    QCOMPARE(gSampleData[0]->SampleTotal, 1);
+    QCOMPARE(gStoredSteps.load(), 1);
+    QCOMPARE(int(gSampleData[0]->GetCurNode()->SamData[0]), 2222);
+}
+
+void TestAcqStep::dropStepsRemovesTheStepsAtAndBeyondTheHeight()
+{
+    StepFixture::NewLists();
+    auto buf = StepFixture::Buffer(2048, [](int, int) { return 2048; });
+    SetRunState(RUN_START);
+    StoreSamples(buf.data(), int(buf.size()), 0, true);
+    SetRunState(RUN_AUTO);
+    for (int h = 100; h <= 500; h += 100)
+        StoreSamples(buf.data(), int(buf.size()), h, false);
+    QCOMPARE(gStoredSteps.load(), 6);
+    DropSteps(500);
+    for (int k = 0; k < kSectionCount; ++k) {
+        QCOMPARE(gSampleData[k]->SampleTotal, 5);
+        QVERIFY(std::fabs(gSampleData[k]->GetCurNode()->Depth - 19.6f) < 1e-4);
+    }
+    QCOMPARE(gStoredSteps.load(), 5);
+    DropSteps(300);   // 300 and 400
+    QCOMPARE(gSampleData[0]->SampleTotal, 3);
+    QCOMPARE(gStoredSteps.load(), 3);
+    // The next store goes to the node after the step kept.
+    StoreSamples(buf.data(), int(buf.size()), 300, false);
+    QCOMPARE(gSampleData[0]->GetNode(3), gSampleData[0]->GetCurNode());
+    QVERIFY(std::fabs(gSampleData[0]->GetNode(2)->Depth - 19.8f) < 1e-4);
+    QVERIFY(std::fabs(gSampleData[0]->GetNode(3)->Depth - 19.7f) < 1e-4);
+    // Dropping everything, the start step included, leaves the head for the next start step.
+    DropSteps(0);
+    QCOMPARE(gSampleData[0]->SampleTotal, 0);
+    QCOMPARE(gStoredSteps.load(), 0);
+    SetRunState(RUN_START);
+    StoreSamples(buf.data(), int(buf.size()), 0, true);
+    QCOMPARE(gSampleData[0]->GetCurNode(), gSampleData[0]->HeadNode);
+    QCOMPARE(gSampleData[0]->SampleTotal, 1);
+}
+
+void TestAcqStep::distance()
+{
+    gCtrlInfo.m_iSensorD = 100;
+    gCtrlInfo.m_iTxRxSpacing = 0;
+    gCtrlInfo.m_fMudSpeed = 1.5f;
+    gCtrlInfo.ctrlProInfo[4].diameter = 1234;
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    auto buf = StepFixture::Buffer(2048, [](int, int) { return 2048; });
+    StoreSamples(buf.data(), int(buf.size()), 100, false);
+    for (int k = 0; k < kSectionCount; ++k) {
+        gSampleData[k]->GetCurNode()->ArrivalIndex = 99;
+        gSampleData[k]->GetCurNode()->ZeroTime = 0.0f;
+    }
+    ProcessStep(false, false);
+    // d = (2 us x 100 + 0) x 1.5 = 300 mm round trip: half of it plus the sensor offset.
+    for (int k = 0; k < 4; ++k)
+        QCOMPARE(gSampleData[k]->GetCurNode()->Distance, 250);
+    QCOMPARE(gSampleData[4]->GetCurNode()->Distance, 1234);
+
+    gCtrlInfo.m_iTxRxSpacing = 180;   // sqrt(150^2 - 90^2) = 120
+    ProcessStep(false, false);
+    QCOMPARE(gSampleData[0]->GetCurNode()->Distance, 220);
+}
+
+void TestAcqStep::advanceDelay_data()
+{
+    QTest::addColumn<int>("peak");
+    QTest::addColumn<float>("before");
+    QTest::addColumn<float>("after");
+    QTest::newRow("early peak lowers") << 30 << 100.0f << 50.0f;
+    QTest::newRow("not below 0") << 30 << 20.0f << 0.0f;
+    QTest::newRow("late peak raises") << 2048 - 10 << 100.0f << 150.0f;
+    QTest::newRow("peak in the middle keeps") << 900 << 100.0f << 100.0f;
+}
+
+void TestAcqStep::advanceDelay()
+{
+    QFETCH(int, peak);
+    QFETCH(float, before);
+    QFETCH(float, after);
+    gCtrlInfo.m_bAdvanceDelay = true;
+    gCtrlInfo.ctrlProInfo[0].delay = before;
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    auto buf = StepFixture::Buffer(2048, [peak](int p, int i) { return p == 0 && i == peak ? 3000 : 2048; });
+    StoreSamples(buf.data(), int(buf.size()), 100, false);
+    ProcessStep(false, false);
+    QCOMPARE(gCtrlInfo.ctrlProInfo[0].delay, after);
+}
+
+void TestAcqStep::blanking()
+{
+    gCtrlInfo.ctrlProInfo[1].noise = 2;
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    auto buf = StepFixture::Buffer(2048, [](int, int i) { return 1000 + i % 100; });
+    StoreSamples(buf.data(), int(buf.size()), 100, false);
+    ProcessStep(false, false);
+    const SampleNode *node = gSampleData[1]->GetCurNode();
+    for (int i = 0; i < 50; ++i)
+        QCOMPARE(int(node->SamData[i]), 2047);
+    QCOMPARE(int(node->SamData[50]), 1050);
+    QVERIFY(node->SamData2);
+    for (int i = 0; i < 60; ++i)
+        QCOMPARE(int(node->SamData2[i]), 1000 + i);
+    QCOMPARE(node->NoiseLevel, 2);
+    QVERIFY(!gSampleData[0]->GetCurNode()->SamData2);   // noise 0: nothing kept
+}
+
+void TestAcqStep::compassBlend()
+{
+    gCtrlInfo.m_bCompass = true;
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    gStartAngle = 0.0f;
+    CAppModel::Instance()->m_nRotate = 8192;   // 45 degrees
+    auto buf = StepFixture::Buffer(2048, [](int p, int) { return 1000 * (p + 1); });
+    StoreSamples(buf.data(), int(buf.size()), 100, false);
+    QCOMPARE(gSampleData[3]->GetCurNode()->Angle, 45.0f);
+    ProcessStep(false, false);
+    // Half way between a wave and its neighbour: X with Y', X' with Y, Y with X, Y' with X'.
+    const int expected[4] = {2500, 2500, 2000, 3000};
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(int(gSampleData[k]->GetCurNode()->SamData[10]), expected[k]);
+        QCOMPARE(int(gChannelWave[k][10]), expected[k]);
+        // The originals are archived before the blend.
+        QCOMPARE(int(gOrgSampleData[k]->GetCurNode()->SamData[10]), 1000 * (k + 1));
+    }
+    QCOMPARE(int(gSampleData[4]->GetCurNode()->SamData[10]), 5000);
+
+    // Outside the recording families the compass does nothing, not even the archive.
+    SetRunState(RUN_START);
+    StoreSamples(buf.data(), int(buf.size()), 0, true);
+    const int orgSteps = gOrgSampleData[0]->SampleTotal;
+    gSampleData[0]->GetCurNode()->Archived = 0;
+    ProcessStep(false, false);
+    QCOMPARE(gOrgSampleData[0]->SampleTotal, orgSteps);
+}
+
+void TestAcqStep::archivesFirstStoredWaves()
+{
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    auto a = StepFixture::Buffer(2048, [](int p, int) { return 100 + p; });
+    auto b = StepFixture::Buffer(2048, [](int p, int) { return 200 + p; });
+    StoreSamples(a.data(), int(a.size()), 100, false);
+    ProcessStep(false, false);
+    StoreSamples(b.data(), int(b.size()), 200, false);
+    ProcessStep(false, false);
+    for (int k = 0; k < 4; ++k) {
+        QCOMPARE(gOrgSampleData[k]->SampleTotal, 2);
+        QCOMPARE(int(gOrgSampleData[k]->GetNode(0)->SamData[0]), 100 + k);
+        QCOMPARE(int(gOrgSampleData[k]->GetNode(1)->SamData[0]), 200 + k);
+        QVERIFY(gSampleData[k]->GetCurNode()->Archived);
+    }
+    QCOMPARE(gOrgSampleData[4]->SampleTotal, 0);   // the fifth section is not archived
+    // A re-store of the same step overwrites its original.
+    StoreSamples(a.data(), int(a.size()), 200, false);
+    ProcessStep(false, false);
+    QCOMPARE(gOrgSampleData[0]->SampleTotal, 2);
+    QCOMPARE(int(gOrgSampleData[0]->GetNode(1)->SamData[0]), 100);
+}
+
+void TestAcqStep::enhancementStartsAfterTwoPasses()
+{
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    gEnhanceLevel[0] = 1;
+    const float *diff = EnhanceDiffWave(0);
+    std::vector<float> curveAfterSecond;
+    for (int pass = 0; pass < 4; ++pass) {
+        // A wave that changes from pass to pass, so the difference wave is not flat.
+        auto buf = StepFixture::Buffer(2048, [pass](int, int i) { return 2048 + ((i * (pass + 3)) % 200) - 100; });
+        StoreSamples(buf.data(), int(buf.size()), 100 * (pass + 1), false);
+        if (pass == 2)
+            gCtrlInfo.m_iHoleDiameter = 500;   // would move the curve if it were still being built
+        ProcessStep(false, false);
+        if (pass <= 2) {
+            QCOMPARE(*std::max_element(diff, diff + 2048), 0.0f);
+            QCOMPARE(*std::min_element(diff, diff + 2048), 0.0f);
+        }
+        if (pass == 1)
+            curveAfterSecond.assign(EnhanceCurve(), EnhanceCurve() + 2048);
+    }
+    QVERIFY(*std::max_element(diff, diff + 2048) > 0.0f);
+    QCOMPARE(std::vector<float>(EnhanceCurve(), EnhanceCurve() + 2048), curveAfterSecond);
+    // Normalised difference around mid-scale, shaped by the curve (at most 1800 counts off 2048).
+    const SampleNode *node = gSampleData[0]->GetCurNode();
+    int lo = 4095, hi = 0;
+    for (int i = 0; i < 2048; ++i) {
+        lo = std::min<int>(lo, node->SamData[i]);
+        hi = std::max<int>(hi, node->SamData[i]);
+    }
+    QVERIFY(lo >= 2048 - 1800 && hi <= 2048 + 1800);
+    QVERIFY(hi - lo > 100);
+    QCOMPARE(gPassCount.load(), 4);
+    // Another section at level 0 keeps its wave.
+    QCOMPARE(int(gSampleData[1]->GetCurNode()->SamData[10]), 2048 + ((10 * 6) % 200) - 100);
+}
+
+void TestAcqStep::longWavesStayInsideTheDisplayArrays()
+{
+    gCtrlInfo.m_iWaveLen = 4096;
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    for (auto &level : gEnhanceLevel)
+        level = 5;
+    auto buf = StepFixture::Buffer(4096, [](int, int i) { return 2048 + (i % 300) - 150; });
+    for (int pass = 0; pass < 4; ++pass) {
+        StoreSamples(buf.data(), int(buf.size()), 100 * (pass + 1), false);
+        ProcessStep(false, false);   // the sanitizers catch any write past the 2048-entry arrays
+    }
+    // Beyond the display arrays the wave is left as stored.
+    QCOMPARE(int(gSampleData[0]->GetCurNode()->SamData[3000]), 2048 + (3000 % 300) - 150);
+}
+
+void TestAcqStep::amplitudeIsStoredWithTheStep_data()
+{
+    QTest::addColumn<int>("sample");
+    QTest::addColumn<float>("mv");
+    QTest::addColumn<float>("db");
+    // gain 200: mV = 2.5 (s - 2048) / 2048 / 200 x 1000; dB = 20 log10(|mV| / 0.000025)
+    QTest::newRow("3072") << 3072 << 6.25f << 107.9588f;
+    QTest::newRow("1024") << 1024 << -6.25f << 107.9588f;
+    QTest::newRow("mid-scale floors at 0.01 mV") << 2048 << 0.0f << 52.0412f;
+}
+
+void TestAcqStep::amplitudeIsStoredWithTheStep()
+{
+    QFETCH(int, sample);
+    QFETCH(float, mv);
+    QFETCH(float, db);
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    auto buf = StepFixture::Buffer(2048, [sample](int, int i) { return i == 321 ? sample : 2048; });
+    StoreSamples(buf.data(), int(buf.size()), 100, false);
+    SampleNode *node = gSampleData[2]->GetCurNode();
+    node->PeakIndex = 321;
+    node->Gain = 200.0f;
+    ProcessStep(false, false);
+    QVERIFY(std::fabs(node->SpareF - mv) < 1e-3);
+    QVERIFY2(std::fabs(node->Amplitude - db) < 1e-3, qPrintable(QString::number(node->Amplitude)));
+    // A peak index outside the wave reads mid-scale instead of memory beyond it.
+    node->PeakIndex = 5000;
+    ProcessStep(false, false);
+    QVERIFY(std::fabs(node->Amplitude - 52.0412f) < 1e-3);
+}
+
+void TestAcqStep::setSampleNode()
+{
+    SampleNode src, dst;
+    QVERIFY(!SetSampleNode(&dst, nullptr, 16));
+    QVERIFY(!SetSampleNode(&dst, &src, 16));   // no wave
+    QVERIFY(!dst.SamData);
+    src.SamData = new quint16[16];
+    src.SamLen = 16;
+    std::fill(src.SamData, src.SamData + 16, quint16(1234));
+    QVERIFY(!SetSampleNode(&dst, &src, 0));
+    src.Depth = 3.5f;
+    src.ArrivalIndex = 42;
+    src.Seconds = 9;
+    src.Archived = 1;
+    SampleNode other;
+    src.Next = &other;
+    src.SamData2 = new quint16[16];
+    QVERIFY(SetSampleNode(&dst, &src, 16));
+    QCOMPARE(int(dst.SamData[15]), 1234);
+    QCOMPARE(dst.Depth, 3.5f);
+    QCOMPARE(dst.ArrivalIndex, 42);
+    QCOMPARE(int(dst.Seconds), 9);
+    QCOMPARE(int(dst.Archived), 1);
+    QVERIFY(!dst.Next);
+    QVERIFY(!dst.SamData2);
+    FreeNodeBuffers(&src);
+    FreeNodeBuffers(&dst);
+    QVERIFY(!src.SamData && !src.SamData2);
+}
+
+QTEST_GUILESS_MAIN(TestAcqStep)
+#include "tst_acqstep.moc"

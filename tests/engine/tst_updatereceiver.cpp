@@ -1,0 +1,282 @@
+// The update receiver takes a program only when it carries a valid signature, and installs it
+// through recorded platform commands; anything unsigned or altered is answered "VOKE0" and deleted.
+#include "TestClock.h"
+#include "acquisition/engine/SockThread.h"
+#include "acquisition/engine/UpdateSignature.h"
+#include "core/AppPaths.h"
+#include "fakes/RecordingCommands.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Records every command; the trial run of a new program leaves its marker when asked to, as a
+// program that starts would.
+class TrialCommands : public RecordingCommands
+{
+public:
+    bool programStarts = true;
+    int run(const QString &program, const QStringList &args, int timeoutMs = 30000) override
+    {
+        const int rc = RecordingCommands::run(program, args, timeoutMs);
+        if (programStarts && args.size() == 3 && args.at(0) == "-qws" && args.at(1) == "-V") {
+            QFile marker(AppPaths::inProgramDir(args.at(2) + ".VOK"));
+            marker.open(QIODevice::WriteOnly);
+        }
+        return rc;
+    }
+};
+
+QByteArray someProgram()
+{
+    QByteArray p = "\x7f" "ELF fake program\n";
+    for (int i = 0; i < 20000; ++i)
+        p.append(char((i * 131 + 7) & 0xFF));
+    return p;
+}
+
+} // namespace
+
+class TestUpdateReceiver : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void signedFileInstalls();
+    void keyFromSettings();
+    void refusedFiles_data();
+    void refusedFiles();
+    void programThatDoesNotStartIsNotInstalled();
+    void secondStartMarkerDiscardsEarlierBytes();
+    void endMarkerInAReadOfItsOwn();
+    void listensOnlyOnTheGivenAddress();
+
+private:
+    bool connectClient();
+    QByteArray exchange(const QByteArray &bytes, int answerBytes = 5);
+    QByteArray sendFile(const QByteArray &file, int chunk);
+    QString appPath() const { return AppPaths::inProgramDir(SockThread::kAppName); }
+
+    QTemporaryDir *m_dir = nullptr;
+    TestClock *m_clock = nullptr;
+    TrialCommands *m_cmds = nullptr;
+    SockThread *m_recv = nullptr;
+    QTcpSocket *m_client = nullptr;
+    QByteArray m_pub, m_sec;
+    QByteArray m_rowPub;
+};
+
+void TestUpdateReceiver::init()
+{
+    m_dir = new QTemporaryDir;
+    QVERIFY(m_dir->isValid());
+    AppPaths::setProgramDir(m_dir->path());
+    m_clock = new TestClock;
+    m_cmds = new TrialCommands;
+    QVERIFY(UpdateSignature::GenerateKeyPair(&m_pub, &m_sec));
+    m_recv = new SockThread;
+}
+
+void TestUpdateReceiver::cleanup()
+{
+    delete m_client;
+    m_client = nullptr;
+    delete m_recv;
+    m_recv = nullptr;
+    delete m_cmds;
+    delete m_clock;
+    AppPaths::setProgramDir(QString());
+    delete m_dir;
+}
+
+bool TestUpdateReceiver::connectClient()
+{
+    m_client = new QTcpSocket;
+    m_client->connectToHost(QHostAddress::LocalHost, m_recv->FilePort());
+    for (int i = 0; i < 500 && m_client->state() != QAbstractSocket::ConnectedState; ++i)
+        QTest::qWait(10);
+    return m_client->state() == QAbstractSocket::ConnectedState;
+}
+
+QByteArray TestUpdateReceiver::exchange(const QByteArray &bytes, int answerBytes)
+{
+    m_client->write(bytes);
+    m_client->flush();
+    if (answerBytes <= 0) {
+        QTest::qWait(20);
+        return {};
+    }
+    QByteArray got;
+    for (int i = 0; i < 500 && got.size() < answerBytes; ++i) {
+        QTest::qWait(10);
+        got += m_client->readAll();
+    }
+    return got;
+}
+
+QByteArray TestUpdateReceiver::sendFile(const QByteArray &file, int chunk)
+{
+    if (exchange("VOKS") != "VOKS1")
+        return "no VOKS1";
+    for (int at = 0; at < file.size(); at += chunk)
+        exchange(file.mid(at, chunk), 0);
+    return exchange("VOKE");
+}
+
+void TestUpdateReceiver::signedFileInstalls()
+{
+    QFile old(appPath());
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old program");
+    old.close();
+    m_recv->SetPublicKey(m_pub);
+    QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
+    QVERIFY(connectClient());
+
+    const QByteArray program = someProgram();
+    QCOMPARE(sendFile(UpdateSignature::Sign(program, m_sec), 1500), QByteArray("VOKE1"));
+
+    QFile app(appPath());
+    QVERIFY(app.open(QIODevice::ReadOnly));
+    QCOMPARE(app.readAll(), program);   // the trailer is not part of the installed program
+    // 0755: owner, group and other bits (Qt's user bits mirror the owner's and are left out).
+    const int ownerGroupOther = 0x7000 | 0x0070 | 0x0007;
+    QCOMPARE(int(app.permissions()) & ownerGroupOther,
+             int(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
+                 | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(!QFile::exists(m_recv->UpdatePath()));
+    QVERIFY(QDir(m_dir->path()).entryList({"*.VOK"}, QDir::Files).isEmpty());
+
+    const QList<RecordingCommands::Call> calls = m_cmds->calls();
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls[0].program, m_recv->UpdatePath());
+    QCOMPARE(calls[0].args.mid(0, 2), QStringList({"-qws", "-V"}));
+    QVERIFY(QRegularExpression("^\\d{14}$").match(calls[0].args.value(2)).hasMatch());
+    QCOMPARE(calls[1].line(), QString("reboot -f"));
+    QCOMPARE(m_cmds->syncCount(), 1);
+}
+
+void TestUpdateReceiver::keyFromSettings()
+{
+    QSettings settings(UpdateSignature::SettingsPath(), QSettings::IniFormat);
+    settings.setValue("Update/PublicKey", QString::fromLatin1(m_pub.toHex()));
+    settings.sync();
+    QCOMPARE(UpdateSignature::PublicKeyFromSettings(), m_pub);
+    QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
+    QVERIFY(connectClient());
+    QCOMPARE(sendFile(UpdateSignature::Sign(someProgram(), m_sec), 4096), QByteArray("VOKE1"));
+}
+
+void TestUpdateReceiver::refusedFiles_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("keySet");
+
+    QByteArray otherPub, otherSec;
+    UpdateSignature::GenerateKeyPair(&otherPub, &otherSec);
+    const QByteArray program = someProgram();
+    QByteArray pub, sec;
+    UpdateSignature::GenerateKeyPair(&pub, &sec);
+    m_rowPub = pub;   // refusedFiles() installs this key
+    const QByteArray good = UpdateSignature::Sign(program, sec);
+
+    QByteArray tampered = good;
+    tampered[100] = char(tampered[100] ^ 0x01);
+    QByteArray badSignature = good;
+    badSignature[program.size() + 3] = char(badSignature[program.size() + 3] ^ 0x80);
+
+    QTest::newRow("unsigned") << program << true;
+    QTest::newRow("altered after signing") << tampered << true;
+    QTest::newRow("altered signature") << badSignature << true;
+    QTest::newRow("signed with another key") << UpdateSignature::Sign(program, otherSec) << true;
+    QTest::newRow("trailer cut short") << good.left(good.size() - 1) << true;
+    QTest::newRow("only a trailer's length") << good.right(UpdateSignature::kTrailerBytes - 1) << true;
+    QTest::newRow("no key on the instrument") << good << false;
+}
+
+void TestUpdateReceiver::refusedFiles()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, keySet);
+    if (keySet)
+        m_recv->SetPublicKey(m_rowPub);   // the key the rows were signed with
+    QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
+    QVERIFY(connectClient());
+
+    QCOMPARE(sendFile(file, 3000), QByteArray("VOKE0"));
+    QVERIFY(!QFile::exists(m_recv->UpdatePath()));
+    QVERIFY(!QFile::exists(appPath()));
+    QVERIFY(m_cmds->calls().isEmpty());
+    QCOMPARE(m_cmds->syncCount(), 0);
+}
+
+void TestUpdateReceiver::programThatDoesNotStartIsNotInstalled()
+{
+    m_cmds->programStarts = false;
+    m_recv->SetPublicKey(m_pub);
+    QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
+    QVERIFY(connectClient());
+    QCOMPARE(sendFile(UpdateSignature::Sign(someProgram(), m_sec), 8000), QByteArray("VOKE0"));
+    QVERIFY(!QFile::exists(appPath()));
+    QCOMPARE(m_cmds->calls().size(), 1);   // the trial only; no reboot
+    QCOMPARE(m_cmds->calls().at(0).args.value(1), QString("-V"));
+}
+
+void TestUpdateReceiver::secondStartMarkerDiscardsEarlierBytes()
+{
+    m_recv->SetPublicKey(m_pub);
+    QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
+    QVERIFY(connectClient());
+    QCOMPARE(exchange("VOKS"), QByteArray("VOKS1"));
+    exchange(QByteArray(5000, 'x'), 0);
+    QTRY_COMPARE(QFileInfo(m_recv->UpdatePath()).size(), qint64(5000));
+    const QByteArray program = someProgram();
+    QCOMPARE(sendFile(UpdateSignature::Sign(program, m_sec), 2000), QByteArray("VOKE1"));
+    QFile app(appPath());
+    QVERIFY(app.open(QIODevice::ReadOnly));
+    QCOMPARE(app.readAll(), program);
+}
+
+void TestUpdateReceiver::endMarkerInAReadOfItsOwn()
+{
+    m_cmds->programStarts = false;   // stop after the trial: the received file stays to be looked at
+    m_recv->SetPublicKey(m_pub);
+    QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
+    QVERIFY(connectClient());
+    const QByteArray signedFile = UpdateSignature::Sign(someProgram(), m_sec);
+    QCOMPARE(exchange("VOKS"), QByteArray("VOKS1"));
+    exchange(signedFile, 0);
+    QTRY_COMPARE(QFileInfo(m_recv->UpdatePath()).size(), qint64(signedFile.size()));
+    QCOMPARE(exchange("VOKE"), QByteArray("VOKE0"));
+    // Verified and trimmed to the program: the marker alone added nothing.
+    QCOMPARE(QFileInfo(m_recv->UpdatePath()).size(), qint64(signedFile.size() - UpdateSignature::kTrailerBytes));
+}
+
+void TestUpdateReceiver::listensOnlyOnTheGivenAddress()
+{
+    QVERIFY(!m_recv->StartServers(QHostAddress(QHostAddress::Any), 0, 0));
+    QVERIFY(!m_recv->StartServers(QHostAddress(QHostAddress::AnyIPv4), 0, 0));
+    QVERIFY(!m_recv->StartServers(QHostAddress(QHostAddress::AnyIPv6), 0, 0));
+    QVERIFY(!m_recv->StartServers(QHostAddress(), 0, 0));
+    QVERIFY(m_recv->StartServers(QHostAddress::LocalHost, 0, 0));
+    QVERIFY(m_recv->DataPort() != 0);
+    // The command port takes connections and ignores what they send.
+    QTcpSocket data;
+    data.connectToHost(QHostAddress::LocalHost, m_recv->DataPort());
+    QTRY_VERIFY(data.state() == QAbstractSocket::ConnectedState);
+    data.write("VOKS");
+    QTest::qWait(50);
+    QCOMPARE(data.bytesAvailable(), qint64(0));
+    QVERIFY(m_cmds->calls().isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestUpdateReceiver)
+#include "tst_updatereceiver.moc"
