@@ -444,24 +444,36 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
         if (code > 10)
             break;
 
+        // Fields in order; after the first that does not fit, none of the later ones is read.
+        bool fits = true;
         float fv;
         qint32 iv;
-        if (r.f32(fv)) s.depth = fv;
-        if (r.f32(fv)) s.t1 = fv;
-        if (r.f32(fv)) s.velocity = fv;
-        if (r.i32(iv)) s.distance = iv;
-        if (r.f32(fv)) s.gain = fv;
-        if (r.f32(fv)) s.zeroTime = fv;
-        if (r.f32(fv)) s.angle = fv;
-        if (r.f32(fv)) s.t2 = fv;
+        const auto f32 = [&](float &dst) {
+            if (fits && (fits = r.f32(fv)))
+                dst = fv;
+        };
+        const auto i32 = [&](qint32 &dst) {
+            if (fits && (fits = r.i32(iv)))
+                dst = iv;
+        };
+        f32(s.depth);
+        f32(s.t1);
+        f32(s.velocity);
+        i32(s.distance);
+        f32(s.gain);
+        f32(s.zeroTime);
+        f32(s.angle);
+        f32(s.t2);
         if (version201) {
-            if (r.i32(iv)) s.amendDir = iv;
-            if (r.i32(iv)) s.amendDist = iv;
-            if (r.i32(iv)) s.noise = quint32(iv) > kMaxNoiseLevel ? 0 : iv;
-            if (r.fits(kRecordSkipAfterNoise))
+            i32(s.amendDir);
+            i32(s.amendDist);
+            qint32 noise = s.noise;
+            i32(noise);
+            s.noise = quint32(noise) > kMaxNoiseLevel ? 0 : noise;
+            if (fits && (fits = r.fits(kRecordSkipAfterNoise)))
                 r.skip(kRecordSkipAfterNoise);
         }
-        const bool haveWave = r.fits(waveBytes);
+        const bool haveWave = fits && r.fits(waveBytes);
         if (haveWave) {
             const uchar *p = reinterpret_cast<const uchar *>(r.at());
             for (int i = 0; i < waveLen; ++i)
