@@ -1,0 +1,367 @@
+// Filters, FFT and spectrum helpers, rounding and the compaction to steps that hold a wave.
+#include "algorithms/Algorithm.h"
+#include "core/SampleDataList.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<float> tone(int n, double cyclesPerSample, double amplitude, double phase = 0.0)
+{
+    std::vector<float> v(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        v[size_t(i)] = float(amplitude * std::sin(2.0 * kPi * cyclesPerSample * i + phase));
+    return v;
+}
+
+std::vector<quint16> toneWave(int n, double cyclesPerSample, double amplitude)
+{
+    std::vector<quint16> w(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        w[size_t(i)] = quint16(std::lround(2048.0 + amplitude * std::sin(2.0 * kPi * cyclesPerSample * i)));
+    return w;
+}
+
+template <typename T>
+double peakOf(const std::vector<T> &v, int from, double mid)
+{
+    double m = 0;
+    for (size_t i = size_t(from); i < v.size(); ++i)
+        m = std::max(m, std::fabs(double(v[i]) - mid));
+    return m;
+}
+
+double db(double ratio)
+{
+    return 20.0 * std::log10(ratio);
+}
+
+} // namespace
+
+class TestFilters : public QObject
+{
+    Q_OBJECT
+private slots:
+    void roundNearest_data()
+    {
+        QTest::addColumn<float>("x");
+        QTest::addColumn<int>("rounded");
+        QTest::newRow("half up") << 2.5f << 3;
+        QTest::newRow("half down, away from zero") << -2.5f << -3;
+        QTest::newRow("below half") << 2.49f << 2;
+        QTest::newRow("negative below half") << -2.49f << -2;
+        QTest::newRow("zero") << 0.0f << 0;
+        QTest::newRow("too large saturates") << 1e20f << std::numeric_limits<int>::max();
+        QTest::newRow("too small saturates") << -1e20f << std::numeric_limits<int>::min();
+    }
+    void roundNearest()
+    {
+        QFETCH(float, x);
+        QFETCH(int, rounded);
+        QCOMPARE(CAlgorithm::RoundNearest(x), rounded);
+    }
+
+    void smallHelpers()
+    {
+        QCOMPARE(CAlgorithm::TruncDecimals(1.239f, 2), 1.23f);
+        QCOMPARE(CAlgorithm::TruncDecimals(-1.239f, 1), -1.2f);
+        const float v[] = {1.0f, 2.0f, 6.0f};
+        QCOMPARE(CAlgorithm::CalcMean(v, 3), 3.0f);
+        QCOMPARE(CAlgorithm::CalcMean(v, 0), 0.0f);
+        QCOMPARE(CAlgorithm::CalcMean(nullptr, 3), 0.0f);
+        CAlgorithm base;
+        QCOMPARE(base.CalcSpeedCritical(v, 3, 0, 0), 0.0f);
+        QCOMPARE(base.CalcAmpCritical(v, 3, 0, 0), 0.0f);
+        QCOMPARE(base.SkipCount, 0);
+    }
+
+    void slope_data()
+    {
+        QTest::addColumn<QList<float>>("values");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::addColumn<float>("slope");
+        QTest::newRow("line") << QList<float>{1, 3, 5, 7} << 0 << 3 << 2.0f;
+        QTest::newRow("absolute abscissae") << QList<float>{0, 0, 10, 7, 4} << 2 << 4 << -3.0f;
+        QTest::newRow("one point") << QList<float>{5} << 0 << 0 << 1e10f;
+        QTest::newRow("empty range") << QList<float>{5, 6} << 1 << 0 << 1e10f;
+    }
+    void slope()
+    {
+        QFETCH(QList<float>, values);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        QFETCH(float, slope);
+        QCOMPARE(CAlgorithm::CalcSlope(values.constData(), first, last), slope);
+    }
+
+    void filtersOffIsIdentity_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("flat") << 0;
+        QTest::newRow("extremes") << 1;
+        QTest::newRow("random") << 2;
+    }
+    void filtersOffIsIdentity()
+    {
+        QFETCH(int, kind);
+        std::mt19937 rng(7);
+        std::vector<quint16> w(2048);
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = kind == 0 ? 2048 : kind == 1 ? quint16(i % 2 ? 4095 : 0) : quint16(rng() % 4096);
+        std::vector<quint16> out(w.size(), 1);
+        CAlgorithm::FilterWave(w.data(), out.data(), 2.0f, false, 60000.0f, false, 100000.0f, int(w.size()));
+        QCOMPARE(out, w);
+        std::vector<quint16> inPlace = w;
+        CAlgorithm alg;
+        alg.FilterWave(inPlace.data(), inPlace.data(), 2.0f, false, 0.0f, false, 0.0f, int(w.size()));
+        QCOMPARE(inPlace, w);
+    }
+
+    // At its corner the high-pass passes a tone 3 dB down; an octave above, nearly all of it.
+    void highPassCorner_data()
+    {
+        QTest::addColumn<double>("interval");
+        QTest::addColumn<int>("corner");
+        QTest::newRow("60 kHz at 2 us") << 2.0 << 60000;
+        QTest::newRow("20 kHz at 2 us") << 2.0 << 20000;
+        QTest::newRow("60 kHz at 0.5 us") << 0.5 << 60000;
+    }
+    void highPassCorner()
+    {
+        QFETCH(double, interval);
+        QFETCH(int, corner);
+        const double period = interval / 1e6;
+        const int n = 8192;
+        auto x = tone(n, corner * period, 1000.0);
+        std::vector<float> y(x.size());
+        CAlgorithm::HighPass(x.data(), y.data(), n, float(period), corner);
+        QVERIFY(std::fabs(db(peakOf(y, n / 2, 0) / 1000.0) + 3.01) < 0.5);
+        auto above = tone(n, 4.0 * corner * period, 1000.0);
+        CAlgorithm::HighPass(above.data(), above.data(), n, float(period), corner);
+        QVERIFY(std::fabs(db(peakOf(above, n / 2, 0) / 1000.0)) < 0.5);
+        std::vector<float> flat(size_t(n), 500.0f);
+        CAlgorithm::HighPass(flat.data(), flat.data(), n, float(period), corner);
+        QVERIFY(peakOf(flat, n / 2, 0) < 1.0);   // no DC through
+    }
+
+    void highPassCornerThroughFilterWave()
+    {
+        // 60 kHz at 2 us: a tone at the corner comes out of the band filter 3 dB down.
+        const int n = 2048;
+        auto w = toneWave(n, 60000.0 * 2e-6, 1000.0);
+        std::vector<quint16> out(w.size());
+        CAlgorithm::FilterWave(w.data(), out.data(), 2.0f, true, 60000.0f, false, 0.0f, n);
+        QVERIFY(std::fabs(db(peakOf(out, n / 2, 2048.0) / 1000.0) + 3.01) < 0.5);
+    }
+
+    void lowPassKeepsDcAndCutsHigh()
+    {
+        const int n = 4096;
+        const float period = 2e-6f;
+        std::vector<float> flat(size_t(n), 700.0f);
+        CAlgorithm::LowPass(flat.data(), flat.data(), n, period, 100000.0f);
+        QCOMPARE(flat[size_t(n - 1)], 700.0f);
+        auto high = tone(n, 0.45, 1000.0);   // 225 kHz of 250 kHz Nyquist
+        std::vector<float> y(high.size());
+        CAlgorithm::LowPass(high.data(), y.data(), n, period, 100000.0f);
+        QVERIFY(db(peakOf(y, n / 2, 0) / 1000.0) < -15.0);
+        QCOMPARE(y[0], high[0]);   // the first two values pass unchanged
+        QCOMPARE(y[1], high[1]);
+        std::vector<float> copy(high.size());
+        CAlgorithm::LowPass(high.data(), copy.data(), n, 0.0f, 100000.0f);   // period 0: a copy
+        QCOMPARE(copy, high);
+    }
+
+    void filterOutputLimits()
+    {
+        // Steps through the high-pass overshoot both ways: below -2048 stops at 0, above 2047 is kept.
+        std::vector<quint16> w(1024, 0);
+        std::fill(w.begin() + 300, w.begin() + 600, quint16(4095));
+        std::vector<quint16> out(w.size());
+        CAlgorithm::FilterWave(w.data(), out.data(), 2.0f, true, 60000.0f, false, 0.0f, int(w.size()));
+        const auto [lo, hi] = std::minmax_element(out.begin(), out.end());
+        QCOMPARE(*lo, quint16(0));
+        QVERIFY(*hi > 4095);
+    }
+
+    void filterSettlesSteepLeadIn_data()
+    {
+        QTest::addColumn<int>("rise");
+        QTest::newRow("steep rise") << 400;
+        QTest::newRow("steep fall") << -400;
+    }
+    void filterSettlesSteepLeadIn()
+    {
+        // The lead-in ramp is limited, so a steep start cannot throw the filters out of range.
+        QFETCH(int, rise);
+        std::vector<quint16> w(2048, 2048);
+        for (int i = 0; i < 10; ++i)
+            w[size_t(i)] = quint16(std::clamp(2048 + rise * (i - 5), 0, 4095));
+        std::vector<quint16> out(w.size());
+        CAlgorithm::FilterWave(w.data(), out.data(), 2.0f, true, 60000.0f, true, 100000.0f, int(w.size()));
+        for (size_t i = 200; i < out.size(); ++i)
+            QVERIFY(std::abs(int(out[i]) - 2048) <= 2);
+    }
+
+    void fftRoundTrip_data()
+    {
+        QTest::addColumn<int>("m");
+        QTest::newRow("2 points") << 1;
+        QTest::newRow("8 points") << 3;
+        QTest::newRow("512 points") << 9;
+        QTest::newRow("2048 points") << 11;
+    }
+    void fftRoundTrip()
+    {
+        QFETCH(int, m);
+        const int n = 1 << m;
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> d(-1000.0f, 1000.0f);
+        std::vector<float> re(static_cast<size_t>(n)), im(static_cast<size_t>(n));
+        for (int i = 0; i < n; ++i) {
+            re[size_t(i)] = d(rng);
+            im[size_t(i)] = d(rng);
+        }
+        const auto re0 = re, im0 = im;
+        CAlgorithm::FFT(re.data(), im.data(), m, 1);
+        CAlgorithm::FFT(re.data(), im.data(), m, -1);
+        for (int i = 0; i < n; ++i) {
+            QVERIFY(std::fabs(re[size_t(i)] - n * re0[size_t(i)]) < 1e-3 * n * 1000.0);
+            QVERIFY(std::fabs(im[size_t(i)] - n * im0[size_t(i)]) < 1e-3 * n * 1000.0);
+        }
+    }
+
+    void fftOfImpulseAndTone()
+    {
+        std::vector<float> re(16, 0.0f), im(16, 0.0f);
+        re[0] = 1.0f;
+        CAlgorithm::FFT(re.data(), im.data(), 4, 1);
+        for (int k = 0; k < 16; ++k) {
+            QVERIFY(std::fabs(re[size_t(k)] - 1.0f) < 1e-6f);
+            QVERIFY(std::fabs(im[size_t(k)]) < 1e-6f);
+        }
+        // cos at bin 3: energy in bins 3 and 13 only, natural order
+        for (int i = 0; i < 16; ++i) {
+            re[size_t(i)] = float(std::cos(2.0 * kPi * 3 * i / 16));
+            im[size_t(i)] = 0.0f;
+        }
+        CAlgorithm::FFT(re.data(), im.data(), 4, 1);
+        for (int k = 0; k < 16; ++k) {
+            const float mag = std::hypot(re[size_t(k)], im[size_t(k)]);
+            QVERIFY(std::fabs(mag - ((k == 3 || k == 13) ? 8.0f : 0.0f)) < 1e-4f);
+        }
+    }
+
+    void spectrumOfTone()
+    {
+        auto x = tone(512, 40.0 / 512.0, 1000.0);
+        float spectrum[256];
+        int peak = -1;
+        const float f = CAlgorithm::Spectrum512(x.data(), 1, 255000.0f, spectrum, peak, -1);
+        QCOMPARE(peak, 40);
+        QCOMPARE(spectrum[40], 466.0f);
+        QCOMPARE(f, 40000.0f);
+        for (int k = 0; k < 256; ++k)
+            QVERIFY(spectrum[k] <= 466.0f);
+        QCOMPARE(CAlgorithm::Spectrum512(x.data(), 1, 255000.0f, spectrum, peak, 10), 10000.0f);
+        QCOMPARE(peak, 40);   // the override changes the frequency, not the peak
+        std::vector<float> zero(512, 0.0f);
+        CAlgorithm::Spectrum512(zero.data(), 1, 1.0f, spectrum, peak, -1);
+        QCOMPARE(peak, 0);
+        QCOMPARE(spectrum[5], 0.0f);
+    }
+
+    void dominantFrequency()
+    {
+        // A tone at bin 40 of 512 samples at 2 us (39062.5 Hz) reads bin 40: 250000 x 40 / 255 Hz.
+        auto w = toneWave(2048, 40.0 / 512.0, 800.0);
+        float spectrum[256];
+        int peak = -1;
+        const float khz = CAlgorithm::DominantFrequency(w.data(), 2048, 2.0f, spectrum, peak, -1);
+        QCOMPARE(peak, 40);
+        QCOMPARE(khz, 39.215f);
+        QCOMPARE(CAlgorithm::DominantFrequency(w.data(), 2048, 0.0f, spectrum, peak, -1), 0.0f);
+        QCOMPARE(CAlgorithm::DominantFrequency(w.data(), 0, 2.0f, spectrum, peak, -1), 0.0f);
+        auto shortWave = toneWave(100, 40.0 / 512.0, 800.0);   // padded to 512
+        CAlgorithm::DominantFrequency(shortWave.data(), 100, 2.0f, spectrum, peak, -1);
+    }
+
+    void waveFilters()
+    {
+        std::vector<quint16> w(64, 3000);
+        std::vector<qint16> out(64, 0);
+        CAlgorithm::LowPassWave(w.data(), out.data(), 64, 2e-6f, 100000.0f);
+        QCOMPARE(out[63], qint16(3000));
+        CAlgorithm::HighPassWave(w.data(), out.data(), 64, 2e-6f, 60000);
+        QVERIFY(std::abs(out[63]) <= 1);
+        std::vector<quint16> big(8, 65535);
+        CAlgorithm::LowPassWave(big.data(), out.data(), 8, 2e-6f, 100000.0f);
+        QCOMPARE(out[0], qint16(32767));   // saturated, not wrapped
+        out[0] = 5;
+        CAlgorithm::LowPassWave(w.data(), out.data(), 0, 2e-6f, 100000.0f);
+        QCOMPARE(out[0], qint16(5));
+    }
+
+    void compactByValid_data()
+    {
+        QTest::addColumn<QString>("steps");   // 'w' with wave, '-' without
+        QTest::addColumn<int>("skip");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("second step without wave") << "w-www" << 0 << 0 << 5 << "0234";
+        QTest::newRow("skip the last step") << "w-www" << 1 << 0 << 5 << "023";
+        QTest::newRow("count below the steps") << "wwwww" << 0 << 0 << 3 << "012";
+        QTest::newRow("mode above 0 keeps all") << "w-www" << 0 << 1 << 5 << "01234";
+        QTest::newRow("empty list") << "" << 0 << 0 << 5 << "";
+        QTest::newRow("all skipped") << "ww" << 2 << 0 << 2 << "";
+    }
+    void compactByValid()
+    {
+        QFETCH(QString, steps);
+        QFETCH(int, skip);
+        QFETCH(int, mode);
+        QFETCH(int, count);
+        QFETCH(QString, kept);
+        auto *list = new CSampleDataList;
+        list->SetSampleLen(4);
+        std::vector<quint16> w(4, 2048);
+        for (QChar c : steps) {
+            list->AppendWaveNode(w.data(), 0.0f);
+            if (c == '-')
+                FreeSampleNodeBuffers(list->GetCurNode());
+        }
+        delete gSampleData[1];
+        gSampleData[1] = list;
+        std::vector<float> values(5);
+        for (int i = 0; i < 5; ++i)
+            values[size_t(i)] = float(i);
+        CAlgorithm alg;
+        alg.SkipCount = skip;
+        int n = count;
+        alg.CompactByValid(values.data(), n, 1, mode);
+        QString got;
+        for (int i = 0; i < n; ++i)
+            got += QString::number(int(values[size_t(i)]));
+        QCOMPARE(got, kept);
+        delete gSampleData[1];
+        gSampleData[1] = nullptr;
+        n = 5;
+        alg.CompactByValid(values.data(), n, 1, 0);   // no list
+        QCOMPARE(n, 0);
+        n = 5;
+        alg.CompactByValid(values.data(), n, 7, 0);   // no such section
+        QCOMPARE(n, 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFilters)
+#include "tst_filters.moc"
