@@ -65,6 +65,7 @@ private slots:
         m_sock->ClearAnswered();
         m_sock->ConnectToHost();
         QCOMPARE(m_sock->ConnectionState(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake->connectionCount(), 1, 2000);
     }
     void cleanup()
     {
