@@ -1,0 +1,143 @@
+// Time per 2048-sample wave of the band filter and of the FFT helper.
+//
+//   bench_filters                       synthetic waves (fixed seed)
+//   bench_filters --dump=waves.u16      writes those waves (little-endian uint16, 2048 per wave) and
+//                                       exits, so other tools can be timed on the same data
+//   bench_filters --waves=waves.u16     times the waves of such a file instead
+//
+// One wave per iteration: Google Benchmark's "Time" column is the time per wave in ns. Build with
+// -DCMAKE_BUILD_TYPE=Release and without sanitizers for figures worth comparing.
+#include "algorithms/Algorithm.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kLen = 2048;
+constexpr int kWaves = 64;
+std::vector<std::vector<quint16>> gWaves;
+
+// Noise, a decaying transmit burst and a wall echo, like the instrument's waves at 2 us.
+std::vector<std::vector<quint16>> SyntheticWaves()
+{
+    std::mt19937 rng(20240611);
+    std::normal_distribution<double> noise(0.0, 6.0);
+    std::vector<std::vector<quint16>> waves;
+    for (int k = 0; k < kWaves; ++k) {
+        std::vector<quint16> w(kLen);
+        const int echo = 300 + 13 * k;
+        for (int i = 0; i < kLen; ++i) {
+            double v = 2048.0 + noise(rng);
+            v += 1500.0 * std::exp(-i / 25.0) * std::sin(2.0 * M_PI * 0.05 * i);
+            if (i >= echo)
+                v += 900.0 * std::exp(-(i - echo) / 60.0) * std::sin(2.0 * M_PI * 0.05 * (i - echo));
+            w[size_t(i)] = quint16(std::lround(std::fmin(std::fmax(v, 0.0), 4095.0)));
+        }
+        waves.push_back(std::move(w));
+    }
+    return waves;
+}
+
+bool LoadWaves(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::vector<quint16> w(kLen);
+    while (in.read(reinterpret_cast<char *>(w.data()), kLen * 2))
+        gWaves.push_back(w);
+    return !gWaves.empty();
+}
+
+bool DumpWaves(const std::string &path)
+{
+    std::ofstream out(path, std::ios::binary);
+    for (const auto &w : SyntheticWaves())
+        out.write(reinterpret_cast<const char *>(w.data()), kLen * 2);
+    return bool(out);
+}
+
+void SetCounters(benchmark::State &state)
+{
+    state.SetItemsProcessed(state.iterations());
+    state.SetLabel("time per wave");
+}
+
+void BM_FilterWave(benchmark::State &state)
+{
+    const bool highPass = state.range(0) & 1;
+    const bool lowPass = state.range(0) & 2;
+    std::vector<quint16> out(kLen);
+    size_t k = 0;
+    for (auto _ : state) {
+        const auto &w = gWaves[k++ % gWaves.size()];
+        CAlgorithm::FilterWave(w.data(), out.data(), 2.0f, highPass, 60000.0f, lowPass, 100000.0f, kLen);
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    SetCounters(state);
+}
+BENCHMARK(BM_FilterWave)->Arg(3)->Arg(1)->Arg(2)->ArgName("filters");
+
+void BM_FFT2048(benchmark::State &state)
+{
+    std::vector<float> re(kLen), im(kLen);
+    size_t k = 0;
+    for (auto _ : state) {
+        const auto &w = gWaves[k++ % gWaves.size()];
+        for (int i = 0; i < kLen; ++i) {
+            re[size_t(i)] = float(w[size_t(i)]) - 2048.0f;
+            im[size_t(i)] = 0.0f;
+        }
+        CAlgorithm::FFT(re.data(), im.data(), 11, 1);
+        benchmark::DoNotOptimize(re.data());
+        benchmark::DoNotOptimize(im.data());
+    }
+    SetCounters(state);
+}
+BENCHMARK(BM_FFT2048);
+
+void BM_DominantFrequency(benchmark::State &state)
+{
+    float spectrum[256];
+    int peak = 0;
+    size_t k = 0;
+    for (auto _ : state) {
+        const auto &w = gWaves[k++ % gWaves.size()];
+        benchmark::DoNotOptimize(CAlgorithm::DominantFrequency(w.data(), kLen, 2.0f, spectrum, peak, -1));
+    }
+    SetCounters(state);
+}
+BENCHMARK(BM_DominantFrequency);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    std::vector<char *> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (!std::strncmp(argv[i], "--dump=", 7))
+            return DumpWaves(argv[i] + 7) ? 0 : 1;
+        if (!std::strncmp(argv[i], "--waves=", 8)) {
+            if (!LoadWaves(argv[i] + 8)) {
+                std::fprintf(stderr, "no 2048-sample waves in %s\n", argv[i] + 8);
+                return 1;
+            }
+            continue;
+        }
+        rest.push_back(argv[i]);
+    }
+    if (gWaves.empty())
+        gWaves = SyntheticWaves();
+    int n = int(rest.size());
+    benchmark::Initialize(&n, rest.data());
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
