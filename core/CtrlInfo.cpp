@@ -137,8 +137,8 @@ void CCtrlInfo::SetDefault(bool resetDisplayMode)
     // Identification texts and hole parameters.
     m_strProject = Tr("Korvanta");
     m_strProjectPath = Tr("Korvanta");
-    m_strTestUnit = Tr("Korvanta检测有限公司");
-    m_strBuildUnit = Tr("Korvanta检测有限公司");
+    m_strTestUnit = Tr("Korvanta");
+    m_strBuildUnit = Tr("Korvanta");
     m_strTester = Tr("Korvanta");
     m_strHoleName = Tr("1#");
     m_fHoleDepth = 20.0f;

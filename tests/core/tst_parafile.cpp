@@ -54,7 +54,7 @@ private:
 
 QByteArray DefaultFileBytes(const QString &today)
 {
-    const QString company = QStringLiteral("Korvanta检测有限公司");
+    const QString company = QStringLiteral("Korvanta");
     Bytes x;
     x.s("1.0.020221107").s("Korvanta").s("Korvanta").s(company).s(company).s("Korvanta").s(today).s("1#");
     x.i32(4).f(20.0f).i32(100).f(20.0f).f(0.0f).i32(2000).i32(0).i32(2);
@@ -345,7 +345,7 @@ private slots:
         CCtrlInfo a;
         QVERIFY(a.SaveParaFile());
         const QByteArray full = ReadAll(CCtrlInfo::GetParaFilePath());
-        QVERIFY(full.size() > 1000);
+        QVERIFY(full.size() > 500);
         const int versionBytes = 4 + 2 * 13;
         for (int n = 0; n < full.size(); ++n) {
             QVERIFY(WriteAll(CCtrlInfo::GetParaFilePath(), full.left(n)));

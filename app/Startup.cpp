@@ -1,0 +1,158 @@
+#include "app/Startup.h"
+
+#include "acquisition/AppModel.h"
+#include "connectivity/WifiCtrl.h"
+#include "core/AppPaths.h"
+#include "core/CommomUtils.h"
+#include "core/CtrlInfo.h"
+#include "core/Fonts.h"
+#include "core/Globals.h"
+#include "core/SingleInstance.h"
+#include "core/Workers.h"
+#include "mainwindow/DlgMain.h"
+#include "ui_common/DialogRunner.h"
+#include "upload/UploadWorkers.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QTranslator>
+
+#include <QSocketNotifier>
+
+#include <csignal>
+#include <cstdio>
+#include <unistd.h>
+
+Q_LOGGING_CATEGORY(lcStartup, "zepw.app")
+
+QString LoadTranslation(QTranslator *translator)
+{
+    QString path = AppPaths::inProgramDir(QStringLiteral("en.qm"));
+    // On a desktop the program's directory may be pointed elsewhere; the build puts en.qm beside
+    // the executable.
+    if (!QFileInfo::exists(path) && QCoreApplication::instance()) {
+        const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/en.qm");
+        if (QFileInfo::exists(beside))
+            path = beside;
+    }
+    if (translator && !translator->load(path))
+        qCDebug(lcStartup) << "no translation in" << path;
+    return path;
+}
+
+MarkerResult ApplyMarkerFolders(QTranslator *translator, CAppModel *model)
+{
+    MarkerResult r;
+    if (AppPaths::hasMarkerFolder(QStringLiteral("English.language"))) {
+        if (translator)
+            QCoreApplication::installTranslator(translator);
+        gKeyboardEnglish = 1;
+        gLanguage = 1;
+        r.english = true;
+    }
+    if (AppPaths::hasMarkerFolder(QStringLiteral("VOK_Winch.Simulator"))) {
+        if (model)
+            model->m_bWinchSimulator = true;
+        r.winchSimulator = true;
+    }
+    if (AppPaths::hasMarkerFolder(QStringLiteral("VOK_SampleFromFile"))) {
+        if (model)
+            model->m_bFileSignalSource = true;
+        r.fileSignalSource = true;
+    }
+    return r;
+}
+
+void StartGlobalWorkers()
+{
+    // In the order the globals were built: gCtrlInfo's worker, gCtrlInfoBak's, then the upload master
+    // (whose item holds the third record, so the third worker). The records never delete their
+    // workers; the shutdown stops them.
+    CCtrlInfo::InstallWorkerFactory([] {
+        auto *worker = new QWifiCtrl(nullptr);
+        worker->Start();
+        return worker;
+    });
+    EnsureUploadMaster();
+}
+
+bool ShutdownWorkers(int timeoutMs) { return Workers::StopAll(timeoutMs); }
+
+namespace {
+// SIGTERM and SIGINT (a desktop session ending, Ctrl+C) close the main window, so that they take the
+// same shutdown path as the quit button.
+int gSignalPipe[2] = {-1, -1};
+
+void OnTerminateSignal(int)
+{
+    const char c = 1;
+    const ssize_t n = ::write(gSignalPipe[1], &c, 1);
+    (void)n;
+}
+
+void CloseOnTerminateSignal(QDialog *window)
+{
+    if (::pipe(gSignalPipe) != 0)
+        return;
+    struct sigaction sa {};
+    sa.sa_handler = OnTerminateSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+    auto *notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, window);
+    QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
+        char c;
+        const ssize_t n = ::read(gSignalPipe[0], &c, 1);
+        (void)n;
+        // Hiding ends the modal loop whatever the window does on close; the shutdown follows.
+        window->hide();
+    });
+}
+} // namespace
+
+int RunApplication(int argc, char *argv[])
+{
+    QCoreApplication::addLibraryPath(QStringLiteral("./plugins"));
+    // Texts are Unicode throughout; GBK is used only for the bytes of files (core/Gbk.h).
+
+    QApplication app(argc, argv);
+    CSingleInstance single(QString::fromLatin1(kSingleInstanceId), AppPaths::programDir());
+    const QString wakeUp = QString::fromLatin1(kWakeUpMessage);
+    if (single.sendMessage(wakeUp, kWakeUpTimeoutMs))
+        return 0;
+    // Two starts at the same moment: the one that loses the name hands its message to the other.
+    if (!single.listen() && single.sendMessage(wakeUp, kWakeUpTimeoutMs))
+        return 0;
+
+    StartGlobalWorkers();
+    InstallFontSubstitutions();
+
+    gUseDesktopRect = 1;
+    QVOKCommomUtils::LoadSysBaseConfig();
+
+    QTranslator translator;
+    LoadTranslation(&translator);
+    ApplyMarkerFolders(&translator, CAppModel::Instance());
+
+    QApplication::setStyle(QStringLiteral("windows"));
+
+    {
+        CDlgMain window(nullptr);
+        // The window has nothing to do with a later start's message.
+        QObject::connect(&single, &CSingleInstance::messageReceived, &window, [](const QString &message) {
+            if (gCtrlInfo.m_bDebug)
+                qCDebug(lcStartup) << "message from a later start:" << message;
+        });
+        CloseOnTerminateSignal(&window);
+        DialogRunner::exec(&window);
+        // Workers first: they may still post to the window.
+        if (!ShutdownWorkers()) {
+            // A worker that would not end must not meet the destructors.
+            fflush(nullptr);
+            ::_exit(0);
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,76 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en_US" sourcelanguage="zh_CN">
+<context>
+    <name>QObject</name>
+    <message>
+        <source>Korvanta</source>
+        <translation>Korvanta</translation>
+    </message>
+    <message>
+        <source>1#</source>
+        <translation>1#</translation>
+    </message>
+    <message>
+        <source>自动判读</source>
+        <translation>Auto Judge</translation>
+    </message>
+    <message>
+        <source>公路</source>
+        <translation>Highway</translation>
+    </message>
+    <message>
+        <source>发射</source>
+        <translation>Transmit</translation>
+    </message>
+    <message>
+        <source>接收1</source>
+        <translation>Receive 1</translation>
+    </message>
+    <message>
+        <source>接收2</source>
+        <translation>Receive 2</translation>
+    </message>
+    <message>
+        <source>接收3</source>
+        <translation>Receive 3</translation>
+    </message>
+    <message>
+        <source>管1</source>
+        <translation>Pipe 1</translation>
+    </message>
+    <message>
+        <source>管2</source>
+        <translation>Pipe 2</translation>
+    </message>
+    <message>
+        <source>管3</source>
+        <translation>Pipe 3</translation>
+    </message>
+    <message>
+        <source>管4</source>
+        <translation>Pipe 4</translation>
+    </message>
+    <message>
+        <source>无线自动提升</source>
+        <translation>Wireless</translation>
+    </message>
+    <message>
+        <source>testINIFile
+检测由于某些异常或修改配置文件后没有更新配置文件版本号的原因，造成程序一启动就出现读取配置文件错误而一直不能进入程序</source>
+        <translation>testINIFile
+Guard against a parameter file that cannot be read after a change without a new version number, which would keep the program from starting</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgMain</name>
+    <message>
+        <source>退出</source>
+        <translation>Quit</translation>
+    </message>
+    <message>
+        <source>确定要退出吗?</source>
+        <translation>Sure you want to exit?</translation>
+    </message>
+</context>
+</TS>

@@ -1,0 +1,230 @@
+// Start-up: the marker folders, the translation, the workers built after the application object, and
+// the program itself started twice.
+#include "acquisition/AppModel.h"
+#include "app/Startup.h"
+#include "core/AppPaths.h"
+#include "core/CtrlInfo.h"
+#include "core/Globals.h"
+#include "core/SingleInstance.h"
+#include "core/Workers.h"
+#include "upload/UploadWorkers.h"
+#include "connectivity/WifiCtrl.h"
+
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+QProcessEnvironment ProgramEnvironment(const QString &dir)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("ZEPW_APP_DIR", dir);
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+}
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir *m_dir = nullptr;
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        AppPaths::setProgramDir(m_dir->path());
+        gLanguage = 0;
+        gKeyboardEnglish = 0;
+        CAppModel::Instance()->m_bWinchSimulator = false;
+        CAppModel::Instance()->m_bFileSignalSource = false;
+    }
+    void cleanup()
+    {
+        AppPaths::setProgramDir(QString());
+        delete m_dir;
+    }
+
+    void markerFolders_data()
+    {
+        QTest::addColumn<QStringList>("folders");
+        QTest::addColumn<QStringList>("plainFiles");
+        QTest::addColumn<int>("baseLanguage");
+        QTest::addColumn<int>("language");
+        QTest::addColumn<int>("keyboardEnglish");
+        QTest::addColumn<bool>("simulator");
+        QTest::addColumn<bool>("fileSource");
+        QTest::newRow("none") << QStringList() << QStringList() << 0 << 0 << 0 << false << false;
+        QTest::newRow("none, base says English") << QStringList() << QStringList() << 1 << 1 << 0 << false << false;
+        QTest::newRow("English over Chinese base") << QStringList{"English.language"} << QStringList() << 0 << 1 << 1
+                                                   << false << false;
+        QTest::newRow("both simulators") << QStringList{"VOK_Winch.Simulator", "VOK_SampleFromFile"} << QStringList()
+                                         << 0 << 0 << 0 << true << true;
+        QTest::newRow("plain files do nothing")
+            << QStringList() << QStringList{"English.language", "VOK_Winch.Simulator", "VOK_SampleFromFile"} << 0 << 0
+            << 0 << false << false;
+    }
+    void markerFolders()
+    {
+        QFETCH(QStringList, folders);
+        QFETCH(QStringList, plainFiles);
+        QFETCH(int, baseLanguage);
+        QFETCH(int, language);
+        QFETCH(int, keyboardEnglish);
+        QFETCH(bool, simulator);
+        QFETCH(bool, fileSource);
+        for (const QString &f : folders)
+            QVERIFY(QDir(m_dir->path()).mkdir(f));
+        for (const QString &f : plainFiles)
+            QVERIFY(WriteFile(m_dir->filePath(f), "x"));
+        gLanguage = baseLanguage;
+        QTranslator translator;
+        const MarkerResult r = ApplyMarkerFolders(&translator, CAppModel::Instance());
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(gLanguage, language);
+        QCOMPARE(gKeyboardEnglish, keyboardEnglish);
+        QCOMPARE(CAppModel::Instance()->m_bWinchSimulator, simulator);
+        QCOMPARE(CAppModel::Instance()->m_bFileSignalSource, fileSource);
+        QCOMPARE(r.english, keyboardEnglish == 1);
+    }
+
+    void englishMarkerInstallsTheBuiltTranslation()
+    {
+        QVERIFY(QFile::copy(qEnvironmentVariable("PILE_EN_QM"), m_dir->filePath("en.qm")));
+        QVERIFY(QDir(m_dir->path()).mkdir("English.language"));
+        QTranslator translator;
+        QCOMPARE(LoadTranslation(&translator), m_dir->filePath("en.qm"));
+        QVERIFY(!translator.isEmpty());
+        ApplyMarkerFolders(&translator, CAppModel::Instance());
+        QCOMPARE(QCoreApplication::translate("QObject", "自动判读"), QString("Auto Judge"));
+        // Records built now take the English defaults.
+        CCtrlInfo r;
+        QCOMPARE(r.m_strStandard, QString("Highway"));
+        QCoreApplication::removeTranslator(&translator);
+        QCOMPARE(QCoreApplication::translate("QObject", "自动判读"), QString("自动判读"));
+    }
+
+    void translationIsInTheResources()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(":/Language/English.qm"));
+        QCOMPARE(translator.translate("CDlgMain", "确定要退出吗?"), QString("Sure you want to exit?"));
+    }
+
+    void missingTranslationStillInstallsWithTheMarker()
+    {
+        QVERIFY(QDir(m_dir->path()).mkdir("English.language"));
+        QTranslator translator;
+        LoadTranslation(&translator);
+        QVERIFY(translator.isEmpty());
+        const MarkerResult r = ApplyMarkerFolders(&translator, nullptr);
+        QVERIFY(r.english);
+        QCOMPARE(gLanguage, 1);
+        QCOMPARE(QCoreApplication::translate("QObject", "自动判读"), QString("自动判读"));
+        QCoreApplication::removeTranslator(&translator);
+    }
+
+    void workersStartAfterTheApplicationAndStopInOnePlace()
+    {
+        StartGlobalWorkers();
+        QVERIFY(gCtrlInfo.pWifiCtrl);
+        QVERIFY(gCtrlInfoBak.pWifiCtrl);
+        QVERIFY(gCtrlInfo.pWifiCtrl != gCtrlInfoBak.pWifiCtrl);
+        // Three records, three workers: the upload item's record has its own.
+        QVERIFY(gUploadThreadCtrl);
+        QWifiCtrl *third = gUploadThreadCtrl->m_uploadItem.m_ctrlInfo.pWifiCtrl;
+        QVERIFY(third && third != gCtrlInfo.pWifiCtrl && third != gCtrlInfoBak.pWifiCtrl);
+        QCOMPARE(Workers::RunningCount(), 3);
+        QVERIFY(ShutdownWorkers(2000));
+        QCOMPARE(Workers::RunningCount(), 0);
+        CCtrlInfo::RemoveWorkerFactory();
+    }
+
+    void singleInstanceHandsOverItsMessage()
+    {
+        CSingleInstance first(kSingleInstanceId, m_dir->path());
+        CSingleInstance second(kSingleInstanceId, m_dir->path());
+        CSingleInstance elsewhere(kSingleInstanceId, m_dir->path() + "/other");
+        QVERIFY(first.serverName() == second.serverName());
+        QVERIFY(first.serverName() != elsewhere.serverName());
+        QVERIFY(!first.serverName().contains(' '));
+        QVERIFY(!second.sendMessage(kWakeUpMessage, 300)); // nobody runs yet
+        QVERIFY(first.listen());
+        QSignalSpy got(&first, &CSingleInstance::messageReceived);
+        bool delivered = false;
+        // The sender blocks; the running instance answers from its event loop, here another thread.
+        QThread *sender = QThread::create([&] {
+            CSingleInstance s(kSingleInstanceId, m_dir->path());
+            delivered = s.sendMessage(kWakeUpMessage, 5000);
+        });
+        sender->start();
+        QTRY_VERIFY(sender->isFinished());
+        delete sender;
+        QVERIFY(delivered);
+        QCOMPARE(got.size(), 1);
+        QCOMPARE(got[0][0].toString(), QString("Wake up!"));
+    }
+
+    void staleNameIsTakenOver()
+    {
+        // What a process that died leaves behind: the name's file, and nobody answering on it.
+        CSingleInstance a(kSingleInstanceId, m_dir->path());
+        const QString leftover = QDir::tempPath() + "/" + a.serverName();
+        QVERIFY(WriteFile(leftover, ""));
+        QVERIFY(a.listen());
+        CSingleInstance b(kSingleInstanceId, m_dir->path());
+        QVERIFY(!b.listen()); // a live one is not taken over
+    }
+
+    void secondStartExitsWhileTheFirstRuns()
+    {
+        const QString exe = qEnvironmentVariable("ZEPW_EXE");
+        QVERIFY2(QFileInfo(exe).isExecutable(), qPrintable(exe));
+        QProcess first;
+        first.setProcessEnvironment(ProgramEnvironment(m_dir->path()));
+        first.setProcessChannelMode(QProcess::MergedChannels);
+        first.start(exe, {});
+        QVERIFY(first.waitForStarted(5000));
+        // Running once its name answers.
+        const QString name = CSingleInstance(kSingleInstanceId, m_dir->path()).serverName();
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                QLocalSocket probe;
+                probe.connectToServer(name);
+                return probe.waitForConnected(200);
+            }(),
+            20000);
+
+        QProcess second;
+        second.setProcessEnvironment(ProgramEnvironment(m_dir->path()));
+        second.setProcessChannelMode(QProcess::MergedChannels);
+        QElapsedTimer t;
+        t.start();
+        second.start(exe, {});
+        QVERIFY(second.waitForFinished(15000));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 0);
+        QCOMPARE(first.state(), QProcess::Running);
+        QVERIFY(!QFile::exists(m_dir->filePath("ZEPW_MUR.ini"))); // nothing was saved by either
+
+        // The first ends through the window's own shutdown path, with 0 and no complaint.
+        first.terminate();
+        QVERIFY(first.waitForFinished(15000));
+        const QByteArray out = first.readAll() + second.readAll();
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+        QVERIFY2(!out.contains("Destroyed while thread"), out.constData());
+        QVERIFY2(!out.contains("AddressSanitizer"), out.constData());
+        QVERIFY2(!out.contains("runtime error"), out.constData());
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"

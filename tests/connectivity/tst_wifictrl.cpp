@@ -1,0 +1,115 @@
+// The worker pattern behind QWifiCtrl: its state word, start/pause/stop, and the one shutdown path.
+#include "connectivity/WifiCtrl.h"
+#include "core/CtrlInfo.h"
+#include "core/Workers.h"
+
+#include <QtTest>
+
+#include <atomic>
+
+namespace {
+class CountingLoop : public CLoopThread
+{
+public:
+    CountingLoop() : CLoopThread(5, 40) {}
+    ~CountingLoop() override { StopAndWait(2000); }
+    std::atomic<int> steps{0};
+    std::atomic<int> checks{0};
+
+protected:
+    void Step() override { ++steps; }
+    void CheckLink() override { ++checks; }
+};
+} // namespace
+
+class TestWifiCtrl : public QObject
+{
+    Q_OBJECT
+private slots:
+    void stateWord()
+    {
+        CountingLoop w;
+        QCOMPARE(w.State(), 1);
+        QVERIFY(!w.isRunning());
+        w.Start();
+        QCOMPARE(w.State(), 0);
+        QTRY_VERIFY(w.steps.load() > 3);
+        QTRY_VERIFY(w.checks.load() > 0);
+        // Paused: no more steps until released.
+        w.Pause();
+        QCOMPARE(w.State(), 2);
+        QTest::qWait(150);
+        const int held = w.steps.load();
+        QTest::qWait(200);
+        QCOMPARE(w.steps.load(), held);
+        w.Start();
+        QCOMPARE(w.State(), 0);
+        QTRY_VERIFY(w.steps.load() > held);
+        // A second start while it runs changes nothing.
+        w.Start();
+        QCOMPARE(w.State(), 0);
+        QVERIFY(w.StopAndWait(1000));
+        QCOMPARE(w.State(), 1);
+        // A stopped worker starts again.
+        w.Start();
+        QTRY_COMPARE(w.State(), 0);
+        QVERIFY(w.isRunning());
+        QVERIFY(w.StopAndWait(1000));
+    }
+
+    void stopDuringHoldIsBounded()
+    {
+        CountingLoop w;
+        w.Start();
+        w.Pause();
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(w.StopAndWait(1000));
+        QVERIFY(t.elapsed() < 1000);
+    }
+
+    void wifiWorkerOfARecord()
+    {
+        gMobilePort = 0;
+        auto *wifi = new QWifiCtrl(nullptr);
+        QCOMPARE(gMobilePort.load(), 5005);
+        QCOMPARE(wifi->CheckInterval(), 3000);
+        QCOMPARE(wifi->thread(), static_cast<QThread *>(wifi)); // lives in its own thread
+        QCOMPARE(wifi->State(), 1);
+        wifi->Start();
+        QCOMPARE(wifi->State(), 0);
+        QVERIFY(Workers::RunningCount() >= 1);
+        // The shutdown path stops every registered worker.
+        QVERIFY(Workers::StopAll(2000));
+        QVERIFY(!wifi->isRunning());
+        QCOMPARE(wifi->State(), 1);
+        delete wifi;
+    }
+
+    void recordsGetTheirOwnRunningWorkers()
+    {
+        CCtrlInfo::InstallWorkerFactory([] {
+            auto *w = new QWifiCtrl(nullptr);
+            w->Start();
+            return w;
+        });
+        QVERIFY(gCtrlInfo.pWifiCtrl && gCtrlInfoBak.pWifiCtrl);
+        QVERIFY(gCtrlInfo.pWifiCtrl != gCtrlInfoBak.pWifiCtrl);
+        CCtrlInfo uploadItemRecord;
+        QVERIFY(uploadItemRecord.pWifiCtrl);
+        QVERIFY(uploadItemRecord.pWifiCtrl != gCtrlInfo.pWifiCtrl);
+        QCOMPARE(gCtrlInfo.pWifiCtrl->State(), 0);
+        QCOMPARE(uploadItemRecord.pWifiCtrl->State(), 0);
+        QCOMPARE(Workers::RunningCount(), 3);
+        // Copies share the source's worker and build none.
+        gCtrlInfoBak = gCtrlInfo;
+        QCOMPARE(gCtrlInfoBak.pWifiCtrl, gCtrlInfo.pWifiCtrl);
+        QCOMPARE(Workers::RunningCount(), 3);
+        CCtrlInfo::RemoveWorkerFactory();
+        QVERIFY(Workers::StopAll(2000));
+        QCOMPARE(Workers::RunningCount(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWifiCtrl)
+#include "tst_wifictrl.moc"
