@@ -114,7 +114,10 @@ void CCtrlInfo::ConvertSample(float gain, int index, int sample, int section, fl
 
 int CCtrlInfo::FindPeakNear(int position, const unsigned short *wave, int count)
 {
-    const int start = position - 100 < 0 ? 0 : position - 100;
+    int start = position - 100 < 0 ? 0 : position - 100;
+    // A position far past the wave (a cursor beyond the drawn samples) still gives an index inside it.
+    if (count > 0 && start > count - 1)
+        start = count - 1;
     const int end = (qint64(position) + 100 >= count) ? count - 1 : position + 100;
     int best = start;
     if (!wave)

@@ -143,6 +143,7 @@ private slots:
         QTest::newRow("peak with count 50 searches 0..48")
             << "FindPeakNear" << Args{0, 50, 48, 3000, 49, 4000} << 48.0 << 0.0;
         QTest::newRow("peak: flat wave keeps the start") << "FindPeakNear" << Args{300, 2048} << 200.0 << 0.0;
+        QTest::newRow("peak: start held inside the wave") << "FindPeakNear" << Args{3000, 2048} << 2047.0 << 0.0;
         QTest::newRow("blend 0.25") << "BlendWave" << Args{1000, 2000, 0.25} << 1250.0 << 0.0;
         QTest::newRow("blend truncates") << "BlendWave" << Args{1000, 1001, 0.5} << 1000.0 << 0.0;
         QTest::newRow("scale head shrinks") << "ScaleWave" << Args{4095, 0, 10, 5} << 2729.0 << 0.0;
