@@ -336,16 +336,12 @@ QueryThread::Pass QueryThread::RunPass()
         }
         break;
     case RUN_PREVIEW: {
-        const Got got = Acquire();
-        if (got != Got::Ok)
-            return got == Got::Leave ? Pass::Leave : Pass::Abandoned;
-        SampleListsLocker lock;
-        if (m_bPause || m_bStop)
-            return Pass::Abandoned;
-        RearrangeChannels(gSampleBuf, gSampleBufLen / 6);
-        StoreSamples(gSampleBuf, gSampleBufLen, 0, true);
-        ProcessStep(gCtrlInfo.m_bDigitalFilter, true);
-        emit updateWaveData(true, true);
+        std::optional<SampleListsLocker> lock;
+        if (AcquireAndLock(lock)) {
+            RearrangeChannels(gSampleBuf, gSampleBufLen / 6);
+            StoreAndProcess(0, true);
+            Show(true, true);
+        }
         break;
     }
     case RUN_START:

@@ -52,6 +52,12 @@ public:
 
     // ---- the loop in pieces, so tests can drive it without the thread ----
     enum class Pass { Done, Abandoned, Leave };
+    // Clears pause and stop without starting the thread, for passes driven by the caller.
+    void ClearPauseAndStop()
+    {
+        m_bPause = false;
+        m_bStop = false;
+    }
     // Step 1 of run: buffers, flags, 'C'.
     void BeginRun();
     // One pass (steps 2.2 .. 2.11), without the paused idle.

@@ -1,0 +1,600 @@
+// The run-state rules of the acquisition loop, driven pass by pass against the fake acquisition unit
+// on loopback; the link watchdog and the pause rule with the thread itself.
+#include "StepFixture.h"
+#include "TestClock.h"
+#include "acquisition/MyTcpSock.h"
+#include "acquisition/SampleProtocol.h"
+#include "acquisition/engine/QueryThread.h"
+#include "core/PeerAddress.h"
+#include "fakes/FakeAcquisitionUnit.h"
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+class EventCounter : public QObject
+{
+public:
+    int runState = 0, progress = 0;
+    bool event(QEvent *e) override
+    {
+        if (e->type() == QEvent::Type(EVT_RUN_STATE))
+            ++runState;
+        else if (e->type() == QEvent::Type(EVT_PROGRESS))
+            ++progress;
+        else
+            return QObject::event(e);
+        return true;
+    }
+};
+
+struct Leak {
+    int cur, expected;
+};
+
+} // namespace
+
+class TestQueryThread : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void pollSleep_data();
+    void pollSleep();
+    void startRules_data();
+    void startRules();
+    void autoRules_data();
+    void autoRules();
+    void fixedRules_data();
+    void fixedRules();
+    void missedStepWaitsAtMost30s();
+    void dropBackDropsStepsAndReturnsToStart();
+    void scriptedLift_data();
+    void scriptedLift();
+    void progressOnEveryPassWithAHeight();
+    void watchdog();
+    void listsRebuiltAfterPauseAreNotWritten();
+
+private:
+    void newTest(quint32 state);
+    // Steps at 0 (start step) and every depth step up to lastMm, as a run would have stored them.
+    void storedUpTo(int lastMm);
+    void setHeight(int mm);
+    QueryThread::Pass pass(int mm);
+
+    TestClock *m_clock = nullptr;
+    FakeAcquisitionUnit *m_unit = nullptr;
+    StepFixture *m_fx = nullptr;
+    QueryThread *m_q = nullptr;
+    EventCounter *m_events = nullptr;
+    QList<Leak> m_leaks;
+    bool m_answerLeaks = true;
+};
+
+void TestQueryThread::initTestCase()
+{
+    m_clock = new TestClock;
+    m_unit = new FakeAcquisitionUnit;
+    QVERIFY(m_unit->listen(0, 0));
+    PeerAddress::setOverride(Peer::UnitHost, "127.0.0.1");
+    PeerAddress::setOverride(Peer::UnitPort, QString::number(m_unit->commandPort()));
+    PeerAddress::setOverride(Peer::UnitProgramPort, QString::number(m_unit->programPort()));
+    MakeSampleLink();
+    QTRY_VERIFY(gSampleSock && gSampleSock->ConnectionState() == 3);
+}
+
+void TestQueryThread::cleanupTestCase()
+{
+    ShutdownSampleLink();
+    delete m_unit;
+    delete m_clock;
+}
+
+void TestQueryThread::init()
+{
+    m_unit->clearFaults();
+    m_unit->clearLog();
+    m_unit->setHeight(0);
+    m_fx = new StepFixture;
+    m_events = new EventCounter;
+    m_q = new QueryThread;
+    m_q->SetDlgMain(m_events);
+    m_leaks.clear();
+    m_answerLeaks = true;
+    // As the main window does: take the missed step up at once (it runs queued in the GUI thread;
+    // here the report arrives in the thread that runs the pass).
+    connect(m_q, &QueryThread::HandleLeakPoint, this, [this](int cur, int expected) {
+        m_leaks.append({cur, expected});
+        if (m_answerLeaks)
+            gLeakHandled = true;
+    }, Qt::DirectConnection);
+    gCtrlInfo.m_iWaveLen = 512;   // short waves keep the passes quick
+    ClearCurHeight();
+    gWinchHeight = 0;
+}
+
+void TestQueryThread::cleanup()
+{
+    delete m_q;
+    m_q = nullptr;
+    delete m_events;
+    delete m_fx;
+}
+
+void TestQueryThread::newTest(quint32 state)
+{
+    StepFixture::NewLists();
+    gSendClear = false;
+    gForceHeightZero = false;
+    gForceHeightStep = false;
+    SetRunState(state);
+    m_q->ClearPauseAndStop();
+    m_q->BeginRun();
+}
+
+void TestQueryThread::storedUpTo(int lastMm)
+{
+    std::vector<qint16> buf(size_t(6) * gCtrlInfo.m_iWaveLen, 2048);
+    SampleListsLocker lock;
+    const quint32 state = SetRunState(RUN_START);
+    StoreSamples(buf.data(), int(buf.size()), 0, true);
+    SetRunState(RUN_AUTO);
+    for (int h = gCtrlInfo.m_iStep; h <= lastMm; h += gCtrlInfo.m_iStep)
+        StoreSamples(buf.data(), int(buf.size()), h, false);
+    SetRunState(state);
+}
+
+void TestQueryThread::setHeight(int mm)
+{
+    const int cm = mm / 10;
+    if (gCtrlInfo.m_strLiftMode == QObject::tr("无线自动提升") || gCtrlInfo.m_strLiftMode == QObject::tr("手动提升"))
+        gWinchHeight = cm;
+    else if (gCtrlInfo.m_bTimedLift || gCtrlInfo.m_strLiftMode == QObject::tr("模拟提升"))
+        SetCurHeight(cm);
+    else
+        m_unit->setHeight(quint16(cm));
+}
+
+QueryThread::Pass TestQueryThread::pass(int mm)
+{
+    setHeight(mm);
+    const QueryThread::Pass result = m_q->RunPass();
+    QCoreApplication::sendPostedEvents(m_events);
+    return result;
+}
+
+void TestQueryThread::pollSleep_data()
+{
+    QTest::addColumn<quint32>("state");
+    QTest::addColumn<bool>("sort");
+    QTest::addColumn<bool>("debug");
+    QTest::addColumn<bool>("dialog");
+    QTest::addColumn<int>("displayMode");
+    QTest::addColumn<int>("ms");
+    QTest::newRow("preview sorted") << RUN_PREVIEW << true << false << false << 2 << 8;
+    QTest::newRow("start unsorted") << RUN_START << false << false << false << 2 << 20;
+    QTest::newRow("auto sorted") << RUN_AUTO << true << false << false << 2 << 12;
+    QTest::newRow("fixed unsorted") << RUN_FIXED << false << false << false << 2 << 32;
+    QTest::newRow("ready") << (RUN_READY | RUN_SUB_PAUSED) << true << false << false << 2 << 15;
+    QTest::newRow("auto traced") << RUN_AUTO << true << true << false << 2 << 120;
+    QTest::newRow("auto traced, dialog open") << RUN_AUTO << true << true << true << 2 << 12;
+    QTest::newRow("missed step") << (RUN_AUTO | RUN_SUB_LEAK) << true << false << false << 2 << 42;
+    QTest::newRow("missed step, mode 3") << (RUN_FIXED | RUN_SUB_LEAK) << true << false << false << 3 << 62;
+}
+
+void TestQueryThread::pollSleep()
+{
+    QFETCH(quint32, state);
+    QFETCH(bool, sort);
+    QFETCH(bool, debug);
+    QFETCH(bool, dialog);
+    QFETCH(int, displayMode);
+    QFETCH(int, ms);
+    CCtrlInfo info;
+    info.m_bSortChannels = sort;
+    info.m_bDebug = debug;
+    info.m_bDlgOpen = dialog;
+    info.m_iDisplayMode = displayMode;
+    QCOMPARE(QueryThread::PollSleepMs(state, info), ms);
+    QCOMPARE(QueryThread::HalfStep(100), 50);
+    QCOMPARE(QueryThread::StepWindow(100), 300);
+    QCOMPARE(QueryThread::StepWindow(1000), 500);
+}
+
+void TestQueryThread::startRules_data()
+{
+    QTest::addColumn<bool>("autoRecord");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<quint32>("state");
+    QTest::addColumn<int>("leaks");
+    QTest::addColumn<int>("runStateEvents");
+    QTest::newRow("40 mm: still at the start") << true << 40 << RUN_START << 0 << 0;
+    QTest::newRow("120 mm: recording") << true << 120 << RUN_AUTO << 0 << 1;
+    QTest::newRow("160 mm: first step missed") << true << 160 << (RUN_AUTO | RUN_SUB_LEAK) << 1 << 1;
+    QTest::newRow("fixed, 120 mm") << false << 120 << RUN_FIXED << 0 << 1;
+    QTest::newRow("fixed, 160 mm") << false << 160 << (RUN_FIXED | RUN_SUB_LEAK) << 1 << 1;
+}
+
+void TestQueryThread::startRules()
+{
+    QFETCH(bool, autoRecord);
+    QFETCH(int, height);
+    QFETCH(quint32, state);
+    QFETCH(int, leaks);
+    QFETCH(int, runStateEvents);
+    gCtrlInfo.m_bAutoRecord = autoRecord;
+    newTest(RUN_START);
+    QSignalSpy caption(m_q, &QueryThread::BtnTextByState);
+    QCOMPARE(pass(0), QueryThread::Pass::Done);   // the start step
+    m_unit->clearLog();
+    QCOMPARE(pass(height), QueryThread::Pass::Done);
+    QCOMPARE(GetRunState(), state);
+    QCOMPARE(m_leaks.size(), leaks);
+    if (leaks)
+        QCOMPARE(m_leaks[0].expected, 100);
+    QCOMPARE(m_events->runState, runStateEvents);
+    QCOMPARE(caption.size(), runStateEvents);
+    if (runStateEvents)
+        QCOMPARE(caption.at(0).at(0).toUInt(), RunFamily(state));
+    // Only at the start point are waves taken (and kept as the start step).
+    QCOMPARE(m_unit->requestCount('S'), height <= 50 ? 1 : 0);
+    QCOMPARE(gSampleData[0]->SampleTotal, 1);
+    const QueryThread::Loop v = m_q->LoopState();
+    QCOMPARE(v.e, 100);
+    QCOMPARE(v.l, 0);
+}
+
+void TestQueryThread::autoRules_data()
+{
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QString>("liftMode");
+    QTest::addColumn<bool>("autoFill");
+    QTest::addColumn<int>("lastAutoFill");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("missed");
+    QTest::addColumn<int>("nextExpected");
+
+    const QString automatic = QObject::tr("自动提升");
+    QTest::newRow("460: due, stored at 500") << 100 << automatic << true << 0 << 460 << true << false << 600;
+    QTest::newRow("790: still inside T") << 100 << automatic << true << 0 << 790 << true << false << 600;
+    QTest::newRow("810: passed, filled") << 100 << automatic << true << 0 << 810 << true << false << 600;
+    QTest::newRow("810: passed, not filled") << 100 << automatic << false << 0 << 810 << false << false << 600;
+    QTest::newRow("810 after 400 was passed") << 100 << automatic << true << 400 << 810 << false << true << 500;
+    QTest::newRow("step 250, 810: missed") << 250 << automatic << true << 0 << 810 << false << true << 500;
+    QTest::newRow("430: not yet due") << 100 << automatic << true << 0 << 430 << false << false << 500;
+    QTest::newRow("timed lifting never misses") << 100 << QObject::tr("手动(4s/m)") << true << 400 << 5000 << true
+                                                << false << 600;
+    QTest::newRow("simulated lifting never misses") << 100 << QObject::tr("模拟提升") << true << 400 << 5000
+                                                    << true << false << 600;
+}
+
+void TestQueryThread::autoRules()
+{
+    QFETCH(int, step);
+    QFETCH(QString, liftMode);
+    QFETCH(bool, autoFill);
+    QFETCH(int, lastAutoFill);
+    QFETCH(int, height);
+    QFETCH(bool, stored);
+    QFETCH(bool, missed);
+    QFETCH(int, nextExpected);
+    gCtrlInfo.m_iStep = step;
+    gCtrlInfo.m_strLiftMode = liftMode;
+    gCtrlInfo.m_bTimedLift = liftMode != QObject::tr("自动提升");
+    newTest(RUN_AUTO);
+    storedUpTo(500 - step);
+    gAutoFill = autoFill;
+    QueryThread::Loop v = m_q->LoopState();
+    v.e = 500;
+    v.l = 500 - step;
+    v.lastAutoFill = lastAutoFill;
+    m_q->SetLoopState(v);
+    const int before = gSampleData[0]->SampleTotal;
+
+    QCOMPARE(pass(height), QueryThread::Pass::Done);
+    QCOMPARE(gSampleData[0]->SampleTotal, before + (stored ? 1 : 0));
+    if (stored)
+        QVERIFY(std::fabs(gSampleData[0]->GetCurNode()->Depth - 19.5f) < 1e-4);
+    QCOMPARE(GetRunState(), missed ? (RUN_AUTO | RUN_SUB_LEAK) : RUN_AUTO);
+    QCOMPARE(m_leaks.size(), missed ? 1 : 0);
+    if (missed) {
+        QCOMPARE(m_leaks[0].cur, height);
+        QCOMPARE(m_leaks[0].expected, 500);
+    }
+    QCOMPARE(m_q->LoopState().e, nextExpected);
+    QCOMPARE(m_events->runState, 0);
+}
+
+void TestQueryThread::fixedRules_data()
+{
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<bool>("missed");
+    QTest::addColumn<int>("samples");   // 'S' requests: waves are taken only when a step is due
+    QTest::newRow("430: waiting") << 430 << false << false << 0;
+    QTest::newRow("460: due") << 460 << true << false << 1;
+    QTest::newRow("790: due") << 790 << true << false << 1;
+    QTest::newRow("810: missed") << 810 << false << true << 0;
+}
+
+void TestQueryThread::fixedRules()
+{
+    QFETCH(int, height);
+    QFETCH(bool, stored);
+    QFETCH(bool, missed);
+    QFETCH(int, samples);
+    gCtrlInfo.m_bAutoRecord = false;
+    newTest(RUN_FIXED);
+    storedUpTo(400);
+    QueryThread::Loop v = m_q->LoopState();
+    v.e = 500;
+    v.l = 400;
+    m_q->SetLoopState(v);
+    m_unit->clearLog();
+    QCOMPARE(pass(height), QueryThread::Pass::Done);
+    QCOMPARE(m_unit->requestCount('S'), samples);
+    QCOMPARE(gSampleData[0]->SampleTotal, stored ? 6 : 5);
+    QCOMPARE(GetRunState(), missed ? (RUN_FIXED | RUN_SUB_LEAK) : RUN_FIXED);
+    QCOMPARE(m_leaks.size(), missed ? 1 : 0);
+
+    if (missed) {
+        // Back within t of the expected step: the missed step is over.
+        QSignalSpy over(m_q, &QueryThread::HandleQuitLeakPoint);
+        QCOMPARE(pass(530), QueryThread::Pass::Done);
+        QCOMPARE(over.size(), 1);
+        QCOMPARE(GetRunState(), RUN_FIXED);
+    }
+}
+
+void TestQueryThread::missedStepWaitsAtMost30s()
+{
+    newTest(RUN_AUTO);
+    storedUpTo(400);
+    QueryThread::Loop v = m_q->LoopState();
+    v.e = 500;
+    v.l = 400;
+    v.lastAutoFill = 400;
+    m_q->SetLoopState(v);
+    m_answerLeaks = false;   // nobody takes the missed step up
+    const qint64 t0 = m_clock->monotonicMs();
+    QCOMPARE(pass(900), QueryThread::Pass::Done);
+    const qint64 waited = m_clock->monotonicMs() - t0;
+    QVERIFY2(waited >= 30000 && waited < 32000, qPrintable(QString::number(waited)));
+    QVERIFY(!gLeakHandled);
+
+    // While it is pending, the current and expected heights are reported; nothing is stored.
+    QSignalSpy heights(m_q, &QueryThread::HandleCurHeightLeakPoint);
+    QCOMPARE(pass(900), QueryThread::Pass::Done);
+    QCOMPARE(heights.size(), 1);
+    QCOMPARE(heights.at(0).at(0).toInt(), 900);
+    QCOMPARE(heights.at(0).at(1).toInt(), 500);
+    QCOMPARE(gSampleData[0]->SampleTotal, 5);
+}
+
+void TestQueryThread::dropBackDropsStepsAndReturnsToStart()
+{
+    newTest(RUN_AUTO);
+    storedUpTo(500);
+    QueryThread::Loop v = m_q->LoopState();
+    v.e = 600;
+    v.l = 500;
+    m_q->SetLoopState(v);
+    QCOMPARE(gSampleData[0]->SampleTotal, 6);
+
+    QCOMPARE(pass(380), QueryThread::Pass::Done);   // below 500: that step goes
+    QCOMPARE(gSampleData[0]->SampleTotal, 5);
+    QCOMPARE(m_q->LoopState().l, 400);
+    QCOMPARE(m_q->LoopState().e, 500);
+    QCOMPARE(GetRunState(), RUN_AUTO);
+
+    QCOMPARE(pass(400), QueryThread::Pass::Done);   // back at the last step: stored again
+    QCOMPARE(gSampleData[0]->SampleTotal, 5);
+    QVERIFY(std::fabs(gSampleData[0]->GetCurNode()->Depth - 19.6f) < 1e-4);
+
+    QCOMPARE(pass(20), QueryThread::Pass::Done);    // driven back to the start
+    QCOMPARE(GetRunState(), RUN_START);
+    for (int k = 0; k < kSectionCount; ++k) {
+        QCOMPARE(gSampleData[k]->SampleTotal, 1);
+        QCOMPARE(gSampleData[k]->GetCurNode(), gSampleData[k]->HeadNode);
+    }
+    QCOMPARE(gStoredSteps.load(), 1);
+
+    QCOMPARE(pass(20), QueryThread::Pass::Done);    // the start step is kept current
+    QCOMPARE(gSampleData[0]->SampleTotal, 1);
+    QCOMPARE(pass(120), QueryThread::Pass::Done);
+    QCOMPARE(GetRunState(), RUN_AUTO);
+    QCOMPARE(m_events->runState, 1);
+    QCOMPARE(pass(120), QueryThread::Pass::Done);
+    QCOMPARE(gSampleData[0]->SampleTotal, 2);
+    QCOMPARE(gSampleData[0]->GetNode(1), gSampleData[0]->HeadNode->Next);
+}
+
+void TestQueryThread::scriptedLift_data()
+{
+    QTest::addColumn<float>("holeDepth");
+    QTest::addColumn<bool>("autoRecord");
+    QTest::addColumn<int>("sampleDown");
+    QTest::addColumn<QString>("liftMode");
+    QTest::addColumn<int>("steps");
+
+    const QString automatic = QObject::tr("自动提升");
+    QTest::newRow("automatic, 20 m") << 20.0f << true << 0 << automatic << 201;
+    QTest::newRow("automatic, 20.05 m") << 20.05f << true << 0 << automatic << 202;
+    QTest::newRow("fixed, 20 m") << 20.0f << false << 0 << automatic << 201;
+    QTest::newRow("fixed, 20.05 m") << 20.05f << false << 0 << automatic << 202;
+    QTest::newRow("lowering, 20 m") << 20.0f << true << 1 << automatic << 201;
+    QTest::newRow("winch height, 20 m") << 20.0f << true << 0 << QObject::tr("无线自动提升") << 201;
+    QTest::newRow("simulated, 20 m") << 20.0f << true << 0 << QObject::tr("模拟提升") << 201;
+}
+
+void TestQueryThread::scriptedLift()
+{
+    QFETCH(float, holeDepth);
+    QFETCH(bool, autoRecord);
+    QFETCH(int, sampleDown);
+    QFETCH(QString, liftMode);
+    QFETCH(int, steps);
+    gCtrlInfo.m_fHoleDepth = gCtrlInfo.m_fPipeDepth = holeDepth;
+    gCtrlInfo.m_bAutoRecord = autoRecord;
+    gCtrlInfo.m_iSampleDown = sampleDown;
+    gCtrlInfo.m_strLiftMode = liftMode;
+    gCtrlInfo.m_bTimedLift = liftMode == QObject::tr("模拟提升");
+    gCtrlInfo.m_bDigitalFilter = true;
+    newTest(RUN_START);
+    gSendClear = true;   // as the new-test button leaves it
+    QSignalSpy finished(m_q, &QueryThread::QueryThreadFinish);
+
+    const int endMm = int(std::lround(holeDepth * 1000.0f));
+    for (int h = 0; h <= endMm; h += 50)
+        QCOMPARE(pass(h), QueryThread::Pass::Done);
+    QCOMPARE(GetRunState(), autoRecord ? RUN_AUTO_END : RUN_FIXED_END);
+    QVERIFY(m_leaks.isEmpty());
+    QCOMPARE(finished.size(), 0);
+    QCOMPARE(pass(endMm), QueryThread::Pass::Done);
+    QCOMPARE(finished.size(), 1);
+    QCOMPARE(finished.at(0).at(0).toInt(), 0);
+    QVERIFY(m_q->IsPaused());
+    QCOMPARE(pass(endMm), QueryThread::Pass::Abandoned);   // paused until the main window acts
+    m_q->ClearPauseAndStop();
+    QCOMPARE(pass(endMm), QueryThread::Pass::Done);
+    QCOMPARE(finished.size(), 1);   // the end is declared once
+
+    for (int k = 0; k < kSectionCount; ++k) {
+        CSampleDataList *list = gSampleData[k];
+        QCOMPARE(list->SampleTotal, steps);
+        for (int i = 0; i < steps; ++i) {
+            const int heightMm = std::min(i * 100, endMm);
+            const float depth = sampleDown ? heightMm / 1000.0f : holeDepth - heightMm / 1000.0f;
+            const SampleNode *node = list->GetNode(i);
+            QVERIFY(node && node->SamData);
+            QVERIFY2(std::fabs(node->Depth - depth) < 1e-3,
+                     qPrintable(QString("section %1 step %2: %3 instead of %4").arg(k).arg(i).arg(node->Depth).arg(depth)));
+        }
+    }
+    QCOMPARE(gStepCount.load(), steps);
+    QCOMPARE(gOrgSampleData[0]->SampleTotal, steps);
+}
+
+void TestQueryThread::progressOnEveryPassWithAHeight()
+{
+    newTest(RUN_START);
+    m_unit->setHeight(0, 37);
+    QCOMPARE(m_q->RunPass(), QueryThread::Pass::Done);
+    QCoreApplication::sendPostedEvents(m_events);
+    QCOMPARE(gProgressValue.load(), 37);
+    QCOMPARE(m_events->progress, 1);
+    m_unit->setFault('B', UnitFault::StatusZero, 0, 1);   // this pass ends before the height
+    QCOMPARE(m_q->RunPass(), QueryThread::Pass::Abandoned);
+    QCoreApplication::sendPostedEvents(m_events);
+    QCOMPARE(m_events->progress, 1);
+    m_unit->setFault('H', UnitFault::StatusZero, 0, 3);   // retried until the height comes
+    QCOMPARE(m_q->RunPass(), QueryThread::Pass::Done);
+    QCoreApplication::sendPostedEvents(m_events);
+    QCOMPARE(m_events->progress, 2);
+    QCOMPARE(m_events->runState, 0);
+    // The null receiver is allowed: nothing is posted.
+    m_q->SetDlgMain(nullptr);
+    QCOMPARE(m_q->RunPass(), QueryThread::Pass::Done);
+}
+
+void TestQueryThread::watchdog()
+{
+    struct Report {
+        bool linked;
+        qint64 at;
+    };
+    QMutex lock;
+    QList<Report> reports;
+    connect(m_q, &QueryThread::ConnectStateChanged, this, [&] {
+        QMutexLocker l(&lock);
+        reports.append({m_q->IsLinked(), m_clock->monotonicMs()});
+    }, Qt::DirectConnection);
+    newTest(RUN_READY | RUN_SUB_PAUSED);
+    m_q->StartQuery();
+    m_q->PauseSample();   // idles: 'P' and 'A' every 50 ms
+    QTRY_VERIFY_WITH_TIMEOUT(m_q->IsLinked(), 5000);
+
+    // The unit goes silent: every request is answered by closing the connection.
+    m_unit->setFault('P', UnitFault::Disconnect);
+    m_unit->setFault('A', UnitFault::Disconnect);
+    const qint64 silentFrom = m_clock->monotonicMs();
+    const int connections = m_unit->connectionCount();
+    QList<qint64> relinks;
+    for (int i = 0; i < 4000 && relinks.size() < 3; ++i) {
+        QTest::qWait(2);
+        if (m_unit->connectionCount() > connections + relinks.size())
+            relinks.append(m_clock->monotonicMs());
+    }
+    QCOMPARE(relinks.size(), 3);
+    {
+        QMutexLocker l(&lock);
+        QVERIFY(!reports.isEmpty());
+        const Report &off = reports.last();
+        QVERIFY(!off.linked);
+        QVERIFY2(off.at - silentFrom >= 5900 && off.at - silentFrom <= 12300,
+                 qPrintable(QString::number(off.at - silentFrom)));
+        QVERIFY(std::llabs(relinks[0] - off.at) < 300);
+    }
+    for (int i = 1; i < relinks.size(); ++i) {
+        const qint64 gap = relinks[i] - relinks[i - 1];
+        QVERIFY2(gap >= 5900 && gap <= 6400, qPrintable(QString::number(gap)));
+    }
+
+    // Bytes again: linked.
+    m_unit->clearFaults();
+    QTRY_VERIFY_WITH_TIMEOUT(m_q->IsLinked(), 10000);
+    {
+        QMutexLocker l(&lock);
+        QVERIFY(reports.last().linked);
+        // A report only when the state changes.
+        for (int i = 1; i < reports.size(); ++i)
+            QVERIFY(reports[i].linked != reports[i - 1].linked);
+    }
+    m_q->StopSample(true);
+    QVERIFY(m_q->wait(5000));
+    QVERIFY(!m_q->IsRunning());
+}
+
+void TestQueryThread::listsRebuiltAfterPauseAreNotWritten()
+{
+    newTest(RUN_PREVIEW);
+    QueryThread &q = *m_q;
+    std::unique_ptr<SampleListsLocker> gui(new SampleListsLocker);   // a paint in progress
+    m_unit->clearLog();
+    q.StartQuery();
+    // The loop has its waves and now waits for the lists.
+    QVERIFY(m_unit->waitForRequests('S', 1, 5000));
+    QTest::qWait(50);
+    q.PauseSample();
+    // The GUI rebuilds the lists right after the pause, as the sample button does.
+    StepFixture::NewLists();
+    CSampleDataList *fresh = gSampleData[0];
+    gui.reset();
+    QTest::qWait(200);
+    {
+        SampleListsLocker lock;
+        QCOMPARE(gSampleData[0], fresh);
+        for (int k = 0; k < kSectionCount; ++k) {
+            QCOMPARE(gSampleData[k]->SampleTotal, 0);
+            const SampleNode *head = gSampleData[k]->HeadNode;
+            QVERIFY(head && head->SamData);
+            QCOMPARE(int(head->SamData[0]), 2048);   // still the pre-allocated mid-scale wave
+        }
+    }
+    q.StopSample(true);
+    QVERIFY(q.wait(5000));
+}
+
+QTEST_GUILESS_MAIN(TestQueryThread)
+#include "tst_querythread.moc"
