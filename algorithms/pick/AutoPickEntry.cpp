@@ -3,6 +3,7 @@
 
 #include "algorithms/pick/AutoPick.h"
 #include "algorithms/pick/PickMath.h"
+#include "algorithms/Algorithm.h"
 
 #include <algorithm>
 #include <cmath>
@@ -145,32 +146,8 @@ void CAutoPick::LowPassSection(const float *in, float *out, int count, float per
 
 void CAutoPick::HighPassSection(const float *in, float *out, int count, float period, int cutoff)
 {
-    if (count <= 0)
-        return;
-    const double k = std::tan(3.14159265 * static_cast<double>(cutoff) * static_cast<double>(period));
-    const double d = 1.0 + 1.41421356 * k + k * k;
-    const double b0 = 1.0 / d;
-    const double a1 = (2.0 - 2.0 * k * k) / d;
-    const double a2 = -(1.0 - 1.41421356 * k + k * k) / d;
-    const float x0 = in[0];
-    const float y0 = static_cast<float>(b0 * x0);
-    out[0] = RoundHalfAwayF(y0);
-    if (count < 2)
-        return;
-    const float xa = in[1];
-    const float ya = static_cast<float>(b0 * (xa - 2.0f * x0) + a1 * x0);
-    out[1] = RoundHalfAwayF(ya);
-    float x2 = x0, x1 = xa;
-    float y2 = y0, y1 = ya;
-    for (int i = 2; i < count; ++i) {
-        const float xi = in[i];
-        const float yi = static_cast<float>(b0 * (xi - 2.0f * x1 + x2) + a1 * y1 + a2 * y2);
-        out[i] = RoundHalfAwayF(yi);
-        x2 = x1;
-        x1 = xi;
-        y2 = y1;
-        y1 = yi;
-    }
+    // The shared second-order high-pass is this section exactly.
+    CAlgorithm::HighPass(in, out, count, period, cutoff);
 }
 
 unsigned short CAutoPick::ToWaveSample(float working)

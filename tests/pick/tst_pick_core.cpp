@@ -1,0 +1,387 @@
+// Core of the pick: windows, trend removal, crossings, frequency, candidates and their choice,
+// confidence.
+
+#include "algorithms/pick/AutoPick.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+// A ratio curve that is 1 everywhere except the given bumps.
+std::vector<float> ratioWith(int n, std::initializer_list<std::pair<int, float>> bumps)
+{
+    std::vector<float> r(static_cast<size_t>(n), 1.0f);
+    for (const auto &b : bumps)
+        r[size_t(b.first)] = b.second;
+    return r;
+}
+
+// Crossings at the given spacings, starting at 10, all half-waves of one amplitude.
+CAutoPick::Crossings crossingsWith(const std::vector<float> &spacings, float amplitude)
+{
+    CAutoPick::Crossings c;
+    float at = 10.0f;
+    c.position.push_back(at);
+    c.amplitude.push_back(amplitude);
+    for (float s : spacings) {
+        at += s;
+        c.position.push_back(at);
+        c.amplitude.push_back(amplitude);
+    }
+    return c;
+}
+
+} // namespace
+
+class TestPickCore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windows_data();
+    void windows();
+    void trendOfRampAndLevel();
+    void crossingsAreInterpolated();
+    void zeroCountsAsNegative();
+    void frequencyCodes_data();
+    void frequencyCodes();
+    void frequencyCheck_data();
+    void frequencyCheck();
+    void candidatesOnQuietLead();
+    void flatWaveHasUnitRange();
+    void earlierCandidate_data();
+    void earlierCandidate();
+    void choiceOfEarlierCandidate_data();
+    void choiceOfEarlierCandidate();
+    void regularityCounts_data();
+    void regularityCounts();
+    void earlierPeak_data();
+    void earlierPeak();
+    void confidence_data();
+    void confidence();
+};
+
+void TestPickCore::windows_data()
+{
+    QTest::addColumn<float>("interval");
+    QTest::addColumn<float>("trend");
+    QTest::addColumn<int>("trendHalf");
+    QTest::addColumn<float>("period");
+    QTest::addColumn<int>("centred");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<int>("after");
+    QTest::newRow("2 us") << 2.0f << 33.333f << 17 << 11.111f << 11 << 22 << 11;
+    QTest::newRow("1 us") << 1.0f << 66.667f << 33 << 22.222f << 23 << 44 << 22;
+    QTest::newRow("4 us: short period raised to 7") << 4.0f << 16.667f << 8 << 7.0f << 7 << 14 << 7;
+}
+
+void TestPickCore::windows()
+{
+    QFETCH(float, interval);
+    QFETCH(float, trend);
+    QFETCH(float, period);
+    const float w = CAutoPick::TrendWindow(45000.0f, interval);
+    QVERIFY(std::fabs(w - trend) < 1e-3f);
+    QTEST(int(0.5f + 0.5f * w), "trendHalf");
+    const float s = CAutoPick::PeriodSamples(45000.0f, 0, 45000.0f, interval);
+    QVERIFY(std::fabs(s - period) < 1e-3f);
+    int centred, before, after;
+    CAutoPick::WindowLengths(s, centred, before, after);
+    QTEST(centred, "centred");
+    QTEST(before, "before");
+    QTEST(after, "after");
+}
+
+void TestPickCore::trendOfRampAndLevel()
+{
+    // 100 kHz at 1 us: a window of 30 samples, even, so it becomes 31 and is centred.
+    const int n = 200;
+    std::vector<float> ramp(static_cast<size_t>(n)), out(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i)
+        ramp[size_t(i)] = 3.0f * float(i) + 5.0f;
+    CAutoPick::RemoveTrend(ramp.data(), 0, n - 1, CAutoPick::TrendMovingAverage, 100000.0f, 1.0f, out.data());
+    for (int i = 16; i < n - 16; ++i)
+        QVERIFY2(std::fabs(out[size_t(i)]) < 1e-3f, qPrintable(QString::number(i)));
+    // Near the start the padding repeats the first sample, so the average lags behind the ramp.
+    QVERIFY(out[0] < 0.0f);
+
+    std::vector<float> level(static_cast<size_t>(n), 250.0f);
+    CAutoPick::RemoveTrend(level.data(), 0, n - 1, CAutoPick::TrendMovingAverage, 100000.0f, 1.0f, out.data());
+    for (int i = 0; i < n; ++i)
+        QVERIFY(std::fabs(out[size_t(i)]) < 1e-3f);
+    CAutoPick::RemoveTrend(ramp.data(), 0, n - 1, CAutoPick::TrendMean, 100000.0f, 1.0f, out.data());
+    QVERIFY(std::fabs(out[0] - (5.0f - (3.0f * 99.5f + 5.0f))) < 1e-3f);
+}
+
+void TestPickCore::crossingsAreInterpolated()
+{
+    std::vector<float> v(100);
+    for (int i = 0; i < 100; ++i)
+        v[size_t(i)] = float(100.0 * std::sin(2.0 * kPi * (i - 0.3) / 20.0));
+    const CAutoPick::Crossings c = CAutoPick::FindZeroCrossings(v.data(), 0, 99, 0.0f, 0.0f);
+    QCOMPARE(c.count(), 10);
+    for (int k = 0; k < c.count(); ++k) {
+        const float expected = 0.3f + 10.0f * float(k);
+        QVERIFY2(std::fabs(c.position[size_t(k)] - expected) < 0.05f, qPrintable(QString::number(k)));
+        if (k > 0)
+            QVERIFY(std::fabs(c.amplitude[size_t(k)] - 100.0f) < 2.0f);
+    }
+    // A baseline line moves every crossing.
+    std::vector<float> lifted(v);
+    for (int i = 0; i < 100; ++i)
+        lifted[size_t(i)] += 0.5f * float(i) + 7.0f;
+    const CAutoPick::Crossings d = CAutoPick::FindZeroCrossings(lifted.data(), 0, 99, 0.5f, 7.0f);
+    QCOMPARE(d.count(), c.count());
+    QVERIFY(std::fabs(d.position[3] - c.position[3]) < 1e-3f);
+}
+
+void TestPickCore::zeroCountsAsNegative()
+{
+    const std::vector<float> v = {1.0f, 0.0f, 1.0f, 2.0f, -1.0f};
+    const CAutoPick::Crossings c = CAutoPick::FindZeroCrossings(v.data(), 0, 4, 0.0f, 0.0f);
+    QCOMPARE(c.count(), 3);
+    QCOMPARE(c.position[0], 1.0f);
+    QCOMPARE(c.position[1], 1.0f);
+    QVERIFY(std::fabs(c.position[2] - (4.0f - (-1.0f / -3.0f))) < 1e-6f);
+    QCOMPARE(c.amplitude[0], 1.0f);   // first half-wave starts with the first sample
+    QCOMPARE(c.amplitude[2], 2.0f);
+}
+
+void TestPickCore::frequencyCodes_data()
+{
+    QTest::addColumn<int>("kind");   // 0 no crossing, 1 one crossing, 2 regular tone
+    QTest::addColumn<int>("code");
+    QTest::addColumn<float>("frequency");
+    QTest::newRow("no crossing") << 0 << 6 << 1000000.0f / (2.0f * 2.0f * 399.0f);
+    QTest::newRow("one crossing") << 1 << 5 << 1000000.0f / (2.0f * 399.0f);
+    QTest::newRow("regular 40 kHz tone") << 2 << 0 << 40000.0f;
+}
+
+void TestPickCore::frequencyCodes()
+{
+    QFETCH(int, kind);
+    QFETCH(float, frequency);
+    std::vector<float> v(400);
+    for (int i = 0; i < 400; ++i)
+        v[size_t(i)] = kind == 0 ? 5.0f
+                     : kind == 1 ? (i < 150 ? 5.0f : -5.0f)
+                                 : float(300.0 * std::sin(2.0 * kPi * 40000.0 * 2e-6 * (i + 0.25)));
+    const CAutoPick::Crossings c = CAutoPick::FindZeroCrossings(v.data(), 0, 399, 0.0f, 0.0f);
+    int code = -1;
+    const float f = CAutoPick::EstimateDominantFrequency(c, 2.0f, 0, 399, code);
+    QTEST(code, "code");
+    QVERIFY2(std::fabs(f - frequency) < 0.01f * frequency, qPrintable(QString::number(f)));
+    // Codes 5 and 6 fall back to the expected frequency.
+    float used = 0;
+    CAutoPick::PeriodSamples(f, code, 45000.0f, 2.0f, &used);
+    QCOMPARE(used, kind == 2 ? f : 45000.0f);
+}
+
+void TestPickCore::frequencyCheck_data()
+{
+    QTest::addColumn<float>("estimate");
+    QTest::addColumn<float>("used");
+    QTest::addColumn<float>("period");
+    QTest::newRow("80 kHz is implausible") << 80000.0f << 45000.0f << 11.111f;
+    QTest::newRow("60 kHz stays") << 60000.0f << 60000.0f << 8.333f;
+    QTest::newRow("28 kHz is below 45 / 1.6") << 28000.0f << 45000.0f << 11.111f;
+    QTest::newRow("30 kHz stays") << 30000.0f << 30000.0f << 16.667f;
+    QTest::newRow("72 kHz is the upper edge") << 72000.0f << 72000.0f << 6.944f;
+}
+
+void TestPickCore::frequencyCheck()
+{
+    QFETCH(float, estimate);
+    QFETCH(float, period);
+    float used = 0;
+    const float s = CAutoPick::PeriodSamples(estimate, 0, 45000.0f, 2.0f, &used);
+    QTEST(used, "used");
+    // 72 kHz at 2 us is 6.9 samples, which truncates to 6 and is raised to 7.
+    QVERIFY(std::fabs(s - (period < 7.0f ? 7.0f : period)) < 1e-3f);
+}
+
+void TestPickCore::candidatesOnQuietLead()
+{
+    // Silence, then a tone from sample 300: the sharpest rise of after / before lies at the onset.
+    const int n = 800;
+    std::vector<float> d(static_cast<size_t>(n), 0.0f);
+    for (int i = 300; i < n; ++i)
+        d[size_t(i)] = float(500.0 * std::sin(2.0 * kPi * (i - 300) / 11.111));
+    std::vector<float> ratio;
+    const CAutoPick::Candidates c = CAutoPick::FindCandidates(d.data(), 0, n - 1, 11.111f, ratio);
+    QVERIFY2(std::abs(c.main - 300) <= 2, qPrintable(QString::number(c.main)));
+    QCOMPARE(c.dynamicRange, 200.0f);   // the minimum is floored at 0.005 of the maximum
+    QVERIFY(c.mainRatio > 20.0f);
+    QVERIFY(!c.earlierFound);
+    QCOMPARE(int(ratio.size()), n);
+}
+
+void TestPickCore::flatWaveHasUnitRange()
+{
+    const std::vector<float> d(300, 0.0f);
+    std::vector<float> ratio;
+    const CAutoPick::Candidates c = CAutoPick::FindCandidates(d.data(), 0, 299, 11.111f, ratio);
+    QCOMPARE(c.dynamicRange, 1.0f);
+    QCOMPARE(c.main, 0);
+}
+
+void TestPickCore::earlierCandidate_data()
+{
+    QTest::addColumn<std::vector<float>>("ratio");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<int>("index");
+    QTest::newRow("clean onset: no earlier candidate") << ratioWith(200, {{100, 40.0f}}) << false << 0;
+    QTest::newRow("bump of 20 before a peak of 30") << ratioWith(200, {{40, 20.0f}, {100, 30.0f}}) << true << 40;
+    QTest::newRow("bump below half the peak") << ratioWith(200, {{40, 14.0f}, {100, 30.0f}}) << false << 0;
+    QTest::newRow("bump not above 3") << ratioWith(200, {{40, 3.0f}, {100, 5.0f}}) << false << 0;
+    QTest::newRow("tie: the later one") << ratioWith(200, {{30, 20.0f}, {40, 20.0f}, {100, 30.0f}}) << true << 40;
+    std::vector<float> plateau = ratioWith(200, {{100, 30.0f}});
+    for (int i = 90; i < 100; ++i)
+        plateau[size_t(i)] = 25.0f;
+    QTest::newRow("rise into the peak is skipped") << plateau << false << 0;
+}
+
+void TestPickCore::earlierCandidate()
+{
+    QFETCH(std::vector<float>, ratio);
+    float maxV;
+    int main;
+    CAutoPick::FindMaximum(ratio.data(), 0, int(ratio.size()) - 1, maxV, main);
+    QCOMPARE(main, 100);
+    int index = -1;
+    float value = 0;
+    const bool found = CAutoPick::FindEarlierCandidate(ratio.data(), 0, main, maxV, index, value);
+    QTEST(found, "found");
+    if (found)
+        QTEST(index, "index");
+}
+
+void TestPickCore::choiceOfEarlierCandidate_data()
+{
+    QTest::addColumn<int>("earlier");
+    QTest::addColumn<int>("afterMain");     // regular half-waves after the main candidate
+    QTest::addColumn<float>("earlyAmplitude");
+    QTest::addColumn<int>("chosen");
+    // Crossings every 5.5 samples from 10; the main candidate at 150, period 11.
+    QTest::newRow("within 4 periods: the main stays") << 110 << 2 << 100.0f << 150;
+    QTest::newRow("few half-waves after the main: earlier taken") << 50 << 2 << 100.0f << 50;
+    QTest::newRow("regular after both: the main stays") << 50 << 20 << 100.0f << 150;
+    QTest::newRow("weak earlier, few after the main: still taken") << 50 << 2 << 10.0f << 50;
+}
+
+void TestPickCore::choiceOfEarlierCandidate()
+{
+    QFETCH(int, earlier);
+    QFETCH(int, afterMain);
+    QFETCH(float, earlyAmplitude);
+    const int main = 150;
+    std::vector<float> spacings;
+    float at = 10.0f;
+    while (at < float(main))
+        spacings.push_back(5.5f), at += 5.5f;
+    for (int k = 0; k < afterMain; ++k)
+        spacings.push_back(5.5f);
+    CAutoPick::Crossings cr = crossingsWith(spacings, 100.0f);
+    for (size_t k = 0; k < cr.position.size(); ++k)
+        if (cr.position[k] < float(main))
+            cr.amplitude[k] = earlyAmplitude;
+    CAutoPick::Candidates c;
+    c.main = main;
+    c.mainRatio = 30.0f;
+    c.earlierFound = true;
+    c.earlier = earlier;
+    c.earlierRatio = 20.0f;
+    float q = 0;
+    const int chosen = CAutoPick::ChooseEarlierCandidate(cr, c, 11.0f, q);
+    QTEST(chosen, "chosen");
+    QCOMPARE(q, chosen == main ? 30.0f : 20.0f);
+}
+
+void TestPickCore::regularityCounts_data()
+{
+    QTest::addColumn<int>("k0");
+    QTest::addColumn<int>("count");
+    // 21 crossings.
+    QTest::newRow("seven half-waves, two worst dropped") << 0 << 5;
+    QTest::newRow("lowered to n - 2") << 16 << 3;
+    QTest::newRow("one half-wave left") << 18 << 1;
+    QTest::newRow("raised to k0 + 1") << 19 << 1;
+    QTest::newRow("none after the last but one crossing") << 20 << 0;
+    QTest::newRow("none after the last crossing") << 21 << 0;
+}
+
+void TestPickCore::regularityCounts()
+{
+    QFETCH(int, k0);
+    std::vector<float> spacings;
+    for (int k = 0; k < 20; ++k)
+        spacings.push_back(k == 0 || k == 3 ? 8.0f : 5.0f);
+    const CAutoPick::Crossings cr = crossingsWith(spacings, 50.0f);
+    const CAutoPick::Regularity r = CAutoPick::HalfWaveRegularity(cr, k0);
+    QTEST(r.count, "count");
+    if (r.count == 5)   // the two spacings of 8 are dropped
+        QCOMPARE(r.deviation, 0.0f);
+}
+
+void TestPickCore::earlierPeak_data()
+{
+    QTest::addColumn<float>("period");
+    QTest::addColumn<float>("bump");
+    QTest::addColumn<bool>("replaced");
+    QTest::newRow("strong earlier peak replaces a ratio of 10.5") << 20.0f << 9.0f << true;
+    QTest::newRow("weak earlier peak") << 20.0f << 5.0f << false;
+    QTest::newRow("half period below 5 samples: not searched") << 9.0f << 9.0f << false;
+}
+
+void TestPickCore::earlierPeak()
+{
+    QFETCH(float, period);
+    QFETCH(float, bump);
+    QFETCH(bool, replaced);
+    // A smooth bump at 185, a valley, then the rise into the candidate at 200.
+    std::vector<float> r(300, 1.0f);
+    for (int i = 170; i <= 200; ++i)
+        r[size_t(i)] = 1.0f + (bump - 1.0f) * float(std::exp(-(i - 185) * (i - 185) / 18.0));
+    for (int i = 195; i <= 200; ++i)
+        r[size_t(i)] = std::max(r[size_t(i)], 1.0f + 9.5f * float(i - 194) / 6.0f);
+    int candidate = 200;
+    float q = 10.5f;
+    const bool did = CAutoPick::FindEarlierPeak(r.data(), 0, 299, period, candidate, q);
+    QCOMPARE(did, replaced);
+    if (replaced) {
+        QCOMPARE(candidate, 185);
+        QVERIFY(q > 0.7f * 10.5f && q < bump);
+    } else {
+        QCOMPARE(candidate, 200);
+        QCOMPARE(q, 10.5f);
+    }
+}
+
+void TestPickCore::confidence_data()
+{
+    QTest::addColumn<float>("range");
+    QTest::addColumn<float>("ratio");
+    QTest::addColumn<bool>("confident");
+    QTest::newRow("D 2.15 needs Q above 2.5") << 2.15f << 2.51f << true;
+    QTest::newRow("D 2.15, Q 2.5 fails") << 2.15f << 2.5f << false;
+    QTest::newRow("D 25: any Q above 1.2") << 25.0f << 1.21f << true;
+    QTest::newRow("D 25, Q 1.2 fails") << 25.0f << 1.2f << false;
+    QTest::newRow("D 2.1 fails every row") << 2.1f << 100.0f << false;
+    QTest::newRow("D 3.0 is not above 3.0") << 3.0f << 1.5f << false;
+    QTest::newRow("D 3.0 with Q 1.56") << 3.0f << 1.56f << true;
+}
+
+void TestPickCore::confidence()
+{
+    QFETCH(float, range);
+    QFETCH(float, ratio);
+    QTEST(CAutoPick::CheckPickConfidence(range, ratio), "confident");
+}
+
+QTEST_APPLESS_MAIN(TestPickCore)
+#include "tst_pick_core.moc"
