@@ -1,0 +1,312 @@
+#include "datafiles/ui/DlgSaveMsg.h"
+#include "ui_CDlgSaveMsg.h"
+
+#include "acquisition/AppModel.h"
+#include "acquisition/RunState.h"
+#include "acquisition/engine/LoopFlags.h"
+#include "acquisition/engine/QueryThread.h"
+#include "core/CommomUtils.h"
+#include "core/CtrlInfo.h"
+#include "core/SampleDataList.h"
+#include "datafiles/DataFilesLog.h"
+#include "datafiles/DataPaths.h"
+#include "datafiles/ui/SavePileFile.h"
+#include "ui_common/CDlgMsgBox.h"
+#include "ui_common/CDlgMsgQuestion.h"
+#include "ui_common/DialogRunner.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+QPointer<QObject> gStorageService;
+
+void showMessage(const QString &text)
+{
+    CDlgMsgBox box(text, false);
+    DialogRunner::exec(&box);
+}
+
+bool ask(const QString &text)
+{
+    CDlgMsgQuestion q(text, false);
+    return DialogRunner::exec(&q) == 1;
+}
+} // namespace
+
+CDlgSaveMsg::CDlgSaveMsg(QWidget *parent, CDataFileHost *host)
+    : QDialog(parent), ui(new Ui::CDlgSaveMsg), m_host(host ? host : dynamic_cast<CDataFileHost *>(parent))
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico")));
+    QVOKCommomUtils::SetStyleSheet(this, QVOKCommomUtils::GetSizeSuffix());
+
+    if (QObject *service = gStorageService.data()) {
+        connect(this, SIGNAL(saveLast()), service, SLOT(OnSaveLast()));
+        connect(this, SIGNAL(closeFile()), service, SLOT(OnCloseFile()));
+        connect(service, SIGNAL(curProg(int,int)), this, SLOT(OnCurProg(int,int)));
+    }
+    setFont(gCtrlInfo.m_font[3]);
+    ui->BtnSave->setFont(gCtrlInfo.m_font[2]);
+    ui->BtnNoSave->setFont(gCtrlInfo.m_font[2]);
+    ui->BtnReturn->setFont(gCtrlInfo.m_font[2]);
+    gLeakHandled = true;
+}
+
+CDlgSaveMsg::~CDlgSaveMsg() { delete ui; }
+
+void CDlgSaveMsg::SetStorageService(QObject *service) { gStorageService = service; }
+
+void CDlgSaveMsg::ResetState()
+{
+    m_bSaving = false;
+    ui->pBarProgress->setRange(0, 100);
+    ui->pBarProgress->setValue(0);
+    ui->BtnSave->show();
+    ui->BtnNoSave->show();
+    ui->BtnReturn->show();
+    ui->BtnSave->setEnabled(true);
+    ui->BtnNoSave->setEnabled(true);
+    ui->pBarProgress->hide();
+    ui->lbShow->hide();
+    ui->BtnReturn->setEnabled(m_bReturnAllowed);
+    adjustSize();
+}
+
+void CDlgSaveMsg::SetProgress(int value) { ui->pBarProgress->setValue(value); }
+
+void CDlgSaveMsg::ShowProgress()
+{
+    const bool wasHidden = ui->pBarProgress->isHidden();
+    ui->BtnSave->hide();
+    ui->BtnNoSave->hide();
+    ui->BtnReturn->hide();
+    ui->pBarProgress->show();
+    ui->lbShow->show();
+    if (wasHidden)
+        adjustSize();
+}
+
+void CDlgSaveMsg::BackToChoice()
+{
+    ResetState();
+    ui->lbShow->setText(tr("正在保存中，请稍等……"));
+}
+
+void CDlgSaveMsg::Post(int type)
+{
+    if (QObject *target = parent())
+        QCoreApplication::postEvent(target, new QEvent(QEvent::Type(type)));
+}
+
+void CDlgSaveMsg::WaitProcessing(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(qMax<qint64>(1, ms - t.elapsed())));
+        QThread::msleep(10);
+    }
+}
+
+void CDlgSaveMsg::on_BtnSave_clicked()
+{
+    gLeakHandled = true;
+
+    // A run in which the first section in use holds no step offers to quit instead.
+    for (int s = 0; s < 5; ++s) {
+        if (!gCtrlInfo.ctrlProInfo[s].bUse)
+            continue;
+        const CSampleDataList *list = gSampleData[s];
+        if (!list || list->SampleTotal < 1) {
+            if (ask(tr("您本次实验没有采集数据，是否退出？")))
+                FinishSave();
+            return;
+        }
+        break;
+    }
+
+    gAutoFill = false;
+    if (m_bSaving)
+        return;
+    m_bSaving = true;
+    if (!m_pQueryThread) {
+        qCDebug(lcDataFiles) << " NULL NULL";
+        return;
+    }
+    m_pQueryThread->StopSample(false);
+    ShowProgress();
+
+    CCtrlInfo &info = gCtrlInfo;
+    DataPaths::makeProjectFolder(info.m_strDataRoot, info.m_strProjectPath);
+    // Only a data file inside the data root is written.
+    const bool pathOk = DataPaths::isUnderRoot(info.m_strDataRoot, info.m_strDataFile);
+
+    // The writer stores one step more than counted; undone when the save fails.
+    QList<CSampleDataList *> counted;
+    {
+        SampleListsLocker lock;
+        for (int s = 0; s < 5; ++s) {
+            if (info.ctrlProInfo[s].bUse && gSampleData[s]) {
+                ++gSampleData[s]->SampleTotal;
+                counted << gSampleData[s];
+            }
+        }
+    }
+    SetProgress(1);
+
+    bool saved = false;
+    if (pathOk) {
+        PileFile::SaveReport copy;
+        SavePileFile(info, info.m_strDataFile, false, this, true, 3, &copy);
+        if (copy.written && !m_written.contains(copy.path))
+            m_written << copy.path;
+    }
+    CAppModel::Instance()->CloseWinchLog();
+    if (pathOk) {
+        PileFile::SaveReport main;
+        saved = SavePileFile(info, info.m_strDataFile, false, this, false, 3, &main);
+        if (main.written && !m_written.contains(main.path))
+            m_written << main.path;
+    }
+
+    if (!saved) {
+        // The lists are the only copy of the run: keep them, and the prompt, for another try.
+        {
+            SampleListsLocker lock;
+            for (CSampleDataList *list : counted)
+                --list->SampleTotal;
+        }
+        showMessage(tr("保存文件失败！"));
+        BackToChoice();
+        return;
+    }
+
+    SetProgress(100);
+    if (m_host) {
+        m_host->UploadSavedFile(true);
+        m_host->RestartQueryThread();
+    }
+    m_pQueryThread->PauseSample();
+    if (m_host)
+        m_host->InitSampleDataList(info.m_iWaveLen);
+    Post(EVT_RESET);
+    accept();
+}
+
+void CDlgSaveMsg::on_BtnNoSave_clicked()
+{
+    CAppModel::Instance()->CloseWinchLog();
+    gLeakHandled = true;
+    if (!ask(tr("是否确认不保存?选择确定将会结束实验！")))
+        return;
+    ui->BtnSave->setEnabled(false);
+    ui->BtnNoSave->setEnabled(false);
+    ui->BtnReturn->setEnabled(false);
+    if (m_host)
+        m_host->UploadSavedFile(false);
+    FinishSave();
+}
+
+void CDlgSaveMsg::FinishSave()
+{
+    DF_TRACE() << "CDlgSaveMsg::on_BtnSave_clicked()（hide(01)）!";
+    gAutoFill = false;
+    const quint32 state = gRunState.load();
+    const quint32 family = RunFamily(state);
+    if (family != RUN_AUTO_END && family != RUN_FIXED_END && m_pQueryThread) {
+        if (state & RUN_SUB_PAUSED)
+            m_pQueryThread->PauseSample();
+        m_pQueryThread->StopSample(false);
+    }
+    // Only what this prompt wrote: a file already under that name is an earlier test.
+    for (const QString &path : std::as_const(m_written))
+        if (QFile::exists(path))
+            QFile::remove(path);
+    m_written.clear();
+    if (m_host)
+        m_host->ResetAfterSave();
+    gProgressValue = 0;
+    Post(EVT_PROGRESS);
+    reject();
+}
+
+void CDlgSaveMsg::on_BtnReturn_clicked()
+{
+    gLeakHandled = true;
+    const quint32 state = gRunState.load();
+    if (gCtrlInfo.m_bAutoRecord && state == RUN_AUTO_END)
+        gRunState = RUN_AUTO;
+    else if (!gCtrlInfo.m_bAutoRecord && state == RUN_FIXED_END)
+        gRunState = RUN_FIXED;
+    gAutoFill = true;
+    gForceHeightZero = false;
+    gForceHeightStep = false;
+    if (m_pQueryThread)
+        m_pQueryThread->Resume();
+    m_bReturned = true;
+    reject();
+}
+
+void CDlgSaveMsg::OnCurProg(int wparam, int lparam)
+{
+    ShowProgress();
+    if (wparam == -1) {
+        ui->lbShow->setText(tr("文件已保存成功，正在写入磁盘中……"));
+        ui->lbShow->repaint();
+        return;
+    }
+    const auto percent = [&](int done) {
+        if (lparam <= 0)
+            return 0;
+        return int(qint64(done) * (gCtrlInfo.isUploadSampleFileMsg ? 10 : 100) / lparam);
+    };
+    if (wparam >= 0 && wparam < lparam) {
+        const int p = percent(wparam);
+        SetProgress(p);
+        ui->lbShow->setText(tr("文件已保存%1%").arg(p));
+        return;
+    }
+    if (wparam != lparam)
+        return;
+
+    ui->lbShow->setText(tr("保存成功!"));
+    DF_TRACE() << QStringLiteral("CDlgSaveMsg::OnCurProg()      gCtrlInfo.isUploadSampleFileMsg=%1;"
+                                 "gCtrlInfo.m_iSendType=%2！-------------")
+                      .arg(gCtrlInfo.isUploadSampleFileMsg)
+                      .arg(gCtrlInfo.m_iSendType);
+    if (gCtrlInfo.isUploadSampleFileMsg) {
+        SetProgress(10);
+        if (gCtrlInfo.m_iSendType == 0 || gCtrlInfo.m_iSendType == 2) {
+            DF_TRACE() << "CDlgSaveMsg::on_BtnSave_clicked()（hide(00)）!";
+            if (m_host)
+                m_host->UploadSavedFile(true);
+        }
+        if (gCtrlInfo.m_bDebug)
+            ask(tr("文件保存成功，正在写入磁盘"));
+        for (int i = 1; i <= 100; ++i) {
+            ui->lbShow->setText(tr("文件保存成功，正在写入磁盘中") + QString(i % 5, QLatin1Char('.'))
+                                + QString(5 - i % 5, QLatin1Char(' ')));
+            SetProgress(int(0.9 * i + 10.0));
+            WaitProcessing(300);
+        }
+    } else {
+        SetProgress(100);
+    }
+    if (m_host)
+        m_host->RestartQueryThread();
+    if (m_pQueryThread)
+        m_pQueryThread->PauseSample();
+    if (m_host)
+        m_host->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+    Post(EVT_RESET);
+    accept();
+    const int p = percent(lparam);
+    SetProgress(p);
+    ui->lbShow->setText(tr("文件已保存%1%").arg(p));
+}
