@@ -36,8 +36,8 @@ QString LoadTranslation(QTranslator *translator)
         if (QFileInfo::exists(beside))
             path = beside;
     }
-    if (translator && !translator->load(path))
-        qCDebug(lcStartup) << "no translation in" << path;
+    if (translator && !translator->load(path) && gCtrlInfo.m_bDebug)
+        qCDebug(lcStartup) << "LoadTranslation(): no translation in" << path << "-------------";
     return path;
 }
 
