@@ -1,43 +1,22 @@
 #include "ui_common/DialogFrame.h"
 
 #include "core/AppPaths.h"
+#include "core/CommomUtils.h"
 #include "core/Globals.h"
 
 #include <QDialog>
-#include <QFile>
-#include <QGuiApplication>
-#include <QScreen>
-
-// Stand-ins until the core's style and screen helpers are in the tree.
-namespace {
-QRect screenRectFallback()
-{
-    if (gUseDesktopRect) {
-        if (QScreen *s = QGuiApplication::primaryScreen())
-            return s->availableGeometry();
-    }
-    if (AppPaths::hasMarkerFolder(QStringLiteral("8.4")))
-        return QRect(QPoint(100, 100), QPoint(899, 699));
-    return QRect(QPoint(100, 100), QPoint(1123, 867));
-}
-
-void appendSheet(QWidget *w, const QString &path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return;
-    w->setStyleSheet(w->styleSheet() + QString::fromLatin1(f.readAll()));
-}
-} // namespace
 
 void DialogFrame::applyOverlay(QDialog *dialog)
 {
     if (!dialog)
         return;
     dialog->setAttribute(Qt::WA_TranslucentBackground);
-    dialog->setGeometry(screenRect());
-    appendSheet(dialog, QStringLiteral(":/styles/styles/%1/CommomStyles.qss")
-                            .arg(gStyle == 1 ? QStringLiteral("black") : QStringLiteral("white")));
+    dialog->setGeometry(QVOKCommomUtils::GetScreenRect());
+    // Polished first: the toolkit re-polishes the children on a sheet change only for a polished
+    // window, and children already polished by the form would keep rules of the form's sheet alone.
+    dialog->ensurePolished();
+    // A missing sheet adds nothing and says nothing.
+    QVOKCommomUtils::SetDialogStyleSheet(dialog);
 }
 
 void DialogFrame::applySelfPainted(QWidget *view)
@@ -50,7 +29,7 @@ void DialogFrame::applySelfPainted(QWidget *view)
     view->setAttribute(Qt::WA_TranslucentBackground);
 }
 
-QRect DialogFrame::screenRect() { return screenRectFallback(); }
+QRect DialogFrame::screenRect() { return QVOKCommomUtils::GetScreenRect(); }
 
 bool DialogFrame::english() { return gLanguage == 1; }
 
