@@ -4,7 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QMutex>
+#include <QRecursiveMutex>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -20,9 +20,9 @@ QString Tr(const char *text) { return QCoreApplication::translate("QObject", tex
 
 // Records still waiting for their worker, in the order they were built. Function statics, so they
 // exist before the first record of any translation unit is built.
-QMutex &FactoryLock()
+QRecursiveMutex &FactoryLock()
 {
-    static QMutex lock;
+    static QRecursiveMutex lock;
     return lock;
 }
 std::vector<CCtrlInfo *> &Pending()
