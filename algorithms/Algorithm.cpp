@@ -182,18 +182,22 @@ void CAlgorithm::HighPassWave(const quint16 *src, qint16 *dst, int count, float 
         dst[i] = qint16(TruncClamped(x[i], -32768, 32767, 0));
 }
 
+int CAlgorithm::FilterLeadIn(float interval, bool anyFilterOn, int count)
+{
+    if (!anyFilterOn || count <= 0)
+        return 0;
+    const double perInterval = 10.0 / double(interval);
+    const int lead = int(TruncClamped(std::isnan(perInterval) ? 8.0 : perInterval, 8, 32, 8));
+    return 4 * std::min(lead, count);
+}
+
 void CAlgorithm::FilterWave(const quint16 *src, quint16 *dst, float interval, bool highPassOn, float highPassHz,
                             bool lowPassOn, float lowPassHz, int count)
 {
     if (!src || !dst || count <= 0)
         return;
-    int lead = 0;
-    if (highPassOn || lowPassOn) {
-        const double perInterval = 10.0 / double(interval);
-        lead = int(TruncClamped(std::isnan(perInterval) ? 8.0 : perInterval, 8, 32, 8));
-        lead = std::min(lead, count);
-    }
-    const int n = 4 * lead;
+    const int n = FilterLeadIn(interval, highPassOn || lowPassOn, count);
+    const int lead = n / 4;
     auto x = TempArray<float>(size_t(count));
     auto e = TempArray<float>(size_t(n) + size_t(count));
     if (!x || !e)

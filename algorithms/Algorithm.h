@@ -53,6 +53,9 @@ public:
     // limited above 4095 (they stop at 65535); below 0 they stop at 0.
     static void FilterWave(const quint16 *src, quint16 *dst, float interval, bool highPassOn,
                            float highPassHz, bool lowPassOn, float lowPassHz, int count);
+    // Samples of the lead-in FilterWave puts before a wave: 4 x trunc(10 / interval), held within
+    // 8..32 and the sample count before multiplying; 0 with both filters off.
+    static int FilterLeadIn(float interval, bool anyFilterOn, int count);
 
     // In-place radix-2 transform of 2^m points in natural order, not scaled; direction 1 forward,
     // -1 backward. m outside 0..24 does nothing.

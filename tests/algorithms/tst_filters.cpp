@@ -125,6 +125,28 @@ private slots:
         QCOMPARE(inPlace, w);
     }
 
+    void leadIn_data()
+    {
+        QTest::addColumn<float>("interval");
+        QTest::addColumn<bool>("on");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("samples");
+        QTest::newRow("2 us: 5 raised to 8") << 2.0f << true << 2048 << 32;
+        QTest::newRow("0.25 us: 40 limited to 32") << 0.25f << true << 2048 << 128;
+        QTest::newRow("1 us") << 1.0f << true << 2048 << 40;
+        QTest::newRow("short wave") << 0.5f << true << 5 << 20;
+        QTest::newRow("filters off") << 2.0f << false << 2048 << 0;
+        QTest::newRow("no interval") << 0.0f << true << 2048 << 128;
+    }
+    void leadIn()
+    {
+        QFETCH(float, interval);
+        QFETCH(bool, on);
+        QFETCH(int, count);
+        QFETCH(int, samples);
+        QCOMPARE(CAlgorithm::FilterLeadIn(interval, on, count), samples);
+    }
+
     // At its corner the high-pass passes a tone 3 dB down; an octave above, nearly all of it.
     void highPassCorner_data()
     {
