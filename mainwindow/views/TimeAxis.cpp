@@ -1,8 +1,7 @@
 #include "mainwindow/views/TimeAxis.h"
 
 #include "core/CtrlInfo.h"
-#include <QGuiApplication>
-#include <QScreen>
+#include "core/CommomUtils.h"
 #include "mainwindow/views/ViewGeometry.h"
 #include "mainwindow/views/ViewHost.h"
 
@@ -30,7 +29,7 @@ CTimeAxis::CTimeAxis(QWidget *parent) : QWidget(parent)
     setAutoFillBackground(true);
     m_pointCount = gCtrlInfo.m_iWaveLen;
     m_margin = 25;
-    m_refRect = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry() : QRect(0, 0, 1024, 768);
+    m_refRect = QVOKCommomUtils::GetScreenRect();
     InitLayout();
 }
 

@@ -1,0 +1,609 @@
+#include "mainwindow/DlgMain.h"
+
+#include "acquisition/AppModel.h"
+#include "acquisition/RunState.h"
+#include "acquisition/SampleProtocol.h"
+#include "acquisition/engine/LoopFlags.h"
+#include "acquisition/engine/QueryThread.h"
+#include "acquisition/engine/AcqStep.h"
+#include "core/CommomUtils.h"
+#include "core/CtrlInfo.h"
+#include "core/Globals.h"
+#include "core/PlatformCommands.h"
+#include "core/SampleDataList.h"
+#include "mainwindow/RunStatePresentation.h"
+#include "mainwindow/views/SegShow.h"
+#include "mainwindow/views/TimeAxis.h"
+#include "mainwindow/views/ViewSources.h"
+#include "mainwindow/views/WaveShow.h"
+#include "ui_DlgMain.h"
+#include "ui_common/CDlgMsgQuestion.h"
+#include "ui_common/DialogRunner.h"
+#include "upload/UploadWorkers.h"
+#include "upload/ui/UploadDialogs.h"
+
+#include <QCloseEvent>
+#include <QDebug>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+
+Q_LOGGING_CATEGORY(lcMain, "zepw.mainwindow")
+
+CDlgMain *pMain = nullptr;
+
+namespace {
+constexpr int kEventRunState = 1004;
+constexpr int kEventProgress = 1005;
+constexpr int kEventReset = 1007;
+constexpr const char *kVersion = "2.1.240719";
+
+// Waits with event processing, in slices of at most 100 ms.
+void WaitProcessing(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(qMin<qint64>(100, ms - t.elapsed())));
+}
+} // namespace
+
+void UpdateWaveThread::updateWave(bool isWave, bool isSeg)
+{
+    if (!m_pWaveView)
+        return;
+    if (isWave)
+        m_pWaveView->update();
+    if (isSeg && m_pSegView)
+        m_pSegView->update();
+}
+
+QString CDlgMain::StyleSuffixFor(const QRect &screen)
+{
+    return screen.right() - screen.left() <= 1022 ? QStringLiteral("-800x600") : QString();
+}
+
+QString CDlgMain::WindowTitle()
+{
+    QString title = tr("VOK-ZEP-veroridevu") + QStringLiteral("-V ") + QLatin1String(kVersion);
+    if (CAppModel::Instance()->m_bWinchSimulator)
+        title += tr(" [绞车模拟器]");
+    if (CAppModel::Instance()->m_bFileSignalSource)
+        title += tr(" [文件信号源]");
+    return title;
+}
+
+CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
+{
+    // 1. form and the dialogs it owns
+    m_dlgProgressDouble = new CDlgProgressDouble(nullptr);
+    ui = new Ui::Dialog;
+    dlgPprogress = new CDlgPprogress(nullptr);
+    m_pTimeAxis = nullptr;
+    m_strOpenFile.clear();
+    ui->setupUi(this);
+
+    // 2. style
+    const QRect screen = QVOKCommomUtils::GetScreenRect();
+    QString sheetPath;
+    QVOKCommomUtils::SetStyleSheet(this, sheetPath, StyleSuffixFor(screen));
+
+    // 3. title
+    setWindowTitle(WindowTitle());
+
+    // 4., 5. device configuration, icons
+    CAppModel::Instance()->LoadINIFile();
+    SetBtnIcons();
+
+    // 6.
+    pMain = this;
+    gViewHost = this;
+    m_strOpenFile.clear();
+    m_bAskCloseFile = true;
+    ui->LeakInfoWidget->hide();
+
+    // 7., 8. window and geometry
+    setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    QRect avail = screen;
+    if (gUseDesktopRect && QGuiApplication::primaryScreen())
+        avail = QGuiApplication::primaryScreen()->availableGeometry();
+    const int titleH = style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    const int W = avail.right() - avail.left() + 1;
+    const int H = avail.bottom() - avail.top() - titleH - 9;
+    setGeometry(0, titleH + 10, W, H);
+    setFixedSize(W, H);
+
+    // 9. shortcuts
+    m_pProgress = ui->PBSpeed;
+    const QRect pbGeom = m_pProgress->geometry();
+    m_pProgress->setParent(this);
+    m_pProgress->setGeometry(pbGeom);
+    m_pBattery = ui->PBBattery;
+    m_pDepthLabel = ui->label_curDepth;
+    m_pDepthLabel->move(width() / 4, height() / 2);
+    m_pDepthLabel->resize(width() / 2, height() / 6);
+    m_pUploadMsg = ui->label_upload_msg;
+    m_pDataInfo = ui->label_curDataInfo;
+    m_pUploadMsg->hide();
+    m_pDataInfo->hide();
+    m_pUploadMsg->setFont(gCtrlInfo.m_font[3]);
+
+    // 10.
+    if (screen.right() - screen.left() <= 999)
+        gCtrlInfo.m_iBigScreen = 0;
+    m_pWheelAmendDlg = nullptr;
+
+    // 11. wave-update receiver
+    m_pUpdateWaveThread = new UpdateWaveThread(nullptr);
+    m_pUpdateWaveThread->m_pWaveView = ui->ShowWave;
+    m_pUpdateWaveThread->m_pSegView = ui->ShowSeg;
+
+    // 12. fixed-frame uploader, connections 1 to 4
+    m_pUploadThread = new UploadThread(nullptr);
+    CUploadThreadCtrl *master = EnsureUploadMaster();
+    connect(m_pUploadThread, &UploadThread::SendMsgToDlgMain, this, &CDlgMain::PopupMsgDlg);
+    connect(master, &CUploadThreadCtrl::StateChanged, this, &CDlgMain::sUploadStateChanged);
+    connect(master, &CUploadThreadCtrl::eFinished, dlgPprogress, &CDlgPprogress::sFinished);
+    connect(master, &CUploadThreadCtrl::eProgressValueChanged, dlgPprogress, &CDlgPprogress::SetValue);
+
+    // 13. acquisition thread, connections 5 to 11
+    m_pQueryThread = new QueryThread;
+    m_pQueryThread->SetDlgMain(this);
+    connect(m_pQueryThread, &QueryThread::updateWaveData, m_pUpdateWaveThread, &UpdateWaveThread::updateWave);
+    connect(m_pQueryThread, &QueryThread::BtnTextByState, this, &CDlgMain::SetBtnTextByState, Qt::QueuedConnection);
+    connect(m_pQueryThread, &QueryThread::HandleLeakPoint, this, &CDlgMain::OnHandleLeakPoint);
+    connect(m_pQueryThread, &QueryThread::HandleCurHeightLeakPoint, this, &CDlgMain::OnCurHeight);
+    connect(m_pQueryThread, &QueryThread::HandleQuitLeakPoint, this, &CDlgMain::OnLeakOver);
+    connect(m_pQueryThread, &QueryThread::QueryThreadFinish, this, &CDlgMain::OnQueryThreadFinish);
+    connect(m_pQueryThread, &QueryThread::ConnectStateChanged, this, &CDlgMain::ConnectStateChanged);
+
+    // 14. the thread polls the unit while paused
+    BuildSampleParam();
+    m_pQueryThread->StartQuery();
+    m_pQueryThread->PauseSample();
+
+    // 15. storage service, connections 12 to 14
+    if (!gBackService)
+        gBackService = new CBackServiceThread(nullptr);
+    connect(m_pUploadThread, &UploadThread::SetDoubleProgressInitSub, m_dlgProgressDouble, &CDlgProgressDouble::OnInitSub);
+    connect(m_pUploadThread, &UploadThread::SetDoubleProgressValueMain, m_dlgProgressDouble, &CDlgProgressDouble::OnValueMain);
+    connect(m_pUploadThread, &UploadThread::SetDoubleProgressValueSub, m_dlgProgressDouble, &CDlgProgressDouble::OnValueSub);
+
+    // 16.
+    m_pLiftTimer = nullptr;
+    m_bFileShown = false;
+    CAppModel::Instance()->m_ctrlParam.bFileOpened = false;
+
+    // 17. parameter file; the phone link is the only transport here
+    gCtrlInfo.LoadParaFile();
+    gCtrlInfo.m_iSendType = 2;
+    // The loaded parameters are what the first Sample must send.
+    BuildSampleParam();
+
+    // 18., 19.
+    InitLiftTimer(0);
+    gCtrlInfoBak = gCtrlInfo;
+    gCtrlInfo.m_iWaveLen2 = gCtrlInfo.m_iWaveLen;
+
+    // 20.
+    m_bWaveShown = m_bSegShown = true;
+    m_iSegLayout = 1;
+    m_iLiftTicks = 0;
+
+    // 21. ready, with fresh lists
+    SetRunState(0xF0000000u);
+    InitSampleDataList(gCtrlInfo.m_iWaveLen);
+
+    // 22. progress bar
+    m_bBtnBusy = false;
+    m_pProgress->setMaximum(10);
+    m_pProgress->setMinimum(0);
+    m_pProgress->setValue(0);
+    m_pProgress->setStyleSheet(QStringLiteral("QProgressBar::chunk {background-color: #FF0000;height:7px;margin:0.1px;}"));
+    m_pProgress->hide();
+
+    // 23.
+    ui->BtnMove->setVisible(gCtrlInfo.m_bTimedLift);
+    ui->BtnOpen->hide();
+    ui->BtnQuit->show();
+
+    // 24.
+    ui->ShowWave->InitLayout();
+    ui->ShowSeg->InitLayout();
+
+    // 25.
+    for (float &d : m_savedDelays)
+        d = 0.f;
+    SetBtnEnableByState(GetRunState());
+    SetBtnTextByState(GetRunState());
+
+    // 26.
+    m_bSavePromptOpen = false;
+    m_bSecondRow = false;
+    ToggleFixMode(false);
+    m_bShowDepth = true;
+    m_bActivated = false;
+
+    // 27. upload-platform regions: the platform first, then six regions
+    gPlatformRegions.clear();
+    gPlatformRegions << tr("检测平台") << tr("华北") << tr("华东") << tr("华南") << tr("华中") << tr("西南") << tr("西北");
+
+    // 28.
+    m_pTimeAxis = ui->TimeAxis;
+    InitWinchPanel();
+
+    // 29. connections 15 to 17
+    CAppModel *model = CAppModel::Instance();
+    connect(&model->m_winchCtrl, &CWinchCtrl::StateChanged, this, &CDlgMain::WinchStateChanged);
+    connect(&model->m_winchCtrl, &CWinchCtrl::ConnectStateChanged, this, &CDlgMain::WinchConnectStateChanged);
+    // PROBE connect
+
+    // 30.
+    ApplyMediumCaption();
+}
+
+CDlgMain::~CDlgMain()
+{
+    if (m_pQueryThread)
+        m_pQueryThread->SetDlgMain(nullptr);
+    if (gUploadThreadCtrl)
+        gUploadThreadCtrl->Stop();
+    if (gViewHost == this)
+        gViewHost = nullptr;
+    if (pMain == this)
+        pMain = nullptr;
+    delete ui;
+    ui = nullptr;
+    delete dlgPprogress;
+    delete m_dlgProgressDouble;
+}
+
+void CDlgMain::Shutdown()
+{
+    if (m_pQueryThread) {
+        m_pQueryThread->StopSample(true);
+        // The unit has its exit command; the thread gets half a second to end.
+        m_pQueryThread->wait(500);
+    }
+    CAppModel::Instance()->m_winchCtrl.StopAndWait(1000);
+    if (gUploadThreadCtrl)
+        gUploadThreadCtrl->Stop();
+}
+
+void CDlgMain::on_BtnQuit_clicked()
+{
+    CDlgMsgQuestion question(tr("确定要退出吗?"), false, nullptr);
+    if (DialogRunner::exec(&question) != 1)
+        return;
+    Shutdown();
+    // Start-up stops the remaining workers with bounded waits, then the process ends with 0.
+    done(QDialog::Accepted);
+}
+
+void CDlgMain::closeEvent(QCloseEvent *e)
+{
+    CDlgMsgQuestion question(tr("确定要退出吗?"), false, nullptr);
+    if (DialogRunner::exec(&question) != 1) {
+        e->ignore();
+        return;
+    }
+    Shutdown();
+    QDialog::closeEvent(e);
+}
+
+void CDlgMain::keyPressEvent(QKeyEvent *e)
+{
+    // The window never closes on Escape.
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void CDlgMain::paintEvent(QPaintEvent *e) { QWidget::paintEvent(e); }
+
+void CDlgMain::resizeEvent(QResizeEvent *e)
+{
+    ui->ShowWave->InitLayout();
+    ui->ShowSeg->InitLayout();
+    ui->ShowSeg->Refresh(true);
+    UpdateTimeAxis(false);
+    QDialog::resizeEvent(e);
+}
+
+void CDlgMain::FirstActivation()
+{
+    m_bActivated = true;
+    Platform::run(QStringLiteral("killall"), {QStringLiteral("ZEPL")});
+    update();
+}
+
+void CDlgMain::ResetViews()
+{
+    ui->ShowWave->InitLayout();
+    ui->ShowSeg->InitLayout();
+    CSegShow *seg = ui->ShowSeg;
+    seg->m_CurFirstIndex = seg->m_CurLastIndex = seg->m_lastIndex = seg->m_CurNodeIndex = 0;
+    ui->ShowWave->m_bCursorMode = false;
+    seg->m_bPickEnabled = false;
+    ui->ShowWave->update();
+    qDebug() << "resetEvent";
+    seg->Refresh(true);
+    gProgressValue = 0;
+    ShowProgress(0);
+}
+
+bool CDlgMain::event(QEvent *e)
+{
+    const int type = int(e->type());
+    if (type == kEventRunState) {
+        SetBtnEnableByState(GetRunState());
+        return true;
+    }
+    if (type == kEventProgress) {
+        ShowProgress(gProgressValue.load());
+        return true;
+    }
+    if (e->type() == QEvent::MouseButtonRelease) {
+        auto *me = static_cast<QMouseEvent *>(e);
+        const QPoint pos = me->position().toPoint();
+        if (me->button() == Qt::LeftButton && m_pBattery && m_pBattery->geometry().contains(pos))
+            ShowFileInfo();
+        if (me->button() == Qt::LeftButton && m_pDepthLabel && m_pDepthLabel->geometry().contains(pos))
+            m_bShowDepth = !m_bShowDepth;
+    }
+    if (!m_bActivated && e->type() == QEvent::WindowActivate) {
+        if (m_pTimeAxis)
+            FirstActivation();
+        m_pTimeAxis = ui ? ui->TimeAxis : nullptr;
+        return true;
+    }
+    if (type == kEventReset) {
+        ResetViews();
+        return true;
+    }
+    HandleWinchKeys(e);
+    return QDialog::event(e);
+}
+
+void CDlgMain::ShowProgress(int value)
+{
+    const RunStatePresentation::Progress p = RunStatePresentation::ProgressFor(value);
+    m_pProgress->setValue(qBound(0, p.barValue, 10));
+    m_pProgress->setStyleSheet(p.sheet);
+}
+
+void CDlgMain::SetBtnTextByState(uint curState)
+{
+    using namespace RunStatePresentation;
+    const Captions c = CaptionsFor(curState);
+    if (c.newText)
+        ui->BtnNew->setText(tr(*c.newText));
+    if (c.sample)
+        ui->BtnSample->setText(tr(*c.sample));
+    if (c.move)
+        ui->BtnMove->setText(tr(*c.move));
+    if (c.fix)
+        ui->BtnFix->setText(tr(*c.fix));
+    ui->BtnCalibrate->setVisible(ui->BtnNew->text() == tr("新存(&N)") && ui->BtnNew->isEnabled());
+    ui->BtnCalibrate->setEnabled(ui->BtnSample->text() == tr("暂停(&P)") || gCalibrationMode);
+}
+
+void CDlgMain::SetBtnEnableByState(uint curState)
+{
+    if (m_bBtnBusy)
+        return;
+    m_bBtnBusy = true;
+    const std::optional<RunStatePresentation::Enables> e = RunStatePresentation::EnablesFor(curState);
+    if (!e) {
+        m_bBtnBusy = false;
+        return;
+    }
+    SetBtnEnable(e->set, e->sample, e->save, e->modal, e->adjust, e->fixAuto, e->pre, e->next, e->open,
+                 e->analysis, e->file, e->move);
+}
+
+void CDlgMain::SetBtnEnable(bool BtnSet, bool BtnSample, bool BtnSave, bool BtnModal, bool BtnAdjust, bool BtnFixAuto,
+                            bool BtnPre, bool BtnNext, bool, bool BtnAnalysis, bool BtnFile, bool BtnMove)
+{
+    ui->BtnSet->setEnabled(BtnSet);
+    ui->BtnSample->setEnabled(BtnSample);
+    ui->BtnNew->setEnabled(BtnSave);
+    ui->BtnModal->setEnabled(BtnModal);
+    ui->BtnAdjust->setEnabled(gCalibrationMode ? BtnAdjust : true);
+    ui->BtnFix->setEnabled(BtnFixAuto);
+    ui->BtnPre->setEnabled(BtnPre);
+    ui->BtnNext->setEnabled(BtnNext);
+    ui->BtnAnalysis->setEnabled(BtnAnalysis);
+    ui->BtnFile->setEnabled(BtnFile);
+    ui->BtnQuit->setEnabled(BtnFile);
+    ui->BtnMove->setEnabled(BtnMove);
+    m_bBtnBusy = false;
+    const int mode = gCtrlInfo.m_iDisplayMode;
+    if (mode == 2 || mode == 3) {
+        ui->BtnPre->setEnabled(false);
+        ui->BtnNext->setEnabled(false);
+        ui->BtnPre->hide();
+        ui->BtnNext->hide();
+    } else {
+        ui->BtnPre->show();
+        ui->BtnNext->show();
+    }
+    const quint32 family = GetRunState() >> 16;
+    const bool autoLift = gCtrlInfo.m_strLiftMode == tr("自动提升") || gCtrlInfo.m_strLiftMode == tr("无线自动提升");
+    if (autoLift && (family == 0xFA00 || family == 0xFC00)) {
+        ui->BtnWheelAmend->setEnabled(true);
+    } else {
+        ui->BtnWheelAmend->setEnabled(false);
+        if (m_pWheelAmendDlg && m_pWheelAmendDlg->isVisible())
+            m_pWheelAmendDlg->hide();
+    }
+}
+
+void CDlgMain::StepGain(int section, bool up)
+{
+    if (section < 0 || section > 4)
+        return;
+    int gain = gCtrlInfo.ctrlProInfo[section].gain;
+    if (!RunStatePresentation::StepGainValue(gain, up))
+        return;
+    gCtrlInfo.ctrlProInfo[section].gain = gain;
+    BuildSampleParam();
+    gCtrlInfo.SaveParaFile();
+    gCtrlInfoBak = gCtrlInfo;
+}
+
+void CDlgMain::StepDelay(int section, bool up)
+{
+    std::atomic<int> &k = gEnhanceLevel[section];
+    k = up ? qMin(k.load() + 1, 5) : qMax(k.load() - 1, 0);
+}
+
+void CDlgMain::ToggleFixMode(bool second)
+{
+    ui->btns_widget_1->setVisible(!second);
+    ui->btns_widget_2->setVisible(second);
+    ui->widget_Del->hide();
+}
+
+void CDlgMain::on_BtnFix_clicked()
+{
+    m_bSecondRow = !m_bSecondRow;
+    ToggleFixMode(m_bSecondRow);
+}
+
+void CDlgMain::on_BtnFix2_clicked() { on_BtnFix_clicked(); }
+
+void CDlgMain::ApplyMediumCaption()
+{
+    ui->bTestInWater->setText(gCtrlInfo.m_bInWater ? tr("湿孔(&K)") : tr("干孔(&K)"));
+}
+
+void CDlgMain::on_bTestInWater_clicked()
+{
+    gCtrlInfo.m_bInWater = !gCtrlInfo.m_bInWater;
+    gCtrlInfo.m_fMudSpeed = gCtrlInfo.m_bInWater ? 1.58f : 0.348f;
+    ApplyMediumCaption();
+    BuildSampleParam();
+    gCtrlInfo.SaveParaFile();
+    gCtrlInfoBak = gCtrlInfo;
+}
+
+void CDlgMain::UpdateStatusLabel()
+{
+    float depth = gCtrlInfo.m_fHoleDepth;
+    {
+        SampleListsLocker lock(20);
+        if (lock.isLocked()) {
+            for (int s = 0; s < kSectionCount; ++s) {
+                CSampleDataList *list = gSampleData[s];
+                if (!gCtrlInfo.ctrlProInfo[s].bShow || !list)
+                    continue;
+                if (SampleNode *n = list->GetCurNode()) {
+                    depth = n->Depth;
+                    break;
+                }
+            }
+        }
+    }
+    const bool fileView = CAppModel::Instance()->m_ctrlParam.bFileOpened;
+    QString text;
+    if (!fileView && gCtrlInfo.m_iSampleDown == 0 && !m_bShowDepth)
+        text = tr("已测%1米").arg(double(gCtrlInfo.m_fHoleDepth - depth), 0, 'f', 2);
+    else
+        text = tr("深度%1米").arg(double(depth), 0, 'f', 2);
+    if (!fileView) {
+        m_pDepthLabel->setFont(QFont(QStringLiteral("微软雅黑")));
+        const bool linked = m_pQueryThread && m_pQueryThread->IsLinked();
+        m_pDepthLabel->setStyleSheet(linked ? QStringLiteral("background-color:rgb(215,228,246);color:rgb(50,124,255);font: bold 22px;")
+                                            : QStringLiteral("background-color:rgb(235,84,81);color:white;font: bold 22px;"));
+        if (!linked)
+            text = tr("采集已断开");
+    }
+    m_pDepthLabel->setText(text);
+}
+
+void CDlgMain::ConnectStateChanged()
+{
+    UpdateStatusLabel();
+    const bool linked = m_pQueryThread && m_pQueryThread->IsLinked();
+    ui->strSampleTorState->setText(linked ? CAppModel::Instance()->ProbeVersion() : tr("连接已断开"));
+}
+
+void CDlgMain::ShowFileInfo()
+{
+    const QString name = gCtrlInfo.m_lastName.isEmpty() ? gCtrlInfo.m_strHoleName : gCtrlInfo.m_lastName;
+    const QString text = tr("  工程名称:%1\n  文件名:%2\n  孔号:%3\n  孔深(m):%4\n  孔径(mm):%5\n  测试日期:%6")
+                             .arg(gCtrlInfo.m_strProject, name, gCtrlInfo.m_strHoleName)
+                             .arg(double(gCtrlInfo.m_fHoleDepth), 0, 'f', 3)
+                             .arg(gCtrlInfo.m_iHoleDiameter)
+                             .arg(gCtrlInfo.m_strTestDate);
+    m_pDataInfo->setAutoFillBackground(true);
+    QPalette pal = m_pDataInfo->palette();
+    pal.setColor(QPalette::All, QPalette::Window, QColor(235, 248, 254, 255));
+    m_pDataInfo->setPalette(pal);
+    m_pDataInfo->setText(text);
+    m_pDataInfo->show();
+    for (int w = 0; w <= 255; w += 15) {
+        WaitProcessing(2);
+        m_pDataInfo->setMinimumWidth(w);
+    }
+    WaitProcessing(4000);
+    for (int w = 260; w >= 5; w -= 15) {
+        WaitProcessing(1);
+        m_pDataInfo->setMinimumWidth(w);
+    }
+    m_pDataInfo->hide();
+}
+
+QIcon CDlgMain::GetBtnIcon(const QString &name)
+{
+    const QString colour = gStyle == 1 ? QStringLiteral("white") : QStringLiteral("blue");
+    return QIcon(QStringLiteral(":/btn-icon/ui-images/btn/") + name + QLatin1Char('-') + colour + QStringLiteral(".png"));
+}
+
+void CDlgMain::SetBtnIcons()
+{
+    if (gStyle == 0)
+        return;
+    const QList<QPair<QPushButton *, const char *>> pairs = {
+        {ui->BtnSet, "BtnSet"}, {ui->BtnSample, "BtnSample"}, {ui->BtnMove, "BtnMove"}, {ui->BtnNew, "BtnNew"},
+        {ui->BtnModal, "BtnModal"}, {ui->BtnAdjust, "BtnAdjust"}, {ui->BtnCalibrate, "BtnCalibrate"},
+        {ui->BtnFix, "BtnFix"}, {ui->BtnAnalysis, "BtnAnalysis"}, {ui->BtnFile, "BtnFile"},
+        {ui->BtnQuit, "BtnBack"}, {ui->BtnQuit_2, "BtnBack"}, {ui->BtnFix2, "BtnFix2"}};
+    for (const auto &p : pairs)
+        p.first->setIcon(GetBtnIcon(QLatin1String(p.second)));
+}
+
+void CDlgMain::SavePictures()
+{
+    ui->ShowSeg->SavePicture(gCtrlInfo.m_strDataFile + QStringLiteral(".PNG"));
+    ui->ShowSeg->SavePicture(gCtrlInfo.m_strDataFile + QStringLiteral("+BM.PNG"));
+}
+
+void CDlgMain::SetTimeAxisDelay(int index, float value)
+{
+    if (unsigned(index) < 5u && m_pTimeAxis)
+        m_pTimeAxis->m_delays[index] = value;
+}
+
+void CDlgMain::UpdateTimeAxis(bool copyDelays)
+{
+    CTimeAxis *axis = ui ? ui->TimeAxis : nullptr;
+    if (!axis)
+        return;
+    if (copyDelays)
+        for (int s = 0; s < 5; ++s)
+            axis->m_delays[s] = gCtrlInfo.ctrlProInfo[s].delay;
+    axis->m_refRect = QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1));
+    axis->InitLayout();
+    axis->update();
+}
+

@@ -1,0 +1,185 @@
+#pragma once
+// The acquisition screen: the one main window start-up runs for the program's whole life. It builds
+// its form, creates and wires the long-lived workers, and turns the acquisition's run-state word into
+// the captions and enables of its buttons.
+#include "datafiles/DataFileHost.h"
+#include "mainwindow/views/ViewHost.h"
+
+#include <QDialog>
+#include <QThread>
+
+class QLabel;
+class QProgressBar;
+class QTimer;
+class QWidget;
+class QueryThread;
+class UploadThread;
+class CDlgPprogress;
+class CDlgProgressDouble;
+class CWaveShow;
+class CSegShow;
+class CTimeAxis;
+namespace Ui {
+class Dialog;
+}
+
+// Receives the acquisition's update signal in the GUI thread and schedules the repaints.
+class UpdateWaveThread : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UpdateWaveThread(QObject *parent = nullptr) : QObject(parent) {}
+    CWaveShow *m_pWaveView = nullptr;
+    CSegShow *m_pSegView = nullptr;
+
+public slots:
+    void updateWave(bool isWave = true, bool isSeg = true);
+};
+
+class CDlgMain : public QDialog, public CViewHost, public CDataFileHost
+{
+    Q_OBJECT
+public:
+    explicit CDlgMain(QWidget *parent = nullptr);
+    ~CDlgMain() override;
+
+    // ---- construction and look ----
+    void SetBtnIcons();
+    static QIcon GetBtnIcon(const QString &name);
+    static QString WindowTitle();
+    // The style suffix for a screen of that width ("-800x600" when right - left <= 1022).
+    static QString StyleSuffixFor(const QRect &screen);
+
+    // ---- run-state presentation ----
+    void ShowProgress(int value);
+    // Stops the acquisition, the winch link and the upload master with bounded waits (quit and
+    // window close share it).
+    void Shutdown();
+
+    // ---- gain, delay and display buttons ----
+    void StepGain(int section, bool up);
+    void ToggleFixMode(bool second);
+
+    // ---- status displays ----
+    void UpdateStatusLabel() override;
+    void ShowFileInfo();
+    void SavePictures();
+
+    // ---- views ----
+    void SetTimeAxisDelay(int index, float value) override;
+    void UpdateTimeAxis(bool copyDelays) override;
+    int SegLayoutArg() const override { return m_iSegLayout; }
+
+    Ui::Dialog *ui = nullptr;
+    bool m_bFileShown = false;
+    QueryThread *m_pQueryThread = nullptr;
+    UploadThread *m_pUploadThread = nullptr;
+    UpdateWaveThread *m_pUpdateWaveThread = nullptr;
+    CDlgProgressDouble *m_dlgProgressDouble = nullptr;
+    CDlgPprogress *dlgPprogress = nullptr;
+    bool m_bWaveShown = true;
+    bool m_bSegShown = true;
+    int m_iSegLayout = 1;
+    bool m_bActivated = false;
+    QLabel *m_pDepthLabel = nullptr;
+    QLabel *m_pUploadMsg = nullptr;
+    QLabel *m_pDataInfo = nullptr;
+    QProgressBar *m_pProgress = nullptr;
+    QWidget *m_pBattery = nullptr;
+    bool m_bShowDepth = true;
+    CTimeAxis *m_pTimeAxis = nullptr;
+    bool m_bBtnBusy = false;
+    QString m_strOpenFile;
+    bool m_bAskCloseFile = true;
+    bool m_bSecondRow = false;
+
+    // ==== test flow: new test, sampling, saving, lifting, winch panel, missed points, launchers ====
+    // (implemented in the DlgMain*.cpp files of those areas)
+    float m_savedDelays[5] = {0, 0, 0, 0, 0};
+    bool m_bSavePromptOpen = false;
+    int m_iLiftTicks = 0;
+    QTimer *m_pLiftTimer = nullptr;
+    QWidget *m_pWheelAmendDlg = nullptr;
+
+    void InitLiftTimer(int mode);
+    void InitSampleDataList(int sampleLen) override;
+    void InitWinchPanel();
+    bool HandleWinchKeys(QEvent *event);
+    void ShowNodeInfo(int nodeIndex, int a, int b) override;
+    void UploadSavedFile(bool saved) override;
+    void RestartQueryThread() override;
+    void ResetAfterSave() override;
+    void OnReadFileProgress(int value, int maximum) override;
+
+public slots:
+    void OnHandleLeakPoint(int curHeight, int lHeight);
+    void OnCurHeight(int curHeight, int lHeight);
+    void OnLeakOver();
+    void OnQueryThreadFinish(int type);
+    void PopupMsgDlg(QString str, int iSendTo, int iSource, bool bEnableCancel);
+    void sUploadStateChanged();
+    void WinchStateChanged();
+    void WinchConnectStateChanged();
+    // ==== end of the test-flow block ====
+
+public slots:
+    void SetBtnTextByState(uint curState);
+    void SetBtnEnableByState(uint curState);
+    void SetBtnEnable(bool BtnSet, bool BtnSample, bool BtnSave, bool BtnModal, bool BtnAdjust, bool BtnFixAuto,
+                      bool BtnPre, bool BtnNext, bool BtnOpen, bool BtnAnalysis, bool BtnFile, bool BtnMove);
+    void ConnectStateChanged();
+
+signals:
+    void saveFileHead();
+    void saveFiletoPDA(QString path);
+
+protected:
+    bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private slots:
+    void on_BtnQuit_clicked();
+    void on_BtnQuit_pressed() {}
+    void on_BtnQuit_released() {}
+    void on_label_curDepth_linkActivated(const QString &) {}
+    void on_BtnFix_clicked();
+    void on_BtnFix2_clicked();
+    void on_bTestInWater_clicked();
+    void on_BtnGain1A_clicked() { StepGain(0, true); }
+    void on_BtnGain2A_clicked() { StepGain(1, true); }
+    void on_BtnGain3A_clicked() { StepGain(2, true); }
+    void on_BtnGain4A_clicked() { StepGain(3, true); }
+    void on_BtnGain5A_clicked() { StepGain(4, true); }
+    void on_BtnGain1B_clicked() { StepGain(0, false); }
+    void on_BtnGain2B_clicked() { StepGain(1, false); }
+    void on_BtnGain3B_clicked() { StepGain(2, false); }
+    void on_BtnGain4B_clicked() { StepGain(3, false); }
+    void on_BtnGain5B_clicked() { StepGain(4, false); }
+    void on_BtnDelay1A_clicked() { StepDelay(0, true); }
+    void on_BtnDelay2A_clicked() { StepDelay(1, true); }
+    void on_BtnDelay3A_clicked() { StepDelay(2, true); }
+    void on_BtnDelay4A_clicked() { StepDelay(3, true); }
+    void on_BtnDelay5A_clicked() { StepDelay(4, true); }
+    void on_BtnDelay1B_clicked() { StepDelay(0, false); }
+    void on_BtnDelay2B_clicked() { StepDelay(1, false); }
+    void on_BtnDelay3B_clicked() { StepDelay(2, false); }
+    void on_BtnDelay4B_clicked() { StepDelay(3, false); }
+    void on_BtnDelay5B_clicked() { StepDelay(4, false); }
+    void on_BtnGain6A_clicked() {}
+    void on_BtnGain6B_clicked() {}
+    void on_BtnDelay6A_clicked() {}
+    void on_BtnDelay6B_clicked() {}
+    void OnUploadOpenFile(QString) {}
+
+private:
+    void StepDelay(int section, bool up);
+    void ApplyMediumCaption();
+    void FirstActivation();
+    void ResetViews();
+};
+
+// The main window, for dialogs and workers that must reach it.
+extern CDlgMain *pMain;

@@ -1,0 +1,281 @@
+#include "mainwindow/DlgMainRules.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+#include <algorithm>
+#include <cmath>
+
+namespace MainRules {
+
+namespace {
+QString tr(const char *text) { return QCoreApplication::translate("CDlgMain", text); }
+
+int Trunc(double v)
+{
+    if (!std::isfinite(v))
+        return 0;
+    return int(std::clamp(std::trunc(v), -2147483648.0, 2147483647.0));
+}
+} // namespace
+
+// ---- lifting modes ----
+
+LiftMode LiftModeOf(const QString &text)
+{
+    static const LiftMode modes[] = {LiftMode::Auto,    LiftMode::Wireless, LiftMode::Manual,
+                                     LiftMode::Manual4, LiftMode::Manual6,  LiftMode::Simulated};
+    for (LiftMode m : modes) {
+        if (text == LiftModeText(m))
+            return m;
+    }
+    return LiftMode::Unknown;
+}
+
+QString LiftModeText(LiftMode mode)
+{
+    switch (mode) {
+    case LiftMode::Auto: return tr("自动提升");
+    case LiftMode::Wireless: return tr("无线自动提升");
+    case LiftMode::Manual: return tr("手动提升");
+    case LiftMode::Manual4: return tr("手动(4s/m)");
+    case LiftMode::Manual6: return tr("手动(6s/m)");
+    case LiftMode::Simulated: return tr("模拟提升");
+    case LiftMode::Unknown: break;
+    }
+    return QString();
+}
+
+bool IsWinchMode(LiftMode mode) { return mode == LiftMode::Wireless || mode == LiftMode::Manual; }
+
+bool IsPointMovedMode(LiftMode mode)
+{
+    return mode == LiftMode::Manual || mode == LiftMode::Manual4 || mode == LiftMode::Manual6
+        || mode == LiftMode::Simulated;
+}
+
+LiftApply LiftModeRule(LiftMode mode, int stepMm, bool fast)
+{
+    LiftApply a;
+    switch (mode) {
+    case LiftMode::Auto:
+    case LiftMode::Wireless:
+        a.changes = true;
+        break;
+    case LiftMode::Manual:
+        a.changes = a.timedLift = a.showMove = true;
+        break;
+    case LiftMode::Manual4:
+    case LiftMode::Manual6:
+    case LiftMode::Simulated:
+        a.changes = a.timedLift = a.showMove = true;
+        if (fast)
+            a.timerPeriodMs = 10 * stepMm;
+        else if (mode == LiftMode::Manual4)
+            a.timerPeriodMs = 4 * stepMm;
+        else if (mode == LiftMode::Manual6)
+            a.timerPeriodMs = 6 * stepMm;
+        else
+            a.timerPeriodMs = 10;
+        // A zero or negative period would make a busy timer; one millisecond is the fastest pace.
+        a.timerPeriodMs = std::max(a.timerPeriodMs, 1);
+        break;
+    case LiftMode::Unknown:
+        break;
+    }
+    return a;
+}
+
+bool LiftTickMoves(int &counter)
+{
+    if (counter <= 15)
+        ++counter;
+    return counter % 3 == 0 || counter > 15;
+}
+
+int MoveResampleProposal(int sampleDown, float pileLengthM, int stepMm, int curHeightCm)
+{
+    const int s = 2 * (stepMm / 10);
+    const double l100 = 100.0 * double(pileLengthM);
+    if (sampleDown == 1)
+        return std::max(curHeightCm - s, 0);
+    int d = Trunc(l100 + s - curHeightCm);
+    if (sampleDown == 0 && d > l100)
+        d = Trunc(l100);
+    return d;
+}
+
+int MoveResampleHeight(int sampleDown, float pileLengthM, int v, bool fileView)
+{
+    const int fromTop = Trunc(100.0 * double(pileLengthM) - v);
+    if (sampleDown != 1)
+        return fromTop;
+    return fileView ? fromTop : v;
+}
+
+// ---- missed points ----
+
+LeakPrompt LeakRule(int sampleDown, float startDepthM, int stepMm, int h, int l)
+{
+    LeakPrompt p;
+    const float t100 = 100.0f * startDepthM;
+    const QString text = tr("出现漏点！当前高度：%1cm， 漏点高度：%2cm，请点击重采按钮！");
+    const int twoSteps = 2 * StepCm(stepMm);
+    if (sampleDown == 0) {
+        p.message = text.arg(QString::number(double(t100 - float(h)), 'g', 6),
+                             QString::number(double(t100 - float(l)), 'g', 6));
+        p.dialog = true;
+        p.bound = Trunc(double(t100) - l);
+        p.proposal = std::min(Trunc(double(t100) - l + twoSteps), Trunc(double(t100)));
+    } else if (sampleDown == 1) {
+        p.message = text.arg(h).arg(l);
+        p.dialog = true;
+        p.bound = l;
+        p.proposal = std::max(l - twoSteps, 0);
+    }
+    return p;
+}
+
+int LeakResampleHeight(int sampleDown, float startDepthM, int v)
+{
+    if (sampleDown == 0)
+        return Trunc(double(100.0f * startDepthM) - v);
+    return v;
+}
+
+QStringList LeakInfoTexts(int sampleDown, float startDepthM, int h, int l)
+{
+    if (sampleDown == 0) {
+        return {QString::number(double(startDepthM) - h / 100.0, 'f', 2),
+                QString::number(double(startDepthM) - l / 100.0, 'f', 2)};
+    }
+    if (sampleDown == 1)
+        return {QString::number(h / 100.0, 'f', 2), QString::number(l / 100.0, 'f', 2)};
+    return {QString(), QString()};
+}
+
+QString DlgLeakValue(int sampleDown, int depthRef, float startDepthM, float firstLengthM, int firstOffsetMm,
+                     int x)
+{
+    const double m = x / 100.0;
+    double v = 0.0;
+    if (sampleDown == 0) {
+        if (depthRef == 0)
+            v = double(startDepthM) - m;
+        else if (depthRef == 1)
+            v = double(firstLengthM) - m;
+        else
+            v = double(firstLengthM) - firstOffsetMm / 1000.0 - m;
+    } else if (sampleDown == 1) {
+        v = (depthRef == 0 || depthRef == 1) ? m : firstOffsetMm / 1000.0 + m;
+    } else {
+        return QString();
+    }
+    return QString::number(v, 'f', 2);
+}
+
+// ---- new test ----
+
+PileNameFault CheckPileName(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return PileNameFault::Empty;
+    if (name.contains(QLatin1String("..")))
+        return PileNameFault::Parent;
+    static const QString forbidden = QStringLiteral(":*?\"<>|");
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return PileNameFault::Separator;
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            return PileNameFault::Control;
+        if (forbidden.contains(c))
+            return PileNameFault::Forbidden;
+    }
+    return PileNameFault::None;
+}
+
+QString PileFilePath(const QString &dataRoot, const QString &projectFolder, const QString &name,
+                     const QString &suffix)
+{
+    if (CheckPileName(name) != PileNameFault::None || dataRoot.isEmpty())
+        return QString();
+    // The project folder comes from the settings or a loaded file: it must be one folder of the root.
+    if (projectFolder.isEmpty() || projectFolder.contains(QLatin1Char('/'))
+        || projectFolder.contains(QLatin1Char('\\')) || projectFolder == QLatin1String(".")
+        || projectFolder == QLatin1String(".."))
+        return QString();
+    const QString project = QDir::cleanPath(QDir(dataRoot).filePath(projectFolder));
+    const QString path = QDir::cleanPath(QDir(project).filePath(name + suffix));
+    const QString prefix = project + QLatin1Char('/');
+    if (!path.startsWith(prefix) || path.mid(prefix.size()).contains(QLatin1Char('/')))
+        return QString();
+    return path;
+}
+
+QString PileNumberOfPath(const QString &path)
+{
+    QString p = path;
+    p.remove(QStringLiteral(".LMO"));
+    p.remove(QStringLiteral(".LMD"));
+    return p.section(QLatin1Char('/'), -1);
+}
+
+int RunStepCount(float startDepthM, int stepMm)
+{
+    if (!std::isfinite(startDepthM) || startDepthM < 0.0f || startDepthM > kMaxStartDepthM
+        || stepMm < kMinStepMm || stepMm > kMaxStepMm)
+        return -1;
+    return Trunc((0.0001 + double(startDepthM)) * 1000.0 / stepMm + 1.0);
+}
+
+// ---- winch panel ----
+
+int LimitWinchSpeed(int speed, bool doubleWinch)
+{
+    if (doubleWinch)
+        return speed > 1500 ? 1500 : speed;
+    return speed <= 999 ? 1000 : speed;
+}
+
+QStringList WinchSpeedChoices(bool doubleWinch)
+{
+    if (doubleWinch)
+        return {QStringLiteral("500"), QStringLiteral("1000"), QStringLiteral("1500")};
+    return {QStringLiteral("1000"), QStringLiteral("1500"), QStringLiteral("2000")};
+}
+
+int TopSwitchIndicator(bool doubleWinch, bool enabled, bool closed)
+{
+    if (!doubleWinch)
+        return 0;
+    if (!enabled)
+        return 3;
+    return closed ? 1 : 2;
+}
+
+double UnbalanceCableLength(int e1, int e2, double wheelMm, double cableMm)
+{
+    const double m = std::min(e1, e2);
+    return m / 1024.0 * (wheelMm + cableMm) * 3.1415926 / 1000.0;
+}
+
+bool NeedsLevelling(int e1, int e2, double wheelMm, double cableMm)
+{
+    return UnbalanceCableLength(e1, e2, wheelMm, cableMm) < 0.8 && std::abs(qint64(e1) - qint64(e2)) > 360;
+}
+
+QString CableLengthText(float depthM, bool marked)
+{
+    const QString text = tr("线缆长度") + QStringLiteral(":%1m").arg(double(depthM), 0, 'f', 2);
+    return marked ? QStringLiteral("*") + text : text;
+}
+
+QString WinchDebugText(qint16 y, qint16 z, int e1, int e2, int v1, int v2)
+{
+    return QStringLiteral("y:%1\nz:%2")
+               .arg(y / 32768.0 * 2000.0, 0, 'f', 4)
+               .arg(z / 32768.0 * 2000.0, 0, 'f', 4)
+        + QStringLiteral("\n") + QStringLiteral("E1:%1\nE2:%2\nV1:%3\nV2:%4").arg(e1).arg(e2).arg(v1).arg(v2);
+}
+
+} // namespace MainRules

@@ -1,0 +1,382 @@
+// The main window against the fake acquisition unit and winch on loopback: construction reaches the
+// idle word, the caption and enable tables applied to the real buttons, the posted events, the gain
+// buttons, the object names and promoted classes, the depth label, quit, and screenshots.
+#include "acquisition/AppModel.h"
+#include "acquisition/RunState.h"
+#include "acquisition/SampleProtocol.h"
+#include "acquisition/engine/LoopFlags.h"
+#include "acquisition/engine/AcqStep.h"
+#include "acquisition/engine/QueryThread.h"
+#include "core/AppPaths.h"
+#include "core/CtrlInfo.h"
+#include "core/Globals.h"
+#include "core/PeerAddress.h"
+#include "fakes/FakeAcquisitionUnit.h"
+#include "fakes/FakeWinch.h"
+#include "fakes/RecordingCommands.h"
+#include "mainwindow/DlgMain.h"
+#include "mainwindow/RunStatePresentation.h"
+#include "mainwindow/views/SegShow.h"
+#include "mainwindow/views/TimeAxis.h"
+#include "mainwindow/views/WaveShow.h"
+#include "ui_DlgMain.h"
+#include "ui_common/DialogRunner.h"
+
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+namespace {
+QStringList gWarnings;
+QtMessageHandler gPrevHandler = nullptr;
+void collect(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
+{
+    if (type == QtWarningMsg)
+        gWarnings << msg;
+    if (gPrevHandler)
+        gPrevHandler(type, ctx, msg);
+}
+} // namespace
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    FakeAcquisitionUnit m_unit;
+    FakeWinch m_winch;
+    std::unique_ptr<CDlgMain> m_window;
+    std::unique_ptr<RecordingCommands> m_commands;
+
+    CDlgMain *window() { return m_window.get(); }
+    Ui::Dialog *ui() { return m_window->ui; }
+
+private slots:
+    void initTestCase()
+    {
+        AppPaths::setProgramDir(m_dir.path());
+        QVERIFY(m_unit.listen());
+        QVERIFY(m_winch.listen());
+        PeerAddress::setOverride(Peer::UnitHost, "127.0.0.1");
+        PeerAddress::setOverride(Peer::UnitPort, QString::number(m_unit.commandPort()));
+        PeerAddress::setOverride(Peer::UnitProgramPort, QString::number(m_unit.programPort()));
+        PeerAddress::setOverride(Peer::WinchHost, "127.0.0.1");
+        PeerAddress::setOverride(Peer::WinchPort, QString::number(m_winch.port()));
+        m_commands.reset(new RecordingCommands);
+        gStyle = qEnvironmentVariableIntValue("PILE_TEST_THEME");
+        gUseDesktopRect = 1;   // as start-up sets it
+        gWarnings.clear();
+        gPrevHandler = qInstallMessageHandler(collect);
+        m_window.reset(new CDlgMain(nullptr));
+        qInstallMessageHandler(gPrevHandler);
+        m_window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    }
+    void cleanupTestCase()
+    {
+        if (m_window) {
+            m_window->Shutdown();
+            m_window.reset();
+        }
+        m_commands.reset();
+        AppPaths::setProgramDir(QString());
+    }
+
+    void constructionReachesTheIdleWord()
+    {
+        QCOMPARE(GetRunState(), 0xF0000004u);
+        QCOMPARE(pMain, window());
+        QCOMPARE(gCtrlInfo.m_iSendType, 2);
+        // The thread polls the unit while paused.
+        QVERIFY(m_unit.waitForRequests('H', 1, 5000) || m_unit.requestCount('A') + m_unit.requestCount('P') > 0);
+        QVERIFY(window()->windowTitle().startsWith(CDlgMain::tr("VOK-ZEP-veroridevu") + "-V 2.1.240719"));
+    }
+
+    void connectSlotsByNameWarnsAboutNothing()
+    {
+        for (const QString &w : gWarnings)
+            QVERIFY2(!w.contains("connectSlotsByName"), qPrintable(w));
+    }
+
+    void objectNamesAndPromotedClasses()
+    {
+        QVERIFY(window()->findChild<CTimeAxis *>("TimeAxis"));
+        QVERIFY(window()->findChild<CWaveShow *>("ShowWave"));
+        QVERIFY(window()->findChild<CSegShow *>("ShowSeg"));
+        QVERIFY(window()->findChild<QWidget *>("ProbeStateWgt"));
+        const QStringList names = {
+            "label_curDataInfo", "PBBattery", "infoFlagBtn", "infoLabel", "label_curDepth", "BtnWinchVisable",
+            "label_upload_msg", "LeftStateWgt", "bTestInWater", "BtnWindInfo", "strSampleTorState", "LeakInfoWidget",
+            "label", "LeakHeight", "label_2", "CurHeight", "WinchCtrlWidget", "strWinchDistance", "BtnWindBack",
+            "BtnWindLeft", "BtnWindStop", "BtnWindAll", "BtnWindGo", "BtnWindRight", "BtnEmergencyPullUp",
+            "BtnWindSpeed", "BtnWindSpeed_2", "BtnWindClear", "strWinchVersion", "BtnPre", "BtnNext",
+            "btns_widget_1", "BtnSet", "BtnSample", "BtnMove", "BtnNew", "BtnModal", "BtnAdjust", "BtnCalibrate",
+            "BtnFix", "BtnAnalysis", "BtnFile", "BtnQuit", "btns_widget_2", "BtnFix2", "BtnQuit_2", "widget_Del",
+            "BtnOpen", "BtnWheelAmend", "PBSpeed"};
+        for (const QString &n : names)
+            QVERIFY2(window()->findChild<QWidget *>(n), qPrintable(n));
+        for (int s = 1; s <= 6; ++s)
+            for (const char *k : {"BtnDelay%1A", "BtnDelay%1B", "BtnGain%1A", "BtnGain%1B"})
+                QVERIFY(window()->findChild<QPushButton *>(QString::fromLatin1(k).arg(s)));
+        // The progress bar now belongs to the window itself.
+        QCOMPARE(ui()->PBSpeed->parentWidget(), static_cast<QWidget *>(window()));
+        QVERIFY(!ui()->widget_Del->isVisible());
+        QVERIFY(!ui()->btns_widget_2->isVisible());
+        QVERIFY(ui()->btns_widget_1->isVisible());
+    }
+
+    void buttonsFollowTheRunState_data()
+    {
+        QTest::addColumn<quint32>("word");
+        for (quint32 w : {0xF0000004u, 0xF4000000u, 0xF6000000u, 0xF6000004u, 0xF7000000u, 0xF7000004u, 0xFA000000u,
+                          0xFA000001u, 0xFA000004u, 0xFC000000u, 0xFC000001u, 0xFC000004u, 0xABCD0000u, 0xABFF0000u,
+                          0xFC000002u, 0xF5000000u})
+            QTest::newRow(qPrintable(QString::number(w, 16))) << w;
+    }
+    void buttonsFollowTheRunState()
+    {
+        QFETCH(quint32, word);
+        using namespace RunStatePresentation;
+        // A known starting point, then the word under test.
+        SetRunState(0xF0000004u);
+        window()->SetBtnEnableByState(0xF0000004u);
+        window()->SetBtnTextByState(0xF0000004u);
+        QPushButton *btns[12] = {ui()->BtnSet, ui()->BtnSample, ui()->BtnNew, ui()->BtnModal, ui()->BtnAdjust,
+                                 ui()->BtnFix, ui()->BtnPre, ui()->BtnNext, nullptr, ui()->BtnAnalysis,
+                                 ui()->BtnFile, ui()->BtnMove};
+        bool before[12];
+        for (int i = 0; i < 12; ++i)
+            before[i] = btns[i] && btns[i]->isEnabled();
+        const QString captionsBefore[4] = {ui()->BtnNew->text(), ui()->BtnSample->text(), ui()->BtnMove->text(),
+                                           ui()->BtnFix->text()};
+        SetRunState(word);
+        QCoreApplication::postEvent(window(), new QEvent(QEvent::Type(1004)));
+        QCoreApplication::sendPostedEvents(window());
+        window()->SetBtnTextByState(word);
+        const std::optional<Enables> e = EnablesFor(word);
+        if (!e) {
+            for (int i = 0; i < 12; ++i)
+                if (btns[i])
+                    QCOMPARE(btns[i]->isEnabled(), before[i]);
+        } else {
+            const bool want[12] = {e->set, e->sample, e->save, e->modal, true, e->fixAuto, e->pre, e->next,
+                                   false, e->analysis, e->file, e->move};
+            for (int i = 0; i < 12; ++i) {
+                if (!btns[i])
+                    continue;
+                bool w = want[i];
+                if ((i == 6 || i == 7) && (gCtrlInfo.m_iDisplayMode == 2 || gCtrlInfo.m_iDisplayMode == 3))
+                    w = false;
+                QCOMPARE(btns[i]->isEnabled(), w);
+            }
+            QCOMPARE(ui()->BtnQuit->isEnabled(), e->file);
+        }
+        const Captions c = CaptionsFor(word);
+        const std::optional<const char *> caps[4] = {c.newText, c.sample, c.move, c.fix};
+        const QPushButton *cb[4] = {ui()->BtnNew, ui()->BtnSample, ui()->BtnMove, ui()->BtnFix};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(cb[i]->text(), caps[i] ? CDlgMain::tr(*caps[i]) : captionsBefore[i]);
+        // The calibration button follows the captions.
+        QCOMPARE(ui()->BtnCalibrate->isVisibleTo(window()),
+                 ui()->BtnNew->text() == CDlgMain::tr("新存(&N)") && ui()->BtnNew->isEnabled());
+    }
+
+    void imageModesHidePaging()
+    {
+        gCtrlInfo.m_iDisplayMode = 2;
+        window()->SetBtnEnableByState(0xFA000004u);
+        QVERIFY(!ui()->BtnPre->isVisibleTo(window()));
+        QVERIFY(!ui()->BtnPre->isEnabled());
+        gCtrlInfo.m_iDisplayMode = 0;
+        window()->SetBtnEnableByState(0xFA000004u);
+        QVERIFY(ui()->BtnPre->isVisibleTo(window()));
+        QVERIFY(ui()->BtnPre->isEnabled());
+        gCtrlInfo.m_iDisplayMode = 2;
+        SetRunState(0xF0000004u);
+        window()->SetBtnEnableByState(0xF0000004u);
+    }
+
+    void progressAndResetEvents()
+    {
+        gProgressValue = 70;
+        QCoreApplication::postEvent(window(), new QEvent(QEvent::Type(1005)));
+        QCoreApplication::sendPostedEvents(window());
+        QCOMPARE(ui()->PBSpeed->value(), 7);
+        QVERIFY(ui()->PBSpeed->styleSheet().contains("#FFFF00"));
+        ui()->ShowWave->m_bCursorMode = true;
+        ui()->ShowSeg->m_bPickEnabled = true;
+        ui()->ShowSeg->m_CurLastIndex = 40;
+        QCoreApplication::postEvent(window(), new QEvent(QEvent::Type(1007)));
+        QCoreApplication::sendPostedEvents(window());
+        QCOMPARE(gProgressValue.load(), 0);
+        QCOMPARE(ui()->PBSpeed->value(), 0);
+        QVERIFY(ui()->PBSpeed->styleSheet().contains("#00FF00"));
+        QVERIFY(!ui()->ShowWave->m_bCursorMode);
+        QVERIFY(!ui()->ShowSeg->m_bPickEnabled);
+        QCOMPARE(ui()->ShowSeg->m_CurLastIndex, 0);
+    }
+
+    void gainButtons_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("gain");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("X up 20") << "BtnGain1A" << 0 << 20 << 40 << true;
+        QTest::newRow("X' down 2000") << "BtnGain2B" << 1 << 2000 << 800 << true;
+        QTest::newRow("Y up at 8000") << "BtnGain3A" << 2 << 8000 << 8000 << false;
+        QTest::newRow("Y' down at 1") << "BtnGain4B" << 3 << 1 << 1 << false;
+        QTest::newRow("X up, not in the table") << "BtnGain1A" << 0 << 3 << 3 << true;
+    }
+    void gainButtons()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, section);
+        QFETCH(int, gain);
+        QFETCH(int, after);
+        QFETCH(bool, saved);
+        gCtrlInfo.ctrlProInfo[section].gain = gain;
+        BuildSampleParam();
+        const QByteArray paramBefore = QByteArray(reinterpret_cast<const char *>(&gSampleParam), sizeof(SampleParam));
+        QFile::remove(CCtrlInfo::GetParaFilePath());
+        ui()->btns_widget_2->show();
+        QMetaObject::invokeMethod(window()->findChild<QPushButton *>(button), "click");
+        QCOMPARE(gCtrlInfo.ctrlProInfo[section].gain, after);
+        QCOMPARE(QFile::exists(CCtrlInfo::GetParaFilePath()), saved);
+        if (saved)
+            QCOMPARE(gCtrlInfoBak.ctrlProInfo[section].gain, after);
+        if (!saved)
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(&gSampleParam), sizeof(SampleParam)), paramBefore);
+        ui()->btns_widget_2->hide();
+    }
+
+    void delayButtonsStayInRange()
+    {
+        for (int i = 0; i < 6; ++i)
+            QMetaObject::invokeMethod(ui()->BtnDelay1A, "click");
+        QCOMPARE(gEnhanceLevel[0].load(), 5);
+        for (int i = 0; i < 7; ++i)
+            QMetaObject::invokeMethod(ui()->BtnDelay1B, "click");
+        QCOMPARE(gEnhanceLevel[0].load(), 0);
+    }
+
+    void fixButtonsSwapTheRows()
+    {
+        SetRunState(0xFA000000u);
+        window()->SetBtnEnableByState(0xFA000000u);
+        QMetaObject::invokeMethod(ui()->BtnFix, "click");
+        QVERIFY(ui()->btns_widget_2->isVisible());
+        QVERIFY(!ui()->btns_widget_1->isVisible());
+        QMetaObject::invokeMethod(ui()->BtnFix2, "click");
+        QVERIFY(ui()->btns_widget_1->isVisible());
+        QVERIFY(!ui()->btns_widget_2->isVisible());
+        QVERIFY(!ui()->widget_Del->isVisible());
+        SetRunState(0xF0000004u);
+        window()->SetBtnEnableByState(0xF0000004u);
+    }
+
+    void wetDryToggleTwiceRestores()
+    {
+        const bool wet = gCtrlInfo.m_bInWater;
+        gCtrlInfo.m_fMudSpeed = 1.2f;
+        QMetaObject::invokeMethod(ui()->bTestInWater, "click");
+        QCOMPARE(gCtrlInfo.m_bInWater, !wet);
+        QMetaObject::invokeMethod(ui()->bTestInWater, "click");
+        QCOMPARE(gCtrlInfo.m_bInWater, wet);
+        QCOMPARE(gCtrlInfo.m_fMudSpeed, wet ? 1.58f : 0.348f);
+        QCOMPARE(ui()->bTestInWater->text(), wet ? CDlgMain::tr("湿孔(&K)") : CDlgMain::tr("干孔(&K)"));
+    }
+
+    void depthLabel_data()
+    {
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<int>("sampleDown");
+        QTest::addColumn<bool>("showDepth");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("depth") << true << 1 << true << "深度20.00米";
+        QTest::newRow("lowering ignores the length view") << true << 1 << false << "深度20.00米";
+        QTest::newRow("measured length") << true << 0 << false << "已测0.00米";
+        QTest::newRow("link down") << false << 1 << true << "采集已断开";
+    }
+    void depthLabel()
+    {
+        QFETCH(bool, linked);
+        QFETCH(int, sampleDown);
+        QFETCH(bool, showDepth);
+        QFETCH(QString, text);
+        if (linked)
+            QTRY_VERIFY_WITH_TIMEOUT(window()->m_pQueryThread->IsLinked(), 8000);
+        else
+            for (char c : QByteArray("FACBPXHS"))
+                m_unit.setFault(c, UnitFault::Silent);
+        if (!linked)
+            QTRY_VERIFY_WITH_TIMEOUT(!window()->m_pQueryThread->IsLinked(), 15000);
+        gCtrlInfo.m_fHoleDepth = 20.0f;
+        gCtrlInfo.m_iSampleDown = sampleDown;
+        window()->m_bShowDepth = showDepth;
+        window()->UpdateStatusLabel();
+        QCOMPARE(ui()->label_curDepth->text(), text);
+        window()->m_bShowDepth = true;
+        m_unit.clearFaults();
+    }
+
+    void firstActivationRunsKillallOnce()
+    {
+        const int before = m_commands->lines().count("killall ZEPL");
+        QVERIFY(before <= 1);
+        QEvent activate(QEvent::WindowActivate);
+        QCoreApplication::sendEvent(window(), &activate);
+        QCoreApplication::sendEvent(window(), &activate);
+        QCOMPARE(m_commands->lines().count("killall ZEPL"), 1);
+    }
+
+    void escapeDoesNotClose()
+    {
+        QTest::keyClick(window(), Qt::Key_Escape);
+        QVERIFY(window()->isVisible());
+    }
+
+    void closeAsksAndStaysOnCancel()
+    {
+        int asked = 0;
+        DialogRunner::ScopedScript script([&](QDialog *) { ++asked; return 0; });
+        window()->close();
+        QCOMPARE(asked, 1);
+        QVERIFY(window()->isVisible());
+    }
+
+    void screenshots()
+    {
+        const QString out = qEnvironmentVariable("PILE_TEST_OUTPUT");
+        if (out.isEmpty())
+            QSKIP("no output folder");
+        QDir().mkpath(out + "/mainwindow");
+        const QSize s = window()->size();
+        const QImage img = window()->grab().toImage();
+        QVERIFY(!img.isNull());
+        img.save(QString("%1/mainwindow/main-%2x%3-%4.png").arg(out).arg(s.width()).arg(s.height())
+                     .arg(gStyle == 1 ? "black" : "white"));
+        // The theme shows in the command row (control: the two themes differ there).
+        const QColor row = img.pixelColor(5, img.height() - 50);
+        QCOMPARE(row, gStyle == 1 ? QColor("#232B3C") : QColor("#ECEEF2"));
+    }
+
+    void quitStopsEverythingQuickly()
+    {
+        DialogRunner::ScopedScript script([](QDialog *) { return 1; });
+        QElapsedTimer t;
+        t.start();
+        QMetaObject::invokeMethod(ui()->BtnQuit, "click");
+        QVERIFY(t.elapsed() < 1500);
+        QCOMPARE(window()->result(), int(QDialog::Accepted));
+        QTRY_VERIFY_WITH_TIMEOUT(!window()->m_pQueryThread->isRunning(), 2000);
+        QVERIFY(m_unit.requestCount('X') >= 1);
+    }
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"
