@@ -1,0 +1,117 @@
+// Saves and reads a 10 000-step, 4-section data file of 2048 samples per wave and prints MB/s for
+// each, beside a plain copy (like cp) and a plain read (like cat) of the same file.
+//   bench_datafiles [folder] [steps]
+#include "tests/datafiles/RunFixture.h"
+
+#include "core/CtrlInfo.h"
+#include "core/SampleDataList.h"
+#include "datafiles/PileFileReader.h"
+#include "datafiles/PileFileWriter.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+namespace {
+double mbps(qint64 bytes, qint64 ns) { return ns > 0 ? (bytes / 1.0e6) / (ns / 1.0e9) : 0.0; }
+
+template <typename F> qint64 bestOf(int runs, F &&f)
+{
+    qint64 best = -1;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        const qint64 ns = t.nsecsElapsed();
+        if (best < 0 || ns < best)
+            best = ns;
+    }
+    return best;
+}
+
+void plainCopy(const QString &from, const QString &to)
+{
+    QFile in(from), out(to);
+    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QByteArray buf(1 << 17, '\0');
+    for (qint64 n; (n = in.read(buf.data(), buf.size())) > 0;)
+        out.write(buf.constData(), n);
+}
+
+qint64 plainRead(const QString &path)
+{
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly))
+        return 0;
+    QByteArray buf(1 << 17, '\0');
+    qint64 sum = 0;
+    for (qint64 n; (n = in.read(buf.data(), buf.size())) > 0;)
+        sum += n;
+    return sum;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
+    const int steps = argc > 2 ? atoi(argv[2]) : 10000;
+    const int waveLen = 2048;
+
+    CCtrlInfo info;
+    info.m_iSampleDown = 0;
+    std::printf("building %d steps x 4 sections x %d samples...\n", steps, waveLen);
+    RunFixture::makeRun(info, {true, true, true, true}, steps, waveLen);
+    // A hole lifted from 20 m: depths fall step by step.
+    for (int s = 0; s < 4; ++s) {
+        int j = 0;
+        for (SampleNode *p = gSampleData[s]->HeadNode; p; p = p->Next, ++j)
+            p->Depth = 20.0f * float(steps - j) / float(steps);
+    }
+    const QString base = folder + "/bench";
+    const QString path = base + ".LMO";
+
+    bool ok = true;
+    const qint64 saveNs = bestOf(3, [&] { ok = ok && PileFile::Save(info, base, true, nullptr, false, 0); });
+    const qint64 size = QFileInfo(path).size();
+    RunFixture::clearLists();
+
+    // Only the read is timed: the lists are made before and dropped after.
+    int stepsRead = 0;
+    qint64 readNs = -1;
+    for (int run = 0; run < 3; ++run) {
+        CCtrlInfo r;
+        RunFixture::newLists(gSampleData, waveLen);
+        QElapsedTimer t;
+        t.start();
+        ok = ok && ReadPileFile(r, path, nullptr);
+        const qint64 ns = t.nsecsElapsed();
+        if (readNs < 0 || ns < readNs)
+            readNs = ns;
+        stepsRead = 0;
+        for (int s = 0; s < 4; ++s)
+            stepsRead += gFileSampleData[s]->SampleTotal;
+        RunFixture::clearLists();
+    }
+    ok = ok && stepsRead == 4 * steps;
+    const qint64 copyNs = bestOf(3, [&] { plainCopy(path, folder + "/bench-copy.bin"); });
+    const qint64 catNs = bestOf(3, [&] { plainRead(path); });
+
+    std::printf("file: %s, %.1f MB%s\n", qPrintable(path), size / 1.0e6, ok ? "" : "  (A STEP FAILED)");
+    std::printf("save (no sync)   %8.1f MB/s   %7.1f ms\n", mbps(size, saveNs), saveNs / 1.0e6);
+    std::printf("plain copy (cp)  %8.1f MB/s   %7.1f ms   save/copy time %.2fx\n", mbps(size, copyNs),
+                copyNs / 1.0e6, double(saveNs) / copyNs);
+    std::printf("read             %8.1f MB/s   %7.1f ms\n", mbps(size, readNs), readNs / 1.0e6);
+    std::printf("plain read (cat) %8.1f MB/s   %7.1f ms   read/cat time %.2fx\n", mbps(size, catNs),
+                catNs / 1.0e6, double(readNs) / catNs);
+    QFile::remove(folder + "/bench-copy.bin");
+    if (argc <= 1)
+        QFile::remove(path);
+    return ok ? 0 : 1;
+}
