@@ -32,6 +32,28 @@ float stepMetres() { return float(gCtrlInfo.m_iStep) / 1000.0f; }
 
 int nodeWaveLen(const SampleNode *node) { return SampleNodeCapacity(node, gCtrlInfo.m_iWaveLen); }
 
+// Fills a rectangle (edges included) in one colour: straight into the picture's memory when the
+// painter draws on a 32-bit image without a transform, else through the painter.
+void FillSpan(QPainter &p, const QRect &r, QRgb colour)
+{
+    QPaintDevice *dev = p.device();
+    if (dev && dev->devType() == QInternal::Image && !p.transform().isScaling() && p.transform().isIdentity()) {
+        auto *img = static_cast<QImage *>(dev);
+        if (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied) {
+            const QRect c = r.normalized().intersected(img->rect());
+            if (c.isEmpty())
+                return;
+            const QRgb v = colour | 0xFF000000u;
+            for (int y = c.top(); y <= c.bottom(); ++y) {
+                QRgb *line = reinterpret_cast<QRgb *>(img->scanLine(y));
+                std::fill(line + c.left(), line + c.right() + 1, v);
+            }
+            return;
+        }
+    }
+    p.fillRect(r.normalized(), QColor::fromRgb(colour));
+}
+
 QFont scaleFont()
 {
     QFont f(QStringLiteral("思源黑体 CN Regular"));
@@ -446,28 +468,32 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
                 amax = std::max(amax, std::abs(buf[i] - 2047));
             const int L = laneLeft(lane), w = m_segLaneWidth;
             const int y0 = int(Y - R), y1 = int(Y + R);
-            auto colourOf = [&](int idx) {
-                return grey ? QColor(255 - idx, 255 - idx, 255 - idx) : QColor::fromRgb(m_colorTable[idx]);
+            auto colourOf = [&](int idx) -> QRgb {
+                return grey ? qRgb(255 - idx, 255 - idx, 255 - idx) : m_colorTable[idx];
+            };
+            // Equal colours along the row are one cell; cells are spans written straight into the
+            // picture (a row has up to a few thousand of them).
+            auto fillCell = [&](int start, int i, int idx) {
+                const int xa = L + int((float(start) - 0.5f) * float(w) / float(n));
+                const int xb = L + int((float(i) + 0.5f) * float(w) / float(n));
+                FillSpan(p, QRect(QPoint(xa, y0), QPoint(xb, y1)), colourOf(idx));
             };
             int runStart = 0;
             int runIdx = colourIndex(buf[0], amax, mud);
             for (int i = 1; i < n; ++i) {
                 const int idx = colourIndex(buf[i], amax, mud);
                 if (idx != runIdx) {
-                    const int xa = L + int((float(runStart) - 0.5f) * float(w) / float(n));
-                    const int xb = L + int((float(i) + 0.5f) * float(w) / float(n));
-                    p.fillRect(QRect(QPoint(xa, y0), QPoint(xb, y1)), colourOf(runIdx));
+                    fillCell(runStart, i, runIdx);
                     runStart = i;
                     runIdx = idx;
                 }
                 if (i == n - 1) {
-                    const int xa = L + int((float(runStart) - 0.5f) * float(w) / float(n));
-                    const int xb = L + int((float(i) + 0.5f) * float(w) / float(n));
-                    p.fillRect(QRect(QPoint(xa, y0), QPoint(xb, y1)), colourOf(runIdx));
+                    fillCell(runStart, i, runIdx);
+                    fillCell(i, i, runIdx);
                 }
             }
             if (n == 1)
-                p.fillRect(QRect(QPoint(L, y0), QPoint(L + w, y1)), colourOf(runIdx));
+                fillCell(0, 0, runIdx);
         }
         m_preSegImgPixNodeIndexMax = r;
         if (incremental && (m_updataSegView || m_isUpdataSegView) && r < m_CurLastIndex && r < first->SampleTotal - 1) {

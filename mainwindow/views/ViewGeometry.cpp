@@ -275,27 +275,34 @@ void waveEnvelope(int32_t *out, const uint16_t *wave, int count)
 {
     if (!out || !wave || count <= 0)
         return;
-    const size_t len = size_t(count);
-    std::vector<double> e(len), up(len), lo(len);
-    for (int i = 0; i < count; ++i)
-        e[size_t(i)] = double(wave[i]) - 2047.0;
-    up[0] = lo[0] = e[0];
-    up[size_t(count - 1)] = lo[size_t(count - 1)] = e[size_t(count - 1)];
+    // Work buffers kept between calls: the section view asks for one envelope per lane and row.
+    thread_local std::vector<float> up, lo;
+    up.resize(size_t(count));
+    lo.resize(size_t(count));
+    auto e = [wave](int i) { return float(int(wave[i]) - 2047); };
+    up[0] = lo[0] = e(0);
+    up[size_t(count - 1)] = lo[size_t(count - 1)] = e(count - 1);
     int lastMax = 0, lastMin = 0;
-    auto fill = [](std::vector<double> &v, int a, int b) {
-        for (int k = a + 1; k < b; ++k)
-            v[size_t(k)] = v[size_t(a)] + (v[size_t(b)] - v[size_t(a)]) * double(k - a) / double(b - a);
+    auto fill = [](std::vector<float> &v, int a, int b) {
+        if (b - a < 2)
+            return;
+        const float step = (v[size_t(b)] - v[size_t(a)]) / float(b - a);
+        float x = v[size_t(a)];
+        for (int k = a + 1; k < b; ++k) {
+            x += step;
+            v[size_t(k)] = x;
+        }
     };
     for (int i = 2; i <= count - 3; ++i) {
-        const double x = e[size_t(i)];
-        const double n1 = e[size_t(i - 1)], n2 = e[size_t(i - 2)], n3 = e[size_t(i + 1)], n4 = e[size_t(i + 2)];
+        const int x = wave[i];
+        const int n1 = wave[i - 1], n2 = wave[i - 2], n3 = wave[i + 1], n4 = wave[i + 2];
         if (x >= n1 && x >= n2 && x >= n3 && x >= n4) {
-            up[size_t(i)] = x;
+            up[size_t(i)] = e(i);
             fill(up, lastMax, i);
             lastMax = i;
         }
         if (x <= n1 && x <= n2 && x <= n3 && x <= n4) {
-            lo[size_t(i)] = x;
+            lo[size_t(i)] = e(i);
             fill(lo, lastMin, i);
             lastMin = i;
         }
@@ -305,8 +312,8 @@ void waveEnvelope(int32_t *out, const uint16_t *wave, int count)
         fill(lo, lastMin, count - 1);
     }
     for (int i = 0; i < count; ++i) {
-        const double d = std::min(std::fabs(up[size_t(i)] - lo[size_t(i)]), 4095.0);
-        out[i] = int32_t(std::trunc(d / 2.0 + 2047.0));
+        const float d = std::min(std::fabs(up[size_t(i)] - lo[size_t(i)]), 4095.0f);
+        out[i] = int32_t(d / 2.0f + 2047.0f);
     }
 }
 

@@ -1,0 +1,91 @@
+// Drawing cost of the live views: one full repaint of the wave view (4 x 2048 points at 1024x768)
+// and one new row of the section image, in microseconds.
+#include "core/CtrlInfo.h"
+#include "core/SampleDataList.h"
+#include "mainwindow/views/SegShow.h"
+#include "mainwindow/views/WaveShow.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+namespace {
+void buildLists(int steps)
+{
+    SampleListsLocker lock;
+    std::vector<quint16> wave(2048);
+    for (int s = 0; s < 4; ++s) {
+        delete gSampleData[s];
+        auto *list = new CSampleDataList;
+        list->SetSampleLen(2048);
+        list->SetInterval(2.0f);
+        for (int i = 0; i < steps; ++i) {
+            const int onset = 400 + (i % 50) + 10 * s;
+            for (int j = 0; j < 2048; ++j)
+                wave[size_t(j)] = quint16(2048 + (j >= onset ? int(1500 * std::sin((j - onset) * 0.3) * std::exp(-(j - onset) / 60.0)) : 0));
+            list->AddWaveNode(wave.data(), 20.0f - 0.1f * float(i), 0.f, 0.f, 200.f, 2048);
+            SampleNode *n = list->GetNode(list->SampleTotal - 1);
+            n->ArrivalIndex = onset;
+            n->Velocity = 1.5f;
+        }
+        gSampleData[s] = list;
+    }
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    gCtrlInfo.m_iWaveLen = 2048;
+    gCtrlInfo.m_fInterval = 2.0f;
+    gCtrlInfo.m_fHoleDepth = gCtrlInfo.m_fPipeDepth = 20.0f;
+    gCtrlInfo.m_iStep = 100;
+    gCtrlInfo.m_bDigitalFilter = false;
+    for (int s = 0; s < 5; ++s)
+        gCtrlInfo.ctrlProInfo[s].bShow = s < 4;
+    buildLists(201);
+
+    CWaveShow wave;
+    wave.resize(1024, 180);
+    wave.InitLayout();
+    QImage target(1024, 180, QImage::Format_ARGB32_Premultiplied);
+    const int frames = 300;
+    QElapsedTimer t;
+    t.start();
+    for (int i = 0; i < frames; ++i)
+        wave.render(&target);
+    const double waveUs = double(t.nsecsElapsed()) / 1000.0 / frames;
+
+    // New image rows: a picture that is complete up to the last row paints only the new one.
+    gCtrlInfo.m_iDisplayMode = 2;
+    CSegShow seg;
+    seg.setGeometry(0, 0, 1024, 520);
+    seg.InitLayout();
+    seg.m_updataSegView = true;
+    seg.DrawSegView();
+    const int rows = 200;
+    auto rebuild = [&](int painted) {
+        seg.m_preSegImgPixNodeIndexMax = painted;
+        seg.m_bRebuildPix = false;
+        seg.m_updataSegView = true;
+        seg.m_isUpdataSegView = false;
+        t.restart();
+        seg.DrawSegView();
+        return double(t.nsecsElapsed());
+    };
+    double withRow = 0, withoutRow = 0;
+    for (int i = 0; i < rows; ++i) {
+        withRow += rebuild(199);      // the last row is new
+        withoutRow += rebuild(200);   // nothing new: frame and scales only
+    }
+    const double rowNs = withRow - withoutRow;
+    std::printf("wave view full repaint (4 x 2048 points, 1024 px): %.1f us\n", waveUs);
+    std::printf("section view rebuild without new rows (frame, bands, scales): %.1f us\n", withoutRow / 1000.0 / rows);
+    std::printf("one new section-image row (4 lanes): %.1f us\n", rowNs / 1000.0 / rows);
+    return 0;
+}
