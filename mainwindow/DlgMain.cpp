@@ -11,6 +11,7 @@
 #include "core/Globals.h"
 #include "core/PlatformCommands.h"
 #include "core/SampleDataList.h"
+#include "mainwindow/DlgLeak.h"
 #include "mainwindow/RunStatePresentation.h"
 #include "mainwindow/views/SegShow.h"
 #include "mainwindow/views/TimeAxis.h"
@@ -87,6 +88,7 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
     dlgPprogress = new CDlgPprogress(nullptr);
     m_pTimeAxis = nullptr;
     m_strOpenFile.clear();
+    m_dlgLeak = std::make_shared<CDlgLeak>();
     ui->setupUi(this);
 
     // 2. style

@@ -8,6 +8,8 @@
 #include <QDialog>
 #include <QThread>
 
+#include <memory>
+
 class QLabel;
 class QProgressBar;
 class QTimer;
@@ -19,6 +21,8 @@ class CDlgProgressDouble;
 class CWaveShow;
 class CSegShow;
 class CTimeAxis;
+class CAcqControl;
+class CDlgLeak;
 namespace Ui {
 class Dialog;
 }
@@ -96,30 +100,103 @@ public:
     // ==== test flow: new test, sampling, saving, lifting, winch panel, missed points, launchers ====
     // (implemented in the DlgMain*.cpp files of those areas)
     float m_savedDelays[5] = {0, 0, 0, 0, 0};
+    // One save prompt at a time, whether New or the end of the run opened it.
     bool m_bSavePromptOpen = false;
     int m_iLiftTicks = 0;
     QTimer *m_pLiftTimer = nullptr;
-    QWidget *m_pWheelAmendDlg = nullptr;
+    QWidget *m_pWheelAmendDlg = nullptr;   // a CDlgWheelDiameterAmendInRunning, made on first use
+    std::shared_ptr<CDlgLeak> m_dlgLeak;
+    QString m_strLastLabelMsg;
+    // The upload-message flag: the tip line shows while a test uploads as it samples.
+    static bool s_bUploadMsg;
 
-    void InitLiftTimer(int mode);
+    // The acquisition thread as the flow drives it; a test may install a recording control.
+    CAcqControl *Acq();
+    void SetAcqControl(CAcqControl *control);
+
+    // 6.103 test flow
     void InitSampleDataList(int sampleLen) override;
-    void InitWinchPanel();
-    bool HandleWinchKeys(QEvent *event);
-    void ShowNodeInfo(int nodeIndex, int a, int b) override;
-    void UploadSavedFile(bool saved) override;
     void RestartQueryThread() override;
     void ResetAfterSave() override;
+    bool StartNewFileUpload();
+    bool IsLastNameEmpty();
+    // 6.104 saved files and upload hand-off
+    void OpenFile(const QString &path);
+    void CloseFile();
+    bool LoadFileForUpload(const QString &path);
+    void UploadSavedFile(bool saved) override;
     void OnReadFileProgress(int value, int maximum) override;
+    // 6.110 lifting
+    void InitLiftTimer(bool fast);
+    // 6.111 winch panel
+    void InitWinchPanel();
+    void UpdateWinchPanel();
+    bool HandleWinchKeys(QEvent *event);
+    // 6.112 missed points
+    void ShowLeakInfo(int curHeight, int leakHeight);
+    // 6.113 launchers
+    void ShowNodeInfo(int nodeIndex, int a, int b) override;
+    void UpdatePageButtons();
 
 public slots:
+    void on_BtnNew_clicked();
+    void on_BtnSample_clicked();
+    void on_BtnMove_clicked();
+    void UpdateTime();
     void OnHandleLeakPoint(int curHeight, int lHeight);
     void OnCurHeight(int curHeight, int lHeight);
     void OnLeakOver();
     void OnQueryThreadFinish(int type);
-    void PopupMsgDlg(QString str, int iSendTo, int iSource, bool bEnableCancel);
+    void PopupMsgDlg(QString str, int iSendTo = 1, int iSource = 0, bool bEnableCancel = false);
     void sUploadStateChanged();
+    void SetBeginUploadBtnEnable(bool bl = true);
     void WinchStateChanged();
     void WinchConnectStateChanged();
+    void on_BtnWindBack_clicked();
+    void on_BtnWindGo_clicked();
+    void on_BtnWindStop_clicked();
+    void on_BtnWindAll_clicked();
+    void on_BtnWindLeft_clicked();
+    void on_BtnWindRight_clicked();
+    void on_BtnEmergencyPullUp_clicked();
+    void on_BtnWindSpeed_clicked();
+    void on_BtnWindSpeed_2_clicked();
+    void on_BtnWindClear_clicked();
+    void on_BtnWinchVisable_clicked();
+    void on_BtnSet_clicked();
+    void on_BtnModal_clicked();
+    void on_BtnAdjust_clicked();
+    void on_BtnFile_clicked();
+    void on_BtnAnalysis_clicked();
+    void on_BtnCalibrate_clicked();
+    void on_BtnWheelAmend_clicked();
+    void on_BtnNext_clicked();
+    void on_BtnPre_clicked();
+
+private:
+    void RefreshButtons();
+    void SetCursorMode(bool on);
+    void ResetSegPages();
+    void ShowMessage(const QString &text);
+    // Fresh run lists with one uncounted node per depth step; false (operator told) when the
+    // settings are out of range or memory runs out.
+    bool RemakeRunLists();
+    // Runs the save prompt; true when the operator went back to the test.
+    bool RunSavePrompt(bool returnAllowed);
+    void FinishTest();
+    void ClearRunCorrections();
+    bool IsFileShownCaption() const;
+    bool IsWinchModeApplied() const;
+    void SendWinchCmd();
+    void ChooseWinchSpeed(bool second);
+    void SetProbeTopSwitches(int first, int second);
+    void OpenWinchDebug();
+
+    CAcqControl *m_pAcq = nullptr;
+    std::shared_ptr<CAcqControl> m_pOwnAcq;
+    QueryThread *m_pOwnAcqThread = nullptr;
+
+public:
     // ==== end of the test-flow block ====
 
 public slots:

@@ -1,0 +1,162 @@
+#include "setup/CDlgCalibrate.h"
+
+#include "core/CtrlInfo.h"
+#include "settings/OverlaySkeleton.h"
+#include "ui_common/CDlgNumKey.h"
+#include "ui_common/DialogFrame.h"
+#include "ui_common/DialogRunner.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <cmath>
+
+CDlgCalibrate::CDlgCalibrate(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
+{
+    setObjectName(QStringLiteral("CDlgCalibrate"));
+    setModal(true);
+    QWidget *client = OverlaySkeleton::Build(this, tr("标定"), 760);
+    auto *grid = new QGridLayout;
+    lineEdit_Diameter = new QLineEdit(client);
+    lineEdit_Diameter->setObjectName(QStringLiteral("lineEdit_Diameter"));
+    grid->addWidget(new QLabel(tr("孔径(mm):"), client), 0, 0);
+    grid->addWidget(lineEdit_Diameter, 0, 1);
+    const QString spans[4] = {tr("面X跨距(mm):"), tr("面X'跨距(mm):"), tr("面Y跨距(mm):"), tr("面Y'跨距(mm):")};
+    for (int i = 0; i < 4; ++i) {
+        lineEdit_T[i] = new QLineEdit(client);
+        lineEdit_T[i]->setObjectName(QStringLiteral("lineEdit_T_%1").arg(i + 1));
+        lineEdit_T[i]->setEnabled(false);
+        grid->addWidget(new QLabel(spans[i], client), 1 + i / 2, (i % 2) * 2);
+        grid->addWidget(lineEdit_T[i], 1 + i / 2, (i % 2) * 2 + 1);
+    }
+    const QString choices[3] = {QStringLiteral("X-X' Y-Y'"), QStringLiteral("X-X'"), QStringLiteral("Y-Y'")};
+    auto *radios = new QHBoxLayout;
+    for (int c = 0; c < 3; ++c) {
+        radioButton[c] = new QRadioButton(choices[c], client);
+        radioButton[c]->setObjectName(QStringLiteral("radioButton_%1").arg(c + 1));
+        radios->addWidget(radioButton[c]);
+        connect(radioButton[c], &QRadioButton::clicked, this, [this, c] { OnChannel(c); });
+    }
+    lineEdit_V = new QLineEdit(client);
+    lineEdit_V->setObjectName(QStringLiteral("lineEdit_V"));
+    lineEdit_V->setEnabled(false);
+    lineEdit_V->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
+    auto *result = new QHBoxLayout;
+    result->addWidget(new QLabel(tr("泥浆声速(km/s):"), client));
+    result->addWidget(lineEdit_V);
+    BtnRetry = new QPushButton(tr("重新标定"), client);
+    BtnRetry->setObjectName(QStringLiteral("BtnRetry"));
+    BtnOK = new QPushButton(tr("确定"), client);
+    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BtnRetry);
+    buttons->addWidget(BtnOK);
+    auto *layout = new QVBoxLayout(client);
+    layout->addLayout(grid);
+    layout->addLayout(radios);
+    layout->addLayout(result);
+    layout->addLayout(buttons);
+    QMetaObject::connectSlotsByName(this);
+    DialogFrame::applyOverlay(this);
+
+    lineEdit_Diameter->installEventFilter(this);
+    m_fSpeed = gCtrlInfo.m_fMudSpeed;
+    m_iDiameter = gCtrlInfo.m_iHoleDiameter;
+    ShowValues();
+}
+
+CDlgCalibrate::~CDlgCalibrate() = default;
+
+float CDlgCalibrate::SpeedOf(int diameterMm, const int times[4], int channel)
+{
+    const qint32 a = times[2] + times[3], b = times[1] - times[0];
+    const qint32 c = times[0] + times[1], e = times[3] - times[2];
+    const float f = float(std::sqrt(double(a) * a + double(b) * b));
+    const float h = float(std::sqrt(double(c) * c + double(e) * e));
+    const float s = f + h;
+    const float both = s > 0.0f ? float(4.0 * diameterMm / double(s)) : 0.3f;
+    if (channel == 1)
+        return float(2.0 * diameterMm / double(c));
+    if (channel == 2)
+        return float(2.0 * diameterMm / double(a));
+    return both;
+}
+
+bool CDlgCalibrate::SpeedInRange(float v) { return double(v) > 0.3 && v <= 10.0f; }
+
+void CDlgCalibrate::ShowValues()
+{
+    lineEdit_Diameter->setText(QString::number(m_iDiameter));
+    for (int i = 0; i < 4; ++i)
+        lineEdit_T[i]->setText(QString::number(double(CCtrlInfo::TimeToDistance(m_fSpeed, float(m_iTime[i]))), 'g', 6));
+    lineEdit_V->setText(QString::number(double(m_fSpeed), 'g', 6));
+    SetChannelRadio();
+}
+
+void CDlgCalibrate::SetChannelRadio()
+{
+    for (int c = 0; c < 3; ++c)
+        radioButton[c]->setChecked(gCtrlInfo.m_iCalibChannel == c);
+}
+
+void CDlgCalibrate::ReadFields()
+{
+    bool ok = false;
+    const int d = lineEdit_Diameter->text().toInt(&ok);
+    m_iDiameter = ok ? d : 0;
+    for (int c = 0; c < 3; ++c) {
+        if (radioButton[c]->isChecked())
+            gCtrlInfo.m_iCalibChannel = c;
+    }
+}
+
+void CDlgCalibrate::Calibrate()
+{
+    ReadFields();
+    const float v = SpeedOf(m_iDiameter, m_iTime, gCtrlInfo.m_iCalibChannel);
+    if (SpeedInRange(v)) {
+        m_fSpeed = v;
+        ShowValues();
+    } else {
+        lineEdit_V->setText(QString::number(double(v), 'g', 6) + tr(" 不在 0.3-10km/s 范围内,请重新标定"));
+    }
+}
+
+bool CDlgCalibrate::eventFilter(QObject *obj, QEvent *event)
+{
+    if (obj == lineEdit_Diameter && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton && lineEdit_Diameter->isEnabled()) {
+        CDlgNumKey pad(tr("孔径"), lineEdit_Diameter->text(), 0.0f, 0.0f);
+        pad.SetDotSignEnabled(false, false);
+        if (DialogRunner::exec(&pad) == 1) {
+            lineEdit_Diameter->setText(QStringLiteral("%1").arg(double(pad.m_fValue), 0, 'f', 0));
+            Calibrate();
+        }
+        return true;
+    }
+    return QDialog::eventFilter(obj, event);
+}
+
+void CDlgCalibrate::OnChannel(int channel)
+{
+    gCtrlInfo.m_iCalibChannel = channel;
+    SetChannelRadio();
+    Calibrate();
+}
+
+void CDlgCalibrate::on_BtnRetry_clicked() { reject(); }
+
+void CDlgCalibrate::on_BtnOK_clicked()
+{
+    if (m_fSpeed != gCtrlInfo.m_fMudSpeed) {
+        gCtrlInfo.m_fMudSpeed = m_fSpeed;
+        gCtrlInfo.SaveParaFile();
+        gCtrlInfoBak = gCtrlInfo;
+    }
+    done(1);
+}

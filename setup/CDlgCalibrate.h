@@ -1,0 +1,47 @@
+#pragma once
+// Mud sound-speed calibration: the speed of the mud from a hole of known diameter and the round-trip
+// echo times the operator marked on X, X', Y and Y'. OK stores a changed speed (parameter file and
+// gCtrlInfoBak) and accepts; Retry rejects (the main window stays in calibration mode).
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+class CDlgCalibrate : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CDlgCalibrate(QWidget *parent = nullptr);
+    ~CDlgCalibrate() override;
+
+    // The speed (km/s) for a diameter (mm), the four times (us) and a channel choice (0 both pairs,
+    // 1 X-X', 2 Y-Y').
+    static float SpeedOf(int diameterMm, const int times[4], int channel);
+    // The accepted range (0.3, 10] km/s.
+    static bool SpeedInRange(float v);
+
+    void ShowValues();
+    void SetChannelRadio();
+    void ReadFields();
+    void Calibrate();
+
+    int m_iDiameter = 0;
+    int m_iTime[4] = {0, 0, 0, 0};
+    float m_fSpeed = 0.0f;
+
+    QLineEdit *lineEdit_Diameter = nullptr;
+    QLineEdit *lineEdit_T[4] = {};
+    QLineEdit *lineEdit_V = nullptr;
+    QRadioButton *radioButton[3] = {};
+    QPushButton *BtnRetry = nullptr;
+    QPushButton *BtnOK = nullptr;
+
+protected:
+    bool eventFilter(QObject *obj, QEvent *event) override;
+
+private slots:
+    void on_BtnRetry_clicked();
+    void on_BtnOK_clicked();
+    void OnChannel(int channel);
+};
