@@ -432,34 +432,50 @@ quint8 ReadSampleDataSock(quint16 byteCount, qint16 *dest, quint16 &height, bool
 
     if (useRecordedHeight)
         height = quint16(GetCurHeight() & 0xFFFF);
-    if (rc < 0 || received < h || !ProbeFrame::IsValidAnswer(answer.constData(), received, 'S'))
-        return 0;
-
-    const char *a = answer.constData();
-    const quint16 status = ProbeFrame::Word(a + 6);
-    height = useRecordedHeight ? quint16(GetCurHeight() & 0xFFFF) : ProbeFrame::Word(a + 8);
-    const qint16 init = s16(a + 22);
-    if (init != 1)
-        ACQ_TRACE() << "nInitSet:" << init;
-    initialised = init != 0;
-    CAppModel::Instance()->UpdateProbeState(s16(a + 10), s16(a + 12), s16(a + 14), s16(a + 16),
-                                            s16(a + 18), s16(a + 20));
-
     const int room = destBytes < 0 ? int(byteCount) : destBytes;
-    if (!fourWave) {
-        if (rc > 0 && status > 0 && received > 24 && received == total && dest) {
-            const int n = qMin(total - 24, room);
-            std::memcpy(dest, a + 24, size_t(qMax(n, 0)));
-        }
-    } else {
+    if (fourWave)
         ACQ_TRACE() << "total Size:" << total << " ,recvLden:" << received;
-        if (received == total && a[total - 1] == 'E' && rc > 0 && status > 0 && received > 25 && dest) {
-            ACQ_TRACE() << "sample";
-            const int n = qMin(total - 25, room);
-            std::memcpy(dest, a + 24, size_t(qMax(n, 0)));
+    const ProbeFrame::SampleAnswer a = ProbeFrame::TakeSampleAnswer(
+        answer.constData(), rc > 0 ? received : 0, total, fourWave, rc, reinterpret_cast<char *>(dest), room);
+    if (!a.valid)
+        return 0;
+    height = useRecordedHeight ? quint16(GetCurHeight() & 0xFFFF) : a.height;
+    if (a.init != 1)
+        ACQ_TRACE() << "nInitSet:" << a.init;
+    initialised = a.init != 0;
+    CAppModel::Instance()->UpdateProbeState(a.words[0], a.words[1], a.words[2], a.words[3], a.words[4],
+                                            a.words[5]);
+    if (fourWave && a.copied)
+        ACQ_TRACE() << "sample";
+    return a.result;
+}
+
+ProbeFrame::SampleAnswer ProbeFrame::TakeSampleAnswer(const char *a, int received, int total, bool fourWave,
+                                                      int rc, char *dest, int room)
+{
+    SampleAnswer out;
+    const int h = fourWave ? kFourWaveHeader : kSixWaveHeader;
+    if (rc < 0 || !a || received < h || !IsValidAnswer(a, received, 'S'))
+        return out;
+    out.valid = true;
+    out.result = quint8(a[6]);
+    out.status = Word(a + 6);
+    out.height = Word(a + 8);
+    for (int i = 0; i < 6; ++i)
+        out.words[i] = s16(a + 10 + 2 * i);
+    out.init = s16(a + 22);
+    // Only a complete answer of the expected length is copied, and never more than the room.
+    const bool complete = rc > 0 && out.status > 0 && received == total && dest;
+    if (!fourWave) {
+        if (complete && received > kSixWaveHeader) {
+            std::memcpy(dest, a + kSixWaveHeader, size_t(qBound(0, total - kSixWaveHeader, room)));
+            out.copied = true;
         }
+    } else if (complete && received > kFourWaveHeader && a[total - 1] == 'E') {
+        std::memcpy(dest, a + kSixWaveHeader, size_t(qBound(0, total - kFourWaveHeader, room)));
+        out.copied = true;
     }
-    return quint8(a[6]);
+    return out;
 }
 
 int SendSampleBoxProgram(const QString &path)

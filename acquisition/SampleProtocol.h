@@ -78,6 +78,20 @@ bool IsValidAnswer(const char *answer, int length, char letter);
 // Expected length of an 'S' answer for a byte count: 24 + n, or 25 + n/6*4 in the four-wave form.
 int SampleAnswerLength(quint16 byteCount, bool fourWave);
 quint16 Word(const char *p);
+
+// What an 'S' answer carries. received: bytes taken (0 when none came); total: the expected length;
+// rc: the client's result. The wave data go to dest (room bytes) only when the answer is complete.
+struct SampleAnswer {
+    bool valid = false;       // magic, letter and at least the header
+    quint8 result = 0;        // byte 6
+    quint16 status = 0;       // bytes 6-7
+    quint16 height = 0;       // bytes 8-9, cm
+    qint16 words[6] = {};     // probe state: accX, accY, accZ, angleX, angleY, rotation
+    qint16 init = 0;          // bytes 22-23
+    bool copied = false;
+};
+SampleAnswer TakeSampleAnswer(const char *answer, int received, int total, bool fourWave, int rc, char *dest,
+                              int room);
 } // namespace ProbeFrame
 
 // ---- link ----
