@@ -28,7 +28,7 @@ bool PlatformCommands::isDestructive(const QString &program)
 {
     static const QStringList kDestructive = {"reboot", "killall", "ifconfig", "mount", "umount",
                                              "udhcpc", "poweroff", "hwclock", "date", "iwconfig",
-                                             "wpa_supplicant", "route"};
+                                             "wpa_supplicant", "wpa_cli", "route"};
     return kDestructive.contains(QFileInfo(program).fileName());
 }
 
