@@ -231,11 +231,31 @@ extern std::atomic<int> gStoredSteps;
 // The one lock of the three list sets (see the top of this file).
 QRecursiveMutex &SampleListsMutex();
 
+// ThreadSanitizer cannot see inside the (uninstrumented) recursive mutex of the toolkit; in a
+// -fsanitize=thread build the locker tells it what the lock orders.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void *addr);
+extern "C" void __tsan_release(void *addr);
+#define SAMPLE_LISTS_TSAN_ACQUIRE() __tsan_acquire(&SampleListsMutex())
+#define SAMPLE_LISTS_TSAN_RELEASE() __tsan_release(&SampleListsMutex())
+#else
+#define SAMPLE_LISTS_TSAN_ACQUIRE() ((void)0)
+#define SAMPLE_LISTS_TSAN_RELEASE() ((void)0)
+#endif
+
 class SampleListsLocker
 {
 public:
-    SampleListsLocker() : m_locked(true) { SampleListsMutex().lock(); }
-    explicit SampleListsLocker(int timeoutMs) : m_locked(SampleListsMutex().tryLock(timeoutMs)) {}
+    SampleListsLocker() : m_locked(true)
+    {
+        SampleListsMutex().lock();
+        SAMPLE_LISTS_TSAN_ACQUIRE();
+    }
+    explicit SampleListsLocker(int timeoutMs) : m_locked(SampleListsMutex().tryLock(timeoutMs))
+    {
+        if (m_locked)
+            SAMPLE_LISTS_TSAN_ACQUIRE();
+    }
     ~SampleListsLocker() { unlock(); }
     SampleListsLocker(const SampleListsLocker &) = delete;
     SampleListsLocker &operator=(const SampleListsLocker &) = delete;
@@ -244,6 +264,7 @@ public:
     {
         if (m_locked) {
             m_locked = false;
+            SAMPLE_LISTS_TSAN_RELEASE();
             SampleListsMutex().unlock();
         }
     }

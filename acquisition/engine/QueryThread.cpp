@@ -43,7 +43,7 @@ QueryThread::~QueryThread()
 {
     m_bPause = true;
     m_bStop = true;
-    if (!wait(3000))
+    if (!wait(3000) || m_bRunning)
         qCWarning(lcEngine) << "QueryThread: the loop did not end in time";
 }
 
