@@ -107,6 +107,7 @@ private slots:
         QVERIFY(window()->findChild<CWaveShow *>("ShowWave"));
         QVERIFY(window()->findChild<CSegShow *>("ShowSeg"));
         QVERIFY(window()->findChild<QWidget *>("ProbeStateWgt"));
+        QCOMPARE(QString(window()->findChild<QWidget *>("ProbeStateWgt")->metaObject()->className()), QString("ProbeStateView"));
         const QStringList names = {
             "label_curDataInfo", "PBBattery", "infoFlagBtn", "infoLabel", "label_curDepth", "BtnWinchVisable",
             "label_upload_msg", "LeftStateWgt", "bTestInWater", "BtnWindInfo", "strSampleTorState", "LeakInfoWidget",
