@@ -269,6 +269,19 @@ private slots:
         QVERIFY(button(&q, "BtnCancel")->isVisible());
     }
 
+    void questionButtonTexts()
+    {
+        CDlgMsgQuestion q(QStringLiteral("覆盖?"));
+        q.SetButtonText(QStringLiteral("覆盖"), QStringLiteral("跳过"), true);
+        QCOMPARE(button(&q, "BtnOK")->text(), QString("覆盖"));
+        QCOMPARE(button(&q, "BtnCancel")->text(), QString("跳过"));
+        QVERIFY(q.windowFlags() & Qt::FramelessWindowHint);
+        q.SetButtonText(QStringLiteral("是"), QStringLiteral("否"), false);
+        QVERIFY(!(q.windowFlags() & Qt::FramelessWindowHint));
+        QVERIFY(q.windowFlags() & Qt::WindowTitleHint);
+        QVERIFY(!(q.windowFlags() & Qt::WindowCloseButtonHint));
+    }
+
     void fullQuestionCoversScreen()
     {
         CDlgMsgQuestion q(QStringLiteral("确定要退出吗?"), false);
