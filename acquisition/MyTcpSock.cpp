@@ -2,6 +2,7 @@
 
 #include "acquisition/AcqLog.h"
 #include "core/PeerAddress.h"
+#include "core/Workers.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -31,9 +32,23 @@ CMyTcpSock::CMyTcpSock()
     m_thread->setObjectName(QStringLiteral("UnitLink"));
     moveToThread(m_thread.get());
     m_thread->start();
+    // Quit closes the link in its own thread, then ends the thread.
+    Workers::Register(m_thread.get(), [this] {
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                closeInOwner();
+                QThread::currentThread()->quit();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-CMyTcpSock::~CMyTcpSock() { Shutdown(); }
+CMyTcpSock::~CMyTcpSock()
+{
+    Shutdown();
+    Workers::Unregister(m_thread.get());
+}
 
 void CMyTcpSock::Shutdown()
 {

@@ -2,6 +2,7 @@
 
 #include "acquisition/AcqLog.h"
 #include "core/PlatformCommands.h"
+#include "core/Workers.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -34,9 +35,14 @@ CWinchCtrl::CWinchCtrl()
     m_tmCheck.start();
     // The worker pattern of the program: the object lives in the thread it runs.
     moveToThread(this);
+    Workers::Register(this, [this] { StopThread(); });
 }
 
-CWinchCtrl::~CWinchCtrl() { StopAndWait(3000); }
+CWinchCtrl::~CWinchCtrl()
+{
+    Workers::Unregister(this);
+    StopAndWait(3000);
+}
 
 QByteArray CWinchCtrl::DefaultCmdFrame()
 {
