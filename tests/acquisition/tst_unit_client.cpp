@@ -196,6 +196,32 @@ private slots:
         QCOMPARE(len, 33);
     }
 
+    void droppedLinkIsReportedUntilRelinked()
+    {
+        m_fake->setFault('C', UnitFault::Disconnect, 0, 1);
+        QByteArray out;
+        QCOMPARE(exchange('C', out, 0), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sock->ConnectionState(), 0, 2000);
+        QCOMPARE(exchange('C', out, 0), -1);   // no reconnect of its own: the watchdog re-links
+        m_sock->ClearAnswered();
+        m_sock->ConnectToHost();
+        QCOMPARE(m_sock->ConnectionState(), 3);
+        QCOMPARE(exchange('C', out, 0), 1);
+        QCOMPARE(out, FakeAcquisitionUnit::statusAnswer('C', 1));
+    }
+
+    void answeredSocketIsKeptByConnect()
+    {
+        QByteArray out;
+        QCOMPARE(exchange('C', out, 0), 1);
+        m_sock->ConnectToHost();   // an answer came through it: kept
+        QTest::qWait(100);
+        QCOMPARE(m_fake->connectionCount(), 1);
+        m_sock->ClearAnswered();
+        m_sock->ConnectToHost();   // fresh connection
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake->connectionCount(), 2, 2000);
+    }
+
     void bytesBetweenRequestsAreCountedNotAnswered()
     {
         const int before = gRecvByteCount;
