@@ -6,10 +6,12 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 namespace {
 struct Host : CDataFileHost {
@@ -37,7 +39,11 @@ CCtrlInfo *gTemplate = nullptr;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     gApp = new QCoreApplication(*argc, *argv);
-    gDir = new QTemporaryDir;
+    // Memory-backed when the system has it: every input goes through a file.
+    gDir = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+               ? new QTemporaryDir(QStringLiteral("/dev/shm/fuzz_readpilefile-XXXXXX"))
+               : new QTemporaryDir;
+    std::atexit([] { delete gDir; });
     gTemplate = new CCtrlInfo;
     return 0;
 }

@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 #include <csignal>
@@ -291,6 +292,21 @@ private slots:
         QVERIFY(PileFile::Save(m_info, path("short"), true, nullptr, false, 0, {}, &report));
         QCOMPARE(report.records, qint64(5));
         QCOMPARE(QFileInfo(report.path).size(), qint64(956 + 5 * (16 + 73)));
+    }
+
+    // Waves shorter than the record's wave length are completed with mid-scale, never over-read.
+    void shortWavesPadded()
+    {
+        RunFixture::makeRun(m_info, {true}, 1, 8);
+        m_info.m_iWaveLen = 16;
+        QVERIFY(PileFile::Save(m_info, path("pad"), true, nullptr, false, 0));
+        const QByteArray got = readAll(path("pad.LMO"));
+        QCOMPARE(got.size(), 956 + 2 * 16 + 73);
+        const char *wave = got.constData() + 956 + 73;
+        for (int i = 0; i < 16; ++i) {
+            const int v = qFromLittleEndian<qint16>(wave + 2 * i);
+            QCOMPARE(v, i < 8 ? int(RunFixture::sampleAt(0, 0, i, false)) - 2047 : 1);
+        }
     }
 
     void fileNames_data()
