@@ -2,6 +2,7 @@
 // dropping steps, the per-step processing and the node copy.
 #include "StepFixture.h"
 #include "TestClock.h"
+#include "fakes/SyntheticHole.h"
 
 #include <QTest>
 
@@ -58,6 +59,10 @@ private slots:
     void amplitudeIsStoredWithTheStep_data();
     void amplitudeIsStoredWithTheStep();
     void setSampleNode();
+    void automaticPickFindsTheWallEcho();
+    void amplitudePickMode();
+    void secondsSinceTheFirstStep();
+    void fileSignalSource();
 
 private:
     StepFixture *m_fx = nullptr;
@@ -497,6 +502,105 @@ void TestAcqStep::setSampleNode()
     FreeNodeBuffers(&src);
     FreeNodeBuffers(&dst);
     QVERIFY(!src.SamData && !src.SamData2);
+}
+
+void TestAcqStep::automaticPickFindsTheWallEcho()
+{
+    gCtrlInfo.m_iSampleDown = 1;
+    gCtrlInfo.m_strJudge = QObject::tr("自动判读");
+    gCtrlInfo.m_fMudSpeed = 1.5f;
+    gCtrlInfo.m_iSensorD = 0;
+    gCtrlInfo.m_iTxRxSpacing = 0;
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    const SyntheticHole hole;
+    const WaveSetup setup;   // 2 us, 2048 samples, 1.5 km/s, no delay
+    const double depth = 7.3;   // in the bulge
+    quint32 rng = 99;
+    std::vector<qint16> buf(size_t(6) * setup.samples);
+    for (int k = 0; k < 6; ++k) {
+        const QVector<qint16> w = hole.wave(k, depth, setup, rng);
+        std::copy(w.begin(), w.end(), buf.begin() + size_t(k) * setup.samples);
+    }
+    StoreSamples(buf.data(), int(buf.size()), int(depth * 1000), false);
+    ProcessStep(false, true);
+    for (int k = 0; k < 4; ++k) {
+        const SampleNode *node = gSampleData[k]->GetCurNode();
+        const double expected = hole.arrivalSample(k, depth, setup);
+        QVERIFY2(std::fabs(node->ArrivalIndex - expected) <= 4.0,
+                 qPrintable(QString("section %1: %2 instead of %3").arg(k).arg(node->ArrivalIndex).arg(expected)));
+        QVERIFY(node->PeakIndex >= node->ArrivalIndex);
+        QVERIFY2(std::abs(node->Distance - hole.wallDistanceMm(k, depth)) <= 8.0,
+                 qPrintable(QString("section %1: %2 mm instead of %3").arg(k).arg(node->Distance).arg(hole.wallDistanceMm(k, depth))));
+        QCOMPARE(node->Gain, 200.0f);
+        QCOMPARE(node->Velocity, 1.5f);
+    }
+}
+
+void TestAcqStep::amplitudePickMode()
+{
+    gCtrlInfo.m_strJudge = QObject::tr("幅值判读");
+    gCtrlInfo.m_fJudgeAmp = 40.0f;
+    gCtrlInfo.ctrlProInfo[0].delay = 12.0f;
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    auto buf = StepFixture::Buffer(2048, [](int, int i) { return i < 300 ? 2048 : (i < 310 ? 2048 + 100 * (i - 299) : 2000); });
+    StoreSamples(buf.data(), int(buf.size()), 100, false);
+    gSampleData[0]->GetCurNode()->Gain = 10.0f;   // the gain the step carried before: threshold 2048 + 0.02 x 10 x 2048
+    ProcessStep(false, true);
+    const SampleNode *node = gSampleData[0]->GetCurNode();
+    QCOMPARE(node->ArrivalIndex, 304);   // first sample above 2457.6
+    QCOMPARE(node->PeakIndex, 309);
+    QCOMPARE(node->JudgeAmp, 40.0f);
+    QCOMPARE(node->Gain, 200.0f);
+    QCOMPARE(node->ZeroTime, 12.0f);
+}
+
+void TestAcqStep::secondsSinceTheFirstStep()
+{
+    StepFixture::NewLists();
+    auto buf = StepFixture::Buffer(2048, [](int, int) { return 2048; });
+    SetRunState(RUN_START);
+    StoreSamples(buf.data(), int(buf.size()), 0, true);
+    ProcessStep(false, false);
+    QCOMPARE(int(gSampleData[0]->GetCurNode()->Seconds), 0);
+    m_clock->advance(7300);
+    SetRunState(RUN_AUTO);
+    StoreSamples(buf.data(), int(buf.size()), 100, false);
+    ProcessStep(false, false);
+    QVERIFY(std::abs(int(gSampleData[0]->GetCurNode()->Seconds) - 7) <= 1);
+    QCOMPARE(int(gSampleData[0]->GetNode(0)->Seconds), 0);
+}
+
+void TestAcqStep::fileSignalSource()
+{
+    CAppModel::Instance()->m_bFileSignalSource = true;
+    StepFixture::NewLists();
+    {
+        // A loaded file whose step at 19.9 m holds a known wave, for section X only.
+        auto *file = new CSampleDataList;
+        file->SetSampleLen(2048);
+        std::vector<quint16> w(2048, 1234);
+        file->AppendWaveNode(w.data(), 19.0f);
+        file->AppendWaveNode(w.data(), 19.9f);
+        gFileSampleData[0] = file;
+    }
+    SetRunState(RUN_AUTO);
+    auto buf = StepFixture::Buffer(2048, [](int, int) { return 2048; });
+    StoreSamples(buf.data(), int(buf.size()), 100, false);
+    ProcessStep(false, false);
+    const SampleNode *x = gSampleData[0]->GetCurNode();
+    QCOMPARE(int(x->SamData[0]), 1234);
+    QCOMPARE(int(x->SamData[2047]), 1234);
+    QCOMPARE(int(gChannelWave[0][100]), 1234);
+    // Without a file the wave is a sine about 2000 counts.
+    const SampleNode *y = gSampleData[2]->GetCurNode();
+    int lo = 4095, hi = 0;
+    for (int i = 0; i < 2048; ++i) {
+        lo = std::min<int>(lo, y->SamData[i]);
+        hi = std::max<int>(hi, y->SamData[i]);
+    }
+    QVERIFY(lo >= 1000 && hi <= 3000 && hi - lo > 1000);
 }
 
 QTEST_GUILESS_MAIN(TestAcqStep)

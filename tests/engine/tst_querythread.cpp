@@ -4,6 +4,7 @@
 #include "TestClock.h"
 #include "acquisition/MyTcpSock.h"
 #include "acquisition/SampleProtocol.h"
+#include "acquisition/engine/LinkThread.h"
 #include "acquisition/engine/QueryThread.h"
 #include "core/PeerAddress.h"
 #include "fakes/FakeAcquisitionUnit.h"
@@ -11,7 +12,9 @@
 #include <QCoreApplication>
 #include <QMutex>
 #include <QSignalSpy>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
 #include <memory>
@@ -51,6 +54,9 @@ private slots:
 
     void pollSleep_data();
     void pollSleep();
+    void delayMs();
+    void linkPoller();
+    void forcedHeightsAndClear();
     void startRules_data();
     void startRules();
     void autoRules_data();
@@ -209,6 +215,62 @@ void TestQueryThread::pollSleep()
     QCOMPARE(QueryThread::HalfStep(100), 50);
     QCOMPARE(QueryThread::StepWindow(100), 300);
     QCOMPARE(QueryThread::StepWindow(1000), 500);
+}
+
+void TestQueryThread::delayMs()
+{
+    const qint64 t0 = m_clock->monotonicMs();
+    DelayMs(0, 1);
+    DelayMs(-5, 0);
+    QVERIFY(m_clock->monotonicMs() - t0 < 50);
+    DelayMs(250, 1);
+    QVERIFY(m_clock->monotonicMs() - t0 >= 250);
+    bool fired = false;
+    QTimer::singleShot(0, this, [&fired] { fired = true; });
+    const qint64 t1 = m_clock->monotonicMs();
+    DelayMs(150, 0);   // keeps the calling thread's events going
+    QVERIFY(fired);
+    QVERIFY(m_clock->monotonicMs() - t1 >= 150);
+    QElapsedTimer real;
+    real.start();
+    DelayMs(5, 2);
+    QVERIFY(real.elapsed() >= 4);
+}
+
+void TestQueryThread::linkPoller()
+{
+    LinkThread poller;
+    QVERIFY(!poller.IsRunning());
+    m_unit->clearLog();
+    poller.Start();
+    QVERIFY(m_unit->waitForRequests('A', 5, 5000));
+    QVERIFY(poller.IsRunning());
+    poller.Stop();
+    QVERIFY(poller.wait(3000));
+    QVERIFY(!poller.IsRunning());
+}
+
+void TestQueryThread::forcedHeightsAndClear()
+{
+    newTest(RUN_START);
+    gForceHeightZero = true;
+    gSendClear = true;
+    m_unit->clearLog();
+    QCOMPARE(pass(160), QueryThread::Pass::Done);   // taken as the start point
+    QCOMPARE(GetRunState(), RUN_START);
+    QVERIFY(!gForceHeightZero);
+    QVERIFY(!gSendClear);
+    QCOMPARE(m_unit->requestCount('C'), 1);
+    QCOMPARE(m_unit->requestCount('S'), 1);
+    QVERIFY(m_leaks.isEmpty());
+    QCOMPARE(pass(160), QueryThread::Pass::Done);   // the flags are used once
+    QCOMPARE(GetRunState(), RUN_AUTO | RUN_SUB_LEAK);
+    QCOMPARE(m_unit->requestCount('C'), 1);
+
+    SetRunState(RUN_AUTO);
+    gForceHeightStep = true;
+    QCOMPARE(pass(100), QueryThread::Pass::Done);
+    QVERIFY(!gForceHeightStep);
 }
 
 void TestQueryThread::startRules_data()
