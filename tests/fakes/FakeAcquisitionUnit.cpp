@@ -212,10 +212,7 @@ QList<QByteArray> FakeAcquisitionUnit::requests() const
 int FakeAcquisitionUnit::requestCount(char letter) const
 {
     QMutexLocker l(&m_lock);
-    int n = 0;
-    for (const QByteArray &r : m_requests)
-        n += (r.size() > 3 && r.at(3) == letter) ? 1 : 0;
-    return n;
+    return m_counts.value(letter, 0);
 }
 
 bool FakeAcquisitionUnit::waitForRequests(char letter, int count, int timeoutMs) const
@@ -253,6 +250,7 @@ void FakeAcquisitionUnit::clearLog()
 {
     QMutexLocker l(&m_lock);
     m_requests.clear();
+    m_counts.clear();
 }
 
 // ---- answers ----
@@ -412,6 +410,9 @@ void FakeAcquisitionUnit::handleRequest(const QByteArray &req)
     {
         QMutexLocker l(&m_lock);
         m_requests.append(req);
+        if (m_requests.size() > kLogLimit)
+            m_requests.removeFirst();
+        ++m_counts[letter];
         if (letter == 'F')
             m_lastParam = req;
         m_requestSeen.wakeAll();

@@ -124,7 +124,9 @@ private:
     qint16 m_init = 1;
     bool m_fourWave = false;
     ProgramVerdict m_verdict = ProgramVerdict::Accept;
-    QList<QByteArray> m_requests;
+    QList<QByteArray> m_requests;         // the latest kLogLimit requests
+    QHash<char, int> m_counts;            // every request since clearLog, by letter
+    static constexpr int kLogLimit = 10000;
     QByteArray m_lastParam;
     QByteArray m_program;
     int m_connections = 0;

@@ -260,6 +260,8 @@ void FakeWinch::onBytes()
             ++m_commands;
             m_lastCommand = cmd;
             m_times.append(m_clock.elapsed());
+            if (m_times.size() > 10000)
+                m_times.removeFirst();
             if (m_fault == WinchFault::Disconnect) {
                 m_fault = WinchFault::None;
                 disconnectNow = true;

@@ -37,7 +37,8 @@ int main(int argc, char **argv)
     const QCommandLineOption start(QStringLiteral("start-depth"), QStringLiteral("Probe depth at start, m."),
                                    QStringLiteral("m"), QStringLiteral("0"));
     const QCommandLineOption fourWave(QStringLiteral("four-wave"), QStringLiteral("Send the four-wave sample form."));
-    cli.addOptions({unitPort, programPort, winchPort, holeDepth, diameter, start, fourWave});
+    const QCommandLineOption verbose(QStringLiteral("verbose"), QStringLiteral("Print a summary every 5 s."));
+    cli.addOptions({unitPort, programPort, winchPort, holeDepth, diameter, start, fourWave, verbose});
     cli.process(app);
 
     HoleShape shape;
@@ -74,6 +75,20 @@ int main(int argc, char **argv)
         last = now;
     });
     tick.start(20);
+
+    QTimer summary;
+    if (cli.isSet(verbose)) {
+        QObject::connect(&summary, &QTimer::timeout, [&] {
+            QString counts;
+            for (char c : {'F', 'A', 'C', 'B', 'P', 'X', 'H', 'S'})
+                counts += QStringLiteral(" %1:%2").arg(QLatin1Char(c)).arg(unit.requestCount(c));
+            err << "instrument_simulator: unit connections " << unit.connectionCount() << counts
+                << "; winch connections " << winch.connectionCount() << ", commands " << winch.commandCount()
+                << "; probe at " << QString::number(world.probeDepthM(), 'f', 2) << " m\n";
+            err.flush();
+        });
+        summary.start(5000);
+    }
 
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
