@@ -91,7 +91,7 @@ void OnTerminateSignal(int)
     (void)n;
 }
 
-void CloseOnTerminateSignal(QDialog *window)
+void CloseOnTerminateSignal(CDlgMain *window)
 {
     if (::pipe(gSignalPipe) != 0)
         return;
@@ -106,7 +106,9 @@ void CloseOnTerminateSignal(QDialog *window)
         char c;
         const ssize_t n = ::read(gSignalPipe[0], &c, 1);
         (void)n;
-        // Hiding ends the modal loop whatever the window does on close; the shutdown follows.
+        // The quit button's shutdown without its question; hiding then ends the modal loop whatever
+        // the window does on close.
+        window->Shutdown();
         window->hide();
     });
 }

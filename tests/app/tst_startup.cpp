@@ -214,7 +214,10 @@ private slots:
         QCOMPARE(first.state(), QProcess::Running);
         QVERIFY(!QFile::exists(m_dir->filePath("ZEPW_MUR.ini"))); // nothing was saved by either
 
-        // The first ends through the window's own shutdown path, with 0 and no complaint.
+        // Let the first work a while (links, timers, the unit watchdog's first re-link after 6 s), then
+        // end it through the window's own shutdown path: 0 and no complaint.
+        QTest::qWait(7000);
+        QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
         QVERIFY(first.waitForFinished(15000));
         const QByteArray out = first.readAll() + second.readAll();
@@ -223,6 +226,7 @@ private slots:
         QVERIFY2(!out.contains("Destroyed while thread"), out.constData());
         QVERIFY2(!out.contains("AddressSanitizer"), out.constData());
         QVERIFY2(!out.contains("runtime error"), out.constData());
+        QVERIFY2(!out.contains("pure virtual"), out.constData());
     }
 };
 
