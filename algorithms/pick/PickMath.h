@@ -8,15 +8,16 @@
 namespace pickmath {
 
 // Truncation toward zero that is defined for every input: not-a-number gives 0 and values beyond the
-// int range saturate, so no wave content can turn into an undefined conversion.
+// int range saturate (symmetrically, so that the result can always be negated), so no wave content
+// can turn into an undefined conversion.
 inline int truncInt(double v)
 {
     if (!(v == v))
         return 0;
     if (v >= 2147483647.0)
         return INT_MAX;
-    if (v <= -2147483648.0)
-        return INT_MIN;
+    if (v <= -2147483647.0)
+        return -INT_MAX;
     return static_cast<int>(v);
 }
 
