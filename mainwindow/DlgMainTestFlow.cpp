@@ -385,6 +385,11 @@ void CDlgMain::on_BtnNew_clicked()
     if (from == From::Ready) {
         // From the ready state this starts free-running acquisition and pauses it.
         on_BtnSample_clicked();
+        // The free-running start may have been refused (settings out of range, no memory).
+        if (RunFamily(GetRunState()) != RUN_PREVIEW) {
+            RefreshButtons();
+            return;
+        }
         DelayMs(100, 0);
         on_BtnSample_clicked();
         for (int i = 0; i < 5; ++i) {
@@ -392,11 +397,6 @@ void CDlgMain::on_BtnNew_clicked()
                 m_savedDelays[i] = gCtrlInfo.ctrlProInfo[i].delay;
         }
         BuildSampleParam();
-        // The free-running start may have been refused (settings out of range, no memory).
-        if (RunFamily(GetRunState()) != RUN_PREVIEW) {
-            RefreshButtons();
-            return;
-        }
     }
 
     const QString initial = IsLastNameEmpty() ? gCtrlInfo.m_strHoleName : gCtrlInfo.m_lastName;

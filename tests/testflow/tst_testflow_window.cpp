@@ -1,0 +1,816 @@
+// The main window's test flow driven through its commands, with a recording acquisition control in
+// place of the acquisition thread and the operator scripted through the dialog seam: the run-state
+// transitions of New, Sample and the end of a run, the sample lists of a run, pile names, saved
+// files, the delays of a paused test, missed points, the lifting timer and the move button, and the
+// winch panel's commands and automatic stops.
+#include "FlowFixture.h"
+
+#include "acquisition/AppModel.h"
+#include "acquisition/RunState.h"
+#include "acquisition/SampleProtocol.h"
+#include "acquisition/engine/LoopFlags.h"
+#include "acquisition/engine/QueryThread.h"
+#include "core/AppPaths.h"
+#include "core/CtrlInfo.h"
+#include "core/PeerAddress.h"
+#include "core/SampleDataList.h"
+#include "fakes/FakeAcquisitionUnit.h"
+#include "fakes/FakeWinch.h"
+#include "fakes/RecordingCommands.h"
+#include "mainwindow/DlgMain.h"
+#include "ui_DlgMain.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+namespace {
+int NodeCount(const CSampleDataList *list)
+{
+    int n = 0;
+    for (const SampleNode *node = list ? list->HeadNode : nullptr; node; node = node->Next)
+        ++n;
+    return n;
+}
+
+ControlParam &Param() { return CAppModel::Instance()->m_ctrlParam; }
+} // namespace
+
+class TestFlowWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+
+    void transitions_data();
+    void transitions();
+    void sampleFromReadyMakesOneNodePerStep();
+    void runOutsideTheSettingsLimitsIsRefused();
+    void pileNameAskedAgain_data();
+    void pileNameAskedAgain();
+    void keyboardStartsWithLastName();
+    void pausedDelaysComeBackOnResume();
+    void endOfRunDuringNewPromptOpensNoSecondPrompt();
+    void failedOpenFileGoesBackToReady();
+    void closeFileWithoutShownFileDoesNothing();
+    void popupMessages();
+
+    void missedPoint_data();
+    void missedPoint();
+    void curHeightOnlyWhileMissedPointPending();
+    void liftTimer();
+    void liftTimerPace();
+    void moveResample();
+
+    void winchCommands_data();
+    void winchCommands();
+    void winchSpeeds();
+    void winchStateSequence();
+
+private:
+    void setState(quint32 state);
+    void runCommand(const QString &command);
+
+    QTemporaryDir m_dir;
+    RecordingCommands m_cmds;
+    FakeAcquisitionUnit m_unit;
+    FakeWinch m_winch;
+    CDlgMain *m_win = nullptr;
+    RecordingAcq m_acq;
+    int m_pileSerial = 0;
+};
+
+void TestFlowWindow::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    AppPaths::setProgramDir(m_dir.path());
+    QVERIFY(m_unit.listen());
+    m_winch.setFault(WinchFault::Silent);
+    QVERIFY(m_winch.listen());
+    PeerAddress::setOverride(Peer::UnitPort, QString::number(m_unit.commandPort()));
+    PeerAddress::setOverride(Peer::UnitProgramPort, QString::number(m_unit.programPort()));
+    PeerAddress::setOverride(Peer::WinchPort, QString::number(m_winch.port()));
+    m_win = new CDlgMain;
+    // The real acquisition thread and winch link stay out of these tests.
+    m_win->m_pQueryThread->StopSample(true);
+    QVERIFY(m_win->m_pQueryThread->wait(5000));
+    QVERIFY(CAppModel::Instance()->m_winchCtrl.StopAndWait(5000));
+    m_win->SetAcqControl(&m_acq);
+}
+
+void TestFlowWindow::cleanupTestCase()
+{
+    m_win->SetAcqControl(nullptr);
+    delete m_win;
+}
+
+void TestFlowWindow::init()
+{
+    gCtrlInfo.m_strLiftMode = QStringLiteral("自动提升");
+    gCtrlInfo.m_iSampleDown = 0;
+    gCtrlInfo.m_fHoleDepth = 20.0f;
+    gCtrlInfo.m_fPipeDepth = 20.0f;
+    gCtrlInfo.m_iStep = 100;
+    gCtrlInfo.m_iWaveLen = 256;
+    gCtrlInfo.m_strProjectPath = QStringLiteral("Proj");
+    gCtrlInfo.m_strHoleName = QStringLiteral("1#");
+    gCtrlInfo.m_strLastHole.clear();
+    gCtrlInfo.m_lastName.clear();
+    gCtrlInfo.m_bAutoRecord = true;
+    gCtrlInfo.isUploadSampleFileMsg = false;
+    gCtrlInfoBak = gCtrlInfo;
+    m_win->InitLiftTimer(false);
+    ClearCurHeight();
+    m_acq.calls.clear();
+    m_acq.running = true;
+}
+
+void TestFlowWindow::setState(quint32 state)
+{
+    SetRunState(state);
+    m_win->SetBtnEnableByState(state);
+    m_win->SetBtnTextByState(state);
+    m_acq.calls.clear();
+}
+
+void TestFlowWindow::runCommand(const QString &command)
+{
+    if (command == QLatin1String("Sample"))
+        m_win->on_BtnSample_clicked();
+    else if (command == QLatin1String("New"))
+        m_win->on_BtnNew_clicked();
+    else if (command == QLatin1String("End0"))
+        m_win->OnQueryThreadFinish(0);
+    else if (command == QLatin1String("End1"))
+        m_win->OnQueryThreadFinish(1);
+    else
+        QFAIL("unknown command");
+}
+
+// ---- the run-state transitions of the window's commands ----
+
+void TestFlowWindow::transitions_data()
+{
+    QTest::addColumn<uint>("from");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("running");
+    QTest::addColumn<uint>("to");
+    QTest::addColumn<QStringList>("calls");
+    const QStringList none;
+    const QString kb = QStringLiteral("keyboard=%1");
+    // Sample
+    QTest::newRow("sample ready") << 0xF0000004u << "Sample" << none << true << 0xF6000000u << QStringList{"Start"};
+    QTest::newRow("sample ready 0") << 0xF0000000u << "Sample" << none << true << 0xF6000000u << QStringList{"Start"};
+    QTest::newRow("sample pauses preview") << 0xF6000000u << "Sample" << none << true << 0xF6000004u << QStringList{"Pause"};
+    QTest::newRow("sample resumes preview") << 0xF6000004u << "Sample" << none << true << 0xF6000000u << QStringList{"Resume"};
+    QTest::newRow("sample pauses start") << 0xF7000000u << "Sample" << none << true << 0xF7000004u << QStringList{"Pause"};
+    QTest::newRow("sample resumes start") << 0xF7000004u << "Sample" << none << true << 0xF7000000u << QStringList{"Resume"};
+    QTest::newRow("sample starts start") << 0xF7000004u << "Sample" << none << false << 0xF7000000u << QStringList{"Start"};
+    QTest::newRow("sample pauses auto") << 0xFA000000u << "Sample" << none << true << 0xFA000004u << QStringList{"Pause"};
+    QTest::newRow("sample pauses missed point") << 0xFA000001u << "Sample" << none << true << 0xFA000004u << QStringList{"Pause"};
+    QTest::newRow("sample resumes auto") << 0xFA000004u << "Sample" << none << true << 0xFA000000u << QStringList{"Resume"};
+    QTest::newRow("sample pauses fixed") << 0xFC000000u << "Sample" << none << true << 0xFC000004u << QStringList{"Pause"};
+    QTest::newRow("sample resumes fixed") << 0xFC000004u << "Sample" << none << true << 0xFC000000u << QStringList{"Resume"};
+    QTest::newRow("sample finished") << 0xABCD0000u << "Sample" << none << true << 0xABCD0000u << none;
+    QTest::newRow("sample correction run") << 0xF5000000u << "Sample" << none << true << 0xF5000000u << none;
+    QTest::newRow("sample closes file") << 0xF4000000u << "Sample" << QStringList{"CDlgMsgQuestion=1"} << true
+                                        << 0xF0000004u << QStringList{"ResetRun"};
+    QTest::newRow("sample keeps file") << 0xF4000000u << "Sample" << QStringList{"CDlgMsgQuestion=0"} << true
+                                       << 0xF4000000u << none;
+    // New
+    QTest::newRow("new from ready") << 0xF0000004u << "New" << QStringList{kb} << true << 0xF7000000u
+                                    << QStringList{"FirstPass", "Start", "Pause", "Restart", "ClearNodes", "Resume"};
+    QTest::newRow("new from ready 0") << 0xF0000000u << "New" << QStringList{kb} << true << 0xF7000004u
+                                      << QStringList{"FirstPass", "Start", "Pause", "Restart", "ClearNodes", "Pause"};
+    QTest::newRow("new from ready cancelled") << 0xF0000004u << "New" << QStringList{"keyboard"} << true << 0xF6000004u
+                                              << QStringList{"FirstPass", "Start", "Pause"};
+    QTest::newRow("new from preview") << 0xF6000000u << "New" << QStringList{kb} << true << 0xF7000000u
+                                      << QStringList{"FirstPass", "Pause", "Restart", "Start"};
+    QTest::newRow("new from preview cancelled") << 0xF6000000u << "New" << QStringList{"keyboard"} << true
+                                                << 0xF6000000u << QStringList{"FirstPass", "Pause", "Resume"};
+    QTest::newRow("new from paused preview") << 0xF6000004u << "New" << QStringList{kb} << true << 0xF7000004u
+                                             << QStringList{"FirstPass", "Restart"};
+    QTest::newRow("new from paused preview cancelled") << 0xF6000004u << "New" << QStringList{"keyboard"} << true
+                                                       << 0xF6000004u << QStringList{"FirstPass"};
+    QTest::newRow("new in start state") << 0xF7000000u << "New" << none << true << 0xF7000000u << QStringList{"FirstPass"};
+    QTest::newRow("finish, return") << 0xFA000000u << "New" << QStringList{"CDlgSaveMsg=return"} << true << 0xFA000000u
+                                    << QStringList{"FirstPass", "NoStoring", "Pause", "Resume"};
+    QTest::newRow("finish paused, return") << 0xFA000004u << "New" << QStringList{"CDlgSaveMsg=return"} << true
+                                           << 0xFA000004u << QStringList{"FirstPass", "NoStoring", "Pause", "Pause"};
+    QTest::newRow("finish, no save") << 0xFC000000u << "New" << QStringList{"CDlgSaveMsg=nosave", "CDlgMsgQuestion=1"}
+                                     << true << 0xF0000004u
+                                     << QStringList{"FirstPass", "NoStoring", "Pause", "Resume", "Stop(0)", "Start",
+                                                    "Pause", "ResetRun", "Pause", "ClearNodes"};
+    // The end of the run
+    QTest::newRow("end, return") << 0xABCD0000u << "End1" << QStringList{"CDlgSaveMsg=return"} << true << 0xFA000000u
+                                 << QStringList{"Stop(0)"};
+    QTest::newRow("end, no save") << 0xABCD0000u << "End0" << QStringList{"CDlgSaveMsg=nosave", "CDlgMsgQuestion=1"}
+                                  << true << 0xF0000004u
+                                  << QStringList{"Stop(0)", "Resume", "Stop(0)", "Start", "Pause", "ResetRun"};
+    QTest::newRow("end fixed, no save") << 0xABFF0000u << "End0" << QStringList{"CDlgSaveMsg=nosave", "CDlgMsgQuestion=1"}
+                                        << true << 0xF0000004u
+                                        << QStringList{"Stop(0)", "Resume", "Stop(0)", "Start", "Pause", "ResetRun"};
+}
+
+void TestFlowWindow::transitions()
+{
+    QFETCH(uint, from);
+    QFETCH(QString, command);
+    QFETCH(QStringList, answers);
+    QFETCH(bool, running);
+    for (QString &a : answers) {
+        if (a == QLatin1String("keyboard=%1"))
+            a = QStringLiteral("keyboard=T%1").arg(++m_pileSerial);
+    }
+    setState(from);
+    m_acq.running = running;
+    OperatorScript op(answers);
+    runCommand(command);
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QCOMPARE(op.remaining(), 0);
+    QFETCH(uint, to);
+    QCOMPARE(QString::number(GetRunState(), 16), QString::number(to, 16));
+    QTEST(m_acq.calls, "calls");
+}
+
+// ---- lists and names of a new test ----
+
+void TestFlowWindow::sampleFromReadyMakesOneNodePerStep()
+{
+    setState(0xF0000004u);
+    m_win->on_BtnSample_clicked();
+    QCOMPARE(GetRunState(), 0xF6000000u);
+    SampleListsLocker lock;
+    for (int s = 0; s < kSectionCount; ++s) {
+        QVERIFY(gSampleData[s]);
+        QCOMPARE(NodeCount(gSampleData[s]), 201);
+        QCOMPARE(gSampleData[s]->SampleTotal, 0);
+        QCOMPARE(gSampleData[s]->GetSampleLen(), 256);
+    }
+}
+
+void TestFlowWindow::runOutsideTheSettingsLimitsIsRefused()
+{
+    gCtrlInfo.m_fPipeDepth = 5000.0f;   // a record from elsewhere: far beyond what the settings allow
+    setState(0xF0000004u);
+    OperatorScript op({"CDlgMsgBox"});
+    m_win->on_BtnSample_clicked();
+    QCOMPARE(GetRunState(), 0xF0000004u);
+    QVERIFY(m_acq.calls.isEmpty());
+    QVERIFY(op.allTexts().join('|').contains(QStringLiteral("超出设置范围")));
+
+    // New from the ready state does not get to the pile name either.
+    OperatorScript op2({"CDlgMsgBox"});
+    m_win->on_BtnNew_clicked();
+    QCOMPARE(op2.remaining(), 0);
+    QVERIFY(op2.unexpected.isEmpty());
+    QCOMPARE(GetRunState(), 0xF0000004u);
+}
+
+void TestFlowWindow::pileNameAskedAgain_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("existing file") << "EXIST" << "文件已存在，请重新输入！";
+    QTest::newRow("parent folder") << "../../escape" << "桩号不能为空";
+    QTest::newRow("separator") << "a/b" << "桩号不能为空";
+    QTest::newRow("fat character") << "P:1" << "桩号不能为空";
+    QTest::newRow("control character") << "P\t1" << "桩号不能为空";
+}
+
+void TestFlowWindow::pileNameAskedAgain()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, message);
+    const QString project = gCtrlInfo.m_strDataRoot + "/Proj";
+    QDir().mkpath(project);
+    QFile existing(project + "/EXIST.LMO");
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.close();
+
+    setState(0xF6000004u);
+    const QString good = QStringLiteral("OK%1").arg(++m_pileSerial);
+    OperatorScript op({"keyboard=" + first, "CDlgMsgBox", "keyboard=" + good});
+    m_win->on_BtnNew_clicked();
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QVERIFY(op.shown.at(1).texts.join('|').contains(message));
+    QCOMPARE(GetRunState(), 0xF7000004u);
+    QCOMPARE(gCtrlInfo.m_lastName, good);
+    QCOMPARE(gCtrlInfo.m_strDataFile, project + "/" + good + ".LMO");
+    // The winch log follows the data file.
+    QVERIFY(QFile::exists(project + "/" + good + ".CSV"));
+    QVERIFY(!QFile::exists(m_dir.path() + "/escape.LMO"));
+}
+
+void TestFlowWindow::keyboardStartsWithLastName()
+{
+    for (const bool withLast : {false, true}) {
+        gCtrlInfo.m_lastName = withLast ? QStringLiteral("LAST7") : QString();
+        setState(0xF6000004u);
+        QString initial;
+        OperatorScript op({"keyboard"});
+        op.beforeAnswer = [&](QDialog *d) {
+            if (auto *kb = qobject_cast<keyboard *>(d))
+                initial = kb->GetText();
+        };
+        m_win->on_BtnNew_clicked();
+        QCOMPARE(initial, withLast ? QStringLiteral("LAST7") : QStringLiteral("1#"));
+    }
+}
+
+void TestFlowWindow::pausedDelaysComeBackOnResume()
+{
+    gCtrlInfo.ctrlProInfo[0].delay = 12.5f;
+    gCtrlInfo.ctrlProInfo[1].delay = -3.25f;
+    setState(0xFA000000u);
+    m_win->on_BtnSample_clicked();   // pause: the delays of this moment are kept
+    QCOMPARE(GetRunState(), 0xFA000004u);
+    gCtrlInfo.ctrlProInfo[0].delay = 40.0f;
+    gCtrlInfo.ctrlProInfo[1].delay = 7.0f;
+    m_win->on_BtnSample_clicked();   // resume: they come back, fractions included
+    QCOMPARE(GetRunState(), 0xFA000000u);
+    QCOMPARE(gCtrlInfo.ctrlProInfo[0].delay, 12.5f);
+    QCOMPARE(gCtrlInfo.ctrlProInfo[1].delay, -3.25f);
+    QCOMPARE(m_win->m_savedDelays[0], 12.5f);
+}
+
+void TestFlowWindow::endOfRunDuringNewPromptOpensNoSecondPrompt()
+{
+    setState(0xFA000000u);
+    int prompts = 0;
+    OperatorScript op({"CDlgSaveMsg=return"});
+    op.beforeAnswer = [&](QDialog *d) {
+        if (qobject_cast<CDlgSaveMsg *>(d)) {
+            ++prompts;
+            // The run ends while New's prompt is open.
+            SetRunState(0xABCD0000u);
+            m_win->OnQueryThreadFinish(0);
+            SetRunState(0xFA000000u);
+        }
+    };
+    m_win->on_BtnNew_clicked();
+    QCOMPARE(prompts, 1);
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QVERIFY(!m_win->m_bSavePromptOpen);
+}
+
+void TestFlowWindow::failedOpenFileGoesBackToReady()
+{
+    const QString bad = m_dir.path() + "/BAD.LMO";
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("not a data file at all");
+    f.close();
+    gCtrlInfo.m_strHoleName = QStringLiteral("LIVE");
+    gCtrlInfo.m_fHoleDepth = 17.0f;
+    setState(0xF0000004u);
+    OperatorScript op({"CDlgMsgBox"});
+    m_win->OpenFile(bad);
+    QVERIFY(op.unexpected.isEmpty());
+    QVERIFY(op.shown.at(0).texts.contains(QStringLiteral("加载文件失败!")));
+    QCOMPARE(GetRunState(), 0xF0000004u);
+    QCOMPARE(gCtrlInfo.m_strHoleName, QStringLiteral("LIVE"));
+    QCOMPARE(gCtrlInfo.m_fHoleDepth, 17.0f);
+    QVERIFY(!m_win->m_bFileShown);
+    QVERIFY(!CAppModel::Instance()->m_ctrlParam.bFileOpened);
+    QCOMPARE(m_win->ui->BtnSample->text(), QStringLiteral("采样(&S)"));
+    QVERIFY(m_win->m_strOpenFile.isEmpty());
+}
+
+void TestFlowWindow::closeFileWithoutShownFileDoesNothing()
+{
+    setState(0xF0000004u);
+    OperatorScript op;
+    m_win->CloseFile();
+    QCOMPARE(GetRunState(), 0xF0000004u);
+    QVERIFY(op.shown.isEmpty());
+    QVERIFY(m_acq.calls.isEmpty());
+}
+
+void TestFlowWindow::popupMessages()
+{
+    OperatorScript op({"CDlgMsgBox"});
+    m_win->PopupMsgDlg(QStringLiteral("x"));
+    QCOMPARE(m_win->ui->label_upload_msg->text(), QStringLiteral("x;"));
+    QVERIFY(op.shown.isEmpty());
+    m_win->PopupMsgDlg(QStringLiteral("to the box"), 2, 0, true);
+    QCOMPARE(op.classes(), QStringList{"CDlgMsgBox"});
+    QVERIFY(op.shown.at(0).texts.contains(QStringLiteral("to the box")));
+    m_win->PopupMsgDlg(QStringLiteral("nowhere"), 3, 1, false);
+    QCOMPARE(op.shown.size(), 1);
+    QCOMPARE(m_win->ui->label_upload_msg->text(), QStringLiteral("x;"));
+}
+
+// ---- missed points ----
+
+void TestFlowWindow::missedPoint_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("setting");
+    QTest::addColumn<float>("startDepth");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<uint>("from");
+    QTest::addColumn<int>("winchDir");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<int>("proposal");
+    QTest::addColumn<int>("height");     // gCurHeight afterwards (it starts at 555)
+    QTest::addColumn<uint>("to");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<int>("winchDirAfter");
+    QTest::addColumn<bool>("panel");
+    const QString msg = QStringLiteral("出现漏点！当前高度：%1cm， 漏点高度：%2cm，请点击重采按钮！");
+    QTest::newRow("4s/m lifting") << "手动(4s/m)" << 0 << 20.0f << 100 << 0xFA000000u << 0
+                                  << QStringList{"CDlgMsgBox", "CDlgReSample=1320"} << msg.arg(1200).arg(1300) << 1300
+                                  << 1320 << 680 << 0xFA000000u << QStringList{"Pause", "Resume"} << 0 << false;
+    QTest::newRow("4s/m lowering") << "手动(4s/m)" << 1 << 20.0f << 100 << 0xFA000000u << 0
+                                   << QStringList{"CDlgMsgBox", "CDlgReSample=680"} << msg.arg(800).arg(700) << 700
+                                   << 680 << 680 << 0xFA000000u << QStringList{"Pause", "Resume"} << 0 << false;
+    QTest::newRow("start depth 15 m") << "手动提升" << 0 << 15.0f << 100 << 0xFC000000u << 0
+                                      << QStringList{"CDlgMsgBox", "CDlgReSample=820"} << msg.arg(700).arg(800) << 800
+                                      << 820 << 680 << 0xFC000000u << QStringList{"Pause", "Resume"} << 0 << false;
+    QTest::newRow("25 mm step") << "模拟提升" << 0 << 20.0f << 25 << 0xFA000000u << 0
+                                << QStringList{"CDlgMsgBox", "CDlgReSample=1304"} << msg.arg(1200).arg(1300) << 1300
+                                << 1304 << 696 << 0xFA000000u << QStringList{"Pause", "Resume"} << 0 << false;
+    // Already paused: the missed point must not resume it before the operator has answered.
+    QTest::newRow("already paused") << "手动(6s/m)" << 0 << 20.0f << 100 << 0xFA000004u << 0
+                                    << QStringList{"CDlgMsgBox", "CDlgReSample=1320"} << msg.arg(1200).arg(1300) << 1300
+                                    << 1320 << 680 << 0xFA000000u << QStringList{"Resume"} << 0 << false;
+    QTest::newRow("re-sample cancelled") << "手动(4s/m)" << 0 << 20.0f << 100 << 0xFA000000u << 0
+                                         << QStringList{"CDlgMsgBox", "CDlgReSample=cancel"} << msg.arg(1200).arg(1300)
+                                         << 1300 << 1320 << 555 << 0xFA000004u << QStringList{"Pause"} << 0 << false;
+    QTest::newRow("auto") << "自动提升" << 0 << 20.0f << 100 << 0xFA000001u << 0 << QStringList{} << "" << 0 << 0 << 555
+                          << 0xFA000001u << QStringList{} << 0 << true;
+    QTest::newRow("wireless, winch lowering") << "无线自动提升" << 0 << 20.0f << 100 << 0xFA000001u << 1 << QStringList{}
+                                              << "" << 0 << 0 << 555 << 0xFA000001u << QStringList{} << 0 << true;
+    QTest::newRow("wireless, winch stopped") << "无线自动提升" << 0 << 20.0f << 100 << 0xFA000001u << 0 << QStringList{}
+                                             << "" << 0 << 0 << 555 << 0xFA000001u << QStringList{} << 0 << true;
+    QTest::newRow("auto, winch left alone") << "自动提升" << 0 << 20.0f << 100 << 0xFA000001u << 2 << QStringList{}
+                                            << "" << 0 << 0 << 555 << 0xFA000001u << QStringList{} << 2 << true;
+}
+
+void TestFlowWindow::missedPoint()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, setting);
+    QFETCH(float, startDepth);
+    QFETCH(int, step);
+    QFETCH(uint, from);
+    QFETCH(int, winchDir);
+    QFETCH(QStringList, answers);
+    QFETCH(QString, message);
+    QFETCH(bool, panel);
+    gCtrlInfo.m_strLiftMode = mode;
+    gCtrlInfo.m_iSampleDown = setting;
+    gCtrlInfo.m_fPipeDepth = startDepth;
+    gCtrlInfo.m_iStep = step;
+    Param().nWindDir = winchDir;
+    Param().bEmergencyUp = false;
+    m_win->ui->LeakInfoWidget->hide();
+    setState(from);
+    SetCurHeight(555);
+    gLeakHandled = false;
+    OperatorScript op(answers);
+    m_win->OnHandleLeakPoint(8000, 7000);
+    QVERIFY(gLeakHandled);
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QCOMPARE(op.remaining(), 0);
+    if (!message.isEmpty()) {
+        QVERIFY(op.shown.at(0).texts.contains(message));
+        QTEST(op.shown.at(1).bound, "bound");
+        QTEST(op.shown.at(1).proposal, "proposal");
+    }
+    QTEST(GetCurHeight(), "height");
+    QFETCH(uint, to);
+    QCOMPARE(QString::number(GetRunState(), 16), QString::number(to, 16));
+    QTEST(m_acq.calls, "calls");
+    QTEST(int(Param().nWindDir), "winchDirAfter");
+    QCOMPARE(!m_win->ui->LeakInfoWidget->isHidden(), panel);
+    if (panel) {
+        QCOMPARE(m_win->ui->CurHeight->text(), QStringLiteral("12.00"));
+        QCOMPARE(m_win->ui->LeakHeight->text(), QStringLiteral("13.00"));
+    }
+}
+
+void TestFlowWindow::curHeightOnlyWhileMissedPointPending()
+{
+    m_win->ui->CurHeight->setText(QStringLiteral("-"));
+    for (const quint32 s : {0xFA000000u, 0xF7000001u, 0xFC000004u}) {
+        setState(s);
+        m_win->OnCurHeight(9000, 7000);
+        QCOMPARE(m_win->ui->CurHeight->text(), QStringLiteral("-"));
+    }
+    setState(0xFC000001u);
+    m_win->ui->LeakInfoWidget->hide();
+    m_win->OnCurHeight(9000, 7000);
+    QCOMPARE(m_win->ui->CurHeight->text(), QStringLiteral("11.00"));
+    QVERIFY(m_win->ui->LeakInfoWidget->isHidden());   // its visibility is not touched
+    m_win->ui->LeakInfoWidget->show();
+    m_win->OnLeakOver();
+    QVERIFY(m_win->ui->LeakInfoWidget->isHidden());
+}
+
+// ---- lifting ----
+
+void TestFlowWindow::liftTimer()
+{
+    struct Row {
+        const char *mode;
+        int period;   // 0: no timer
+        bool move;
+    };
+    const Row rows[] = {{"手动(6s/m)", 600, true}, {"自动提升", 0, false}, {"手动(4s/m)", 400, true},
+                        {"手动提升", 0, true},     {"模拟提升", 10, true}, {"无线自动提升", 0, false}};
+    for (const Row &r : rows) {
+        gCtrlInfo.m_strLiftMode = QString::fromUtf8(r.mode);
+        m_win->InitLiftTimer(false);
+        QCOMPARE(m_win->m_pLiftTimer != nullptr, r.period > 0);
+        if (r.period > 0) {
+            QCOMPARE(m_win->m_pLiftTimer->interval(), r.period);
+            QVERIFY(m_win->m_pLiftTimer->isActive());
+        }
+        QCOMPARE(gCtrlInfo.m_bTimedLift, r.move);
+        QCOMPARE(!m_win->ui->BtnMove->isHidden(), r.move);
+    }
+    gCtrlInfo.m_strLiftMode = QStringLiteral("手动(4s/m)");
+    m_win->InitLiftTimer(true);
+    QCOMPARE(m_win->m_pLiftTimer->interval(), 1000);
+    QTimer *running = m_win->m_pLiftTimer;
+    gCtrlInfo.m_strLiftMode = QStringLiteral("no such mode");
+    m_win->InitLiftTimer(false);
+    QCOMPARE(m_win->m_pLiftTimer, running);
+    QVERIFY(running->isActive());
+    QVERIFY(gCtrlInfo.m_bTimedLift);
+}
+
+void TestFlowWindow::liftTimerPace()
+{
+    for (const int step : {100, 25}) {
+        gCtrlInfo.m_iStep = step;
+        setState(0xFA000000u);
+        m_win->m_iLiftTicks = 0;
+        ClearCurHeight();
+        QList<int> heights;
+        for (int tick = 0; tick < 18; ++tick) {
+            if (tick == 4) {
+                // Ticks while paused, or outside the test family, are not counted.
+                setState(0xFA000004u);
+                m_win->UpdateTime();
+                setState(0xF7000000u);
+                m_win->UpdateTime();
+                setState(0xFA000000u);
+            }
+            m_win->UpdateTime();
+            heights << GetCurHeight();
+        }
+        const int cm = step / 10;
+        QList<int> expected;
+        int h = 0;
+        for (int t = 1; t <= 18; ++t) {
+            if (t % 3 == 0 || t > 15)
+                h += cm;
+            expected << h;
+        }
+        QCOMPARE(heights, expected);
+    }
+}
+
+void TestFlowWindow::moveResample()
+{
+    setState(0xFA000004u);
+    QCOMPARE(m_win->ui->BtnMove->text(), QStringLiteral("重采(&R)"));
+    SetCurHeight(1500);
+    {
+        OperatorScript op({"CDlgReSample=cancel"});
+        m_win->on_BtnMove_clicked();
+        QCOMPARE(op.shown.at(0).bound, 520);
+        QCOMPARE(op.shown.at(0).proposal, 520);
+        QCOMPARE(GetCurHeight(), 1500);
+        QCOMPARE(GetRunState(), 0xFA000004u);
+    }
+    {
+        OperatorScript op({"CDlgReSample=600"});
+        m_win->on_BtnMove_clicked();
+        QVERIFY(op.unexpected.isEmpty());
+        QCOMPARE(GetCurHeight(), 1400);
+        QCOMPARE(GetRunState(), 0xFA000000u);
+        QCOMPARE(m_acq.calls, QStringList{"Resume"});
+    }
+    // Moving, not re-sampling: one step.
+    QCOMPARE(m_win->ui->BtnMove->text(), QStringLiteral("移点(&M)"));
+    m_win->on_BtnMove_clicked();
+    QCOMPARE(GetCurHeight(), 1410);
+}
+
+// ---- winch ----
+
+void TestFlowWindow::winchCommands_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("doubleWinch");
+    QTest::addColumn<int>("dir");
+    QTest::addColumn<bool>("emergency");
+    QTest::addColumn<float>("depth");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("dirAfter");
+    QTest::addColumn<int>("selAfter");
+    QTest::addColumn<bool>("emergencyAfter");
+    QTest::addColumn<bool>("topGuardAfter");
+    QTest::addColumn<bool>("zeroRequest");
+    const QStringList none;
+    QTest::newRow("stop") << "Stop" << true << 2 << true << 5.0f << none << 0 << 0 << false << true << false;
+    QTest::newRow("left drum") << "Left" << true << 0 << false << 5.0f << none << 0 << 1 << false << true << false;
+    QTest::newRow("right drum") << "Right" << true << 0 << false << 5.0f << none << 0 << 2 << false << true << false;
+    QTest::newRow("emergency asked, OK") << "Emergency" << true << 1 << false << 5.0f << QStringList{"frmMessageBox=1"}
+                                         << 2 << 0 << true << true << false;
+    QTest::newRow("emergency asked, cancel") << "Emergency" << true << 1 << false << 5.0f
+                                             << QStringList{"frmMessageBox=0"} << 1 << 0 << false << true << false;
+    QTest::newRow("emergency pressed again stops") << "Emergency" << true << 2 << true << 5.0f << none << 0 << 0 << false
+                                                   << true << false;
+    QTest::newRow("up") << "Up" << true << 0 << false << 5.0f << none << 2 << 0 << false << true << false;
+    QTest::newRow("up while lifting clears emergency") << "Up" << true << 2 << true << 5.0f << none << 2 << 0 << false
+                                                       << true << false;
+    QTest::newRow("up at depth 0, cancel") << "Up" << false << 0 << false << 0.0f << QStringList{"frmMessageBox=0"} << 0
+                                           << 0 << false << true << false;
+    QTest::newRow("up at depth 0, OK") << "Up" << false << 0 << false << 0.0f << QStringList{"frmMessageBox=1"} << 2
+                                       << 0 << false << false << false;
+    QTest::newRow("down") << "Down" << false << 0 << false << 5.0f << none << 1 << 0 << false << true << false;
+    QTest::newRow("down unbalanced, level") << "DownUnbalanced" << true << 0 << false << 0.3f
+                                            << QStringList{"frmMessageBox=1"} << 2 << 0 << false << true << false;
+    QTest::newRow("down unbalanced, go on") << "DownUnbalanced" << true << 0 << false << 0.3f
+                                            << QStringList{"frmMessageBox=0"} << 1 << 0 << false << true << true;
+    QTest::newRow("clear, OK") << "Clear" << false << 0 << false << 5.0f << QStringList{"frmMessageBox=1"} << 0 << 0
+                               << false << true << true;
+    QTest::newRow("clear, cancel") << "Clear" << false << 0 << false << 5.0f << QStringList{"frmMessageBox=0"} << 0 << 0
+                                   << false << true << false;
+}
+
+void TestFlowWindow::winchCommands()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, doubleWinch);
+    QFETCH(int, dir);
+    QFETCH(bool, emergency);
+    QFETCH(float, depth);
+    QFETCH(QStringList, answers);
+    CAppModel *model = CAppModel::Instance();
+    ControlParam &c = model->m_ctrlParam;
+    model->m_winchCtrl.SetCmdFrame(CWinchCtrl::DefaultCmdFrame());
+    c.bDoubleWind = doubleWinch;
+    c.bEnabledTouchTop1 = c.bEnabledTouchTop2 = false;
+    c.nWindDir = dir;
+    c.nWindSel = 0;
+    c.bEmergencyUp = emergency;
+    c.bStopAtZeroDepth = true;
+    c.bAutoRunWind = false;
+    c.fWinchDepth = depth;
+    c.nEncoder1 = 1000;
+    c.nEncoder2 = command == QLatin1String("DownUnbalanced") ? 1400 : 1000;
+    model->UpdateWinchCmd();
+    OperatorScript op(answers);
+    if (command == QLatin1String("Stop"))
+        m_win->on_BtnWindStop_clicked();
+    else if (command == QLatin1String("Left"))
+        m_win->on_BtnWindLeft_clicked();
+    else if (command == QLatin1String("Right"))
+        m_win->on_BtnWindRight_clicked();
+    else if (command == QLatin1String("Emergency"))
+        m_win->on_BtnEmergencyPullUp_clicked();
+    else if (command == QLatin1String("Up"))
+        m_win->on_BtnWindBack_clicked();
+    else if (command.startsWith(QLatin1String("Down")))
+        m_win->on_BtnWindGo_clicked();
+    else if (command == QLatin1String("Clear"))
+        m_win->on_BtnWindClear_clicked();
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QCOMPARE(op.remaining(), 0);
+    QTEST(int(c.nWindDir), "dirAfter");
+    QTEST(c.nWindSel, "selAfter");
+    QTEST(c.bEmergencyUp, "emergencyAfter");
+    QTEST(c.bStopAtZeroDepth, "topGuardAfter");
+    QTEST(quint8(model->m_winchCtrl.CmdFrame().at(26)) == 1, "zeroRequest");
+    // The frame the link sends carries the wanted direction.
+    QCOMPARE(int(quint8(model->m_winchCtrl.CmdFrame().at(9))), int(c.nWindDir));
+}
+
+void TestFlowWindow::winchSpeeds()
+{
+    ControlParam &c = Param();
+    c.bDebug = false;
+    c.bDoubleWind = false;
+    c.nWindSpeed1 = c.nWindSpeed2 = 500;
+    m_win->UpdateWinchPanel();
+    QCOMPARE(c.nWindSpeed1, 1000);
+    QVERIFY(m_win->ui->BtnWindSpeed->text().endsWith(QStringLiteral("\n1000")));
+    c.bDoubleWind = true;
+    c.nWindSpeed1 = 2000;
+    m_win->UpdateWinchPanel();
+    QCOMPARE(c.nWindSpeed1, 1500);
+
+    c.bDoubleWind = false;
+    QFile::remove(CAppModel::ConfigFilePath());
+    QStringList items;
+    OperatorScript op({"CDlgSelKey=1500"});
+    op.beforeAnswer = [&](QDialog *d) {
+        auto *pad = static_cast<CDlgSelKey *>(d);
+        items = QStringList{pad->m_strItem[1], pad->m_strItem[2], pad->m_strItem[3]};
+    };
+    m_win->on_BtnWindSpeed_clicked();
+    QCOMPARE(items, (QStringList{"1000", "1500", "2000"}));
+    QCOMPARE(c.nWindSpeed1, 1500);
+    QCOMPARE(c.nWindSpeed2, 1500);   // without the debug mode both drums take the choice
+    QVERIFY(QFile::exists(CAppModel::ConfigFilePath()));
+    {
+        OperatorScript cancel({"CDlgSelKey=cancel"});
+        m_win->on_BtnWindSpeed_clicked();
+        QCOMPARE(c.nWindSpeed1, 1500);
+    }
+}
+
+void TestFlowWindow::winchStateSequence()
+{
+    CAppModel *model = CAppModel::Instance();
+    ControlParam &c = model->m_ctrlParam;
+    model->m_winchCtrl.SetCmdFrame(CWinchCtrl::DefaultCmdFrame());
+    c.bDoubleWind = true;
+    c.bDebug = false;
+    c.bEnabledTouchTop1 = c.bEnabledTouchTop2 = true;
+    c.nWindSel = 0;
+    c.bAutoRunWind = false;
+    model->m_nTilt = 0;
+    // Encoder counts for about 5 m of cable.
+    int counts = 0;
+    while (CAppModel::EncoderDepth(counts, gCtrlInfo.wheelD, gCtrlInfo.m_fCableD) < 5.0f)
+        counts += 256;
+    WinchStateFields f;
+    f.encoder1 = f.encoder2 = counts;
+    auto feed = [&](int wantedDir) {
+        c.nWindDir = wantedDir;
+        model->m_winchCtrl.TakeRead(FakeWinch::stateFrame(f));
+    };
+
+    OperatorScript op({"TipView"});
+    // A stall newly reported: a tip and one stop; the same stall again: nothing new.
+    f.stall1 = true;
+    feed(1);
+    QCOMPARE(op.classes(), QStringList{"TipView"});
+    QVERIFY(op.shown.at(0).texts.contains(QStringLiteral("电机发生堵转,自动停止")));
+    QCOMPARE(int(c.nWindDir), 0);
+    feed(1);
+    QCOMPARE(op.shown.size(), 1);
+    QCOMPARE(int(c.nWindDir), 1);
+    QCOMPARE(m_win->ui->BtnWinchVisable->text(), QStringLiteral("电机堵转"));
+
+    // A top switch still closed while lowering both drums below 0.2 m: stop and name the switch.
+    f.stall1 = false;
+    f.top2 = true;
+    op.add("frmMessageBox=1");
+    feed(1);
+    QCOMPARE(int(c.nWindDir), 0);
+    QVERIFY(op.shown.last().texts.join('|').contains(QStringLiteral("【限位开关2】")));
+
+    // The bottom: the tilt says so; the auto-run ends and the winch stops (twice, around the box).
+    f.top2 = false;
+    model->m_nTilt = 75;
+    c.bAutoRunWind = true;
+    op.add("frmMessageBox=1");
+    op.beforeAnswer = [&](QDialog *) { c.nWindDir = 1; };   // the winch would keep going: stop again
+    feed(1);
+    op.beforeAnswer = nullptr;
+    QCOMPARE(int(c.nWindDir), 0);
+    QVERIFY(!c.bAutoRunWind);
+    QVERIFY(op.shown.last().texts.join('|').contains(QStringLiteral("探头已经触底\n[探头倾角:75,")));
+    model->m_nTilt = 0;
+
+    // The top: lifting with both enabled switches closed.
+    f.top1 = f.top2 = true;
+    op.add("TipView");
+    feed(2);
+    QCOMPARE(int(c.nWindDir), 0);
+    QVERIFY(op.shown.last().texts.contains(QStringLiteral("探头已经到顶,自动停止")));
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QCOMPARE(op.remaining(), 0);
+    QCOMPARE(m_win->ui->strWinchDistance->text().left(5), QStringLiteral("线缆长度:"));
+
+    // The link goes down (the fake winch is silent): the winch is stopped and the panel says so.
+    gCtrlInfo.m_strLiftMode = QStringLiteral("手动提升");
+    f.top1 = f.top2 = false;
+    feed(2);
+    c.nWindDir = 2;
+    m_win->InitWinchPanel();
+    QVERIFY(!m_win->ui->WinchCtrlWidget->isHidden());
+    QTRY_COMPARE_WITH_TIMEOUT(m_win->ui->BtnWinchVisable->text(), QStringLiteral("绞车已断开"), 15000);
+    QCOMPARE(int(c.nWindDir), 0);
+    QCOMPARE(m_win->ui->strWinchVersion->text(), QStringLiteral("连接已断开"));
+    QVERIFY(model->m_winchCtrl.StopAndWait(5000));
+    gCtrlInfo.m_strLiftMode = QStringLiteral("自动提升");
+    m_win->InitWinchPanel();
+    QVERIFY(m_win->ui->WinchCtrlWidget->isHidden());
+}
+
+QTEST_MAIN(TestFlowWindow)
+#include "tst_testflow_window.moc"
