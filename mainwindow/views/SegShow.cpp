@@ -13,17 +13,9 @@
 #include <cmath>
 
 using namespace ViewGeometry;
+using ViewSources::shownMask;
 
 namespace {
-unsigned shownMask()
-{
-    unsigned m = 0;
-    for (int s = 0; s < kSections; ++s)
-        if (gCtrlInfo.ctrlProInfo[s].bShow)
-            m |= 1u << s;
-    return m;
-}
-
 bool shown(int s) { return gCtrlInfo.ctrlProInfo[s].bShow; }
 
 // Depth of the start of the run (the test's start depth).
@@ -175,10 +167,10 @@ void CSegShow::on_Timer()
     }
 }
 
-void CSegShow::ShowLowerPage()
+void CSegShow::MovePage(bool (*move)(ViewGeometry::Page &, int))
 {
     Page p{m_CurFirstIndex, m_CurLastIndex, m_lastIndex};
-    if (!showLowerPage(p, m_rowsPerPage))
+    if (!move(p, m_rowsPerPage))
         return;
     m_CurFirstIndex = p.first;
     m_CurLastIndex = p.last;
@@ -188,18 +180,9 @@ void CSegShow::ShowLowerPage()
         gViewHost->ShowNodeInfo(m_selNode, 1, 1);
 }
 
-void CSegShow::ShowHigherPage()
-{
-    Page p{m_CurFirstIndex, m_CurLastIndex, m_lastIndex};
-    if (!showHigherPage(p, m_rowsPerPage))
-        return;
-    m_CurFirstIndex = p.first;
-    m_CurLastIndex = p.last;
-    m_bPageMoved = true;
-    m_selNode = (m_CurFirstIndex + m_CurLastIndex) / 2;
-    if (gViewHost)
-        gViewHost->ShowNodeInfo(m_selNode, 1, 1);
-}
+void CSegShow::ShowLowerPage() { MovePage(&showLowerPage); }
+
+void CSegShow::ShowHigherPage() { MovePage(&showHigherPage); }
 
 CSampleDataList *CSegShow::FirstShownList() const
 {

@@ -73,6 +73,7 @@ private slots:
 private:
     bool DrawView(QPainter &p, int mode, bool withRows);
     void DecidePage();
+    void MovePage(bool (*move)(ViewGeometry::Page &, int));
     void DrawLaneLines(QPainter &p);
     void DrawMiniWaves(QPainter &p, bool dotLines);
     bool DrawImage(QPainter &p, bool grey);

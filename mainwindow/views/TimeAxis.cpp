@@ -4,22 +4,14 @@
 #include "core/CommomUtils.h"
 #include "mainwindow/views/ViewGeometry.h"
 #include "mainwindow/views/ViewHost.h"
+#include "mainwindow/views/ViewSources.h"
 
 #include <QMouseEvent>
 #include <QPainter>
 
 using namespace ViewGeometry;
 
-namespace {
-unsigned shownMask()
-{
-    unsigned m = 0;
-    for (int s = 0; s < kSections; ++s)
-        if (gCtrlInfo.ctrlProInfo[s].bShow)
-            m |= 1u << s;
-    return m;
-}
-} // namespace
+using ViewSources::shownMask;
 
 CTimeAxis::CTimeAxis(QWidget *parent) : QWidget(parent)
 {

@@ -1,6 +1,7 @@
 #include "mainwindow/views/ViewSources.h"
 
 #include "acquisition/engine/AcqStep.h"
+#include "core/CtrlInfo.h"
 #include "mainwindow/views/ViewHost.h"
 
 #include <atomic>
@@ -13,6 +14,15 @@ std::atomic<bool> gPictureFlag{false};
 }
 
 namespace ViewSources {
+unsigned shownMask()
+{
+    unsigned m = 0;
+    for (int s = 0; s < 5; ++s)
+        if (gCtrlInfo.ctrlProInfo[s].bShow)
+            m |= 1u << s;
+    return m;
+}
+
 const quint16 *channelWave(int section)
 {
     if (section < 0 || section >= 5)

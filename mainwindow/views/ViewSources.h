@@ -3,6 +3,8 @@
 #include <QtGlobal>
 
 namespace ViewSources {
+// The control record's shown sections, a bit per section (bit 0 = X).
+unsigned shownMask();
 // The acquisition step's latest processed wave of a section (2048 samples), or null.
 const quint16 *channelWave(int section);
 constexpr int kChannelWaveLen = 2048;

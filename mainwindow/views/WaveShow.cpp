@@ -56,18 +56,9 @@ CWaveShow::CWaveShow(QWidget *parent) : QWidget(parent)
     m_pointCount = gCtrlInfo.m_iWaveLen;
 }
 
-static unsigned shownSections()
-{
-    unsigned m = 0;
-    for (int s = 0; s < kSections; ++s)
-        if (gCtrlInfo.ctrlProInfo[s].bShow)
-            m |= 1u << s;
-    return m;
-}
-
 void CWaveShow::InitLayout()
 {
-    m_layout = waveLayout(width(), height(), shownSections());
+    m_layout = waveLayout(width(), height(), ViewSources::shownMask());
     m_splitLane = m_layout.splitLane;
     m_frameLeft = m_layout.frameLeft;
     m_frameTop = m_layout.frameTop;
