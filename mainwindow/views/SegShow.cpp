@@ -24,26 +24,39 @@ float stepMetres() { return float(gCtrlInfo.m_iStep) / 1000.0f; }
 
 int nodeWaveLen(const SampleNode *node) { return SampleNodeCapacity(node, gCtrlInfo.m_iWaveLen); }
 
-// Fills a rectangle (edges included) in one colour: straight into the picture's memory when the
-// painter draws on a 32-bit image without a transform, else through the painter.
-void FillSpan(QPainter &p, const QRect &r, QRgb colour)
+// The 32-bit image a painter draws on without a transform, or null: the image rows are written
+// straight into it (a row has up to a few thousand cells).
+QImage *DirectImage(QPainter &p)
 {
     QPaintDevice *dev = p.device();
-    if (dev && dev->devType() == QInternal::Image && !p.transform().isScaling() && p.transform().isIdentity()) {
-        auto *img = static_cast<QImage *>(dev);
-        if (img->format() == QImage::Format_RGB32 || img->format() == QImage::Format_ARGB32_Premultiplied) {
-            const QRect c = r.normalized().intersected(img->rect());
-            if (c.isEmpty())
-                return;
-            const QRgb v = colour | 0xFF000000u;
-            for (int y = c.top(); y <= c.bottom(); ++y) {
-                QRgb *line = reinterpret_cast<QRgb *>(img->scanLine(y));
-                std::fill(line + c.left(), line + c.right() + 1, v);
-            }
-            return;
-        }
+    if (!dev || dev->devType() != QInternal::Image || !p.transform().isIdentity())
+        return nullptr;
+    auto *img = static_cast<QImage *>(dev);
+    if (img->format() != QImage::Format_RGB32 && img->format() != QImage::Format_ARGB32_Premultiplied)
+        return nullptr;
+    return img;
+}
+
+// Fills x0..x1, y0..y1 (edges included) in one colour.
+void FillSpan(QPainter &p, QImage *img, int x0, int x1, int y0, int y1, QRgb colour)
+{
+    if (x1 < x0)
+        std::swap(x0, x1);
+    if (!img) {
+        p.fillRect(QRect(QPoint(x0, y0), QPoint(x1, y1)).normalized(), QColor::fromRgb(colour));
+        return;
     }
-    p.fillRect(r.normalized(), QColor::fromRgb(colour));
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, img->width() - 1);
+    y0 = std::max(y0, 0);
+    y1 = std::min(y1, img->height() - 1);
+    if (x1 < x0 || y1 < y0)
+        return;
+    const QRgb v = colour | 0xFF000000u;
+    const qsizetype stride = img->bytesPerLine() / qsizetype(sizeof(QRgb));
+    QRgb *line = reinterpret_cast<QRgb *>(img->bits()) + qsizetype(y0) * stride;
+    for (int y = y0; y <= y1; ++y, line += stride)
+        std::fill(line + x0, line + x1 + 1, v);
 }
 
 QFont scaleFont()
@@ -394,6 +407,7 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
     const bool mud = gCtrlInfo.m_fWaveOption > 0.f;
     const int waveLen = gCtrlInfo.m_iWaveLen;
     std::vector<SampleNode *> cursor(4, nullptr);
+    QImage *img = DirectImage(p);
     for (int r = m_CurFirstIndex; r <= m_CurLastIndex && r < first->SampleTotal && m_CurLastIndex != 0; ++r) {
         m_CurNodeIndex = r;
         // Advance every list's walk to row r.
@@ -459,7 +473,7 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
             auto fillCell = [&](int start, int i, int idx) {
                 const int xa = L + int((float(start) - 0.5f) * float(w) / float(n));
                 const int xb = L + int((float(i) + 0.5f) * float(w) / float(n));
-                FillSpan(p, QRect(QPoint(xa, y0), QPoint(xb, y1)), colourOf(idx));
+                FillSpan(p, img, xa, xb, y0, y1, colourOf(idx));
             };
             int runStart = 0;
             int runIdx = colourIndex(buf[0], amax, mud);

@@ -320,13 +320,13 @@ void waveEnvelope(int32_t *out, const uint16_t *wave, int count)
 int colourIndex(int value, int amax, bool mud)
 {
     if (amax <= 0)
-        return 0;
+        return 0;   // a row that never leaves the blank level
     const int a = std::abs(value - 2047);
     int b = std::min(3 * a, amax - 1);
     if (mud && b < amax / 5)
         b = 0;
-    const double idx = std::trunc(255.0 - (1.0 / double(amax)) * (double(amax - b) * 255.0));
-    return int(std::clamp(idx, 0.0, 255.0));
+    // 255 - (1 / Amax) x ((Amax - b) x 255), that is 255 x b / Amax, truncated.
+    return std::clamp(int((255LL * b) / amax), 0, 255);
 }
 
 const std::array<QRgb, 256> &colourTable()
