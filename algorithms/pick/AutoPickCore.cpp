@@ -49,22 +49,23 @@ void CAutoPick::RemoveTrend(const float *wave, int first, int last, TrendMode mo
     if (w == 2.0f * static_cast<float>(k))
         w += 1.0f;
     const int n = last - first + 1;
-    // Padded position p: k copies of the first sample, the range, k copies of the last sample.
-    auto padded = [&](long p) -> double {
-        if (p < k)
-            return wave[first];
-        if (p >= static_cast<long>(k) + n)
-            return wave[last];
-        return wave[first + (p - k)];
-    };
-    double sum = 0;
+    // Padded positions: k copies of the first sample, the range, k copies of the last sample. The
+    // running sum (start over positions 0 .. trunc(w) - 1, then add position trunc(w + 0.5) + j and
+    // drop position j) is taken from prefix sums of the padded wave.
     const int initial = truncInt(w);
-    for (int p = 0; p < initial; ++p)
-        sum += padded(p);
-    out[first] = static_cast<float>(wave[first] - sum / w);
+    const int ahead = truncInt(w + 0.5f);
+    const long total = static_cast<long>(n) + 2L * k;
+    std::vector<double> pre(static_cast<size_t>(total) + 1);
+    pre[0] = 0.0;
+    for (long p = 0; p < total; ++p) {
+        const double v = p < k ? wave[first] : (p >= static_cast<long>(k) + n ? wave[last] : wave[first + (p - k)]);
+        pre[size_t(p + 1)] = pre[size_t(p)] + v;
+    }
+    const double start = pre[size_t(initial)];
+    out[first] = static_cast<float>(wave[first] - start / w);
     for (int j = 0; j + 1 < n; ++j) {
-        sum += padded(truncInt(w + 0.5f + static_cast<float>(j)));
-        sum -= padded(j);
+        // positions ahead .. ahead + j added, 0 .. j dropped
+        const double sum = start + (pre[size_t(ahead + j + 1)] - pre[size_t(ahead)]) - pre[size_t(j + 1)];
         out[first + j + 1] = static_cast<float>(wave[first + j + 1] - sum / w);
     }
 }
@@ -75,21 +76,33 @@ CAutoPick::Crossings CAutoPick::FindZeroCrossings(const float *values, int first
     Crossings c;
     if (last <= first)
         return c;
-    auto g = [&](int i) { return values[i] - (slope * static_cast<float>(i) + offset); };
+    // At most one crossing per sample: fill raw storage, trim once at the end.
+    c.position.resize(size_t(last - first));
+    c.amplitude.resize(size_t(last - first));
+    float *pos = c.position.data();
+    float *amp = c.amplitude.data();
+    size_t n = 0;
+    const bool zeroBaseline = slope == 0.0f && offset == 0.0f;
+    auto g = [&](int i) {
+        return zeroBaseline ? values[i] : values[i] - (slope * static_cast<float>(i) + offset);
+    };
     float prev = g(first);
     float largest = std::fabs(prev);
+    // Written without branches: noise changes sign at random, which a branch would mispredict. The
+    // slot n is overwritten until a crossing keeps it.
     for (int i = first + 1; i <= last; ++i) {
         const float cur = g(i);
-        const bool change = (cur > 0.0f && prev <= 0.0f) || (cur <= 0.0f && prev > 0.0f);
-        if (change) {
-            c.position.push_back(static_cast<float>(i) - cur / (cur - prev));
-            c.amplitude.push_back(largest);
-            largest = std::fabs(cur);
-        } else if (std::fabs(cur) > largest) {
-            largest = std::fabs(cur);
-        }
+        const bool change = (cur > 0.0f) != (prev > 0.0f);
+        const float den = change ? cur - prev : 1.0f;
+        pos[n] = static_cast<float>(i) - cur / den;
+        amp[n] = largest;
+        n += change ? 1 : 0;
+        const float mag = std::fabs(cur);
+        largest = change ? mag : std::max(largest, mag);
         prev = cur;
     }
+    c.position.resize(n);
+    c.amplitude.resize(n);
     return c;
 }
 
@@ -108,22 +121,22 @@ float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, 
     }
     const auto &c = cr.position;
     const auto &a = cr.amplitude;
-    std::vector<float> d(static_cast<size_t>(n)), e(static_cast<size_t>(n));
+    std::vector<float> spacing(static_cast<size_t>(n)), e(static_cast<size_t>(n));
     double eSum = 0;
     for (int i = 1; i < n; ++i) {
-        d[size_t(i)] = c[size_t(i)] - c[size_t(i - 1)];
-        e[size_t(i)] = d[size_t(i)] * a[size_t(i)];
+        spacing[size_t(i)] = c[size_t(i)] - c[size_t(i - 1)];
+        e[size_t(i)] = spacing[size_t(i)] * a[size_t(i)];
         eSum += e[size_t(i)];
     }
+    auto d = [&](int i) { return spacing[size_t(i)]; };
     const float eMean = static_cast<float>(eSum / (n - 1));
     double aSum = 0, dHighSum = 0;
     int high = 0;
     for (int i = 1; i < n; ++i) {
-        if (e[size_t(i)] >= eMean) {
-            aSum += a[size_t(i)];
-            dHighSum += d[size_t(i)];
-            ++high;
-        }
+        const bool h = e[size_t(i)] >= eMean;
+        aSum += h ? a[size_t(i)] : 0.0f;
+        dHighSum += h ? d(i) : 0.0f;
+        high += h;
     }
     auto fromSpacing = [&](double spacing) {
         return static_cast<float>(1000000.0 / (static_cast<double>(interval) * 2.0 * spacing));
@@ -131,19 +144,22 @@ float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, 
     if (high == 0) {
         double all = 0;
         for (int i = 1; i < n; ++i)
-            all += d[size_t(i)];
+            all += d(i);
         const double mean = all / (n - 1);
         code = 4;
         return 2.0 * mean * interval > 0.001 ? fromSpacing(mean) : 1e9f;
     }
     const float aMean = static_cast<float>(aSum / high);
+    std::vector<unsigned char> strongFlag(static_cast<size_t>(n), 0);
+    for (int i = 1; i < n; ++i)
+        strongFlag[size_t(i)] = e[size_t(i)] >= eMean && a[size_t(i)] >= aMean;
+    auto strongAt = [&](int i) { return strongFlag[size_t(i)] != 0; };
     double mSum = 0;
     int k = 0;
     for (int i = 1; i < n; ++i) {
-        if (e[size_t(i)] >= eMean && a[size_t(i)] >= aMean) {
-            mSum += d[size_t(i)];
-            ++k;
-        }
+        const bool st = strongAt(i);
+        mSum += st ? d(i) : 0.0f;
+        k += st;
     }
     if (k < 2) {
         code = 3;
@@ -151,18 +167,18 @@ float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, 
     }
     const double m = mSum / k;
     double var = 0;
-    for (int i = 1; i < n; ++i)
-        if (e[size_t(i)] >= eMean && a[size_t(i)] >= aMean)
-            var += (d[size_t(i)] - m) * (d[size_t(i)] - m);
+    for (int i = 1; i < n; ++i) {
+        const double dev = d(i) - m;
+        var += strongAt(i) ? dev * dev : 0.0;
+    }
     const double sigma = std::sqrt(var / (k - 1));
     double bandSum = 0;
     int band = 0;
     for (int i = 1; i < n; ++i) {
-        const double di = d[size_t(i)];
-        if (e[size_t(i)] >= eMean && a[size_t(i)] >= aMean && m - 2 * sigma <= di && di < m + 2 * sigma) {
-            bandSum += di;
-            ++band;
-        }
+        const double di = d(i);
+        const bool in = strongAt(i) && m - 2 * sigma <= di && di < m + 2 * sigma;
+        bandSum += in ? di : 0.0;
+        band += in;
     }
     if (band > 0) {
         code = 0;
@@ -172,7 +188,7 @@ float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, 
     int strong = 0;
     for (int i = 1; i < n; ++i) {
         if (e[size_t(i)] >= eMean && a[size_t(i)] > aMean) {
-            strongSum += d[size_t(i)];
+            strongSum += d(i);
             ++strong;
         }
     }
@@ -196,43 +212,79 @@ float CAutoPick::PeriodSamples(float estimate, int code, float expected, float i
     return s;
 }
 
+namespace {
+
+// Mean |value| of the e0 samples next to an edge, not counting the edge sample itself; a range of
+// one sample has no neighbours and its own value stands in.
+float edgeMeanAbs(const float *v, int first, int last, int e0, bool atStart)
+{
+    double sum = 0;
+    int n = 0;
+    for (int j = 1; j <= e0; ++j) {
+        const int i = atStart ? first + j : last - j;
+        if (i < first || i > last)
+            break;
+        sum += std::fabs(v[i]);
+        ++n;
+    }
+    return n > 0 ? static_cast<float>(sum / n) : std::fabs(v[atStart ? first : last]);
+}
+
+// Prefix sums of |v| over first..last: pre[k] is the sum of the first k samples.
+void prefixAbs(const float *v, int first, int last, std::vector<double> &pre)
+{
+    pre.resize(size_t(last - first + 2));
+    pre[0] = 0.0;
+    double sum = 0.0;
+    for (int i = first; i <= last; ++i) {
+        sum += std::fabs(v[i]);
+        pre[size_t(i - first + 1)] = sum;
+    }
+}
+
+// Window means from the prefix sums, for outputs first..outLast; windows reaching past the range
+// take the edge means for the positions outside it.
+void windowMeans(const std::vector<double> &pre, const float *v, int first, int last, int outLast, int lo,
+                 int hi, float *out)
+{
+    const int len = hi - lo + 1;
+    const int e0 = std::max(3, pickmath::truncInt(static_cast<float>(len) / 10.0f + 0.5f));
+    const double startPad = edgeMeanAbs(v, first, last, e0, true);
+    const double endPad = edgeMeanAbs(v, first, last, e0, false);
+    const double inverse = 1.0 / len;
+    const double *p0 = pre.data();   // p0[k - first] = sum of |v| over first .. k - 1
+    auto p = [&](long k) { return p0[k - first]; };
+    auto edge = [&](int i) {
+        const long a = static_cast<long>(i) + lo, b = static_cast<long>(i) + hi;
+        const long inA = std::max<long>(a, first), inB = std::min<long>(b, last);
+        double sum = inB >= inA ? p(inB + 1) - p(inA) : 0.0;
+        if (a < first)
+            sum += static_cast<double>(std::min<long>(first, b + 1) - a) * startPad;
+        if (b > last)
+            sum += static_cast<double>(b - std::max<long>(last, a - 1)) * endPad;
+        out[i] = static_cast<float>(sum * inverse);
+    };
+    // Windows wholly inside first..last need no padding.
+    const long innerFrom = std::max<long>(first, static_cast<long>(first) - lo);
+    const long innerTo = std::min<long>(outLast, static_cast<long>(last) - hi);
+    int i = first;
+    for (; i <= outLast && i < innerFrom; ++i)
+        edge(i);
+    for (; i <= innerTo; ++i)
+        out[i] = static_cast<float>((p(long(i) + hi + 1) - p(long(i) + lo)) * inverse);
+    for (; i <= outLast; ++i)
+        edge(i);
+}
+
+} // namespace
+
 void CAutoPick::WindowMeanAbs(const float *v, int first, int last, int lo, int hi, float *out)
 {
     if (last < first || hi < lo)
         return;
-    const int len = hi - lo + 1;
-    const int e0 = std::max(3, truncInt(static_cast<float>(len) / 10.0f + 0.5f));
-    auto edgeMean = [&](bool atStart) -> float {
-        double sum = 0;
-        int n = 0;
-        for (int j = 1; j <= e0; ++j) {
-            const int i = atStart ? first + j : last - j;
-            if (i < first || i > last)
-                break;
-            sum += std::fabs(v[i]);
-            ++n;
-        }
-        // A range of one sample has no neighbours; its own value stands in.
-        return n > 0 ? static_cast<float>(sum / n) : std::fabs(v[atStart ? first : last]);
-    };
-    const double startPad = edgeMean(true);
-    const double endPad = edgeMean(false);
-    auto val = [&](long p) -> double {
-        if (p < first)
-            return startPad;
-        if (p > last)
-            return endPad;
-        return std::fabs(v[p]);
-    };
-    double sum = 0;
-    for (long p = static_cast<long>(first) + lo; p <= static_cast<long>(first) + hi; ++p)
-        sum += val(p);
-    out[first] = static_cast<float>(sum / len);
-    for (int i = first + 1; i <= last; ++i) {
-        sum += val(static_cast<long>(i) + hi);
-        sum -= val(static_cast<long>(i) - 1 + lo);
-        out[i] = static_cast<float>(sum / len);
-    }
+    std::vector<double> pre;
+    prefixAbs(v, first, last, pre);
+    windowMeans(pre, v, first, last, last, lo, hi, out);
 }
 
 void CAutoPick::MeanAbsCentred(const float *v, int first, int last, int length, float *out)
@@ -348,10 +400,14 @@ CAutoPick::Candidates CAutoPick::FindCandidates(const float *d, int first, int l
         return c;
     int centredLen, len2, len;
     WindowLengths(period, centredLen, len2, len);
-    std::vector<float> centred(static_cast<size_t>(last + 1)), before(static_cast<size_t>(last + 1)), after(static_cast<size_t>(last + 1));
-    MeanAbsCentred(d, first, last, centredLen, centred.data());
-    MeanAbsBefore(d, first, last, len2, before.data());
-    MeanAbsAfter(d, first, last, len, after.data());
+    std::vector<float> centred(static_cast<size_t>(last + 1)), before(static_cast<size_t>(last + 1)),
+        after(static_cast<size_t>(last + 1));
+    // The three characteristic functions share one running sum of |value|.
+    std::vector<double> pre;
+    prefixAbs(d, first, last, pre);
+    windowMeans(pre, d, first, last, last, -(centredLen / 2), centredLen / 2, centred.data());
+    windowMeans(pre, d, first, last, last, -(std::max(len2, 1) - 1), 0, before.data());
+    windowMeans(pre, d, first, last, last, 0, std::max(len, 1) - 1, after.data());
 
     float maxV, minV;
     int maxI, minI;
@@ -508,8 +564,11 @@ bool CAutoPick::FindEarlierPeak(const float *ratio, int first, int last, float p
 {
     if (!(0.5f * period >= 5.0f) || candidate < first || candidate > last)
         return false;
+    // The smoothed curve is needed up to the candidate only.
     std::vector<float> sr(static_cast<size_t>(last + 1));
-    WindowMeanAbs(ratio, first, last, -2, 2, sr.data());
+    std::vector<double> pre;
+    prefixAbs(ratio, first, last, pre);
+    windowMeans(pre, ratio, first, last, candidate, -2, 2, sr.data());
     int t = truncInt(static_cast<float>(candidate) + 0.5f - 0.5f * period);
     int w = candidate - 2;
     if (t <= first + 1)

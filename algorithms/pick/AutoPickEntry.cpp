@@ -57,10 +57,15 @@ int CAutoPick::RoundHalfAway(float x)
 
 float CAutoPick::RoundHalfAwayF(float x)
 {
+    // Truncation through a 64-bit integer is exact here and avoids a library call per sample;
+    // beyond 2^52 every double is whole already.
+    auto whole = [](double t) {
+        return std::fabs(t) < 4.5e15 ? static_cast<double>(static_cast<long long>(t)) : t;
+    };
     if (x > 0)
-        return static_cast<float>(std::trunc(static_cast<double>(x) + 0.5));
+        return static_cast<float>(whole(static_cast<double>(x) + 0.5));
     if (x < 0)
-        return static_cast<float>(std::trunc(static_cast<double>(x) - 0.5));
+        return static_cast<float>(whole(static_cast<double>(x) - 0.5));
     return 0.0f;
 }
 
@@ -188,33 +193,34 @@ int CAutoPick::PickFirstArrival(unsigned short *wave, int count, float interval,
         return 0;
 
     std::vector<float> work(static_cast<size_t>(count));
-    std::vector<float> padded(static_cast<size_t>(count) + kLeadInSamples);
     for (int i = 0; i < count; ++i)
         work[size_t(i)] = static_cast<float>(wave[i]) - 2048.0f;
 
     FilterChain(work.data(), work.data(), interval, highPassOn, highPassHz, lowPassOn, lowPassHz, count);
     keepFinite(work.data(), count);
-
-    const float g = RoundHalfAwayF(work[0]);
-    std::fill(padded.begin(), padded.begin() + kLeadInSamples, g);
-    std::copy(work.begin(), work.end(), padded.begin() + kLeadInSamples);
+    const float leadIn = RoundHalfAwayF(work[0]);   // taken before the start index silences anything
 
     // The caller keeps the filtered wave; there is no upper clamp at 4095 (16 bits hold it).
-    for (int i = 0; i < count; ++i)
-        wave[i] = ToWaveSample(work[size_t(i)]);
+    for (int i = 0; i < count; ++i) {
+        const float v = work[size_t(i)];
+        // Same as ToWaveSample, kept inline for speed: keepFinite bounds v, so the sum fits an int.
+        wave[i] = v < -2048.0f ? 0 : static_cast<unsigned short>(std::min(static_cast<int>(v + 2048.0f), 65535));
+    }
 
     const int silent = std::min(startIndex, count);
-    for (int j = 0; j < silent; ++j) {
+    for (int j = 0; j < silent; ++j)
         work[size_t(j)] = 0.0f;
-        padded[size_t(kLeadInSamples + j)] = 0.0f;
-    }
 
+    // The extra high-pass runs on a copy led in by the first filtered sample (rounded); without it
+    // that copy would equal the working wave.
     if (highPassOn) {
-        HighPassSection(padded.data(), padded.data(), count + kLeadInSamples, interval / 1000000.0f,
-                        20000);
+        std::vector<float> padded(static_cast<size_t>(count) + kLeadInSamples);
+        std::fill(padded.begin(), padded.begin() + kLeadInSamples, leadIn);
+        std::copy(work.begin(), work.end(), padded.begin() + kLeadInSamples);
+        HighPassSection(padded.data(), padded.data(), count + kLeadInSamples, interval / 1000000.0f, 20000);
         keepFinite(padded.data(), count + kLeadInSamples);
+        std::copy(padded.begin() + kLeadInSamples, padded.end(), work.begin());
     }
-    std::copy(padded.begin() + kLeadInSamples, padded.end(), work.begin());
 
     CoreResult core;
     const float windowEnd = delay + static_cast<float>(count - 1) * interval;

@@ -1,7 +1,8 @@
 // Error of the first-arrival pick in samples, by SNR, on the fixed synthetic wave set: median and
 // 95th percentile of (stored arrival index - true onset). With --csv FILE every wave's row is written
 // too (index, SNR, interval, frequency, onset, arrival index, peak index, error), for comparing other
-// pickers on the same waves.
+// pickers on the same waves. --filters runs the entry's band filter chain (60 kHz high-pass, 100 kHz
+// low-pass) as well.
 
 #include "algorithms/pick/AutoPick.h"
 #include "bench/pick/WaveSet.h"
@@ -18,13 +19,16 @@ int main(int argc, char **argv)
 {
     int count = 10000;
     const char *csvPath = nullptr;
+    bool filters = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--waves") && i + 1 < argc)
             count = std::max(5, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--csv") && i + 1 < argc)
             csvPath = argv[++i];
+        else if (!std::strcmp(argv[i], "--filters"))
+            filters = true;
         else {
-            std::fprintf(stderr, "usage: %s [--waves N] [--csv FILE]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--waves N] [--csv FILE] [--filters]\n", argv[0]);
             return 2;
         }
     }
@@ -43,7 +47,7 @@ int main(int argc, char **argv)
         std::vector<unsigned short> wave = w.samples;
         int peak, arrival;
         CAutoPick::PickFirstArrival(wave.data(), int(wave.size()), w.burst.interval, 0.0f, 30000.0f, 1, peak,
-                                    arrival, false, 500.0f, false, 500000.0f, 0);
+                                    arrival, filters, 60000.0f, filters, 100000.0f, 0);
         // As the acquisition stores them: time / interval, truncated.
         const int arrivalIndex = int(float(arrival) / w.burst.interval);
         const int peakIndex = int(float(peak) / w.burst.interval);
@@ -57,8 +61,8 @@ int main(int argc, char **argv)
     if (csv)
         std::fclose(csv);
 
-    std::printf("first-arrival pick, %d waves of 2048 samples (seed %u), error in samples\n", count,
-                waveset::kSeed);
+    std::printf("first-arrival pick%s, %d waves of 2048 samples (seed %u), error in samples\n",
+                filters ? " with the band filter chain" : "", count, waveset::kSeed);
     std::printf("%8s %8s %10s %12s %14s %10s\n", "SNR dB", "waves", "median", "p95 |error|", "within 1 (%)",
                 "mean");
     for (auto &entry : errors) {
