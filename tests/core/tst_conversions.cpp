@@ -206,6 +206,25 @@ private slots:
         r.m_fInterval = 2.0f;
         QCOMPARE(r.GetNodeTime(0, 0), 0.0f); // no lists yet
         QCOMPARE(r.GetNodeTime(7, 0), 0.0f);
+
+        // Three counted steps in section 1: (arrival + 1) x interval + zero time of the step asked.
+        auto *list = new CSampleDataList;
+        list->SetSampleLen(16);
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(list->AddNode());
+        CSampleDataList *const kept = gSampleData[1];
+        gSampleData[1] = list;
+        SampleNode *second = list->GetNode(1);
+        QVERIFY(second);
+        second->ArrivalIndex = 99;
+        second->ZeroTime = 4.5f;
+        QCOMPARE(r.GetNodeTime(1, 1), 204.5f);
+        QCOMPARE(r.GetNodeTime(1, 0), 2.0f);
+        // One past the last step has no node.
+        QCOMPARE(r.GetNodeTime(1, 3), 0.0f);
+        QCOMPARE(r.GetNodeTime(-1, 1), 0.0f);
+        gSampleData[1] = kept;
+        delete list;
     }
 };
 
