@@ -142,12 +142,11 @@ void CAppModel::UpdateWinchCmd()
         if (l1 < 0.8f)
             v2 = qMin(v2, 300);
     } else {
-        // The frame must carry the speeds of this call: write them first, then read them back.
-        m_winchCtrl.SetCmdFrame(cmd);
-        LimitWinchSpeed();
-        const QByteArray limited = m_winchCtrl.CmdFrame();
-        v1 = i32At(limited, 10);
-        v2 = i32At(limited, 14);
+        // Built on the local copy: the link thread must never send a frame that carries the new
+        // direction with the speeds of the previous call.
+        limitSpeeds(cmd, state);
+        v1 = i32At(cmd, 10);
+        v2 = i32At(cmd, 14);
     }
     if (dir == 2) {
         if (c.bEnabledTouchTop1 && state.at(25) != 0)
@@ -165,10 +164,18 @@ void CAppModel::UpdateWinchCmd()
 
 void CAppModel::LimitWinchSpeed()
 {
+    if (m_ctrlParam.nWindSel != 0)
+        return;
+    QByteArray cmd = m_winchCtrl.CmdFrame();
+    limitSpeeds(cmd, m_winchCtrl.StateFrame());
+    m_winchCtrl.SetCmdFrame(cmd);
+}
+
+void CAppModel::limitSpeeds(QByteArray &cmd, const QByteArray &state)
+{
     ControlParam &c = m_ctrlParam;
     if (c.nWindSel != 0)
         return;
-    const QByteArray state = m_winchCtrl.StateFrame();
     const qint32 dir = c.nWindDir;
     qint32 v1 = c.nWindSpeed1;
     qint32 v2 = c.nWindSpeed2;
@@ -215,10 +222,8 @@ void CAppModel::LimitWinchSpeed()
         if (c.bEnabledTouchTop2 && state.at(26) != 0)
             v2 = 0;
     }
-    QByteArray cmd = m_winchCtrl.CmdFrame();
     putI32(cmd, 10, v1);
     putI32(cmd, 14, v2);
-    m_winchCtrl.SetCmdFrame(cmd);
 }
 
 bool CAppModel::UpdateWinchState()

@@ -136,6 +136,9 @@ public:
     bool m_bSampleHead25 = false;
     bool m_bFileSignalSource = false;
     bool m_bWinchSimulator = false;
+    // Raised by the file manager only while it draws and uploads a saved test's pictures; the
+    // section view's picture rules and the wave view's choice of wave follow it.
+    std::atomic<bool> m_bPictureFlag{false};
     QTimer m_simTimer;
     qint32 m_nSimCounter = 0;
 
@@ -150,6 +153,8 @@ public slots:
 private:
     CAppModel();
     void Init();
+    // The speed rules of both drums written into a command frame being built.
+    void limitSpeeds(QByteArray &cmd, const QByteArray &state);
     qint64 now() const;
     void writeLogLine(float accX, float accY, float accZ, float tilt, qint32 trigCount);
 
