@@ -16,7 +16,34 @@ CDlgWinchDebug::CDlgWinchDebug(const qint16 pid[4], ControlParam *param, QWidget
     ui->label_AccTrig->hide();
 }
 
+namespace {
+struct PIDValues {
+    qint16 v[4];
+};
+PIDValues fromPairs(qint32 first, qint32 second)
+{
+    return {{qint16(quint32(first) & 0xFFFF), qint16(quint32(first) >> 16), qint16(quint32(second) & 0xFFFF),
+             qint16(quint32(second) >> 16)}};
+}
+} // namespace
+
+CDlgWinchDebug::CDlgWinchDebug(qint32 firstPair, qint32 secondPair, ControlParam *param, QWidget *parent)
+    : CDlgWinchDebug(fromPairs(firstPair, secondPair).v, param, parent)
+{
+}
+
 CDlgWinchDebug::~CDlgWinchDebug() = default;
+
+qint32 CDlgWinchDebug::MakePIDPair(qint16 low, qint16 high)
+{
+    return qint32(quint32(quint16(low)) | (quint32(quint16(high)) << 16));
+}
+
+qint32 CDlgWinchDebug::PIDPair(int index) const
+{
+    const int i = index == 0 ? 0 : 2;
+    return MakePIDPair(m_nPID[i], m_nPID[i + 1]);
+}
 
 void CDlgWinchDebug::ShowPara()
 {

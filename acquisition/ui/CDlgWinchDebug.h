@@ -17,11 +17,17 @@ class CDlgWinchDebug : public QDialog
     Q_OBJECT
 public:
     CDlgWinchDebug(const qint16 pid[4], ControlParam *param, QWidget *parent = nullptr);
+    // The same with the four PID values as two 32-bit pairs, each the two 16-bit values in order,
+    // the first in the low half (the record's four values read as two 32-bit words).
+    CDlgWinchDebug(qint32 firstPair, qint32 secondPair, ControlParam *param, QWidget *parent = nullptr);
     ~CDlgWinchDebug() override;
 
     void ShowPara();
     void GetPara();
     const qint16 *PID() const { return m_nPID; }
+    // The dialog's PID values as pairs again (index 0 or 1), to copy back after OK.
+    qint32 PIDPair(int index) const;
+    static qint32 MakePIDPair(qint16 low, qint16 high);
 
     // The dialog changes the PID gains of a machine that lifts the probe: it is offered only while
     // the device configuration's debug flag is set.

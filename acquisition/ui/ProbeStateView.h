@@ -34,6 +34,8 @@ public:
 
     // Indicator states of the top switches: 0 none, 1 closed, 2 open, 3 not in use.
     void SetAngles(int topState1, int topState2);
+    // The same operation under the name the main window's side knows it by.
+    void SetTopSwitchStates(int first, int second) { SetAngles(first, second); }
     float Tilt() const { return m_fTilt; }
     int TopState1() const { return m_nTopState1; }
     int TopState2() const { return m_nTopState2; }

@@ -263,6 +263,12 @@ private slots:
         }
         QCOMPARE(int(got), result);
         QCOMPARE(m_fake.requestCount(letter), 1);
+        // What went on the wire: the six-byte frames exactly, the parameter frame at its length.
+        const QByteArray sent = m_fake.requests().last();
+        if (letter == 'F')
+            QCOMPARE(sent.size(), 204);
+        else
+            QCOMPARE(sent, QByteArray("VOK") + letter + QByteArray("\x06\x00", 2));
     }
 
     void versionAnswer_data()

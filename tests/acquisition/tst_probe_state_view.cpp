@@ -109,6 +109,9 @@ private slots:
         v.SetAngles(3, 1);
         QCOMPARE(v.TopState1(), 3);
         QCOMPARE(v.TopState2(), 1);
+        v.SetTopSwitchStates(0, 2);
+        QCOMPARE(v.TopState1(), 0);
+        QCOMPARE(v.TopState2(), 2);
     }
 
     void picture()

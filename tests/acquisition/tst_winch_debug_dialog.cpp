@@ -119,6 +119,26 @@ private slots:
         QCOMPARE(p.NeedAdjustEncoderMax, 360);
     }
 
+    void pidValuesAsTwoPairs()
+    {
+        // Torque I and P in the first pair, velocity I and P in the second, low half first.
+        ControlParam p;
+        CDlgWinchDebug dlg(qint32(0x02BC7577), qint32(0xFFFF044C), &p);
+        QCOMPARE(child<QSpinBox>(&dlg, "PID_TORQUE_I")->value(), 30071);
+        QCOMPARE(child<QSpinBox>(&dlg, "PID_TORQUE_P")->value(), 700);
+        QCOMPARE(child<QSpinBox>(&dlg, "PID_VELOCITY_I")->value(), 1100);
+        QCOMPARE(child<QSpinBox>(&dlg, "PID_VELOCITY_P")->value(), 65535);
+        QCOMPARE(int(dlg.PID()[3]), -1);
+        QCOMPARE(CDlgWinchDebug::MakePIDPair(30071, 700), qint32(0x02BC7577));
+        DialogRunner::ScopedScript script([](QDialog *d) {
+            click(d, "BtnOK");
+            return d->result();
+        });
+        QCOMPARE(DialogRunner::exec(&dlg), int(QDialog::Accepted));
+        QCOMPARE(dlg.PIDPair(0), qint32(0x02BC7577));
+        QCOMPARE(dlg.PIDPair(1), qint32(0xFFFF044C));
+    }
+
     void opensOnlyInDebugMode()
     {
         CAppModel *m = CAppModel::Instance();
