@@ -64,6 +64,10 @@ private slots:
     void earlierPeak();
     void confidence_data();
     void confidence();
+    void timeOrigin_data();
+    void timeOrigin();
+    void regularityBefore();
+    void lineFitCandidatesOnQuietLead();
 };
 
 void TestPickCore::windows_data()
@@ -381,6 +385,57 @@ void TestPickCore::confidence()
     QFETCH(float, range);
     QFETCH(float, ratio);
     QTEST(CAutoPick::CheckPickConfidence(range, ratio), "confident");
+}
+
+void TestPickCore::timeOrigin_data()
+{
+    QTest::addColumn<float>("delay");
+    QTest::addColumn<int>("origin");
+    QTest::addColumn<int>("shift");   // arrival time against delay 0, in samples
+    // 2 us per sample. The origin is truncated toward zero, so a positive delay lands one sample
+    // later than rounding would put it and the arrival reads one sample early.
+    QTest::newRow("no delay") << 0.0f << 0 << 0;
+    QTest::newRow("delay 10 us") << 10.0f << -4 << -1;
+    QTest::newRow("delay 3 us") << 3.0f << -1 << -1;
+    QTest::newRow("negative delay -10 us") << -10.0f << 5 << 0;
+}
+
+void TestPickCore::timeOrigin()
+{
+    QFETCH(float, delay);
+    std::vector<float> x(1024, 0.0f);
+    for (int i = 400; i < 1024; ++i)
+        x[size_t(i)] = float(800.0 * std::sin(2.0 * kPi * (i - 400) / 11.111) * std::exp(-(i - 400) / 60.0));
+    CAutoPick::CoreResult base, shifted;
+    CAutoPick::PickCore(x.data(), 1024, 2.0f, 0.0f, 0.0f, 1023 * 2.0f, 45000.0f, 1, base);
+    CAutoPick::PickCore(x.data(), 1024, 2.0f, delay, delay, delay + 1023 * 2.0f, 45000.0f, 1, shifted);
+    QTEST(shifted.timeOrigin, "origin");
+    QCOMPARE(shifted.refinedIndex, base.refinedIndex);
+    QTEST(int(std::lround((shifted.arrivalTime - delay - base.arrivalTime) / 2.0f)), "shift");
+}
+
+void TestPickCore::regularityBefore()
+{
+    std::vector<float> spacings;
+    for (int k = 0; k < 20; ++k)
+        spacings.push_back(k == 18 || k == 15 ? 8.0f : 5.0f);
+    const CAutoPick::Crossings cr = crossingsWith(spacings, 50.0f);
+    const CAutoPick::Regularity r = CAutoPick::HalfWaveRegularityBefore(cr, 20);
+    QCOMPARE(r.count, 5);
+    QCOMPARE(r.meanSpacing, 5.0f);
+    QCOMPARE(CAutoPick::HalfWaveRegularityBefore(cr, 0).count, 0);
+}
+
+void TestPickCore::lineFitCandidatesOnQuietLead()
+{
+    const int n = 800;
+    std::vector<float> d(static_cast<size_t>(n), 0.0f);
+    for (int i = 300; i < n; ++i)
+        d[size_t(i)] = float(500.0 * std::sin(2.0 * kPi * (i - 300) / 11.111));
+    std::vector<float> ratio;
+    const CAutoPick::Candidates c = CAutoPick::FindCandidatesByLineFit(d.data(), 0, n - 1, 11.111f, ratio);
+    QVERIFY2(std::abs(c.main - 300) <= 11, qPrintable(QString::number(c.main)));
+    QVERIFY(c.dynamicRange > 10.0f);
 }
 
 QTEST_APPLESS_MAIN(TestPickCore)
