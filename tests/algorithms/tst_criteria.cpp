@@ -152,6 +152,11 @@ private slots:
         // missing values at the low end
         QTest::newRow("missing values are passed over") << int(Highway) << int(Speed) << "4x5,-1e21x3" << 4.0f << 0.0f;
         QTest::newRow("only one real value") << int(Highway) << int(Speed) << "4,-1e21x3" << -998.0f << 0.0f;
+        // Guangdong amplitude: the series covers the whole list, so its last step is left out
+        QTest::newRow("guangdong amp, all equal") << int(Guangdong) << int(Amp) << "4x10" << -2.0f << 0.0f;
+        QTest::newRow("guangdong amp, outlier on the last step") << int(Guangdong) << int(Amp) << "4x9,1" << -2.0f << 0.0f;
+        QTest::newRow("guangdong amp, outlier kept in the mean") << int(Guangdong) << int(Amp) << "1,4x9" << -2.3333333f << 1e-5f;
+        QTest::newRow("guangdong amp, single") << int(Guangdong) << int(Amp) << "4" << -998.0f << 0.0f;
     }
     void criterion()
     {
@@ -248,6 +253,50 @@ private slots:
         QCOMPARE(Criteria::TwoSidedExclusion(v.data(), int(v.size()), lower, upper), result);
         if (result == 0.0f)
             QCOMPARE(lower, 4.0f);
+    }
+
+    // The building velocity takes lambda for the count from the first 60 entries of the table:
+    // 21 values 1.69 (1.64 would give 3.83690), 300 values 2.69 (the Guangdong table: 3.72755).
+    void buildingSpeedLambda_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<float>("expected");
+        QTest::newRow("21 values: 1.69") << 21 << 3.8317849f;
+        QTest::newRow("300 values: last of the building table") << 300 << 3.7305505f;
+    }
+    void buildingSpeedLambda()
+    {
+        QFETCH(int, count);
+        QFETCH(float, expected);
+        std::vector<float> v;
+        for (int i = 0; i < count; ++i)
+            v.push_back(i % 2 ? 3.9f : 4.1f);
+        putList(0, count);
+        CAlgorithm_JGJ106_2003 c;
+        const float got = c.CalcSpeedCritical(v.data(), count, 0, 0);
+        QVERIFY2(std::fabs(got - expected) < 2e-5f, qPrintable(QString::number(got, 'g', 9)));
+    }
+
+    // Two sections: the first has an outlier that the two-sided exclusion removes (one pass with
+    // lambda 1.69 for 21 values, then 1.64 for 20); the critical value is the mean of both lower bounds.
+    void guangdongSpeedExcludesAndAverages()
+    {
+        for (int k = 0; k < kSectionCount; ++k)
+            gCtrlInfo.ctrlProInfo[k].bUse = k == 0 || k == 3;
+        std::vector<float> a;
+        for (int i = 0; i < 20; ++i)
+            a.push_back(i % 2 ? 3.9f : 4.1f);
+        a.push_back(1.0f);
+        a.push_back(4.0f);   // the last step, left out by the reduction
+        std::vector<float> b;
+        for (int i = 0; i < 301; ++i)
+            b.push_back(i % 2 ? 3.9f : 4.1f);
+        setVelocities(0, a);
+        setVelocities(3, b);
+        CAlgorithm_DBJ15_60_2008 c;
+        const float got = c.CalcSpeedCritical(nullptr, 0, 0, 0);
+        // lower bounds 4.0 - 1.64 x 0.10260 = 3.83174 and 4.0 - 2.72 x 0.10017 = 3.72755
+        QVERIFY2(std::fabs(got - 3.7796425f) < 1e-4f, qPrintable(QString::number(got, 'g', 9)));
     }
 
     // 300 values per section, alternating 3.9 and 4.1: one pass with lambda 2.72 (the building table
