@@ -7,6 +7,12 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+namespace {
+// Client margins of the compact question.
+constexpr int kCompactSide = 20;
+constexpr int kCompactGap = 4;
+} // namespace
+
 CDlgMsgQuestion::CDlgMsgQuestion(const QString &text, bool bFixedSize, QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint), m_strText(text), ui(new Ui::CDlgMsgQuestion)
 {
@@ -22,6 +28,14 @@ CDlgMsgQuestion::CDlgMsgQuestion(const QString &text, bool bFixedSize, QWidget *
         setFixedHeight(r.height());
         setFixedWidth(r.width());
         setGeometry(r);
+        // The form's margins would push the question out of so low a box: keep only thin margins.
+        // Where even then the title bar, the question and full-height buttons do not fit (H/5 of an
+        // 800 x 600 screen), the bar with its fixed word goes, so the question stays readable and
+        // the buttons stay big enough for a finger.
+        ui->clientLayout->setContentsMargins(kCompactSide, kCompactGap, kCompactSide, kCompactGap);
+        ui->clientLayout->setSpacing(kCompactGap);
+        if (ui->boxLayout->minimumSize().height() > r.height())
+            ui->DlgTitleBar->hide();
     }
     SetLanguageText();
 }

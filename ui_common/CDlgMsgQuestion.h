@@ -1,6 +1,7 @@
 #pragma once
 // Modal OK/Cancel question; the caller acts only when exec() returns 1 (Escape rejects).
-// With bFixedSize the box is the compact W/2 x H/5 rectangle at (W/4, H/5) of the primary screen.
+// With bFixedSize the box is the compact W/2 x H/5 rectangle at (W/4, H/5) of the primary screen, with
+// thin margins; where that is too low for the title bar as well (800 x 600), the bar is left out.
 // Use: CDlgMsgQuestion q(text, false); if (DialogRunner::exec(&q) == 1) ...
 // The text is shown as plain text.
 #include <QDialog>

@@ -157,9 +157,15 @@ private slots:
                 const QColor wantBackdrop = black ? QColor(200, 200, 200, 120) : QColor(60, 60, 60, 120);
                 QVERIFY2(near(backdrop, wantBackdrop), qPrintable(describe(backdrop)));
             }
-            const QColor title = pixelAt(img, dlg.data(), "DlgTitleBar");
-            const QColor wantTitle = black ? QColor(0x3A, 0x40, 0x54) : QColor(0xF7, 0xF7, 0xF7);
-            QVERIFY2(near(title, wantTitle), qPrintable(describe(title)));
+            // The compact question leaves its title bar out where the screen is too low for it.
+            if (dlg->findChild<QWidget *>(QStringLiteral("DlgTitleBar"))->isVisible()) {
+                const QColor title = pixelAt(img, dlg.data(), "DlgTitleBar");
+                const QColor wantTitle = black ? QColor(0x3A, 0x40, 0x54) : QColor(0xF7, 0xF7, 0xF7);
+                QVERIFY2(near(title, wantTitle), qPrintable(describe(title)));
+            } else {
+                QCOMPARE(kind, int(CompactQuestion));
+                QVERIFY(dlg->height() < 150);
+            }
             // Below the title bar, in the client's margin.
             const QColor body = pixelAt(img, dlg.data(), qPrintable(client),
                                         QPoint(3, client == QLatin1String("DlgWidget") ? 54 + 3 : 3));

@@ -264,9 +264,20 @@ private slots:
         QCOMPARE(q.geometry(), expected);
         QCOMPARE(q.minimumSize(), expected.size());
         QCOMPARE(q.maximumSize(), expected.size());
-        // Squeezed, but both buttons are still there.
-        QVERIFY(button(&q, "BtnOK")->isVisible());
-        QVERIFY(button(&q, "BtnCancel")->isVisible());
+        // Squeezed, but the whole question and both buttons, still big enough for a finger, are inside.
+        const QRect all = q.rect();
+        QLabel *label = q.findChild<QLabel *>(QStringLiteral("LBShow"));
+        const QRect text(label->mapTo(&q, QPoint(0, 0)), label->size());
+        QVERIFY2(all.contains(text), qPrintable(QString("%1,%2 %3x%4").arg(text.x()).arg(text.y()).arg(text.width()).arg(text.height())));
+        QVERIFY(text.height() >= label->fontMetrics().height());
+        for (const char *name : {"BtnOK", "BtnCancel"}) {
+            QPushButton *b = button(&q, name);
+            QVERIFY2(b->isVisible(), name);
+            const QRect r(b->mapTo(&q, QPoint(0, 0)), b->size());
+            QVERIFY2(all.contains(r), name);
+            QVERIFY2(!r.intersects(text), name);
+            QVERIFY2(r.height() >= 50, name);
+        }
     }
 
     void questionButtonTexts()
