@@ -196,6 +196,11 @@ void CDlgSaveMsg::on_BtnSave_clicked()
     if (m_host)
         m_host->InitSampleDataList(info.m_iWaveLen);
     Post(EVT_RESET);
+    // The screen goes back to ready the same way after a save as after a no-save.
+    if (m_host)
+        m_host->ResetAfterSave();
+    gProgressValue = 0;
+    Post(EVT_PROGRESS);
     accept();
 }
 

@@ -144,6 +144,7 @@ private slots:
 
     void saveWritesBothFilesAndStartsTheNextTest()
     {
+        gProgressValue = 37;
         Operator op;
         QList<int> bar;
         connect(m_dlg->findChild<QProgressBar *>("pBarProgress"), &QProgressBar::valueChanged,
@@ -156,8 +157,10 @@ private slots:
         const qint64 rec = 2 * 32 + 73;
         QCOMPARE(QFileInfo(dataFile()).size(), 956 + 2 * 4 * rec);
         QCOMPARE(QFileInfo(dataFile() + "T").size(), 956 + 2 * 4 * rec);
-        QCOMPARE(m_host->calls, QStringList({"UploadSavedFile 1", "RestartQueryThread", "InitSampleDataList 32"}));
-        QCOMPARE(m_host->events, QList<int>({1007}));
+        QCOMPARE(m_host->calls, QStringList({"UploadSavedFile 1", "RestartQueryThread", "InitSampleDataList 32",
+                                             "ResetAfterSave"}));
+        QCOMPARE(m_host->events, QList<int>({1007, 1005}));
+        QCOMPARE(gProgressValue.load(), 0);
         QCOMPARE(m_commands->syncCount(), 6);
         QVERIFY(!gAutoFill);
     }
@@ -180,7 +183,8 @@ private slots:
         QVERIFY(op.seen.isEmpty());
         QCOMPARE(m_commands->syncCount(), 6);
         QCOMPARE(m_host->calls.filter("UploadSavedFile").size(), 1);
-        QCOMPARE(m_host->events, QList<int>({1007}));
+        QCOMPARE(m_host->calls.filter("ResetAfterSave").size(), 1);
+        QCOMPARE(m_host->events, QList<int>({1007, 1005}));
     }
 
     void emptyRunAsks_data()
