@@ -182,6 +182,32 @@ private slots:
         }
     }
 
+    // The longest syllables stay readable whole in the keyboard's narrow syllable display.
+    void syllableFits_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("keyboard") << QStringLiteral("keyboard");
+        QTest::newRow("bigKeyboard") << QStringLiteral("bigKeyboard");
+    }
+    void syllableFits()
+    {
+        QFETCH(QString, kind);
+        auto kb = makeKeyboard(kind);
+        kb->keyPressed(KeyboardKeys::LanguageChange);
+        for (QChar c : QStringLiteral("zhuang"))
+            kb->keyPressed(c.toUpper().unicode());
+        kb->show();
+        QVERIFY(QTest::qWaitForWindowExposed(kb.get()));
+        QLineEdit *display = kb->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+        QCOMPARE(display->text(), QStringLiteral("zhuang"));
+        QVERIFY(display->isVisible());
+        // Frame and the edit's own 2-pixel text margins on each side.
+        const int room = display->contentsRect().width() - 2 * 2 - 2;
+        const int need = display->fontMetrics().horizontalAdvance(display->text());
+        QVERIFY2(need <= room, qPrintable(QStringLiteral("%1 > %2, font %3px").arg(need).arg(room)
+                                              .arg(QFontInfo(display->font()).pixelSize())));
+    }
+
     void pictures()
     {
         const QString size = QStringLiteral("%1x%2").arg(m_screen.width()).arg(m_screen.height());

@@ -11,8 +11,10 @@
 #include "ui_common/TipView.h"
 #include "ui_common/WaitView.h"
 #include "ui_common/frmMessageBox.h"
+#include "core/AppPaths.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QPainter>
 
@@ -107,8 +109,19 @@ QColor pixelAt(const QImage &img, QDialog *dlg, const char *child, QPoint offset
 class TestDialogPictures : public QObject
 {
     Q_OBJECT
+    QTemporaryDir m_programDir;
+
 private slots:
-    void initTestCase() { gUseDesktopRect = 1; }
+    void initTestCase()
+    {
+        gUseDesktopRect = 1;
+        // As on the instrument: the small screen comes with the "8.4" folder beside the program.
+        QVERIFY(m_programDir.isValid());
+        if (screenSize().width() < 1024)
+            QVERIFY(QDir(m_programDir.path()).mkdir(QStringLiteral("8.4")));
+        AppPaths::setProgramDir(m_programDir.path());
+    }
+    void cleanupTestCase() { AppPaths::setProgramDir(QString()); }
 
     void overlayColours_data()
     {
