@@ -59,11 +59,11 @@ void setVelocities(int section, const std::vector<float> &v)
     std::copy(v.begin(), v.end(), a);
 }
 
-std::vector<float> series(const QString &spec)
+std::vector<float> series(const QString &pattern)
 {
     // "4x9,1" = nine 4.0 then one 1.0
     std::vector<float> v;
-    for (const QString &part : spec.split(',', Qt::SkipEmptyParts)) {
+    for (const QString &part : pattern.split(',', Qt::SkipEmptyParts)) {
         const QStringList p = part.split('x');
         const int times = p.size() > 1 ? p[1].toInt() : 1;
         for (int i = 0; i < times; ++i)

@@ -11,13 +11,13 @@
 
 namespace {
 
-// A list of steps with waves of `len` samples, all mid-scale; '-' in `spec` is a step without wave.
-std::unique_ptr<CSampleDataList> listOf(const QString &spec, int len = 8)
+// A list of steps with waves of `len` samples, all mid-scale; '-' in `pattern` is a step without wave.
+std::unique_ptr<CSampleDataList> listOf(const QString &pattern, int len = 8)
 {
     auto list = std::make_unique<CSampleDataList>();
     list->SetSampleLen(len);
     std::vector<quint16> w(size_t(len), 2048);
-    for (QChar c : spec) {
+    for (QChar c : pattern) {
         list->AppendWaveNode(w.data(), 0.0f);
         if (c == '-')
             FreeSampleNodeBuffers(list->GetCurNode());
