@@ -198,7 +198,10 @@ void QueryThread::CheckLink()
     m_linkTime = now;
     if (gRecvByteCount.exchange(0) == 0) {
         SetLinked(false);
-        ReLink();
+        // A reconnection may wait seconds for an unreachable unit; a loop that is asked to end
+        // leaves it to the next start.
+        if (!m_bStop)
+            ReLink();
     } else {
         SetLinked(true);
     }
@@ -254,9 +257,17 @@ void QueryThread::EndRun()
 
 void QueryThread::IdleOnce()
 {
+    // Each request may take a whole answer window from a silent unit: the stop flag is looked at
+    // between them, so quitting waits for one window at most.
     SendStopCmd(false);
+    if (m_bStop)
+        return;
     CheckLink();
+    if (m_bStop)
+        return;
     GetSampleBoxInfo();
+    if (m_bStop)
+        return;
     EngineClock::instance()->sleepMs(50);
 }
 
@@ -297,7 +308,9 @@ QueryThread::Pass QueryThread::RunPass()
             if (m_bStop || m_bPause)
                 return Pass::Abandoned;
         }
-        if (SendBeginCmd() == 0)
+        if (m_bStop || m_bPause)
+            return Pass::Abandoned;
+        if (SendBeginCmd() == 0 || m_bStop || m_bPause)
             return Pass::Abandoned;
     }
     int heightCm = 0, secondCm = 0;
@@ -329,8 +342,9 @@ QueryThread::Pass QueryThread::RunPass()
     case RUN_AUTO_END:
     case RUN_FIXED_END:
         if (!gFinishSignalled) {
+            // Paused until the main window acts. The stop flag is already clear here; writing it
+            // would swallow a quit that came in during this pass.
             m_bPause = true;
-            m_bStop = false;
             gFinishSignalled = true;
             emit QueryThreadFinish(0);
         }
@@ -506,7 +520,7 @@ void QueryThread::HandleAuto()
             }
         }
     }
-    if (!m_passEnded && !leak && (GetRunState() & RUN_SUB_MASK) != RUN_SUB_LEAK)
+    if (sub == 0 && !m_passEnded && !leak && (GetRunState() & RUN_SUB_MASK) != RUN_SUB_LEAK)
         EndTest(lock, true, RUN_AUTO_END);
     lock.reset();
     if (leak)
@@ -580,7 +594,7 @@ void QueryThread::HandleFixed()
             leak = true;
         }
     }
-    if (!m_passEnded && !leak && (GetRunState() & RUN_SUB_MASK) != RUN_SUB_LEAK)
+    if (sub == 0 && !m_passEnded && !leak && (GetRunState() & RUN_SUB_MASK) != RUN_SUB_LEAK)
         EndTest(lock, false, RUN_FIXED_END);
     lock.reset();
     if (leak)

@@ -11,11 +11,13 @@
 
 #include <QCoreApplication>
 #include <QMutex>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QElapsedTimer>
 #include <QTest>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 
@@ -70,6 +72,8 @@ private slots:
     void progressOnEveryPassWithAHeight();
     void watchdog();
     void listsRebuiltAfterPauseAreNotWritten();
+    void stopEndsTheLoopWhereverItWaits_data();
+    void stopEndsTheLoopWhereverItWaits();
 
 private:
     void newTest(quint32 state);
@@ -84,7 +88,8 @@ private:
     QueryThread *m_q = nullptr;
     EventCounter *m_events = nullptr;
     QList<Leak> m_leaks;
-    bool m_answerLeaks = true;
+    std::atomic<int> m_leakReports{0};
+    std::atomic<bool> m_answerLeaks{true};
 };
 
 void TestQueryThread::initTestCase()
@@ -116,11 +121,13 @@ void TestQueryThread::init()
     m_q = new QueryThread;
     m_q->SetDlgMain(m_events);
     m_leaks.clear();
+    m_leakReports = 0;
     m_answerLeaks = true;
     // As the main window does: take the missed step up at once (it runs queued in the GUI thread;
     // here the report arrives in the thread that runs the pass).
     connect(m_q, &QueryThread::HandleLeakPoint, this, [this](int cur, int expected) {
         m_leaks.append({cur, expected});
+        ++m_leakReports;
         if (m_answerLeaks)
             gLeakHandled = true;
     }, Qt::DirectConnection);
@@ -531,6 +538,7 @@ void TestQueryThread::scriptedLift()
     m_q->ClearPauseAndStop();
     QCOMPARE(pass(endMm), QueryThread::Pass::Done);
     QCOMPARE(finished.size(), 1);   // the end is declared once
+    QCOMPARE(m_events->runState, 1);   // only for leaving the start point, not for the end
 
     for (int k = 0; k < kSectionCount; ++k) {
         CSampleDataList *list = gSampleData[k];
@@ -656,6 +664,71 @@ void TestQueryThread::listsRebuiltAfterPauseAreNotWritten()
     }
     q.StopSample(true);
     QVERIFY(q.wait(5000));
+}
+
+void TestQueryThread::stopEndsTheLoopWhereverItWaits_data()
+{
+    QTest::addColumn<int>("where");
+    QTest::newRow("paused") << 0;
+    QTest::newRow("paused, unit silent") << 1;
+    QTest::newRow("link down") << 2;
+    QTest::newRow("waves not coming") << 3;
+    QTest::newRow("waiting for the missed-step handler") << 4;
+}
+
+void TestQueryThread::stopEndsTheLoopWhereverItWaits()
+{
+    QFETCH(int, where);
+    // Real time: the thread waits as it does on the instrument, where the main window's quit gives
+    // it half a second after StopSample.
+    EngineClock::setInstance(nullptr);
+    const auto restore = qScopeGuard([this] {
+        EngineClock::setInstance(m_clock);
+        m_unit->clearFaults();
+        ReLink();
+    });
+    m_answerLeaks = false;
+    gCtrlInfo.m_bAutoRecord = true;
+    m_unit->clearLog();
+    switch (where) {
+    case 0:
+    case 1:
+        newTest(RUN_READY | RUN_SUB_PAUSED);
+        m_q->StartQuery();
+        m_q->PauseSample();
+        QVERIFY(m_unit->waitForRequests('A', 2, 5000));
+        if (where == 1) {
+            m_unit->setFault('P', UnitFault::Silent);
+            m_unit->setFault('A', UnitFault::Silent);
+            QTest::qWait(700);   // inside an unanswered request
+        }
+        break;
+    case 2:
+        newTest(RUN_PREVIEW);
+        m_unit->setFault('F', UnitFault::Disconnect);
+        m_q->StartQuery();
+        QVERIFY(m_unit->waitForRequests('F', 1, 5000));
+        QTRY_VERIFY_WITH_TIMEOUT(gSampleSock->ConnectionState() != 3, 5000);
+        QTest::qWait(200);   // retrying 'F' on a closed link
+        break;
+    case 3:
+        newTest(RUN_PREVIEW);
+        m_unit->setFault('S', UnitFault::Silent);
+        m_q->StartQuery();
+        QVERIFY(m_unit->waitForRequests('S', 2, 5000));
+        break;
+    case 4:
+        newTest(RUN_START);
+        m_unit->setHeight(16);   // 160 mm: past the first step at once
+        m_q->StartQuery();
+        QTRY_VERIFY_WITH_TIMEOUT(m_leakReports > 0, 5000);
+        QTest::qWait(200);
+        break;
+    }
+    QVERIFY(m_q->IsRunning());
+    m_q->StopSample(true);
+    QVERIFY(m_q->wait(500));
+    QVERIFY(!m_q->IsRunning());
 }
 
 QTEST_GUILESS_MAIN(TestQueryThread)
