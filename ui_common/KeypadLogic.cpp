@@ -216,12 +216,18 @@ KeyNum::Check KeyNum::check(const QString &editText, float min, float max, int d
                             bool english)
 {
     Check c;
-    c.value = editText.toFloat(); // empty or unreadable: 0, as the keypad always did
+    bool ok = false;
+    c.value = editText.toFloat(&ok); // an empty entry reads 0
+    if (!ok)
+        c.value = 0.0f;
     if (keyTextMode) {
         c.accepted = true;
         return c;
     }
-    if (min > c.value || c.value > max) {
+    // A typed text that is no number (a group separator from a desktop keyboard: "12,345") is
+    // refused like one out of range, never taken as 0.
+    const bool unreadable = !ok && !editText.trimmed().isEmpty();
+    if (unreadable || min > c.value || c.value > max) {
         const QString prefix = english ? QStringLiteral("Input between ") : trKeyNum("请输入数值 ");
         c.message = prefix + trKeyNum("%1-%2").arg(format(min, decimals), format(max, decimals));
         return c;

@@ -80,6 +80,7 @@ struct Check
     QString message;    // the refusal message
 };
 
-// Range check only (the bounds pass); nothing is checked in key-text mode.
+// Range check only (the bounds pass); a text that is not a number is refused with the range
+// message, an empty one reads 0. Nothing is checked in key-text mode.
 Check check(const QString &editText, float min, float max, int decimals, bool keyTextMode, bool english);
 } // namespace KeyNum

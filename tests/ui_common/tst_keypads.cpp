@@ -402,6 +402,10 @@ private slots:
         QTest::newRow("bounds with decimals") << "11" << 0.5f << 10.f << 2 << false << false << 11.f
                                               << "请输入数值 0.50-10.00";
         QTest::newRow("general format") << "11" << 0.5f << 10.f << -1 << false << false << 11.f << "请输入数值 0.5-10";
+        // Texts a desktop keyboard can type past the validator: refused, not taken as 0.
+        QTest::newRow("group separator") << "12,345" << 0.f << 255.f << 0 << false << false << 0.f << "请输入数值 0-255";
+        QTest::newRow("trailing comma") << "1," << 0.f << 255.f << 0 << true << false << 0.f << "Input between 0-255";
+        QTest::newRow("blank reads 0") << " " << 0.f << 255.f << 0 << false << true << 0.f << "";
     }
     void keyNumCheck()
     {
