@@ -38,6 +38,12 @@ private:
     quint16 m_unitPort = 0, m_programPort = 0, m_winchPort = 0;
 
 private slots:
+    // Even when started by hand, outside the test environment, the peers stay on loopback.
+    void initTestCase()
+    {
+        PeerAddress::setOverride(Peer::UnitHost, QStringLiteral("127.0.0.1"));
+        PeerAddress::setOverride(Peer::WinchHost, QStringLiteral("127.0.0.1"));
+    }
     void holeShape()
     {
         SyntheticHole hole;

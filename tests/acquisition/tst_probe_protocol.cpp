@@ -80,6 +80,8 @@ private:
 private slots:
     void initTestCase()
     {
+        // Even when started by hand, outside the test environment, the unit stays on loopback.
+        PeerAddress::setOverride(Peer::UnitHost, QStringLiteral("127.0.0.1"));
         QVERIFY(m_fake.listen());
         PeerAddress::setOverride(Peer::UnitPort, QString::number(m_fake.commandPort()));
         m_default = gCtrlInfo;

@@ -56,6 +56,12 @@ private:
     }
 
 private slots:
+    // Even when started by hand, outside the test environment, the peers stay on loopback.
+    void initTestCase()
+    {
+        PeerAddress::setOverride(Peer::UnitHost, QStringLiteral("127.0.0.1"));
+        PeerAddress::setOverride(Peer::WinchHost, QStringLiteral("127.0.0.1"));
+    }
     void init()
     {
         m_fake = new FakeAcquisitionUnit();

@@ -40,6 +40,12 @@ class TestWinchLink : public QObject
 {
     Q_OBJECT
 private slots:
+    // Even when started by hand, outside the test environment, the peers stay on loopback.
+    void initTestCase()
+    {
+        PeerAddress::setOverride(Peer::UnitHost, QStringLiteral("127.0.0.1"));
+        PeerAddress::setOverride(Peer::WinchHost, QStringLiteral("127.0.0.1"));
+    }
     void commandFramesAboutTwentyPerSecond()
     {
         FakeWinch fake;
