@@ -185,6 +185,136 @@ private slots:
         QVERIFY(QFileInfo(b.m_strDataRoot).isDir());
     }
 
+    // A file built by hand with a different value in every item: each lands in its own member, so a
+    // reader that takes two items in the wrong order cannot pass.
+    void loaderReadsEveryItemInOrder()
+    {
+        Bytes x;
+        x.s("1.0.020221107").s("P2").s("P3").s("U4").s("U5").s("T6").s("2024-01-07").s("H8");
+        x.i32(9).f(10.5f).i32(110).f(12.5f).f(13.5f).i32(1400).i32(15).i32(3);
+        x.s("J17").i32(1).s("S19").b(false);
+        x.f(2.5f).i32(1022).f(23.5f).f(24.5f).i32(25).b(false).f(27.5f).f(28.5f);
+        for (int i = 0; i < 5; ++i)
+            x.f(29.5f + i);
+        x.i32(34).i32(35).f(36.5f).i32(37).b(false).f(3.9f).f(40.5f);
+        x.f(41.5f).b(false).i32(43).f(44.5f).f(45.5f);
+        for (int i = 0; i < 5; ++i) {
+            x.b(i % 2 == 0).b(i % 2 == 1).s(QStringLiteral("N%1").arg(i)).i32(999).i32(300 + i).f(0.25f + i)
+                .f(1.25f + i).f(2.25f + i).f(3.25f + i).i32(60 + i).i32(70 + i);
+        }
+        for (int i = 0; i < 4; ++i)
+            x.b(i != 2).s(QStringLiteral("R%1").arg(i)).s(QStringLiteral("P%1").arg(i));
+        x.b(false).i32(3);
+        for (int i = 0; i < 7; ++i)
+            x.rgb(i, 2 * i, 3 * i);
+        x.i32(122);
+        for (int i = 0; i < 4; ++i)
+            x.font(QStringLiteral("F%1").arg(i), 20 + i);
+        x.i32(127).i32(128).s("L129").s("L130").i32(2).b(true).b(true).s(QStringLiteral("手动提升")).f(1.0f).b(true);
+        x.s("S137").s("I138").f(139.5f).f(140.5f);
+        x.b(false).b(false).b(true).b(false).b(true).i32(1);
+        x.u8(10).u8(0).u8(0xFE).u8(7);
+        x.i32(151).i32(152).s("V153").i32(154).i32(155).b(false);
+        QVERIFY(WriteAll(CCtrlInfo::GetParaFilePath(), x.data()));
+
+        CCtrlInfo r;
+        QCOMPARE(r.LoadParaFile(), 1);
+        QCOMPARE(r.m_strProject, QString("P2"));
+        QCOMPARE(r.m_strProjectPath, QString("P3"));
+        QCOMPARE(r.m_strTestUnit, QString("U4"));
+        QCOMPARE(r.m_strBuildUnit, QString("U5"));
+        QCOMPARE(r.m_strTester, QString("T6"));
+        QCOMPARE(r.m_strTestDate, QString("2024-01-07"));
+        QCOMPARE(r.m_strHoleName, QString("H8"));
+        QCOMPARE(r.m_iPipeNum, 9);
+        QCOMPARE(r.m_fHoleDepth, 10.5f);
+        QCOMPARE(r.m_iStep, 110);
+        QCOMPARE(r.m_fPipeDepth, 12.5f);
+        QCOMPARE(r.m_fLiquidLevel, 13.5f);
+        QCOMPARE(r.m_iHoleDiameter, 1400);
+        QCOMPARE(r.m_iOffsetAngle, 15);
+        QCOMPARE(r.m_iDisplayMode, 3);
+        QCOMPARE(r.m_strJudge, QString("J17"));
+        QCOMPARE(r.m_iHeightMode, 1);
+        QCOMPARE(r.m_strStandard, QString("S19"));
+        QVERIFY(!r.m_bDigitalFilter);
+        QCOMPARE(r.m_fInterval, 2.5f);
+        QCOMPARE(r.m_iWaveLen, 1022);
+        QCOMPARE(r.m_fHighPass, 23.5f);
+        QCOMPARE(r.m_fLowPass, 24.5f);
+        QCOMPARE(r.m_iPulseWidth, 25);
+        QVERIFY(!r.m_bAutoRecord);
+        QCOMPARE(r.wheelD, 27.5f);
+        QCOMPARE(r.m_fCableD, 28.5f);
+        for (int i = 0; i < 5; ++i)
+            QCOMPARE(r.m_fZeroDelay[i], 29.5f + i);
+        QCOMPARE(r.m_iPileW, 34);
+        QCOMPARE(r.m_iPipeD, 35);
+        QCOMPARE(r.m_fPileV, 36.5f);
+        QCOMPARE(r.m_iSensorD, 37);
+        QVERIFY(!r.m_bInWater);
+        QCOMPARE(r.m_fMudSpeed, 3.9f);
+        QCOMPARE(r.m_fDelayOffset, 40.5f);
+        QCOMPARE(r.m_fJudgeAmp, 41.5f);
+        QVERIFY(!r.m_bJudgeFlag);
+        QCOMPARE(r.m_iJudgeStart, 43);
+        QCOMPARE(r.m_fJudgeFreq, 44.5f);
+        QCOMPARE(r.m_fJudgeVar, 45.5f);
+        for (int i = 0; i < 5; ++i) {
+            const CtrlProInfo &s = r.ctrlProInfo[i];
+            if (i < 4) { // section 4's flags are forced off
+                QCOMPARE(s.bShow, i % 2 == 0);
+                QCOMPARE(s.bUse, i % 2 == 1);
+            }
+            QCOMPARE(s.name, QStringLiteral("N%1").arg(i));
+            QCOMPARE(s.diameter, 1400); // the hole diameter, not the stored 999
+            QCOMPARE(s.gain, 300 + i);
+            QCOMPARE(s.delay, 0.25f + i);
+            QCOMPARE(s.lowCut, 1.25f + i);
+            QCOMPARE(s.highCut, 2.25f + i);
+            QCOMPARE(s.baseHeight, 3.25f + i);
+            QCOMPARE(s.spareValue, 60 + i);
+            QCOMPARE(s.sensorOffset, 70 + i);
+        }
+        for (int i = 0; i < 4; ++i) {
+            QCOMPARE(r.pipeInfo[i].bUse, i != 2);
+            QCOMPARE(r.pipeInfo[i].role, QStringLiteral("R%1").arg(i));
+            QCOMPARE(r.pipeInfo[i].pipe, QStringLiteral("P%1").arg(i));
+        }
+        QVERIFY(!r.m_bSortChannels);
+        QCOMPARE(r.m_iSectionNum, 3);
+        QCOMPARE(r.m_iReserveB, 122);
+        QCOMPARE(r.m_lastName, QString("L129"));
+        QCOMPARE(r.m_strLastHole, QString("L130"));
+        QCOMPARE(r.m_iWavePoints, 2);
+        QVERIFY(r.m_bAutoZero);
+        QVERIFY(r.m_bAdvanceDelay);
+        QCOMPARE(r.m_fWaveOption, 1.0f);
+        QVERIFY(r.m_bWaveOption);
+        QCOMPARE(r.m_strSerial, QString("S137"));
+        QCOMPARE(r.m_strInstID, QString("I138"));
+        QCOMPARE(r.m_fLongitude, 139.5f);
+        QCOMPARE(r.m_fLatitude, 140.5f);
+        QVERIFY(!r.m_bUpload6);
+        QVERIFY(r.m_bUpload7);
+        QCOMPARE(r.m_iSendType, 1);
+        QCOMPARE(int(r.m_ucServerIP[0]), 10);
+        QCOMPARE(int(r.m_ucServerIP[1]), 0);
+        QCOMPARE(int(r.m_ucServerIP[2]), 0xFE);
+        QCOMPARE(int(r.m_ucServerIP[3]), 7);
+        QCOMPARE(r.m_iServerPort, 151);
+        QCOMPARE(r.m_iServerIndex, 152);
+        QCOMPARE(r.m_strServerName, QString("V153"));
+        QCOMPARE(r.m_iFileFlag, 154);
+        QCOMPARE(r.m_iReserveA, 155);
+        QVERIFY(!r.m_bPrintReport);
+        // Taken from the base configuration and forced, whatever the file held.
+        QCOMPARE(r.m_iBrightness, 7);
+        QCOMPARE(r.m_iScreenSaver, 0);
+        QCOMPARE(r.m_strLiftMode, QString("无线自动提升"));
+        QVERIFY(r.m_bUpload1 && r.m_bUpload2 && !r.isUploadSampleFileMsg);
+    }
+
     // One stored value changed, then loaded: what the loader makes of it.
     void loadCorrections_data()
     {
