@@ -1,5 +1,6 @@
 #include "mainwindow/views/ViewSources.h"
 
+#include "acquisition/AppModel.h"
 #include "acquisition/engine/AcqStep.h"
 #include "core/CtrlInfo.h"
 #include "mainwindow/views/ViewHost.h"
@@ -8,10 +9,6 @@
 
 CViewHost *gViewHost = nullptr;
 bool gCalibrationMode = false;
-
-namespace {
-std::atomic<bool> gPictureFlag{false};
-}
 
 namespace ViewSources {
 unsigned shownMask()
@@ -29,8 +26,8 @@ const quint16 *channelWave(int section)
         return nullptr;
     return gChannelWave[section];
 }
-bool pictureFlag() { return gPictureFlag.load(); }
-void setPictureFlag(bool on) { gPictureFlag.store(on); }
+bool pictureFlag() { return CAppModel::Instance()->m_bPictureFlag.load(); }
+void setPictureFlag(bool on) { CAppModel::Instance()->m_bPictureFlag.store(on); }
 int delayStep(int section) { return section >= 0 && section < 5 ? gEnhanceLevel[section].load() : 0; }
 bool calibrationMode() { return gCalibrationMode; }
 } // namespace ViewSources
