@@ -56,6 +56,26 @@
         <translation>Wireless</translation>
     </message>
     <message>
+        <source>自动提升</source>
+        <translation>Auto-Raise</translation>
+    </message>
+    <message>
+        <source>手动提升</source>
+        <translation>Manual</translation>
+    </message>
+    <message>
+        <source>手动(4s/m)</source>
+        <translation>Manual(4s/m)</translation>
+    </message>
+    <message>
+        <source>手动(6s/m)</source>
+        <translation>Manual(6s/m)</translation>
+    </message>
+    <message>
+        <source>模拟提升</source>
+        <translation>Simulation</translation>
+    </message>
+    <message>
         <source>testINIFile
 检测由于某些异常或修改配置文件后没有更新配置文件版本号的原因，造成程序一启动就出现读取配置文件错误而一直不能进入程序</source>
         <translation>testINIFile

@@ -107,6 +107,13 @@ private slots:
         // Records built now take the English defaults.
         CCtrlInfo r;
         QCOMPARE(r.m_strStandard, QString("Highway"));
+        // The lifting mode is stored as the screen's text and compared with the record's: in English
+        // both must read the same, or the acquisition mistakes the mode.
+        for (const char *mode : {"自动提升", "无线自动提升", "手动提升", "手动(4s/m)", "手动(6s/m)", "模拟提升"}) {
+            const QString record = QCoreApplication::translate("QObject", mode);
+            QVERIFY2(record != QString::fromUtf8(mode), mode);
+            QCOMPARE(record, QCoreApplication::translate("CDlgMain", mode));
+        }
         QCoreApplication::removeTranslator(&translator);
         QCOMPARE(QCoreApplication::translate("QObject", "自动判读"), QString("自动判读"));
     }
