@@ -106,8 +106,16 @@ void CloseOnTerminateSignal(CDlgMain *window)
         char c;
         const ssize_t n = ::read(gSignalPipe[0], &c, 1);
         (void)n;
-        // The quit button's shutdown without its question; hiding then ends the modal loop whatever
-        // the window does on close.
+        // The quit button's shutdown without its question. Dialogs the window has open (a keypad,
+        // the keyboard, a message) run loops of their own: end them first, newest first, so the
+        // window's own loop can end; hiding then ends it whatever the window does on close.
+        for (int guard = 0; guard < 32; ++guard) {
+            auto *modal = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!modal || modal == window)
+                break;
+            modal->reject();
+            modal->hide();
+        }
         window->Shutdown();
         window->hide();
     });
