@@ -140,7 +140,8 @@ void CDlgMain::on_BtnAnalysis_clicked()
     w->setAttribute(Qt::WA_DeleteOnClose);
     w->show();
     if (!w->OpenDataFile(gOpenFilePath)) {
-        w->CloseWin();   // deletes itself on close
+        w->CloseWin();
+        delete w;   // at once: its close only scheduled the deletion
     }
 }
 

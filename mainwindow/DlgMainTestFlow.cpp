@@ -540,7 +540,8 @@ void CDlgMain::FinishTest()
 
 void CDlgMain::OnQueryThreadFinish(int type)
 {
-    qDebug() << "OnQueryThreadFinish";
+    if (gCtrlInfo.m_bDebug)
+        qDebug() << "OnQueryThreadFinish";
     Acq()->StopSample(false);
     ui->ShowSeg->Refresh(false);
     gProgressValue = 0;

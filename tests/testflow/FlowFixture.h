@@ -50,7 +50,8 @@ public:
 // What the operator does in each dialog, in order. An answer is "Class" or "Class=value":
 //   keyboard=TEXT (types TEXT, OK) / keyboard (cancels)
 //   CDlgMsgBox, TipView, frmMessageBox=1|0, CDlgMsgQuestion=1|0
-//   CDlgSaveMsg=save|nosave|return, CDlgReSample=HEIGHT|cancel, CDlgSelKey=CHOICE|cancel
+//   CDlgSaveMsg=save|nosave|return, CDlgReSample=HEIGHT|cancel, CDlgSelKey=CHOICE|cancel,
+//   AnyDialog=click:BUTTON (clicks that button and returns the dialog's result)
 // Every dialog shown is logged with its texts; a hook may act inside a dialog before it is answered.
 class OperatorScript
 {
@@ -125,11 +126,15 @@ private:
 
     int act(QDialog *d, const QString &cls, const QString &value, int)
     {
-        auto click = [d](const char *name) {
-            if (QPushButton *b = d->findChild<QPushButton *>(QLatin1String(name)))
+        auto click = [d](const QString &name) {
+            if (QPushButton *b = d->findChild<QPushButton *>(name))
                 b->click();
             return d->result();
         };
+        if (value.startsWith(QLatin1String("click:"))) {
+            d->setResult(0);
+            return click(value.mid(6));
+        }
         if (cls == QLatin1String("keyboard")) {
             if (value.isNull())
                 return 0;
@@ -140,10 +145,10 @@ private:
         if (cls == QLatin1String("CDlgSaveMsg")) {
             d->setResult(0);
             if (value == QLatin1String("save"))
-                return click("BtnSave");
+                return click(QStringLiteral("BtnSave"));
             if (value == QLatin1String("nosave"))
-                return click("BtnNoSave");
-            return click("BtnReturn");
+                return click(QStringLiteral("BtnNoSave"));
+            return click(QStringLiteral("BtnReturn"));
         }
         if (cls == QLatin1String("CDlgReSample")) {
             if (value == QLatin1String("cancel"))
@@ -151,7 +156,7 @@ private:
             auto *re = static_cast<CDlgReSample *>(d);
             re->m_iReHeight = value.toInt();
             d->setResult(0);
-            return click("BtnOK");
+            return click(QStringLiteral("BtnOK"));
         }
         if (cls == QLatin1String("CDlgSelKey")) {
             if (value == QLatin1String("cancel"))

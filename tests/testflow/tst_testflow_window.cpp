@@ -17,9 +17,14 @@
 #include "fakes/FakeAcquisitionUnit.h"
 #include "fakes/FakeWinch.h"
 #include "fakes/RecordingCommands.h"
+#include "analysis/Widget.h"
+#include "filemanager/CDlgExportFile.h"
 #include "mainwindow/DlgMain.h"
+#include "mainwindow/views/ViewSources.h"
+#include "settings/CDlgSet.h"
 #include "ui_DlgMain.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -63,6 +68,14 @@ private slots:
     void liftTimer();
     void liftTimerPace();
     void moveResample();
+
+    void settingsCancelledChangesNothing();
+    void settingsSavedAppliesTheLiftMode();
+    void pageButtons_data();
+    void pageButtons();
+    void calibrationTakesTwoClicks();
+    void analysisOfABadFileClosesAtOnce();
+    void wheelCorrectionToggles();
 
     void winchCommands_data();
     void winchCommands();
@@ -604,6 +617,134 @@ void TestFlowWindow::moveResample()
     QCOMPARE(m_win->ui->BtnMove->text(), QStringLiteral("移点(&M)"));
     m_win->on_BtnMove_clicked();
     QCOMPARE(GetCurHeight(), 1410);
+}
+
+// ---- dialog launchers ----
+
+void TestFlowWindow::settingsCancelledChangesNothing()
+{
+    setState(0xF0000004u);
+    QFile::remove(CCtrlInfo::GetParaFilePath());
+    CSampleDataList *before = gSampleData[0];
+    gCtrlInfo.m_strLiftMode = QStringLiteral("手动(4s/m)");   // would start a timer if applied
+    OperatorScript op({"CDlgSet=click:BtnCancel"});
+    m_win->on_BtnSet_clicked();
+    QVERIFY(op.unexpected.isEmpty());
+    QCOMPARE(gSampleData[0], before);
+    QVERIFY(!QFile::exists(CCtrlInfo::GetParaFilePath()));
+    QVERIFY(m_win->m_pLiftTimer == nullptr);
+}
+
+void TestFlowWindow::settingsSavedAppliesTheLiftMode()
+{
+    setState(0xF0000004u);
+    QFile::remove(CCtrlInfo::GetParaFilePath());
+    OperatorScript op({"CDlgSet=click:BtnSaveAndBack"});
+    op.beforeAnswer = [](QDialog *d) {
+        auto *set = static_cast<CDlgSet *>(d);
+        set->editPileLen->setText(QStringLiteral("25.5"));
+        set->CBMove->setCurrentText(QStringLiteral("50"));
+        set->CBSampleMode->setCurrentText(QStringLiteral("手动(4s/m)"));
+    };
+    m_win->on_BtnSet_clicked();
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QCOMPARE(gCtrlInfo.m_fHoleDepth, 25.5f);
+    QCOMPARE(gCtrlInfo.m_fPipeDepth, 25.5f);   // the start depth takes the pile length
+    QCOMPARE(gCtrlInfo.m_iStep, 50);
+    QVERIFY(m_win->m_pLiftTimer);
+    QCOMPARE(m_win->m_pLiftTimer->interval(), 200);
+    QCOMPARE(gCtrlInfoBak.m_strLiftMode, QStringLiteral("手动(4s/m)"));
+    QVERIFY(QFile::exists(CCtrlInfo::GetParaFilePath()));
+
+    // A refused field keeps the dialog open and stores nothing.
+    OperatorScript refused({"CDlgSet=click:BtnSaveAndBack", "CDlgMsgBox"});
+    refused.beforeAnswer = [](QDialog *d) {
+        if (auto *set = qobject_cast<CDlgSet *>(d))
+            set->editPileLen->setText(QStringLiteral("250"));
+    };
+    m_win->on_BtnSet_clicked();
+    QVERIFY(refused.allTexts().contains(QStringLiteral("桩长超出范围(0-200)，请重新输入！")));
+    QCOMPARE(gCtrlInfo.m_fHoleDepth, 25.5f);
+}
+
+void TestFlowWindow::pageButtons_data()
+{
+    QTest::addColumn<uint>("state");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("file, miniature waves") << 0xF4000000u << 0 << true;
+    QTest::newRow("file, dot-line") << 0xF4000000u << 1 << true;
+    QTest::newRow("file, colour image") << 0xF4000000u << 2 << false;
+    QTest::newRow("paused test") << 0xFA000004u << 0 << true;
+    QTest::newRow("paused fixed test") << 0xFC000004u << 1 << true;
+    QTest::newRow("sampling test") << 0xFA000000u << 0 << false;
+    QTest::newRow("paused test, grey image") << 0xFA000004u << 3 << false;
+    QTest::newRow("ready") << 0xF0000004u << 0 << false;
+}
+
+void TestFlowWindow::pageButtons()
+{
+    QFETCH(uint, state);
+    QFETCH(int, mode);
+    QFETCH(bool, shown);
+    gCtrlInfo.m_iDisplayMode = mode;
+    SetRunState(state);
+    m_win->UpdatePageButtons();
+    QCOMPARE(!m_win->ui->BtnPre->isHidden(), shown);
+    QCOMPARE(m_win->ui->BtnNext->isEnabled(), shown);
+    gCtrlInfo.m_iDisplayMode = 2;
+}
+
+void TestFlowWindow::calibrationTakesTwoClicks()
+{
+    setState(0xF6000000u);
+    gCalibrationMode = false;
+    m_win->on_BtnCalibrate_clicked();
+    QVERIFY(gCalibrationMode);
+    QCOMPARE(GetRunState(), 0xF6000004u);   // the waves behind stay still
+    QCOMPARE(m_win->ui->BtnCalibrate->text(), QStringLiteral("完成(&B)"));
+    QVERIFY(!m_win->ui->BtnSet->isEnabled());
+    {
+        OperatorScript op({"CDlgCalibrate=0"});
+        m_win->on_BtnCalibrate_clicked();
+        QCOMPARE(op.remaining(), 0);
+        QVERIFY(gCalibrationMode);
+        QCOMPARE(m_win->ui->BtnCalibrate->text(), QStringLiteral("完成(&B)"));
+        QVERIFY(!gCtrlInfo.m_bDlgOpen);
+    }
+    {
+        OperatorScript op({"CDlgCalibrate=1"});
+        m_win->on_BtnCalibrate_clicked();
+        QCOMPARE(op.remaining(), 0);
+        QVERIFY(!gCalibrationMode);
+        QCOMPARE(m_win->ui->BtnCalibrate->text(), QStringLiteral("标定(&B)"));
+        QCOMPARE(GetRunState(), 0xF6000000u);   // free-running acquisition goes on
+    }
+}
+
+void TestFlowWindow::analysisOfABadFileClosesAtOnce()
+{
+    const QString bad = m_dir.path() + "/NOT.LMO";
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("nothing of a data file");
+    f.close();
+    gOpenFilePath = bad;
+    m_win->on_BtnAnalysis_clicked();
+    QVERIFY(m_win->findChildren<Widget *>().isEmpty());
+    gOpenFilePath.clear();
+}
+
+void TestFlowWindow::wheelCorrectionToggles()
+{
+    QVERIFY(!m_win->m_pWheelAmendDlg);
+    m_win->on_BtnWheelAmend_clicked();
+    QWidget *dlg = m_win->m_pWheelAmendDlg;
+    QVERIFY(dlg);
+    QVERIFY(!dlg->isHidden());
+    m_win->on_BtnWheelAmend_clicked();
+    QCOMPARE(m_win->m_pWheelAmendDlg, dlg);
+    QVERIFY(dlg->isHidden());
 }
 
 // ---- winch ----
