@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 
 using pickmath::clampInt;
@@ -70,17 +72,48 @@ void CAutoPick::RemoveTrend(const float *wave, int first, int last, TrendMode mo
     }
 }
 
+namespace {
+
+// x when keep, else +0.0: a select written as a bit mask so that the compiler cannot turn it into a
+// branch (sign changes and strong half-waves in noise come at random and would be mispredicted).
+inline float keepOrZero(float x, bool keep)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= 0u - static_cast<uint32_t>(keep);
+    std::memcpy(&x, &bits, sizeof bits);
+    return x;
+}
+
+inline double keepOrZero(double x, bool keep)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    bits &= uint64_t(0) - static_cast<uint64_t>(keep);
+    std::memcpy(&x, &bits, sizeof bits);
+    return x;
+}
+
+} // namespace
+
 CAutoPick::Crossings CAutoPick::FindZeroCrossings(const float *values, int first, int last, float slope,
                                                   float offset)
 {
     Crossings c;
     if (last <= first)
         return c;
-    // At most one crossing per sample: fill raw storage, trim once at the end.
-    c.position.resize(size_t(last - first));
-    c.amplitude.resize(size_t(last - first));
-    float *pos = c.position.data();
+    // At most one crossing per sample: fill raw storage, trim once at the end. The walk records
+    // the sample of each sign change with its two values; the positions are interpolated after it,
+    // one division per crossing instead of one per sample.
+    const size_t room = size_t(last - first);
+    c.position.resize(room);
+    c.amplitude.resize(room);
+    std::vector<float> cur(room), prevAt(room);
+    std::vector<int> at(room);
     float *amp = c.amplitude.data();
+    float *curAt = cur.data();
+    float *before = prevAt.data();
+    int *index = at.data();
     size_t n = 0;
     const bool zeroBaseline = slope == 0.0f && offset == 0.0f;
     auto g = [&](int i) {
@@ -88,19 +121,22 @@ CAutoPick::Crossings CAutoPick::FindZeroCrossings(const float *values, int first
     };
     float prev = g(first);
     float largest = std::fabs(prev);
-    // Written without branches: noise changes sign at random, which a branch would mispredict. The
-    // slot n is overwritten until a crossing keeps it.
+    // The slot n is overwritten until a crossing keeps it.
     for (int i = first + 1; i <= last; ++i) {
-        const float cur = g(i);
-        const bool change = (cur > 0.0f) != (prev > 0.0f);
-        const float den = change ? cur - prev : 1.0f;
-        pos[n] = static_cast<float>(i) - cur / den;
+        const float v = g(i);
+        const bool change = (v > 0.0f) != (prev > 0.0f);
         amp[n] = largest;
+        curAt[n] = v;
+        before[n] = prev;
+        index[n] = i;
         n += change ? 1 : 0;
-        const float mag = std::fabs(cur);
-        largest = change ? mag : std::max(largest, mag);
-        prev = cur;
+        const float mag = std::fabs(v);
+        largest = std::max(keepOrZero(largest, !change), mag);
+        prev = v;
     }
+    float *pos = c.position.data();
+    for (size_t k = 0; k < n; ++k)
+        pos[k] = static_cast<float>(index[k]) - curAt[k] / (curAt[k] - before[k]);
     c.position.resize(n);
     c.amplitude.resize(n);
     return c;
@@ -119,46 +155,46 @@ float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, 
         code = 5;
         return span > 0 ? 1000000.0f / (interval * span) : 0.0f;
     }
-    const auto &c = cr.position;
-    const auto &a = cr.amplitude;
-    std::vector<float> spacing(static_cast<size_t>(n)), e(static_cast<size_t>(n));
+    const float *c = cr.position.data();
+    const float *a = cr.amplitude.data();
+    // Every sum runs in index order as written out; half-waves that do not take part add +0.0
+    // through a mask instead of a branch (which half-waves are strong is random on noise).
+    std::vector<float> scratch(2 * static_cast<size_t>(n));
+    float *spacing = scratch.data();
+    float *e = spacing + n;
     double eSum = 0;
     for (int i = 1; i < n; ++i) {
-        spacing[size_t(i)] = c[size_t(i)] - c[size_t(i - 1)];
-        e[size_t(i)] = spacing[size_t(i)] * a[size_t(i)];
-        eSum += e[size_t(i)];
+        spacing[i] = c[i] - c[i - 1];
+        e[i] = spacing[i] * a[i];
+        eSum += e[i];
     }
-    auto d = [&](int i) { return spacing[size_t(i)]; };
     const float eMean = static_cast<float>(eSum / (n - 1));
     double aSum = 0, dHighSum = 0;
     int high = 0;
     for (int i = 1; i < n; ++i) {
-        const bool h = e[size_t(i)] >= eMean;
-        aSum += h ? a[size_t(i)] : 0.0f;
-        dHighSum += h ? d(i) : 0.0f;
+        const bool h = e[i] >= eMean;
+        aSum += keepOrZero(a[i], h);
+        dHighSum += keepOrZero(spacing[i], h);
         high += h;
     }
-    auto fromSpacing = [&](double spacing) {
-        return static_cast<float>(1000000.0 / (static_cast<double>(interval) * 2.0 * spacing));
+    auto fromSpacing = [&](double sp) {
+        return static_cast<float>(1000000.0 / (static_cast<double>(interval) * 2.0 * sp));
     };
     if (high == 0) {
         double all = 0;
         for (int i = 1; i < n; ++i)
-            all += d(i);
+            all += spacing[i];
         const double mean = all / (n - 1);
         code = 4;
         return 2.0 * mean * interval > 0.001 ? fromSpacing(mean) : 1e9f;
     }
     const float aMean = static_cast<float>(aSum / high);
-    std::vector<unsigned char> strongFlag(static_cast<size_t>(n), 0);
-    for (int i = 1; i < n; ++i)
-        strongFlag[size_t(i)] = e[size_t(i)] >= eMean && a[size_t(i)] >= aMean;
-    auto strongAt = [&](int i) { return strongFlag[size_t(i)] != 0; };
+    auto strongAt = [&](int i) { return (e[i] >= eMean) & (a[i] >= aMean); };
     double mSum = 0;
     int k = 0;
     for (int i = 1; i < n; ++i) {
         const bool st = strongAt(i);
-        mSum += st ? d(i) : 0.0f;
+        mSum += keepOrZero(spacing[i], st);
         k += st;
     }
     if (k < 2) {
@@ -168,16 +204,16 @@ float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, 
     const double m = mSum / k;
     double var = 0;
     for (int i = 1; i < n; ++i) {
-        const double dev = d(i) - m;
-        var += strongAt(i) ? dev * dev : 0.0;
+        const double dev = spacing[i] - m;
+        var += keepOrZero(dev * dev, strongAt(i));
     }
     const double sigma = std::sqrt(var / (k - 1));
     double bandSum = 0;
     int band = 0;
     for (int i = 1; i < n; ++i) {
-        const double di = d(i);
-        const bool in = strongAt(i) && m - 2 * sigma <= di && di < m + 2 * sigma;
-        bandSum += in ? di : 0.0;
+        const double di = spacing[i];
+        const bool in = strongAt(i) & (m - 2 * sigma <= di) & (di < m + 2 * sigma);
+        bandSum += keepOrZero(di, in);
         band += in;
     }
     if (band > 0) {
@@ -187,8 +223,8 @@ float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, 
     double strongSum = 0;
     int strong = 0;
     for (int i = 1; i < n; ++i) {
-        if (e[size_t(i)] >= eMean && a[size_t(i)] > aMean) {
-            strongSum += d(i);
+        if (e[i] >= eMean && a[i] > aMean) {
+            strongSum += spacing[i];
             ++strong;
         }
     }
@@ -270,8 +306,15 @@ void windowMeans(const std::vector<double> &pre, const float *v, int first, int 
     int i = first;
     for (; i <= outLast && i < innerFrom; ++i)
         edge(i);
-    for (; i <= innerTo; ++i)
-        out[i] = static_cast<float>((p(long(i) + hi + 1) - p(long(i) + lo)) * inverse);
+    if (i <= innerTo) {
+        // Inner windows: one difference of prefix sums each; the arrays do not overlap.
+        const double *__restrict ahead = p0 + (static_cast<long>(hi) + 1 - first);
+        const double *__restrict behind = p0 + (static_cast<long>(lo) - first);
+        float *__restrict o = out;
+        for (long k = i; k <= innerTo; ++k)
+            o[k] = static_cast<float>((ahead[k] - behind[k]) * inverse);
+        i = static_cast<int>(innerTo) + 1;
+    }
     for (; i <= outLast; ++i)
         edge(i);
 }

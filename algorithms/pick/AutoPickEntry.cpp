@@ -196,16 +196,19 @@ int CAutoPick::PickFirstArrival(unsigned short *wave, int count, float interval,
     for (int i = 0; i < count; ++i)
         work[size_t(i)] = static_cast<float>(wave[i]) - 2048.0f;
 
-    FilterChain(work.data(), work.data(), interval, highPassOn, highPassHz, lowPassOn, lowPassHz, count);
-    keepFinite(work.data(), count);
-    const float leadIn = RoundHalfAwayF(work[0]);   // taken before the start index silences anything
-
-    // The caller keeps the filtered wave; there is no upper clamp at 4095 (16 bits hold it).
-    for (int i = 0; i < count; ++i) {
-        const float v = work[size_t(i)];
-        // Same as ToWaveSample, kept inline for speed: keepFinite bounds v, so the sum fits an int.
-        wave[i] = v < -2048.0f ? 0 : static_cast<unsigned short>(std::min(static_cast<int>(v + 2048.0f), 65535));
+    if (highPassOn || lowPassOn) {
+        FilterChain(work.data(), work.data(), interval, highPassOn, highPassHz, lowPassOn, lowPassHz, count);
+        keepFinite(work.data(), count);
+        // The caller keeps the filtered wave; there is no upper clamp at 4095 (16 bits hold it).
+        for (int i = 0; i < count; ++i) {
+            const float v = work[size_t(i)];
+            // Same as ToWaveSample, kept inline for speed: keepFinite bounds v, so the sum fits an int.
+            wave[i] = v < -2048.0f ? 0 : static_cast<unsigned short>(std::min(static_cast<int>(v + 2048.0f), 65535));
+        }
     }
+    // Without a filter the working wave is the wave less 2048, finite, and writing it back would give
+    // every sample its own value again.
+    const float leadIn = RoundHalfAwayF(work[0]);   // taken before the start index silences anything
 
     const int silent = std::min(startIndex, count);
     for (int j = 0; j < silent; ++j)
