@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <numeric>
 
 using pickmath::clampInt;
@@ -108,12 +109,13 @@ CAutoPick::Crossings CAutoPick::FindZeroCrossings(const float *values, int first
     const size_t room = size_t(last - first);
     c.position.resize(room);
     c.amplitude.resize(room);
-    std::vector<float> cur(room), prevAt(room);
-    std::vector<int> at(room);
+    // Scratch slots are all written before they are read; they need no clearing.
+    std::unique_ptr<float[]> cur(new float[room]), prevAt(new float[room]);
+    std::unique_ptr<int[]> at(new int[room]);
     float *amp = c.amplitude.data();
-    float *curAt = cur.data();
-    float *before = prevAt.data();
-    int *index = at.data();
+    float *curAt = cur.get();
+    float *before = prevAt.get();
+    int *index = at.get();
     size_t n = 0;
     const bool zeroBaseline = slope == 0.0f && offset == 0.0f;
     auto g = [&](int i) {
@@ -609,8 +611,9 @@ bool CAutoPick::FindEarlierPeak(const float *ratio, int first, int last, float p
         return false;
     // The smoothed curve is needed up to the candidate only.
     std::vector<float> sr(static_cast<size_t>(last + 1));
+    // Outputs up to the candidate read prefix sums no further than two samples past it.
     std::vector<double> pre;
-    prefixAbs(ratio, first, last, pre);
+    prefixAbs(ratio, first, std::min(last, candidate + 2), pre);
     windowMeans(pre, ratio, first, last, candidate, -2, 2, sr.data());
     int t = truncInt(static_cast<float>(candidate) + 0.5f - 0.5f * period);
     int w = candidate - 2;

@@ -57,16 +57,15 @@ int CAutoPick::RoundHalfAway(float x)
 
 float CAutoPick::RoundHalfAwayF(float x)
 {
+    if (!(x == x))
+        return 0.0f;
+    // Half away from zero without a branch on the sign (filtered waves change sign at random).
     // Truncation through a 64-bit integer is exact here and avoids a library call per sample;
-    // beyond 2^52 every double is whole already.
-    auto whole = [](double t) {
-        return std::fabs(t) < 4.5e15 ? static_cast<double>(static_cast<long long>(t)) : t;
-    };
-    if (x > 0)
-        return static_cast<float>(whole(static_cast<double>(x) + 0.5));
-    if (x < 0)
-        return static_cast<float>(whole(static_cast<double>(x) - 0.5));
-    return 0.0f;
+    // beyond 2^52 every double is whole already. Zero comes out as +0.
+    double t = static_cast<double>(x) + std::copysign(0.5, static_cast<double>(x));
+    if (std::fabs(t) < 4.5e15)
+        t = static_cast<double>(static_cast<long long>(t));
+    return static_cast<float>(t) + 0.0f;
 }
 
 int CAutoPick::ChainLeadInLength(float interval)
