@@ -2,6 +2,7 @@
 
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
+#include "acquisition/ui/ProbeStateView.h"
 #include "acquisition/SampleProtocol.h"
 #include "acquisition/engine/LoopFlags.h"
 #include "acquisition/engine/QueryThread.h"
@@ -10,7 +11,9 @@
 #include "core/CtrlInfo.h"
 #include "core/Globals.h"
 #include "core/PlatformCommands.h"
+#include "core/Workers.h"
 #include "core/SampleDataList.h"
+#include "datafiles/ui/DlgSaveMsg.h"
 #include "mainwindow/DlgLeak.h"
 #include "mainwindow/RunStatePresentation.h"
 #include "mainwindow/views/SegShow.h"
@@ -157,6 +160,8 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
     // 13. acquisition thread, connections 5 to 11
     m_pQueryThread = new QueryThread;
     m_pQueryThread->SetDlgMain(this);
+    // The common shutdown waits for it (bounded) before the window goes away.
+    Workers::Register(m_pQueryThread, [thread = m_pQueryThread] { thread->StopSample(true); });
     connect(m_pQueryThread, &QueryThread::updateWaveData, m_pUpdateWaveThread, &UpdateWaveThread::updateWave);
     connect(m_pQueryThread, &QueryThread::BtnTextByState, this, &CDlgMain::SetBtnTextByState, Qt::QueuedConnection);
     connect(m_pQueryThread, &QueryThread::HandleLeakPoint, this, &CDlgMain::OnHandleLeakPoint);
@@ -173,6 +178,8 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
     // 15. storage service, connections 12 to 14
     if (!gBackService)
         gBackService = new CBackServiceThread(nullptr);
+    // The save prompt connects its file signals to the storage service.
+    CDlgSaveMsg::SetStorageService(gBackService);
     connect(m_pUploadThread, &UploadThread::SetDoubleProgressInitSub, m_dlgProgressDouble, &CDlgProgressDouble::OnInitSub);
     connect(m_pUploadThread, &UploadThread::SetDoubleProgressValueMain, m_dlgProgressDouble, &CDlgProgressDouble::OnValueMain);
     connect(m_pUploadThread, &UploadThread::SetDoubleProgressValueSub, m_dlgProgressDouble, &CDlgProgressDouble::OnValueSub);
@@ -244,7 +251,7 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
     CAppModel *model = CAppModel::Instance();
     connect(&model->m_winchCtrl, &CWinchCtrl::StateChanged, this, &CDlgMain::WinchStateChanged);
     connect(&model->m_winchCtrl, &CWinchCtrl::ConnectStateChanged, this, &CDlgMain::WinchConnectStateChanged);
-    // PROBE connect
+    connect(model, &CAppModel::eProbeTiltChanged, ui->ProbeStateWgt, &ProbeStateView::UpdateTilt);
 
     // 30.
     ApplyMediumCaption();
