@@ -1,4 +1,5 @@
 #include "algorithms/EchoSegments.h"
+#include "core/Numeric.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,17 +10,6 @@ namespace {
 inline int Magnitude(quint16 v)
 {
     return std::abs(int(v) - 2048);
-}
-
-int TruncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
 }
 
 } // namespace

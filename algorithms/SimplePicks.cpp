@@ -1,4 +1,5 @@
 #include "algorithms/SimplePicks.h"
+#include "core/Numeric.h"
 
 #include "core/CtrlInfo.h"
 
@@ -12,18 +13,6 @@
 namespace {
 
 constexpr int kLast = 511;   // the variance pick sees samples 0..511
-
-// Truncation toward zero into an int, saturating (NaN gives 0).
-int TruncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
-}
 
 // Search of step 3 of the amplitude pick: the first extremum after `from`, flat tops included.
 int ExtremumFrom(const quint16 *wave, int count, int from, int fallback)

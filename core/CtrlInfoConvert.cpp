@@ -1,5 +1,6 @@
 // Conversions between sample indexes, times, distances, speeds and millivolts; small wave helpers.
 #include "core/AppPaths.h"
+#include "core/Numeric.h"
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
 
@@ -7,20 +8,6 @@
 
 #include <climits>
 #include <cmath>
-
-namespace {
-// A real value to int by truncation toward zero, saturating instead of overflowing.
-int TruncToInt(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    return int(v);
-}
-} // namespace
 
 float CCtrlInfo::IndexToTime(int index, int, float interval, float zeroTime)
 {
