@@ -442,6 +442,27 @@ void QueryThread::HandleStart()
     }
 }
 
+// A missed step is pending: once the probe is back within the window of the expected height the
+// test goes on in its family; until then the moving height is reported. False when the pass was
+// abandoned.
+bool QueryThread::HandlePendingLeak(quint32 resumeState, bool trace)
+{
+    Loop &v = m_loop;
+    if (v.h < v.e + v.t) {
+        emit HandleQuitLeakPoint();
+        SetRunState(resumeState);
+        return true;
+    }
+    if (Acquire() != Got::Ok) {
+        Abandon();
+        return false;
+    }
+    emit HandleCurHeightLeakPoint(v.h, v.e);
+    if (trace)
+        ENGINE_TRACE << "HandleCurHeightLeakPoint:" << v.h << " ExpectedHeight:" << v.e;
+    return true;
+}
+
 void QueryThread::HandleAuto()
 {
     Loop &v = m_loop;
@@ -454,16 +475,8 @@ void QueryThread::HandleAuto()
     std::optional<SampleListsLocker> lock;
 
     if (sub == RUN_SUB_LEAK) {
-        if (v.h < v.e + v.t) {
-            emit HandleQuitLeakPoint();
-            SetRunState(RUN_AUTO);
-        } else {
-            if (Acquire() != Got::Ok) {
-                Abandon();
-                return;
-            }
-            emit HandleCurHeightLeakPoint(v.h, v.e);
-        }
+        if (!HandlePendingLeak(RUN_AUTO, false))
+            return;
     } else if (sub == 0) {
         if (!AcquireAndLock(lock))
             return;
@@ -537,17 +550,8 @@ void QueryThread::HandleFixed()
     std::optional<SampleListsLocker> lock;
 
     if (sub == RUN_SUB_LEAK) {
-        if (v.h < v.e + v.t) {
-            emit HandleQuitLeakPoint();
-            SetRunState(RUN_FIXED);
-        } else {
-            if (Acquire() != Got::Ok) {
-                Abandon();
-                return;
-            }
-            emit HandleCurHeightLeakPoint(v.h, v.e);
-            ENGINE_TRACE << "HandleCurHeightLeakPoint:" << v.h << " ExpectedHeight:" << v.e;
-        }
+        if (!HandlePendingLeak(RUN_FIXED, true))
+            return;
     } else if (sub == 0) {
         if (v.h < v.e - v.t && v.h < v.l - v.t) {
             if (!Lock(lock))

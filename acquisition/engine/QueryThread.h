@@ -116,6 +116,7 @@ private:
     void EnsureBuffer();
 
     void HandleStart();
+    bool HandlePendingLeak(quint32 resumeState, bool trace);
     void HandleAuto();
     void HandleFixed();
     void EndTest(std::optional<SampleListsLocker> &lock, bool storeLast, quint32 endState);
