@@ -38,7 +38,7 @@ public:
         return *this;
     }
     Bytes &nullString() { return u32(0xFFFFFFFFu); }
-    // Colour record: spec (1 = RGB), alpha, red, green, blue as 16-bit (8-bit value times 257), pad.
+    // Colour record: colour model (QColor::Rgb = 1), alpha, red, green, blue as 16-bit (8-bit value times 257), pad.
     Bytes &rgb(int r, int g, int bl) { return u8(1).u16(0xFFFF).u16(r * 257).u16(g * 257).u16(bl * 257).u16(0); }
     // Font record: family, point size, pixel size -1, style hint AnyStyle (5), strategy PreferDefault
     // (1), 0, weight 50 (normal), bits (kerning 0x10).
