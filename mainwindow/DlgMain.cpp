@@ -363,9 +363,13 @@ bool CDlgMain::event(QEvent *e)
     if (e->type() == QEvent::MouseButtonRelease) {
         auto *me = static_cast<QMouseEvent *>(e);
         const QPoint pos = me->position().toPoint();
-        if (me->button() == Qt::LeftButton && m_pBattery && m_pBattery->geometry().contains(pos))
+        // The strip and the label sit inside the views: compare where they are on the window.
+        const auto under = [this, pos](QWidget *w) {
+            return w && w->isVisible() && QRect(w->mapTo(this, QPoint(0, 0)), w->size()).contains(pos);
+        };
+        if (me->button() == Qt::LeftButton && under(m_pBattery))
             ShowFileInfo();
-        if (me->button() == Qt::LeftButton && m_pDepthLabel && m_pDepthLabel->geometry().contains(pos))
+        if (me->button() == Qt::LeftButton && under(m_pDepthLabel))
             m_bShowDepth = !m_bShowDepth;
     }
     if (!m_bActivated && e->type() == QEvent::WindowActivate) {

@@ -325,6 +325,22 @@ private slots:
         m_unit.clearFaults();
     }
 
+    void tapOnTheDepthLabelSwitchesDepthAndLength()
+    {
+        // The label lies inside the section view; the tap must find it where the operator sees it.
+        QLabel *label = ui()->label_curDepth;
+        QVERIFY(window()->m_bShowDepth);
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+        QVERIFY(!window()->m_bShowDepth);
+        QTest::mouseClick(label, Qt::RightButton, {}, label->rect().center());
+        QVERIFY(!window()->m_bShowDepth);
+        QTest::mouseClick(label, Qt::LeftButton, {}, label->rect().center());
+        QVERIFY(window()->m_bShowDepth);
+        // A tap in the wave view at the label's own coordinates changes nothing.
+        QTest::mouseClick(ui()->ShowWave, Qt::LeftButton, {}, label->geometry().center());
+        QVERIFY(window()->m_bShowDepth);
+    }
+
     void firstActivationRunsKillallOnce()
     {
         const int before = m_commands->lines().count("killall ZEPL");

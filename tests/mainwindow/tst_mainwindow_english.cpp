@@ -1,0 +1,105 @@
+// With the English translation installed, the main window's form and its run-state captions read
+// in English; texts without a translation show as they are.
+#include "mainwindow/DlgMain.h"
+#include "mainwindow/RunStatePresentation.h"
+#include "ui_DlgMain.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTranslator>
+#include <QtTest>
+
+class TestMainWindowEnglish : public QObject
+{
+    Q_OBJECT
+    QTranslator m_translator;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_translator.load(QStringLiteral(":/Language/English.qm")));
+        QVERIFY(QCoreApplication::installTranslator(&m_translator));
+    }
+
+    void formCaptions_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<QString>("english");
+        const QList<QPair<const char *, const char *>> rows = {
+            {"label_curDataInfo", "Pile ID:\nPile Number:\nPile Length:\nPile Diameter:\nStart Depth:\nTest Time:"},
+            {"infoLabel", "IN\nFO"}, {"label_curDepth", "H:20.00m"}, {"BtnWinchVisable", "Winch"},
+            {"label_upload_msg", "Upload the information bar..."}, {"bTestInWater", "Wet(&K)"},
+            {"label", "Leak Depth(m)   : "}, {"label_2", "Current Depth(m): "}, {"LeakHeight", "1.20"},
+            {"strWinchDistance", "H:0.00m"}, {"BtnWindBack", "Up↑"}, {"BtnWindLeft", "&Left"},
+            {"BtnWindStop", "Stop(&X)"}, {"BtnWindAll", "Both(&D)"}, {"BtnWindGo", "DN↓"},
+            {"BtnWindRight", "&Right"}, {"BtnEmergencyPullUp", "&Emerg lift"}, {"BtnWindSpeed", "1V\n12m/min"},
+            {"BtnWindSpeed_2", "2V\n12m/min"}, {"BtnWindClear", "Clear(&Q)"}, {"strWinchVersion", "V:220519"},
+            {"BtnPre", "Page\nUp"}, {"BtnNext", "Page\nDown"}, {"BtnSet", "Set(&C)"}, {"BtnSample", "Sample(&S)"},
+            {"BtnMove", "Move(&M)"}, {"BtnNew", "New(&N)"}, {"BtnModal", "Mode(&Q)"}, {"BtnAdjust", "Adjust(&T)"},
+            {"BtnCalibrate", "Fit-V(&B)"}, {"BtnFix", "Auto(&Z)"}, {"BtnAnalysis", "Analyze(&F)"},
+            {"BtnFile", "File(&O)"}, {"BtnFix2", "Fixed"}, {"BtnOpen", "Open"}, {"BtnWheelAmend", "Raise\nAmend"},
+            {"BtnDelay1A", "<-"}, {"BtnGain2B", "-"}};
+        for (const auto &r : rows)
+            QTest::newRow(r.first) << QString::fromLatin1(r.first) << QString::fromUtf8(r.second);
+    }
+    void formCaptions()
+    {
+        QFETCH(QString, object);
+        QFETCH(QString, english);
+        QDialog dialog;
+        Ui::Dialog ui;
+        ui.setupUi(&dialog);
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("VOK-ZEP"));
+        QWidget *w = dialog.findChild<QWidget *>(object);
+        QVERIFY(w);
+        if (auto *b = qobject_cast<QPushButton *>(w))
+            QCOMPARE(b->text(), english);
+        else
+            QCOMPARE(qobject_cast<QLabel *>(w)->text(), english);
+    }
+
+    void runStateCaptions_data()
+    {
+        QTest::addColumn<quint32>("word");
+        QTest::addColumn<QStringList>("want");   // new, sample, move, fix
+        QTest::newRow("ready") << 0xF0000004u << QStringList{"New(&N)", "Sample(&S)", "", ""};
+        QTest::newRow("stepped paused") << 0xF7000004u << QStringList{"Test(&W)\nFinish", "Sample(&S)", "Resample(&R)", ""};
+        QTest::newRow("auto") << 0xFA000000u << QStringList{"Test(&W)\nFinish", "Pause(&P)", "Move(&M)", "Auto(&Z)"};
+        QTest::newRow("fixed paused") << 0xFC000004u << QStringList{"Test(&W)\nFinish", "Sample(&S)", "Resample(&R)", "Fixed"};
+    }
+    void runStateCaptions()
+    {
+        QFETCH(quint32, word);
+        QFETCH(QStringList, want);
+        const RunStatePresentation::Captions c = RunStatePresentation::CaptionsFor(word);
+        const std::optional<const char *> got[4] = {c.newText, c.sample, c.move, c.fix};
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(got[i] ? CDlgMain::tr(*got[i]) : QString(), want[i]);
+    }
+
+    void statusTexts_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("depth") << "深度%1米" << "H%1m";
+        QTest::newRow("measured") << "已测%1米" << "C%1m";
+        QTest::newRow("link down") << "采集已断开" << "Sample Dis.";
+        QTest::newRow("unit link") << "连接已断开" << "Disconnected";
+        QTest::newRow("wet") << "湿孔(&K)" << "Wet hole(&K)";
+        QTest::newRow("dry") << "干孔(&K)" << "Dry hole(&K)";
+        QTest::newRow("quit") << "确定要退出吗?" << "Sure you want to exit?";
+        QTest::newRow("title") << "VOK-ZEP-veroridevu" << "VOK-ZEP Ultrasonic Sampling Software";
+        QTest::newRow("file info")
+            << "  工程名称:%1\n  文件名:%2\n  孔号:%3\n  孔深(m):%4\n  孔径(mm):%5\n  测试日期:%6"
+            << "  Project Name:%1\n  File Name:%2\n  Hole ID:%3\n  Hole Depth(m):%4\n  Hole Dia.(mm):%5\n  Test Date:%6";
+    }
+    void statusTexts()
+    {
+        QFETCH(QString, source);
+        QFETCH(QString, english);
+        QCOMPARE(CDlgMain::tr(source.toUtf8().constData()), english);
+    }
+};
+
+QTEST_MAIN(TestMainWindowEnglish)
+#include "tst_mainwindow_english.moc"
