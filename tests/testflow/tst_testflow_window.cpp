@@ -18,6 +18,8 @@
 #include "fakes/FakeWinch.h"
 #include "fakes/RecordingCommands.h"
 #include "analysis/Widget.h"
+#include "datafiles/PileFileWriter.h"
+#include "datafiles/RunFixture.h"
 #include "filemanager/CDlgExportFile.h"
 #include "mainwindow/DlgMain.h"
 #include "mainwindow/views/ViewSources.h"
@@ -25,6 +27,7 @@
 #include "ui_DlgMain.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -60,6 +63,7 @@ private slots:
     void endOfRunDuringNewPromptOpensNoSecondPrompt();
     void failedOpenFileGoesBackToReady();
     void closeFileWithoutShownFileDoesNothing();
+    void shownFilesKeepTheLiveRecord();
     void popupMessages();
 
     void missedPoint_data();
@@ -76,11 +80,16 @@ private slots:
     void calibrationTakesTwoClicks();
     void analysisOfABadFileClosesAtOnce();
     void wheelCorrectionToggles();
+    void fastPollWhileDialogsRun_data();
+    void fastPollWhileDialogsRun();
+    void fileManagerRestartsSectionTimer();
 
     void winchCommands_data();
     void winchCommands();
     void winchSpeeds();
     void winchStateSequence();
+    void winchKeys_data();
+    void winchKeys();
 
 private:
     void setState(quint32 state);
@@ -401,6 +410,68 @@ void TestFlowWindow::closeFileWithoutShownFileDoesNothing()
     QCOMPARE(GetRunState(), 0xF0000004u);
     QVERIFY(op.shown.isEmpty());
     QVERIFY(m_acq.calls.isEmpty());
+}
+
+void TestFlowWindow::shownFilesKeepTheLiveRecord()
+{
+    const CCtrlInfo live = gCtrlInfo;
+    const QString project = gCtrlInfo.m_strDataRoot + "/Proj";
+    QDir().mkpath(project);
+    auto write = [&](const QString &name, float depth, const QString &inst) {
+        CCtrlInfo info = gCtrlInfo;
+        info.m_fHoleDepth = depth;
+        info.m_strInstID = inst;
+        info.m_strStandard = QStringLiteral("STD-") + inst;
+        RunFixture::makeRun(info, {true, true, false, false, false}, 5, 64);
+        QVERIFY(PileFile::Save(info, project + "/" + name, true, nullptr, false, 0));
+    };
+    write(QStringLiteral("A1.LMO"), 9.5f, QStringLiteral("FILE-A"));
+    write(QStringLiteral("B2.LMO"), 8.5f, QStringLiteral("FILE-B"));
+    m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+    gCtrlInfo.m_fHoleDepth = 17.0f;
+    gCtrlInfo.m_strInstID = QStringLiteral("LIVE-ID");
+    gCtrlInfo.m_strStandard = QStringLiteral("LIVE-STD");
+    setState(0xF0000004u);
+
+    OperatorScript op;
+    m_win->OpenFile(project + "/A1.LMO");
+    QCOMPARE(GetRunState(), 0xF4000000u);
+    QCOMPARE(m_win->ui->BtnSample->text(), QStringLiteral("关闭文件(&G)"));
+    QVERIFY(m_win->m_bFileShown);
+    QVERIFY(CAppModel::Instance()->m_ctrlParam.bFileOpened);
+    QCOMPARE(gCtrlInfo.m_strHoleName, QStringLiteral("A1"));
+    QCOMPARE(gCtrlInfo.m_fHoleDepth, 9.5f);
+    // The upload settings and the evaluation standard in force stay, whatever the file holds.
+    QCOMPARE(gCtrlInfo.m_strInstID, QStringLiteral("LIVE-ID"));
+    QCOMPARE(gCtrlInfo.m_strStandard, QStringLiteral("LIVE-STD"));
+    QCOMPARE(gCtrlInfoBak.m_fHoleDepth, 17.0f);
+
+    // A second file keeps the copy of the live record made before the first.
+    m_win->OpenFile(project + "/B2.LMO");
+    QCOMPARE(gCtrlInfo.m_strHoleName, QStringLiteral("B2"));
+    QCOMPARE(gCtrlInfo.m_fHoleDepth, 8.5f);
+    QCOMPARE(gCtrlInfoBak.m_fHoleDepth, 17.0f);
+
+    // Closing without the question restores nothing from the copy.
+    m_win->CloseFile();
+    QVERIFY(op.shown.isEmpty());
+    QCOMPARE(GetRunState(), 0xF0000004u);
+    QCOMPARE(m_win->ui->BtnSample->text(), QStringLiteral("采样(&S)"));
+    QVERIFY(!m_win->m_bFileShown);
+    QVERIFY(!CAppModel::Instance()->m_ctrlParam.bFileOpened);
+    QCOMPARE(gCtrlInfo.m_fHoleDepth, 8.5f);
+    QVERIFY(m_win->m_bAskCloseFile);
+
+    // A file loaded for an upload under the other suffix gives the pile number without it.
+    QVERIFY(QFile::copy(project + "/A1.LMO", project + "/P7.LMD"));
+    QVERIFY(m_win->LoadFileForUpload(project + "/P7.LMD"));
+    QCOMPARE(gCtrlInfo.m_strHoleName, QStringLiteral("P7"));
+    QCOMPARE(gCtrlInfo.m_strInstID, QStringLiteral("LIVE-ID"));
+    QVERIFY(!m_win->LoadFileForUpload(QString()));
+
+    gCtrlInfo = live;
+    gCtrlInfoBak = live;
+    m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
 }
 
 void TestFlowWindow::popupMessages()
@@ -747,6 +818,60 @@ void TestFlowWindow::wheelCorrectionToggles()
     QVERIFY(dlg->isHidden());
 }
 
+void TestFlowWindow::fastPollWhileDialogsRun_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("fastPoll");
+    QTest::newRow("display mode") << "Modal" << "CDlgModal=click:Btncancel" << true;
+    QTest::newRow("adjustment") << "Adjust" << "CDlgParaAdjust=click:BtnOK" << true;
+    QTest::newRow("calibration") << "Calibrate" << "CDlgCalibrate=0" << true;
+    QTest::newRow("settings") << "Set" << "CDlgSet=click:BtnCancel" << false;
+    QTest::newRow("file manager") << "File" << "CDlgExportFile=click:BtnReturn" << false;
+}
+
+void TestFlowWindow::fastPollWhileDialogsRun()
+{
+    QFETCH(QString, command);
+    QFETCH(QString, answer);
+    QFETCH(bool, fastPoll);
+    setState(0xF6000004u);
+    gCtrlInfo.m_bDlgOpen = false;
+    gCalibrationMode = command == QLatin1String("Calibrate");   // the second click opens the dialog
+    bool during = !fastPoll;
+    OperatorScript op({answer});
+    op.beforeAnswer = [&](QDialog *) { during = gCtrlInfo.m_bDlgOpen; };
+    if (command == QLatin1String("Modal"))
+        m_win->on_BtnModal_clicked();
+    else if (command == QLatin1String("Adjust"))
+        m_win->on_BtnAdjust_clicked();
+    else if (command == QLatin1String("Calibrate"))
+        m_win->on_BtnCalibrate_clicked();
+    else if (command == QLatin1String("Set"))
+        m_win->on_BtnSet_clicked();
+    else
+        m_win->on_BtnFile_clicked();
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QCOMPARE(op.remaining(), 0);
+    QCOMPARE(during, fastPoll);
+    QVERIFY(!gCtrlInfo.m_bDlgOpen);
+    gCalibrationMode = false;
+}
+
+void TestFlowWindow::fileManagerRestartsSectionTimer()
+{
+    QTimer *timer = m_win->ui->ShowSeg->m_pTimer;
+    QVERIFY(timer);
+    bool stoppedWhileOpen = false;
+    OperatorScript op({"CDlgExportFile=click:BtnReturn"});
+    op.beforeAnswer = [&](QDialog *) { stoppedWhileOpen = !timer->isActive(); };
+    m_win->on_BtnFile_clicked();
+    QVERIFY(op.unexpected.isEmpty());
+    QVERIFY(stoppedWhileOpen);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), 600);
+}
+
 // ---- winch ----
 
 void TestFlowWindow::winchCommands_data()
@@ -951,6 +1076,57 @@ void TestFlowWindow::winchStateSequence()
     gCtrlInfo.m_strLiftMode = QStringLiteral("自动提升");
     m_win->InitWinchPanel();
     QVERIFY(m_win->ui->WinchCtrlWidget->isHidden());
+}
+
+void TestFlowWindow::winchKeys_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("dir");
+    QTest::addColumn<bool>("debug");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("dirAfter");
+    const QStringList none;
+    QTest::newRow("manual, up lifts") << "手动提升" << int(Qt::Key_Up) << 0 << false << none << 2;
+    QTest::newRow("manual, down lowers") << "手动提升" << int(Qt::Key_Down) << 0 << false << none << 1;
+    QTest::newRow("manual, left stops") << "手动提升" << int(Qt::Key_Left) << 2 << false << none << 0;
+    QTest::newRow("wireless, right stops") << "无线自动提升" << int(Qt::Key_Right) << 1 << false << none << 0;
+    QTest::newRow("wireless, up lifts") << "无线自动提升" << int(Qt::Key_Up) << 0 << false << none << 2;
+    QTest::newRow("auto, up ignored") << "自动提升" << int(Qt::Key_Up) << 0 << false << none << 0;
+    QTest::newRow("4s/m, down ignored") << "手动(4s/m)" << int(Qt::Key_Down) << 0 << false << none << 0;
+    QTest::newRow("simulated, left ignored") << "模拟提升" << int(Qt::Key_Left) << 2 << false << none << 2;
+    QTest::newRow("T without debugging") << "手动提升" << int(Qt::Key_T) << 0 << false << none << 0;
+    QTest::newRow("T with debugging") << "无线自动提升" << int(Qt::Key_T) << 0 << true
+                                      << QStringList{"CDlgWinchDebug=0"} << 0;
+    QTest::newRow("T outside the winch modes") << "自动提升" << int(Qt::Key_T) << 0 << true << none << 0;
+}
+
+void TestFlowWindow::winchKeys()
+{
+    QFETCH(QString, mode);
+    QFETCH(int, key);
+    QFETCH(int, dir);
+    QFETCH(bool, debug);
+    QFETCH(QStringList, answers);
+    CAppModel *model = CAppModel::Instance();
+    ControlParam &c = model->m_ctrlParam;
+    gCtrlInfo.m_strLiftMode = mode;
+    c.bDebug = debug;
+    c.bDoubleWind = false;
+    c.bAutoRunWind = false;
+    c.bEmergencyUp = false;
+    c.fWinchDepth = 5.0f;   // no question before lifting
+    c.nWindDir = dir;
+    OperatorScript op(answers);
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_win, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(m_win, &release);
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QCOMPARE(op.remaining(), 0);
+    QTEST(int(c.nWindDir), "dirAfter");
+    c.bDebug = false;
+    c.nWindDir = 0;
 }
 
 QTEST_MAIN(TestFlowWindow)
