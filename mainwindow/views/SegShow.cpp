@@ -343,8 +343,10 @@ void CSegShow::DrawRowOf(QPainter &p, SampleNode *node, int s, int k, int y, boo
         return;
     }
     placeWave(buf, n, node->SamData, len, z, false);
-    const int threshold = 2047 + int(node->JudgeAmp);
-    const QVector<int> b = findSegments(buf, n, threshold, z + node->ArrivalIndex);
+    const float threshold = 2047.0f + node->JudgeAmp;
+    // The arrival index comes from the node (a file may carry any value).
+    const int start = int(std::clamp<long long>((long long)z + node->ArrivalIndex, 0, n));
+    const QVector<int> b = findSegments(buf, n, threshold, start);
     for (int i = 0; i + 1 < b.size(); i += 2) {
         const int a = int(float(w) / float(n) * float(b[i]));
         const int c = int(float(w) / float(n) * float(b[i + 1]));
@@ -359,7 +361,8 @@ void CSegShow::DrawMiniWaves(QPainter &p, bool dotLines)
 {
     const bool live = !Picture();
     const bool bottomUp = dotLines || gCtrlInfo.m_iHeightMode != 1 || !live;
-    const bool pageNotFull = m_rowsPerPage > m_lastIndex - m_CurFirstIndex;
+    // The step being measured is left out while the page fills, when missed points are checked.
+    const bool holdLastRow = live && gCtrlInfo.m_bAutoRecord && m_rowsPerPage > m_lastIndex - m_CurFirstIndex;
     int k = 0;
     for (int s = 0; s < 4; ++s) {
         if (!shown(s))
@@ -371,8 +374,7 @@ void CSegShow::DrawMiniWaves(QPainter &p, bool dotLines)
         SampleNode *node = list->GetNode(m_CurFirstIndex);
         for (int r = m_CurFirstIndex; r <= m_CurLastIndex && r < list->SampleTotal && node; ++r, node = node->Next) {
             m_CurNodeIndex = r;
-            // The step being measured is drawn once it is complete.
-            if (live && pageNotFull && r == m_CurLastIndex && node->Depth >= 0.0001f)
+            if (holdLastRow && r == m_CurLastIndex && node->Depth >= 0.0001f)
                 break;
             m_rowY = RowY(r, bottomUp);
             DrawRowOf(p, node, s, lane, m_rowY, dotLines);
@@ -421,18 +423,16 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
         }
         const bool paint = !incremental || m_preSegImgPixNodeIndexMax == 0 || r > m_preSegImgPixNodeIndexMax
                            || (first->SampleTotal < m_preSegImgPixNodeIndexMax && r == first->SampleTotal - 1);
+        // Row r sits one step above the node of the previous row; the first row at its own node.
+        const SampleNode *rowNode = nullptr;
+        for (int sec = 0; sec < 4 && !rowNode; ++sec)
+            rowNode = cursor[size_t(sec)];
         float d;
-        if (havePrev) {
+        if (havePrev)
             d = prevDepth - s;
-        } else {
-            d = D + 2 * s;
-            for (int sec = 0; sec < 4; ++sec)
-                if (cursor[size_t(sec)]) {
-                    d = cursor[size_t(sec)]->Depth;
-                    break;
-                }
-        }
-        prevDepth = d;
+        else
+            d = rowNode ? rowNode->Depth : D + 2 * s;
+        prevDepth = rowNode ? rowNode->Depth : d;
         havePrev = true;
         if (gCtrlInfo.m_iHeightMode == 0 || !live)
             Y = float(int(-0.5f * m_rowHeight + float(B) - float(int((G / D) * (D - d)))));
@@ -448,7 +448,7 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
             SampleNode *node = cursor[size_t(sec)];
             if (!node || !node->SamData)
                 continue;
-            if (gCtrlInfo.m_iHeightMode == 1 && live && node->Depth < gCtrlInfo.m_fLiquidLevel)
+            if (gCtrlInfo.m_iHeightMode == 1 && node->Depth < gCtrlInfo.m_fLiquidLevel)
                 continue;
             int z = 0;
             const int n = RowSamples(node, z);
@@ -502,10 +502,11 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
         }
     }
     if (live) {
-        if (gCtrlInfo.m_iHeightMode == 0)
-            p.fillRect(QRect(QPoint(m_segPlotRect.left(), top + 1), QPoint(m_segPlotRect.right(), int(Y - R - 1.0f))), clr[1]);
-        else
-            p.fillRect(QRect(QPoint(m_segPlotRect.left(), int(Y + R + 1.0f)), QPoint(m_segPlotRect.right(), B)), clr[1]);
+        // Only what lies beyond the last row (an empty range clears nothing).
+        const int y0 = gCtrlInfo.m_iHeightMode == 0 ? top + 1 : int(Y + R + 1.0f);
+        const int y1 = gCtrlInfo.m_iHeightMode == 0 ? int(Y - R - 1.0f) : B;
+        if (y1 >= y0)
+            p.fillRect(QRect(QPoint(m_segPlotRect.left(), y0), QPoint(m_segPlotRect.right(), y1)), clr[1]);
     }
     m_bRebuildPix = false;
     return true;
@@ -522,12 +523,21 @@ void CSegShow::DrawRowDepthScale(QPainter &p)
     const int rows = int(float(G1) / h);
     const QFontMetrics fm = p.fontMetrics();
     const int decimals = rowDepthDecimals(float(gCtrlInfo.m_iStep));
-    const bool live = gCtrlInfo.m_iHeightMode == 1;
+    const bool live = gCtrlInfo.m_iHeightMode == 1 && !Picture();
     const float D = startDepth();
     const int perMetre = int(1.0f / s + 0.0005f);
+    // While the page fills, the rows count down from the depth of its first node.
+    const SampleNode *firstNode = nullptr;
+    if (m_rowsPerPage > m_lastIndex - m_CurFirstIndex) {
+        CSampleDataList *list = FirstShownList();
+        if (list && m_CurFirstIndex >= 0 && m_CurFirstIndex < list->SampleTotal)
+            firstNode = list->GetNode(m_CurFirstIndex);
+    }
     auto depthOf = [&](int j) {
         if (live)
             return float(m_CurFirstIndex + j) * s;
+        if (firstNode)
+            return firstNode->Depth - float(j) * s;
         return D - float(m_CurFirstIndex + j) * s;
     };
     bool anyLabel = false;
@@ -579,41 +589,17 @@ void CSegShow::DrawRowDepthScale(QPainter &p)
 
 void CSegShow::DrawImageDepthScale(QPainter &p)
 {
-    const double D = startDepth();
-    const double s = stepMetres();
-    if (!(D > 0.0) || !(s > 0.0))
-        return;
-    const double rowsD = std::ceil(D / s + 1.0);
-    if (rowsD > 1e6)
-        return;
-    const int rows = int(rowsD);
-    const int bandTop = m_leftBand.top();
-    const double pRow = double(m_leftBand.bottom() + 1 - bandTop) / double(rows);
-    if (!(pRow > 0.0))
-        return;
-    int labelEvery = int(10.0 / pRow);
-    int major = 5;
-    if (labelEvery == 0)
-        labelEvery = 1;
-    else
-        major = 5 * labelEvery;
-    const double offset = gCtrlInfo.m_iHeightMode == 1 ? pRow - 1.0 : 0.0;
-    const int last = int(std::ceil(D / s)) + 1;
+    const bool mode1Live = gCtrlInfo.m_iHeightMode == 1 && !Picture();
+    const QVector<DepthTick> ticks =
+        imageDepthTicks(startDepth(), stepMetres(), m_leftBand.top(), m_leftBand.bottom(), mode1Live);
     const int M = m_segMargin;
-    for (int i = 1; i <= last; ++i) {
-        if ((i - 1) % labelEvery)
-            continue;
-        const double v = s * double(i - 1);
-        const bool isMajor = isMajorDepth(v, D, s) && (i - 1) % major == 0;
-        const int y = int(pRow * i - offset) + bandTop;
-        const int len = isMajor ? 10 : 4;
-        p.drawLine(m_leftBand.right() - len + 1, y, m_leftBand.right(), y);
-        p.drawLine(m_rightBand.left() + 1, y, m_rightBand.left() + len, y);
-        if (isMajor) {
-            const QString t = QStringLiteral("%1").arg(v, 0, 'f', D <= 1.0 ? 2 : 0);
-            const int ty = int(pRow * i - 4.0 - offset) + 4 + bandTop;
-            p.drawText(QRect(3, ty, M, M), Qt::AlignLeft | Qt::AlignTop, t);
-            p.drawText(QRect(m_rightBand.left() + 10, ty, M, M), Qt::AlignLeft | Qt::AlignTop, t);
+    for (const DepthTick &t : ticks) {
+        const int len = t.major ? 10 : 4;
+        p.drawLine(m_leftBand.right() - len + 1, t.y, m_leftBand.right(), t.y);
+        p.drawLine(m_rightBand.left() + 1, t.y, m_rightBand.left() + len, t.y);
+        if (t.major) {
+            p.drawText(QRect(3, t.labelTop, M, M), Qt::AlignLeft | Qt::AlignTop, t.label);
+            p.drawText(QRect(m_rightBand.left() + 10, t.labelTop, M, M), Qt::AlignLeft | Qt::AlignTop, t.label);
         }
     }
 }
@@ -633,10 +619,8 @@ void CSegShow::DrawDistanceScales(QPainter &p)
 
 void CSegShow::DrawDistanceScale(QPainter &p, int s, int left, int w, float max)
 {
-    if (!(max > 0.f) || w <= 0)
-        return;
-    const int step = std::max(int(max / 4.5f), 1);
-    const int spacing = int(float(w) * float(step) / max);
+    const DistanceTicks ticks = distanceTicks(max, w);
+    const int step = ticks.step, spacing = ticks.spacing;
     if (spacing <= 0)
         return;
     const bool mirrored = isMirrored(s);

@@ -247,7 +247,7 @@ int laneSampleCount(float velocityKmS, float distanceScaleMm, float intervalUs)
     return int(std::min<double>(n, kRowBufferMax));
 }
 
-QVector<int> findSegments(const int32_t *buf, int n, int threshold, int start)
+QVector<int> findSegments(const int32_t *buf, int n, float threshold, int start)
 {
     QVector<int> bounds;
     if (!buf || n < 2)
@@ -255,11 +255,11 @@ QVector<int> findSegments(const int32_t *buf, int n, int threshold, int start)
     if (start < 0)
         start = 0;
     for (int i = start; i <= n - 2; ++i) {
-        const bool above = buf[i] > threshold;
+        const bool above = float(buf[i]) > threshold;
         if (!above)
             continue;
-        const bool prevAbove = i > 0 && buf[i - 1] > threshold;
-        const bool nextAbove = buf[i + 1] > threshold;
+        const bool prevAbove = i > 0 && float(buf[i - 1]) > threshold;
+        const bool nextAbove = float(buf[i + 1]) > threshold;
         const bool runStart = i == start ? nextAbove : !prevAbove;
         if (runStart)
             bounds.append(i);
@@ -361,6 +361,16 @@ const std::array<QRgb, 256> &colourTable()
     return table;
 }
 
+DistanceTicks distanceTicks(float max, int w)
+{
+    DistanceTicks t;
+    if (!(max > 0.f) || !std::isfinite(max) || w <= 0)
+        return t;
+    t.step = std::max(int(std::min(max / 4.5f, 1e9f)), 1);
+    t.spacing = int(std::min(float(w) * float(t.step) / max, 1e9f));
+    return t;
+}
+
 bool isMajorDepth(double v, double D, double s)
 {
     if (D > 1.0)
@@ -368,6 +378,42 @@ bool isMajorDepth(double v, double D, double s)
     if (!(s > 0.0))
         return false;
     return (long long)std::trunc(0.0005 + v / s) % 5 == 0;
+}
+
+QVector<DepthTick> imageDepthTicks(double D, double s, int bandTop, int bandBottom, bool depthMode1Live)
+{
+    QVector<DepthTick> ticks;
+    if (!(D > 0.0) || !(s > 0.0) || !std::isfinite(D) || !std::isfinite(s))
+        return ticks;
+    const double rowsD = std::ceil(D / s + 1.0);
+    if (rowsD > 1e6)
+        return ticks;
+    const int rows = int(rowsD);
+    const double p = double(bandBottom + 1 - bandTop) / double(rows);
+    if (!(p > 0.0))
+        return ticks;
+    int labelEvery = int(10.0 / p);
+    int major = 5;
+    if (labelEvery == 0)
+        labelEvery = 1;
+    else
+        major = 5 * labelEvery;
+    const double offset = depthMode1Live ? p - 1.0 : 0.0;
+    const int last = int(std::ceil(D / s)) + 1;
+    for (int i = 1; i <= last; ++i) {
+        if ((i - 1) % labelEvery)
+            continue;
+        const double v = s * double(i - 1);
+        DepthTick t;
+        t.y = int(p * i - offset) + bandTop;
+        t.major = isMajorDepth(v, D, s) && (i - 1) % major == 0;
+        if (t.major) {
+            t.label = QString::number(v, 'f', D <= 1.0 ? 2 : 0);
+            t.labelTop = int(p * i - 4.0 - offset) + 4 + bandTop;
+        }
+        ticks.append(t);
+    }
+    return ticks;
 }
 
 int rowDepthDecimals(float moveStepMm) { return int(moveStepMm) == 150 ? 1 : 0; }

@@ -108,13 +108,30 @@ void placeWave(int32_t *row, int n, const T *wave, int waveLen, int z, bool mirr
     }
 }
 // Bounds of the runs above threshold from start on (see the section view's dot-line mode).
-QVector<int> findSegments(const int32_t *buf, int n, int threshold, int start);
+QVector<int> findSegments(const int32_t *buf, int n, float threshold, int start);
 // Envelope amplitude of a wave, as levels around 2047.
 void waveEnvelope(int32_t *out, const uint16_t *wave, int count);
 // Colour-table index of one cell; Amax 0 gives 0.
 int colourIndex(int value, int amax, bool mudCompensation);
 const std::array<QRgb, 256> &colourTable();
+// Distance scale under a lane of w pixels from 0 to max: the label step (at least 1) and the
+// pixels between two ticks; spacing 0 when nothing can be drawn.
+struct DistanceTicks {
+    int step = 1;
+    int spacing = 0;
+};
+DistanceTicks distanceTicks(float max, int w);
 bool isMajorDepth(double v, double startDepth, double stepM);
+// Depth scale of the image modes over a band from bandTop to bandBottom: the ticks drawn (every
+// labelEvery-th step), major ones long and labelled. offsetRows: the band is read from depth mode 1
+// on the live screen.
+struct DepthTick {
+    int y = 0;
+    int labelTop = 0;   // top of the label box (major ticks)
+    bool major = false;
+    QString label;      // major ticks only
+};
+QVector<DepthTick> imageDepthTicks(double startDepth, double stepM, int bandTop, int bandBottom, bool depthMode1Live);
 // Decimals of the depth labels of the wave modes: 1 for a 150 mm step, else 0.
 int rowDepthDecimals(float moveStepMm);
 

@@ -118,6 +118,10 @@ void CWaveShow::paintEvent(QPaintEvent *)
         QTimer::singleShot(50, this, qOverload<>(&QWidget::update));
         return;
     }
+    for (auto &t : m_laneTexts) {
+        t[0].clear();
+        t[1].clear();
+    }
     SampleNode *nodes[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     for (int s = 0; s < kSections; ++s) {
         CSampleDataList *list = gSampleData[s];
@@ -336,6 +340,10 @@ void CWaveShow::DrawLaneTexts(QPainter &p, int k, const QString &text1, const QS
     const int x0 = m_frameLeft + k * m_laneWidth + 3 + (k >= m_splitLane ? m_margin : 0);
     const int w = m_laneWidth;
     const int half = (m_frameBottom - m_frameTop) / 2;
+    if (k >= 0 && k < 5) {
+        m_laneTexts[k][0] = text1;
+        m_laneTexts[k][1] = text2;
+    }
     p.drawText(QRect(x0, m_frameTop + 1, w, half), Qt::AlignLeft | Qt::AlignTop, text1);
     p.drawText(QRect(x0, m_frameTop + half - 1, w, half), Qt::AlignLeft | Qt::AlignBottom, text2);
     const QColor badge(50, 124, 255, 220);

@@ -39,6 +39,12 @@ public:
     int m_calMarkX[5];
     int m_calTime[5];
 
+    // The two read-outs of lane k as drawn at the last paint (empty when the lane was not drawn).
+    QString laneText(int k, int which) const
+    {
+        return k >= 0 && k < 5 && (which == 0 || which == 1) ? m_laneTexts[k][which] : QString();
+    }
+
 protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
@@ -54,4 +60,5 @@ private:
     int laneLeft(int k) const;
     int pointCountFor(const SampleNode *node) const;
     ViewGeometry::WaveLayout m_layout;
+    QString m_laneTexts[5][2];
 };

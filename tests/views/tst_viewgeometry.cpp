@@ -57,6 +57,89 @@ private slots:
             QCOMPARE(ticks[i].label, labels[i]);
         }
     }
+    void rulerTicksOnTheWindow_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<unsigned>("mask");
+        QTest::addColumn<int>("rulerWidth");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<float>("delay");
+        QTest::addColumn<QList<int>>("xs");       // columns of the drawn ticks, origin first
+        QTest::addColumn<QStringList>("labels");
+        // 1024 px window: ruler area 25..998.
+        QTest::newRow("one lane X: from x = 999 leftwards") << 0 << 0b1u << 974 << 2048 << 0.f
+            << QList<int>{999, 904, 809, 714, 619, 524, 429, 334, 239, 144, 49}
+            << QStringList{"0", "400", "800", "1200", "1600", "2000", "2400", "2800", "3200", "3600", "4000"};
+        QTest::newRow("one lane X': from x = 25 rightwards") << 1 << 0b10u << 974 << 2048 << 0.f
+            << QList<int>{25, 120, 215, 310, 405, 500, 595, 690, 785, 880, 975}
+            << QStringList{"0", "400", "800", "1200", "1600", "2000", "2400", "2800", "3200", "3600", "4000"};
+        QTest::newRow("X and Y: Y's origin one past the window") << 2 << 0b101u << 974 << 2048 << 0.f
+            << QList<int>{1024, 977, 930, 883, 836, 789, 742, 695, 648, 601, 554}
+            << QStringList{"0", "400", "800", "1200", "1600", "2000", "2400", "2800", "3200", "3600", "4000"};
+        // Narrow window, four lanes of 130 px: p = 12, ticks 24 px apart.
+        QTest::newRow("narrow, X' leaves out its second tick") << 1 << kAll4 << 545 << 2048 << 0.f
+            << QList<int>{155, 203, 227, 251, 275} << QStringList{"0", "1600", "2400", "3200", "4000"};
+        QTest::newRow("narrow, Y' leaves out its second tick") << 3 << kAll4 << 545 << 2048 << 0.f
+            << QList<int>{440, 488, 512, 536, 560} << QStringList{"0", "1600", "2400", "3200", "4000"};
+        QTest::newRow("narrow, X keeps it") << 0 << kAll4 << 545 << 2048 << 0.f
+            << QList<int>{155, 131, 107, 83, 59, 35} << QStringList{"0", "800", "1600", "2400", "3200", "4000"};
+        QTest::newRow("200 display points: S = 50") << 1 << 0b10u << 974 << 200 << 0.f
+            << QList<int>{25, 268, 511, 754, 997} << QStringList{"0", "100", "200", "300", "400"};
+        QTest::newRow("512 points: S = 100") << 1 << 0b10u << 974 << 512 << 0.f
+            << QList<int>{25, 215, 405, 595, 785, 975} << QStringList{"0", "200", "400", "600", "800", "1000"};
+        QTest::newRow("a delay shifts every label") << 1 << kAll4 << 974 << 2048 << 100.f
+            << QList<int>{262, 308, 354, 400, 446, 492} << QStringList{"100", "900", "1700", "2500", "3300", "4100"};
+        QTest::newRow("lane narrower than N / S: origin only") << 1 << 0b10u << 9 << 2048 << 0.f
+            << QList<int>{25} << QStringList{"0"};
+    }
+    void rulerTicksOnTheWindow()
+    {
+        QFETCH(int, section);
+        QFETCH(unsigned, mask);
+        QFETCH(int, rulerWidth);
+        QFETCH(int, points);
+        QFETCH(float, delay);
+        QFETCH(QList<int>, xs);
+        QFETCH(QStringList, labels);
+        const int n = shownCount(mask);
+        const int lw = laneWidth(rulerWidth, n);
+        int k = 0;
+        for (int s = 0; s < section; ++s)
+            k += (mask >> s) & 1u;
+        const auto ticks = ViewGeometry::rulerTicks(section, laneLeft(25, k, lw, splitLane(mask)), lw, points, delay, 2.f, n);
+        QList<int> gotX;
+        QStringList gotLabels;
+        for (const Tick &t : ticks) {
+            gotX << t.x;
+            gotLabels << t.label;
+        }
+        QCOMPARE(gotX, xs);
+        QCOMPARE(gotLabels, labels);
+    }
+    void tickLabelLeft_data()
+    {
+        QTest::addColumn<int>("section");
+        QTest::addColumn<int>("x");
+        QTest::addColumn<bool>("origin");
+        QTest::addColumn<int>("left");
+        // blank 3 px, label 11 px
+        QTest::newRow("X origin: ends a blank before the tick") << 0 << 999 << true << 985;
+        QTest::newRow("Y origin") << 2 << 1024 << true << 1010;
+        QTest::newRow("X' origin: starts a blank after the tick") << 1 << 25 << true << 28;
+        QTest::newRow("fifth origin") << 4 << 806 << true << 809;
+        QTest::newRow("later tick: centred, half truncated") << 0 << 100 << false << 95;
+        QTest::newRow("later tick of X'") << 1 << 100 << false << 95;
+    }
+    void tickLabelLeft()
+    {
+        QFETCH(int, section);
+        QFETCH(int, x);
+        QFETCH(bool, origin);
+        QFETCH(int, left);
+        Tick t;
+        t.x = x;
+        QCOMPARE(ViewGeometry::tickLabelLeft(section, t, origin, 3, 11), left);
+    }
     void laneWidths_data()
     {
         QTest::addColumn<unsigned>("mask");
@@ -293,6 +376,10 @@ private slots:
         QTest::newRow("strongest") << 2047 + 600 << 600 << false << 254;
         QTest::newRow("weak with mud compensation") << 2047 + 30 << 600 << true << 0;
         QTest::newRow("weak without") << 2047 + 30 << 600 << false << 38;
+        QTest::newRow("mud: just at a fifth") << 2047 + 40 << 600 << true << 51;
+        QTest::newRow("mud: just below a fifth") << 2047 + 39 << 600 << true << 0;
+        QTest::newRow("below the blank level counts by magnitude") << 2047 - 100 << 600 << false << 127;
+        QTest::newRow("small Amax saturates lower") << 2047 + 34 << 100 << false << 252;
     }
     void colourIndex()
     {
@@ -337,6 +424,65 @@ private slots:
             QVERIFY2(d <= 5, qPrintable(QString("step at %1 is %2").arg(i).arg(d)));
             QCOMPARE(qAlpha(t[i]), 255);
         }
+    }
+    void distanceTicks_data()
+    {
+        QTest::addColumn<float>("max");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("spacing");
+        QTest::newRow("fifth section 4.2: step raised to 1") << 4.2f << 237 << 1 << 56;
+        QTest::newRow("2000 mm sections (scale 2362.5)") << 2362.5f << 237 << 525 << 52;
+        QTest::newRow("one lane") << 2362.5f << 974 << 525 << 216;
+        QTest::newRow("scale 0 draws nothing") << 0.f << 237 << 1 << 0;
+        QTest::newRow("no width") << 4.2f << 0 << 1 << 0;
+    }
+    void distanceTicks()
+    {
+        QFETCH(float, max);
+        QFETCH(int, width);
+        QFETCH(int, step);
+        QFETCH(int, spacing);
+        const DistanceTicks t = ViewGeometry::distanceTicks(max, width);
+        QCOMPARE(t.step, step);
+        QCOMPARE(t.spacing, spacing);
+    }
+    void imageDepthScale_data()
+    {
+        QTest::addColumn<double>("depth");
+        QTest::addColumn<double>("step");
+        QTest::addColumn<bool>("mode1");
+        QTest::addColumn<int>("ticks");
+        QTest::addColumn<QStringList>("labels");
+        QTest::addColumn<QList<int>>("labelYs");   // tick y of each label
+        // Band 0..649 (1024x700 picture).
+        QTest::newRow("20 m every 100 mm") << 20.0 << 0.1 << false << 67
+            << QStringList{"0", "3", "6", "9", "12", "15", "18"} << QList<int>{3, 100, 197, 294, 391, 488, 585};
+        QTest::newRow("0.8 m: two decimals") << 0.8 << 0.1 << false << 9 << QStringList{"0.00", "0.50"}
+            << QList<int>{72, 433};
+        QTest::newRow("depth mode 1 live: one row up") << 0.8 << 0.1 << true << 9 << QStringList{"0.00", "0.50"}
+            << QList<int>{1, 362};
+        QTest::newRow("step 0") << 20.0 << 0.0 << false << 0 << QStringList{} << QList<int>{};
+    }
+    void imageDepthScale()
+    {
+        QFETCH(double, depth);
+        QFETCH(double, step);
+        QFETCH(bool, mode1);
+        QFETCH(int, ticks);
+        QFETCH(QStringList, labels);
+        QFETCH(QList<int>, labelYs);
+        const QVector<DepthTick> got = imageDepthTicks(depth, step, 0, 649, mode1);
+        QCOMPARE(got.size(), ticks);
+        QStringList gotLabels;
+        QList<int> gotYs;
+        for (const DepthTick &t : got)
+            if (t.major) {
+                gotLabels << t.label;
+                gotYs << t.y;
+            }
+        QCOMPARE(gotLabels, labels);
+        QCOMPARE(gotYs, labelYs);
     }
     void depthLabels()
     {
