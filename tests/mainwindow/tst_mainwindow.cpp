@@ -250,8 +250,12 @@ private slots:
         QCOMPARE(QFile::exists(CCtrlInfo::GetParaFilePath()), saved);
         if (saved)
             QCOMPARE(gCtrlInfoBak.ctrlProInfo[section].gain, after);
+        const QByteArray paramAfter(reinterpret_cast<const char *>(&gSampleParam), sizeof(SampleParam));
         if (!saved)
-            QCOMPARE(QByteArray(reinterpret_cast<const char *>(&gSampleParam), sizeof(SampleParam)), paramBefore);
+            QCOMPARE(paramAfter, paramBefore);
+        // A step reaches the parameter block the next Sample sends.
+        if (after != gain)
+            QVERIFY(paramAfter != paramBefore);
         ui()->btns_widget_2->hide();
     }
 
@@ -380,6 +384,30 @@ private slots:
         // The theme shows in the command row (control: the two themes differ there).
         const QColor row = img.pixelColor(5, img.height() - 50);
         QCOMPARE(row, gStyle == 1 ? QColor("#232B3C") : QColor("#ECEEF2"));
+
+        // A running depth-stepped test with the move button: the longest captions of the command row.
+        const bool moveShown = ui()->BtnMove->isVisibleTo(window());
+        ui()->BtnMove->show();
+        SetRunState(0xF7000000u);
+        window()->SetBtnEnableByState(0xF7000000u);
+        window()->SetBtnTextByState(0xF7000000u);
+        QCoreApplication::processEvents();
+        window()->grab().toImage().save(QString("%1/mainwindow/main-%2x%3-%4-running.png").arg(out).arg(s.width())
+                                            .arg(s.height()).arg(gStyle == 1 ? "black" : "white"));
+        // Every command button keeps room for its caption (a finger needs to read what it presses). The
+        // small screen's row is narrower than ten captions with their icons.
+        for (QPushButton *b : ui()->btns_widget_1->findChildren<QPushButton *>()) {
+            if (s.width() < 1024)
+                break;
+            if (!b->isVisibleTo(window()) || b->text().isEmpty())
+                continue;
+            QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text().section('\n', 0, 0).remove('&')),
+                     qPrintable(b->objectName()));
+        }
+        ui()->BtnMove->setVisible(moveShown);
+        SetRunState(0xF0000004u);
+        window()->SetBtnEnableByState(0xF0000004u);
+        window()->SetBtnTextByState(0xF0000004u);
     }
 
     void quitStopsEverythingQuickly()
