@@ -226,7 +226,14 @@ void TestFlowWindow::transitions_data()
                                      << true << 0xF0000004u
                                      << QStringList{"FirstPass", "NoStoring", "Pause", "Resume", "Stop(0)", "Start",
                                                     "Pause", "ResetRun", "Pause", "ClearNodes"};
+    QTest::newRow("finish, save") << 0xFA000004u << "New" << QStringList{"CDlgSaveMsg=save"} << true << 0xF0000004u
+                                  << QStringList{"FirstPass", "NoStoring", "Pause", "Resume", "Stop(0)", "Start",
+                                                 "ResetRun", "Resume", "Stop(0)", "Start", "Pause", "ResetRun",
+                                                 "Pause", "ClearNodes"};
     // The end of the run
+    QTest::newRow("end, save") << 0xABFF0000u << "End0" << QStringList{"CDlgSaveMsg=save"} << true << 0xF0000004u
+                               << QStringList{"Stop(0)", "Resume", "Stop(0)", "Start", "ResetRun", "Resume",
+                                              "Stop(0)", "Start", "Pause", "ResetRun"};
     QTest::newRow("end, return") << 0xABCD0000u << "End1" << QStringList{"CDlgSaveMsg=return"} << true << 0xFA000000u
                                  << QStringList{"Stop(0)"};
     QTest::newRow("end, no save") << 0xABCD0000u << "End0" << QStringList{"CDlgSaveMsg=nosave", "CDlgMsgQuestion=1"}
@@ -247,10 +254,26 @@ void TestFlowWindow::transitions()
         if (a == QLatin1String("keyboard=%1"))
             a = QStringLiteral("keyboard=T%1").arg(++m_pileSerial);
     }
+    // A save needs a run with steps and a data file in the project folder.
+    const bool save = answers.contains(QStringLiteral("CDlgSaveMsg=save"));
+    bool inUse[5];
+    for (int i = 0; i < 5; ++i)
+        inUse[i] = gCtrlInfo.ctrlProInfo[i].bUse;
+    if (save) {
+        RunFixture::makeRun(gCtrlInfo, {true, false, false, false, false}, 3, gCtrlInfo.m_iWaveLen);
+        QDir().mkpath(gCtrlInfo.m_strDataRoot + "/Proj");
+        gCtrlInfo.m_strDataFile = gCtrlInfo.m_strDataRoot + QStringLiteral("/Proj/S%1.LMO").arg(++m_pileSerial);
+        gCtrlInfoBak = gCtrlInfo;
+    }
     setState(from);
     m_acq.running = running;
     OperatorScript op(answers);
     runCommand(command);
+    if (save) {
+        for (int i = 0; i < 5; ++i)
+            gCtrlInfo.ctrlProInfo[i].bUse = gCtrlInfoBak.ctrlProInfo[i].bUse = inUse[i];
+        QVERIFY(QFile::exists(gCtrlInfoBak.m_strDataFile));
+    }
     QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
     QCOMPARE(op.remaining(), 0);
     QFETCH(uint, to);
