@@ -24,6 +24,7 @@
 #include "mainwindow/DlgMain.h"
 #include "mainwindow/views/ViewSources.h"
 #include "settings/CDlgSet.h"
+#include "upload/UploadWorkers.h"
 #include "ui_DlgMain.h"
 
 #include <QComboBox>
@@ -65,6 +66,7 @@ private slots:
     void closeFileWithoutShownFileDoesNothing();
     void shownFilesKeepTheLiveRecord();
     void popupMessages();
+    void uploadHandOff();
 
     void missedPoint_data();
     void missedPoint();
@@ -509,6 +511,78 @@ void TestFlowWindow::popupMessages()
     m_win->PopupMsgDlg(QStringLiteral("nowhere"), 3, 1, false);
     QCOMPARE(op.shown.size(), 1);
     QCOMPARE(m_win->ui->label_upload_msg->text(), QStringLiteral("x;"));
+}
+
+void TestFlowWindow::uploadHandOff()
+{
+    CUploadThreadCtrl *master = EnsureUploadMaster();
+    CUploadItem &item = master->m_uploadItem;
+    item.m_pics.clear();
+    const QString data = m_dir.path() + "/Proj/U1.LMO";
+    gCtrlInfo.m_strDataFile = data;
+    RunFixture::makeRun(gCtrlInfo, {true, true, true, true, false}, 4, gCtrlInfo.m_iWaveLen);
+    OperatorScript op;
+
+    // Uploading switched off: nothing, whatever the argument.
+    gUploadNodeCount = gUploadNodeCountCopy = -1;
+    m_win->UploadSavedFile(true);
+    m_win->UploadSavedFile(false);
+    QVERIFY(item.m_pics.isEmpty());
+    QCOMPARE(gUploadNodeCount, -1);
+    QVERIFY(op.shown.isEmpty());
+
+    // After a save: the two section pictures queue, the node count is the first list's, and the
+    // progress dialog runs until the upload ends. While it runs, messages feed it by their source.
+    gCtrlInfo.isUploadSampleFileMsg = true;
+    gCtrlInfo.isUploadInOpenFile = false;
+    master->Start();
+    QCOMPARE(m_win->ui->label_upload_msg->text(), master->StateText());
+    QStringList texts, queued;
+    op.add("CDlgPprogress=0");
+    op.beforeAnswer = [&](QDialog *d) {
+        queued = item.m_pics;
+        auto label = [d] {
+            QStringList out;
+            for (QLabel *l : d->findChildren<QLabel *>())
+                out << l->text();
+            return out.join('|');
+        };
+        texts << label();
+        m_win->PopupMsgDlg(QStringLiteral("from upload"), 3, 1);   // not while uploading an opened file
+        texts << label();
+        m_win->PopupMsgDlg(QStringLiteral("from cache"), 3, 0);
+        texts << label();
+    };
+    m_win->UploadSavedFile(true);
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QCOMPARE(op.remaining(), 0);
+    QCOMPARE(queued, (QStringList{data + ".PNG", data + "+BM.PNG"}));
+    QCOMPARE(gUploadNodeCount, 4);
+    QCOMPARE(gUploadNodeCountCopy, 4);
+    QCOMPARE(texts.size(), 3);
+    QVERIFY(texts.at(0).contains(QStringLiteral("请等待数据上传的完成......\n上传进度信息:") + QString(13, ' ')));
+    QCOMPARE(texts.at(1), texts.at(0));
+    QVERIFY(texts.at(2).contains(QStringLiteral("请等待缓存数据保存的完成......\n缓存进度信息:from cache")));
+    // With no progress dialog running, a message for neither place changes nothing.
+    m_win->PopupMsgDlg(QStringLiteral("nowhere"), 3, 0);
+    QCOMPARE(op.shown.size(), 1);
+
+    // The file manager's upload runs without the progress dialog.
+    gNoUploadProgressDialog = true;
+    m_win->UploadSavedFile(true);
+    QCOMPARE(op.shown.size(), 1);
+    QCOMPARE(item.m_pics, queued);
+    gNoUploadProgressDialog = false;
+
+    // Not saved: the master stops.
+    m_win->UploadSavedFile(false);
+    QVERIFY(!master->IsRunning());
+    QCOMPARE(op.shown.size(), 1);
+
+    gCtrlInfo.isUploadSampleFileMsg = false;
+    for (int i = 0; i < 5; ++i)
+        gCtrlInfo.ctrlProInfo[i].bUse = gCtrlInfoBak.ctrlProInfo[i].bUse;
+    m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
 }
 
 // ---- missed points ----
