@@ -568,15 +568,15 @@ void CSegShow::DrawRowDepthScale(QPainter &p)
             p.drawLine(m_segMargin - 8, r.tick, m_segMargin - 1, r.tick);
             p.drawLine(rightL + 1, r.tick, rightL + 8, r.tick);
             if (allTwoDecimals) {
-                const QString t = QStringLiteral("%1").arg(double(r.depth), 0, 'f', 2);
+                const QString t = depthLabel(double(r.depth), 2);
                 p.drawText(3, r.base, t);
                 p.drawText(rightL + 5, r.base, t);
             } else if (decimals == 1) {
-                const QString t = QStringLiteral("%1").arg(double(r.depth), 0, 'f', 1);
+                const QString t = depthLabel(double(r.depth), 1);
                 p.drawText(0, r.base, t);
                 p.drawText(rightL + 1, r.base, t);
             } else {
-                const QString t = QStringLiteral("%1").arg(double(r.depth), 0, 'f', 0);
+                const QString t = depthLabel(double(r.depth), 0);
                 p.drawText(3, r.base, t);
                 p.drawText(rightL + 8, r.base, t);
             }

@@ -416,6 +416,14 @@ QVector<DepthTick> imageDepthTicks(double D, double s, int bandTop, int bandBott
     return ticks;
 }
 
+QString depthLabel(double v, int decimals)
+{
+    QString t = QString::number(v, 'f', decimals);
+    if (t.startsWith(QLatin1Char('-')) && t.count(QLatin1Char('0')) == t.size() - 1 - (decimals > 0 ? 1 : 0))
+        t.remove(0, 1);
+    return t;
+}
+
 int rowDepthDecimals(float moveStepMm) { return int(moveStepMm) == 150 ? 1 : 0; }
 
 } // namespace ViewGeometry

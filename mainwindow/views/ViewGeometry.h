@@ -132,6 +132,9 @@ struct DepthTick {
     QString label;      // major ticks only
 };
 QVector<DepthTick> imageDepthTicks(double startDepth, double stepM, int bandTop, int bandBottom, bool depthMode1Live);
+// A depth label with the given decimals; a depth that rounds to zero reads "0", never "-0" (the
+// row depths are sums of float steps).
+QString depthLabel(double v, int decimals);
 // Decimals of the depth labels of the wave modes: 1 for a 150 mm step, else 0.
 int rowDepthDecimals(float moveStepMm);
 

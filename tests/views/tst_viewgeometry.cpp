@@ -490,6 +490,10 @@ private slots:
         QVERIFY(!isMajorDepth(3.1, 20.0, 0.1));
         QVERIFY(isMajorDepth(0.5, 0.8, 0.1));
         QVERIFY(!isMajorDepth(0.3, 0.8, 0.1));
+        QCOMPARE(depthLabel(double(20.0f - 200 * 0.1f), 0), QString("0"));
+        QCOMPARE(depthLabel(-0.004, 2), QString("0.00"));
+        QCOMPARE(depthLabel(-0.3, 1), QString("-0.3"));
+        QCOMPARE(depthLabel(-1.0, 0), QString("-1"));
         QCOMPARE(rowDepthDecimals(150.f), 1);
         QCOMPARE(rowDepthDecimals(100.f), 0);
     }

@@ -3,11 +3,16 @@
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
 #include "mainwindow/views/SegShow.h"
+#include "core/Globals.h"
 #include "mainwindow/views/TimeAxis.h"
+#include "mainwindow/views/ViewSources.h"
 #include "mainwindow/views/WaveShow.h"
 
 #include <QImage>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <QtTest>
 #include <cmath>
 
@@ -56,6 +61,41 @@ void clearRun()
     }
 }
 
+int countColour(const QImage &img, const QRect &area, QRgb colour)
+{
+    int n = 0;
+    for (int y = std::max(area.top(), 0); y <= std::min(area.bottom(), img.height() - 1); ++y)
+        for (int x = std::max(area.left(), 0); x <= std::min(area.right(), img.width() - 1); ++x)
+            n += (img.pixel(x, y) | 0xFF000000u) == (colour | 0xFF000000u);
+    return n;
+}
+
+// Trace, mark and frame colours that tell the drawn parts apart.
+const QRgb kTrace = qRgb(255, 0, 0);
+const QRgb kMark = qRgb(0, 160, 0);
+void distinctViewColours()
+{
+    gCtrlInfo.m_clr[0] = Qt::white;
+    gCtrlInfo.m_clr[1] = Qt::white;
+    gCtrlInfo.m_clr[2] = QColor(kMark);
+    gCtrlInfo.m_clr[4] = Qt::black;
+    gCtrlInfo.m_clr[5] = QColor(kTrace);
+}
+
+QImage grabWave(CWaveShow &view)
+{
+    view.repaint();
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Rebuilds the section picture once, as a timer tick does.
+QImage rebuild(CSegShow &view)
+{
+    view.m_updataSegView = true;
+    view.DrawSegView();
+    return view.shownPicture();
+}
+
 int distinctColours(const QImage &img, const QRect &area)
 {
     QSet<QRgb> seen;
@@ -81,7 +121,11 @@ private slots:
         gCtrlInfo.m_iWaveLen = 1024;
         gCtrlInfo.m_fInterval = 2.0f;
     }
-    void cleanup() { clearRun(); }
+    void cleanup()
+    {
+        ViewSources::setPictureFlag(false);
+        clearRun();
+    }
 
     void throttleGivesOneRebuildPerTick()
     {
@@ -107,6 +151,8 @@ private slots:
         buildRun(201, 1024);
         QTemporaryDir dir;
         const QString base = dir.filePath("PILE-1");
+        // The file manager draws them with the picture flag raised.
+        ViewSources::setPictureFlag(true);
         for (int mode : {2, 3}) {
             gCtrlInfo.m_iDisplayMode = mode;
             CSegShow view;
@@ -116,6 +162,7 @@ private slots:
             view.DrawSegView();
             QVERIFY(view.SavePicture(base + (mode == 2 ? ".PNG" : "+BM.PNG")));
         }
+        ViewSources::setPictureFlag(false);
         const QImage colour(base + ".PNG"), grey(base + "+BM.PNG");
         QCOMPARE(colour.size(), QSize(1024, 700));
         QCOMPARE(grey.size(), QSize(1024, 700));
@@ -149,6 +196,15 @@ private slots:
             QDir().mkpath(qEnvironmentVariable("PILE_TEST_OUTPUT"));
             QFile::copy(base + ".PNG", qEnvironmentVariable("PILE_TEST_OUTPUT") + "/section-colour.png");
             QFile::copy(base + "+BM.PNG", qEnvironmentVariable("PILE_TEST_OUTPUT") + "/section-grey.png");
+            // The live wave modes of the same run, for the eye.
+            buildRun(201, 1024);
+            for (int mode : {0, 1}) {
+                gCtrlInfo.m_iDisplayMode = mode;
+                CSegShow view;
+                view.setGeometry(0, 0, 1024, 700);
+                view.InitLayout();
+                rebuild(view).save(qEnvironmentVariable("PILE_TEST_OUTPUT") + QString("/section-mode%1.png").arg(mode));
+            }
         }
     }
 
@@ -220,6 +276,308 @@ private slots:
             QTest::mouseMove(&view, QPoint(x, 200));
         const QImage img = view.grab().toImage();
         QVERIFY(distinctColours(img, QRect(30, 10, 900, 380)) >= 2);
+    }
+
+    void waveViewStopsAtTheFirstLaneItCannotDraw_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("lanes");
+        QTest::newRow("all four") << "" << 4;
+        QTest::newRow("X' has no list") << "nolist" << 1;
+        QTest::newRow("X' list empty") << "empty" << 1;
+        QTest::newRow("X' node gain 0.5") << "gain" << 1;
+        QTest::newRow("Y node has no wave") << "nowave" << 2;
+    }
+    void waveViewStopsAtTheFirstLaneItCannotDraw()
+    {
+        QFETCH(QString, fault);
+        QFETCH(int, lanes);
+        buildRun(3, 1024);
+        {
+            SampleListsLocker lock;
+            if (fault == "nolist") {
+                delete gSampleData[1];
+                gSampleData[1] = nullptr;
+            } else if (fault == "empty") {
+                delete gSampleData[1];
+                gSampleData[1] = new CSampleDataList;
+            } else if (fault == "gain") {
+                gSampleData[1]->GetCurNode()->Gain = 0.5f;
+            } else if (fault == "nowave") {
+                FreeSampleNodeBuffers(gSampleData[2]->GetCurNode());
+            }
+        }
+        distinctViewColours();
+        gCtrlInfo.m_bDigitalFilter = false;
+        CWaveShow view;
+        view.resize(1024, 400);
+        view.InitLayout();
+        const QImage img = grabWave(view);
+        const int lefts[4] = {25, 262, 524, 761};
+        for (int k = 0; k < 4; ++k) {
+            const int traced = countColour(img, QRect(lefts[k] + 1, 3, 235, 394), kTrace);
+            QVERIFY2((traced > 0) == (k < lanes), qPrintable(QString("lane %1: %2").arg(k).arg(traced)));
+            QCOMPARE(view.laneText(k, 0).isEmpty(), k >= lanes);
+        }
+    }
+    void waveViewWithNoSectionShownDrawsOnlyTheFrame()
+    {
+        buildRun(3, 1024);
+        for (auto &e : gCtrlInfo.ctrlProInfo)
+            e.bShow = false;
+        distinctViewColours();
+        CWaveShow view;
+        view.resize(1024, 400);
+        view.InitLayout();
+        QCOMPARE(view.m_laneWidth, 974);   // n counts as 1
+        const QImage img = grabWave(view);
+        QCOMPARE(countColour(img, img.rect(), kTrace), 0);
+        QCOMPARE(QColor(img.pixel(25, 100)), QColor(Qt::black));   // separators still drawn
+        QCOMPARE(QColor(img.pixel(500, 200)), QColor(Qt::black));  // mid-line of the single lane
+    }
+    void waveViewDrawsOnlyTheDisplayPoints_data()
+    {
+        QTest::addColumn<int>("arrival");
+        QTest::addColumn<bool>("mark");
+        QTest::newRow("arrival 300 is marked") << 300 << true;
+        QTest::newRow("arrival 400 lies past 350 points") << 400 << false;
+    }
+    void waveViewDrawsOnlyTheDisplayPoints()
+    {
+        QFETCH(int, arrival);
+        QFETCH(bool, mark);
+        buildRun(3, 2048);
+        {
+            SampleListsLocker lock;
+            for (int s = 0; s < 4; ++s)
+                gSampleData[s]->GetCurNode()->ArrivalIndex = arrival;
+        }
+        gCtrlInfo.m_iWaveLen = 2048;
+        gCtrlInfo.m_iWavePoints = 1;
+        gCtrlInfo.ctrlProInfo[0].bShow = false;
+        gCtrlInfo.ctrlProInfo[2].bShow = false;
+        gCtrlInfo.ctrlProInfo[3].bShow = false;
+        distinctViewColours();
+        gCtrlInfo.m_bDigitalFilter = false;
+        CWaveShow view;
+        view.resize(1024, 400);
+        view.InitLayout();
+        const QImage img = grabWave(view);
+        QCOMPARE(countColour(img, img.rect(), kMark) > 0, mark);
+        // Only 350 samples are stretched over the lane: the burst at samples 310.. of X' rises
+        // at its right end (with all 2048 it would lie near x = 172).
+        QVERIFY(countColour(img, QRect(880, 3, 118, 140), kTrace) > 0);
+        QCOMPARE(countColour(img, QRect(100, 3, 700, 140), kTrace), 0);
+        QCOMPARE(view.m_pointCount, 350);
+    }
+    void waveViewReadOuts_data()
+    {
+        QTest::addColumn<bool>("metering");
+        QTest::addColumn<bool>("english");
+        QTest::addColumn<int>("cursorX");   // -1: normal drawing
+        QTest::addColumn<QString>("text1");
+        QTest::addColumn<QString>("text2");
+        // X' (lane 1, 262..499): arrival 300 -> 602 us; span 200 mm; gain 200; delay step 0.
+        QTest::newRow("normal") << false << false << -1 << QString("声时(us):602.0")
+                                << QString("跨距(mm):200.0\n增益(0):200");
+        QTest::newRow("normal, English switch") << false << true << -1 << QString("声时(us):602.0")
+                                                << QString("Span(mm):200.0\nGain(0):200");
+        QTest::newRow("cursor over the group gap: first arrival") << false << false << 510
+            << QString("声时(us):602.0") << QString("\n跨距(mm):451.5\n增益(0):200");
+        QTest::newRow("cursor in the lane") << false << false << 300 << QString("声时(us):660.0")
+                                            << QString("\n跨距(mm):495.0\n增益(0):200");
+        QTest::newRow("cursor, English switch") << false << true << 300 << QString("声时(us):660.0")
+                                                << QString("\nSpan(mm):495.0\nGain(0):200");
+        QTest::newRow("metering") << true << true << -1
+            << QString("方位角(°):12.35;深度(m):19.80;声时(us):602.0\n波幅(mv):%1\n声速(km/s):1.500\n")
+            << QString("Vpp(mv):%2 Vamax:0.00,Vamin:0.00\n波幅(dB):%3\n跨距(mm):200.0\n增益:200");
+        // x = 263: sample 9, before the burst, at mid-scale.
+        QTest::newRow("metering, cursor on a mid-scale sample") << true << false << 263
+            << QString("方位角(°):12.35;深度(m):19.80;声时(us):20.0\n波幅(mv):0.01\n声速(km/s):1.500\n")
+            << QString("Vpp(mv):%2 Vamax:0.00,Vamin:0.00\n波幅(dB):52.04\n跨距(mm):15.0\n增益:200");
+    }
+    void waveViewReadOuts()
+    {
+        QFETCH(bool, metering);
+        QFETCH(bool, english);
+        QFETCH(int, cursorX);
+        QFETCH(QString, text1);
+        QFETCH(QString, text2);
+        buildRun(3, 2048);
+        float vmax = 0, vmin = 0, amp = 0;
+        {
+            SampleListsLocker lock;
+            SampleNode *n = gSampleData[1]->GetCurNode();
+            n->ArrivalIndex = 300;
+            n->Distance = 200;
+            n->Angle = 12.345f;
+            for (int i = 0; i < 2048; ++i) {
+                float mv = 0;
+                gCtrlInfo.AdcToMv(n->Gain, n->SamData[i], mv);
+                vmax = std::max(vmax, mv);
+                vmin = std::min(vmin, mv);
+            }
+            gCtrlInfo.AdcToMv(n->Gain, n->SamData[n->PeakIndex], amp);
+        }
+        gCtrlInfo.m_iWaveLen = 2048;
+        gCtrlInfo.m_bDigitalFilter = false;
+        gCtrlInfo.m_bMetering = metering;
+        const int oldLanguage = gLanguage;
+        gLanguage = english ? 1 : 0;
+        if (text1.contains("%1"))
+            text1 = text1.arg(double(amp), 0, 'f', 2);
+        if (text2.contains("%2"))
+            text2 = text2.arg(double(vmax - vmin), 0, 'f', 2);
+        if (text2.contains("%3"))
+            text2 = text2.arg(20.0 * std::log10(std::fabs(double(amp) / 0.000025)), 0, 'f', 2);
+        CWaveShow view;
+        view.resize(1024, 400);
+        view.InitLayout();
+        if (cursorX >= 0) {
+            view.m_bCursorMode = true;
+            view.m_cursorX = cursorX;
+            view.m_cursorY = 200;
+        }
+        grabWave(view);
+        gLanguage = oldLanguage;
+        QCOMPARE(view.laneText(1, 0), text1);
+        QCOMPARE(view.laneText(1, 1), text2);
+    }
+    void waveViewPressSetsMarks()
+    {
+        buildRun(3, 1024);
+        gCtrlInfo.m_bMetering = true;
+        CWaveShow view;
+        view.resize(1024, 400);
+        view.InitLayout();
+        // X' lane 262..499; upper half is 2 < y <= 200.
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(300, 300));
+        QCOMPARE(view.m_winEndX[1], 300);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(350, 100));   // start right of the end
+        QCOMPARE(view.m_winStartX[1], -1);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(280, 100));
+        QCOMPARE(view.m_winStartX[1], 280);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(270, 300));   // end left of the start
+        QCOMPARE(view.m_winEndX[1], 300);
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(510, 300));   // the group gap is no lane
+        QCOMPARE(view.m_winEndX[2], -1);
+        QCOMPARE(view.m_winEndX[1], 300);
+        QTest::mouseClick(&view, Qt::RightButton, {}, QPoint(290, 300));
+        QCOMPARE(view.m_winEndX[1], 300);
+        QCOMPARE(view.m_calMarkX[1], -1);
+        gCalibrationMode = true;
+        QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(600, 300));
+        gCalibrationMode = false;
+        QCOMPARE(view.m_calMarkX[2], 600);
+        QCOMPARE(view.m_winEndX[2], 600);
+    }
+
+    void tableModeLeavesTheRowAreaEmpty()
+    {
+        distinctViewColours();
+        gCtrlInfo.m_iDisplayMode = 4;
+        CSegShow empty;
+        empty.setGeometry(0, 0, 1024, 700);
+        empty.InitLayout();
+        const QImage without = rebuild(empty);
+        buildRun(30, 1024);
+        CSegShow view;
+        view.setGeometry(0, 0, 1024, 700);
+        view.InitLayout();
+        const QImage with = rebuild(view);
+        QCOMPARE(with, without);
+        QCOMPARE(countColour(with, view.m_segPlotRect, kTrace), 0);
+    }
+    void lastRowWaitsWhileMissedPointsAreChecked_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::newRow("checked: the step being measured is left out") << true;
+        QTest::newRow("not checked: drawn") << false;
+    }
+    void lastRowWaitsWhileMissedPointsAreChecked()
+    {
+        QFETCH(bool, checked);
+        buildRun(30, 1024);
+        distinctViewColours();
+        gCtrlInfo.m_iDisplayMode = 0;
+        gCtrlInfo.m_bAutoRecord = checked;
+        CSegShow view;
+        view.setGeometry(0, 0, 1024, 700);
+        view.InitLayout();
+        const QImage img = rebuild(view);
+        QCOMPARE(view.m_CurLastIndex, 29);
+        QCOMPARE(view.m_CurFirstIndex, 0);
+        // Row 29 lies at y = 206 (its wave 196..215), row 28 at 221.
+        QCOMPARE(countColour(img, QRect(30, 190, 960, 19), kTrace) > 0, !checked);
+        QVERIFY(countColour(img, QRect(30, 222, 960, 19), kTrace) > 0);
+    }
+    void imageRowsAreFullUnderTwentyNodesThenIncremental_data()
+    {
+        QTest::addColumn<int>("nodes");
+        QTest::addColumn<bool>("repainted");
+        QTest::newRow("19 nodes: every picture full") << 19 << true;
+        QTest::newRow("20 nodes: only new rows") << 20 << false;
+    }
+    void imageRowsAreFullUnderTwentyNodesThenIncremental()
+    {
+        QFETCH(int, nodes);
+        QFETCH(bool, repainted);
+        buildRun(nodes, 1024);
+        gCtrlInfo.m_iDisplayMode = 2;
+        CSegShow view;
+        view.setGeometry(0, 0, 1024, 700);
+        view.InitLayout();
+        const QImage before = rebuild(view);
+        // The first node (20 m, the bottom row) loses its echo after it was painted.
+        {
+            SampleListsLocker lock;
+            for (int s = 0; s < 4; ++s) {
+                SampleNode *n = gSampleData[s]->GetNode(0);
+                std::fill(n->SamData, n->SamData + 1024, quint16(2048));
+            }
+        }
+        const QImage after = rebuild(view);
+        const QRect bottomRow(30, 643, 960, 6);
+        QCOMPARE(after.copy(bottomRow) != before.copy(bottomRow), repainted);
+        // A full refresh paints it again in every case.
+        view.Refresh(true);
+        const QImage full = rebuild(view);
+        QVERIFY(full.copy(bottomRow) != before.copy(bottomRow));
+    }
+    void pictureStaysWhileTheListsAreBusy()
+    {
+        buildRun(30, 1024);
+        gCtrlInfo.m_iDisplayMode = 0;
+        CSegShow view;
+        view.setGeometry(0, 0, 1024, 700);
+        view.InitLayout();
+        const QImage first = rebuild(view);
+        const int built = view.rebuildCount();
+        {
+            SampleListsLocker lock;
+            for (int s = 0; s < 4; ++s) {
+                SampleNode *n = gSampleData[s]->GetNode(0);
+                std::fill(n->SamData, n->SamData + 1024, quint16(4095));
+            }
+        }
+        std::atomic<bool> held{false}, release{false};
+        std::thread acquisition([&] {
+            SampleListsLocker lock;
+            held = true;
+            while (!release)
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        });
+        while (!held)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const QImage during = rebuild(view);
+        release = true;
+        acquisition.join();
+        QCOMPARE(view.rebuildCount(), built);
+        QCOMPARE(during, first);             // the last complete picture stays
+        QVERIFY(view.m_updataSegView);       // and the rebuild is tried again
+        view.DrawSegView();
+        QCOMPARE(view.rebuildCount(), built + 1);
+        QVERIFY(view.shownPicture() != first);
     }
 
     void timeAxisPaints()
