@@ -142,6 +142,8 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
     // 10.
     if (screen.right() - screen.left() <= 999)
         gCtrlInfo.m_iBigScreen = 0;
+    if (!StyleSuffixFor(screen).isEmpty())
+        CompactWinchPanel();
     m_pWheelAmendDlg = nullptr;
 
     // 11. wave-update receiver
@@ -493,6 +495,28 @@ void CDlgMain::on_BtnFix_clicked()
 }
 
 void CDlgMain::on_BtnFix2_clicked() { on_BtnFix_clicked(); }
+
+void CDlgMain::CompactWinchPanel()
+{
+    // On the small screen the section view cannot hold the probe column and the winch panel at the
+    // form's minimum sizes: the lower winch buttons were cut off. Emergency lift goes to the top of
+    // the panel, where it is always reachable, the section view takes a larger share of the height
+    // and the panel and the probe column the height they can get.
+    ui->verticalLayout->setStretch(1, 1);
+    ui->verticalLayout->setStretch(2, 5);
+    QVBoxLayout *panel = ui->verticalLayout_5;
+    panel->removeWidget(ui->BtnEmergencyPullUp);
+    panel->insertWidget(1, ui->BtnEmergencyPullUp);
+    panel->setSpacing(3);
+    ui->verticalLayout_8->setSpacing(3);
+    ui->WinchCtrlWidget->setMinimumHeight(0);
+    ui->LeftStateWgt->setMinimumHeight(0);
+    ui->ProbeStateWgt->setMinimumSize(120, 100);
+    for (QPushButton *b : ui->WinchCtrlWidget->findChildren<QPushButton *>())
+        b->setMinimumHeight(26);
+    ui->bTestInWater->setMinimumHeight(26);
+    ui->BtnWindInfo->setMinimumHeight(0);
+}
 
 void CDlgMain::ApplyMediumCaption()
 {

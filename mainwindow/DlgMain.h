@@ -254,6 +254,7 @@ private slots:
 private:
     void StepDelay(int section, bool up);
     void ApplyMediumCaption();
+    void CompactWinchPanel();
     void FirstActivation();
     void ResetViews();
 };

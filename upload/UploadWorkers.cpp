@@ -26,7 +26,7 @@ void CUploadItem::AddPic(const QString &path)
 
 void CUploadItem::Reset()
 {
-    m_pics.clear();
+    // Progress starts again; the record and the picture list stay.
     m_iPacket = 0;
 }
 

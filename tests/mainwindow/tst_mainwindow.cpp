@@ -410,6 +410,20 @@ private slots:
         window()->SetBtnTextByState(0xF0000004u);
     }
 
+    void emergencyLiftStaysReachable()
+    {
+        if (window()->width() > 1000)
+            QSKIP("the full-size layout has room for the whole winch panel");
+        // On the small screen emergency lift leads the winch panel and lies inside the section view.
+        QCOMPARE(ui()->verticalLayout_5->indexOf(ui()->BtnEmergencyPullUp), 1);
+        ui()->WinchCtrlWidget->show();
+        QCoreApplication::processEvents();
+        const QRect seg(ui()->ShowSeg->mapTo(window(), QPoint(0, 0)), ui()->ShowSeg->size());
+        const QRect btn(ui()->BtnEmergencyPullUp->mapTo(window(), QPoint(0, 0)), ui()->BtnEmergencyPullUp->size());
+        QVERIFY2(seg.contains(btn), qPrintable(QString("%1,%2 %3x%4").arg(btn.x()).arg(btn.y()).arg(btn.width()).arg(btn.height())));
+        QVERIFY(btn.height() >= 20);
+    }
+
     void quitStopsEverythingQuickly()
     {
         DialogRunner::ScopedScript script([](QDialog *) { return 1; });
