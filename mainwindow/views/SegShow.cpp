@@ -663,9 +663,10 @@ void CSegShow::DrawFifthCurve(QPainter &p)
     const double nd = std::trunc((0.0001 + double(startDepth())) * 1000.0 / double(step) + 1.0);
     if (!(nd >= 1.0) || nd > 1e6)
         return;
-    const int N = std::min(int(nd), list->SampleTotal);
+    // N rows span the whole hole: a node's point lies on its own row however many nodes exist.
+    const int N = int(nd);
     const float max = gCtrlInfo.m_fSegScaleZ;
-    if (!(max > 0.f) || N < 1)
+    if (!(max > 0.f))
         return;
     const float h = m_rowHeight;
     QPen old = p.pen();

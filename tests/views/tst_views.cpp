@@ -19,14 +19,14 @@
 namespace {
 // A 20 m hole sampled every 100 mm: 201 steps per section, a tone burst whose onset follows a
 // wall that bulges at 8 m.
-void buildRun(int steps, int waveLen)
+void buildRun(int steps, int waveLen, int sections = 4)
 {
     SampleListsLocker lock;
     for (int s = 0; s < kSectionCount; ++s) {
         delete gSampleData[s];
         gSampleData[s] = nullptr;
     }
-    for (int s = 0; s < 4; ++s) {
+    for (int s = 0; s < sections; ++s) {
         auto *list = new CSampleDataList;
         list->SetSampleLen(waveLen);
         list->SetInterval(2.0f);
@@ -543,6 +543,22 @@ private slots:
         view.Refresh(true);
         const QImage full = rebuild(view);
         QVERIFY(full.copy(bottomRow) != before.copy(bottomRow));
+    }
+    void fifthCurvePointsLieOnTheirRows()
+    {
+        // 50 of the 201 steps of a 20 m hole: the curve covers the lowest quarter only.
+        buildRun(50, 1024, 5);
+        distinctViewColours();
+        gCtrlInfo.ctrlProInfo[4].bShow = true;
+        gCtrlInfo.m_iDisplayMode = 2;
+        CSegShow view;
+        view.setGeometry(0, 0, 1024, 700);
+        view.InitLayout();
+        const QImage img = rebuild(view);
+        const int L = view.m_segPlotRect.left() + 4 * view.m_segLaneWidth + 25;
+        const QRgb black = qRgb(0, 0, 0);
+        QCOMPARE(countColour(img, QRect(L + 2, 1, view.m_segLaneWidth - 4, 480), black), 0);
+        QVERIFY(countColour(img, QRect(L + 2, 490, view.m_segLaneWidth - 4, 155), black) > 100);
     }
     void pictureStaysWhileTheListsAreBusy()
     {
