@@ -68,7 +68,7 @@ int main(int argc, char **argv)
     seg.InitLayout();
     seg.m_updataSegView = true;
     seg.DrawSegView();
-    const int rows = 200;
+    const int rounds = 50;
     auto rebuild = [&](int painted) {
         seg.m_preSegImgPixNodeIndexMax = painted;
         seg.m_bRebuildPix = false;
@@ -78,14 +78,16 @@ int main(int argc, char **argv)
         seg.DrawSegView();
         return double(t.nsecsElapsed());
     };
-    double withRow = 0, withoutRow = 0;
-    for (int i = 0; i < rows; ++i) {
-        withRow += rebuild(199);      // the last row is new
-        withoutRow += rebuild(200);   // nothing new: frame and scales only
+    // Many new rows per rebuild, so that the frame's cost and its noise divide out.
+    const int newRows = 199;   // rows 2 .. 200 after rows 0 .. 1
+    double withRows = 0, withoutRows = 0;
+    for (int i = 0; i < rounds; ++i) {
+        withRows += rebuild(200 - newRows);
+        withoutRows += rebuild(200);   // nothing new: frame and scales only
     }
-    const double rowNs = withRow - withoutRow;
+    const double rowNs = (withRows - withoutRows) / newRows;
     std::printf("wave view full repaint (4 x 2048 points, 1024 px): %.1f us\n", waveUs);
-    std::printf("section view rebuild without new rows (frame, bands, scales): %.1f us\n", withoutRow / 1000.0 / rows);
-    std::printf("one new section-image row (4 lanes): %.1f us\n", rowNs / 1000.0 / rows);
+    std::printf("section view rebuild without new rows (frame, bands, scales): %.1f us\n", withoutRows / 1000.0 / rounds);
+    std::printf("one new section-image row (4 lanes): %.1f us\n", rowNs / 1000.0 / rounds);
     return 0;
 }

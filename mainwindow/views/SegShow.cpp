@@ -77,6 +77,7 @@ CSegShow::CSegShow(QWidget *parent) : QWidget(parent)
     m_scratch.resize(kRowBufferMax);
     m_midLine.resize(kRowBufferMax);
     m_segPoints.resize(kRowBufferMax);
+    m_levelIndex.resize(kRowBufferMax);
     m_pTimer = new QTimer(this);
     connect(m_pTimer, &QTimer::timeout, this, &CSegShow::on_Timer);
     m_pTimer->start(200);
@@ -475,10 +476,17 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
                 const int xb = L + int((float(i) + 0.5f) * float(w) / float(n));
                 FillSpan(p, img, xa, xb, y0, y1, colourOf(idx));
             };
+            // Every cell of the row lies within Amax of the blank level (envelope levels stay
+            // below 4095, so Amax below 2048).
+            if (amax >= int(m_levelIndex.size()))
+                continue;
+            ColourScale(amax, mud).fillTable(m_levelIndex.data(), amax);
+            const uint8_t *indexOf = m_levelIndex.data();
+            auto cellIndex = [&](int i) { return int(indexOf[std::abs(buf[i] - 2047)]); };
             int runStart = 0;
-            int runIdx = colourIndex(buf[0], amax, mud);
+            int runIdx = cellIndex(0);
             for (int i = 1; i < n; ++i) {
-                const int idx = colourIndex(buf[i], amax, mud);
+                const int idx = cellIndex(i);
                 if (idx != runIdx) {
                     fillCell(runStart, i, runIdx);
                     runStart = i;

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QVector>
 #include <QWidget>
+#include <vector>
 
 class QTimer;
 class CSampleDataList;
@@ -95,4 +96,5 @@ private:
     QVector<int32_t> m_scratch;
     QVector<int32_t> m_midLine;
     QVector<QPoint> m_segPoints;
+    std::vector<uint8_t> m_levelIndex;   // colour index by level above the blank level, per row
 };

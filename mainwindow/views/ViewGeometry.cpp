@@ -311,9 +311,13 @@ void waveEnvelope(int32_t *out, const uint16_t *wave, int count)
         fill(up, lastMax, count - 1);
         fill(lo, lastMin, count - 1);
     }
+    // trunc(min(d, 4095) / 2 + 2047) is trunc(d / 2 + 2047) limited to 4094 (both are 4094 from
+    // d = 4095 on, and d stays far below the int range); written without a branch so that the
+    // compiler can take several samples at a time.
+    const float *u = up.data(), *l = lo.data();
     for (int i = 0; i < count; ++i) {
-        const float d = std::min(std::fabs(up[size_t(i)] - lo[size_t(i)]), 4095.0f);
-        out[i] = int32_t(d / 2.0f + 2047.0f);
+        const int32_t v = int32_t(std::fabs(u[i] - l[i]) / 2.0f + 2047.0f);
+        out[i] = v < 4094 ? v : 4094;
     }
 }
 
@@ -321,12 +325,28 @@ int colourIndex(int value, int amax, bool mud)
 {
     if (amax <= 0)
         return 0;   // a row that never leaves the blank level
-    const int a = std::abs(value - 2047);
-    int b = std::min(3 * a, amax - 1);
+    const long long a = std::llabs((long long)value - 2047);
+    long long b = std::min(3 * a, (long long)amax - 1);
     if (mud && b < amax / 5)
         b = 0;
     // 255 - (1 / Amax) x ((Amax - b) x 255), that is 255 x b / Amax, truncated.
-    return std::clamp(int((255LL * b) / amax), 0, 255);
+    return int(std::clamp((255LL * b) / amax, 0LL, 255LL));
+}
+
+ColourScale::ColourScale(int amax, bool mud)
+    : m_amax(amax), m_mudFloor(mud && amax > 0 ? amax / 5 : 0), m_inverse(amax > 0 ? 1.0 / double(amax) : 0.0)
+{
+}
+
+void ColourScale::fillTable(uint8_t *table, int maxLevel) const
+{
+    if (!table || maxLevel < 0)
+        return;
+    // From a third of Amax on, b is Amax - 1 and the index no longer changes.
+    const int saturated = m_amax > 0 ? std::min(maxLevel, (m_amax - 1 + 2) / 3) : 0;
+    for (int a = 0; a <= saturated; ++a)
+        table[a] = uint8_t(index(2047 + a));
+    std::fill(table + saturated + 1, table + maxLevel + 1, table[saturated]);
 }
 
 const std::array<QRgb, 256> &colourTable()

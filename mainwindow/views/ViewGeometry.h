@@ -6,7 +6,9 @@
 #include <QRgb>
 #include <QString>
 #include <QVector>
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <cstdint>
 
 namespace ViewGeometry {
@@ -99,12 +101,20 @@ int laneSampleCount(float velocityKmS, float distanceScaleMm, float intervalUs);
 template <class T>
 void placeWave(int32_t *row, int n, const T *wave, int waveLen, int z, bool mirrored)
 {
-    if (!row || !wave || n <= 0)
+    if (!row || !wave || n <= 0 || waveLen <= 0)
         return;
-    for (int j = 0; j < waveLen; ++j) {
-        const long long pos = mirrored ? (long long)n - z - j : (long long)z + j;
-        if (pos >= 0 && pos < n)
-            row[pos] = int32_t(wave[j]);
+    // The samples j that land inside 0 .. n - 1.
+    const long long lo = mirrored ? std::max(0LL, 1LL - z) : std::max(0LL, -(long long)z);
+    const long long hi = mirrored ? std::min((long long)waveLen - 1, (long long)n - z)
+                                  : std::min((long long)waveLen - 1, (long long)n - 1 - z);
+    if (mirrored) {
+        int32_t *dst = row + ((long long)n - z - lo);
+        for (long long j = lo; j <= hi; ++j)
+            *dst-- = int32_t(wave[j]);
+    } else {
+        int32_t *dst = row + ((long long)z + lo);
+        for (long long j = lo; j <= hi; ++j)
+            *dst++ = int32_t(wave[j]);
     }
 }
 // Bounds of the runs above threshold from start on (see the section view's dot-line mode).
@@ -113,6 +123,36 @@ QVector<int> findSegments(const int32_t *buf, int n, float threshold, int start)
 void waveEnvelope(int32_t *out, const uint16_t *wave, int count);
 // Colour-table index of one cell; Amax 0 gives 0.
 int colourIndex(int value, int amax, bool mudCompensation);
+// The same for every cell of one row: the division by Amax becomes a multiplication by its
+// reciprocal, corrected to the exact integer quotient.
+class ColourScale
+{
+public:
+    ColourScale(int amax, bool mudCompensation);
+    int index(int value) const
+    {
+        if (m_amax <= 0)
+            return 0;
+        const long long a = std::llabs((long long)value - 2047);
+        long long b = std::min(3 * a, (long long)m_amax - 1);
+        if (b < m_mudFloor)
+            b = 0;
+        const long long num = 255 * b;
+        long long q = (long long)(double(num) * m_inverse);
+        if ((q + 1) * m_amax <= num)
+            ++q;
+        else if (q * m_amax > num)
+            --q;
+        return int(std::clamp(q, 0LL, 255LL));
+    }
+    // table[a] = index(2047 + a) for a = 0 .. maxLevel: a row's cells then cost one look-up each.
+    void fillTable(uint8_t *table, int maxLevel) const;
+
+private:
+    int m_amax;
+    long long m_mudFloor;   // b below it counts as 0 (mud-density compensation)
+    double m_inverse;
+};
 const std::array<QRgb, 256> &colourTable();
 // Distance scale under a lane of w pixels from 0 to max: the label step (at least 1) and the
 // pixels between two ticks; spacing 0 when nothing can be drawn.

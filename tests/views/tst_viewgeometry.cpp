@@ -389,6 +389,49 @@ private slots:
         QFETCH(int, index);
         QCOMPARE(ViewGeometry::colourIndex(value, amax, mud), index);
     }
+    void colourScaleIsExact()
+    {
+        for (int amax : {1, 2, 3, 5, 7, 51, 100, 254, 255, 256, 600, 1023, 2047, 2048, 4095})
+            for (bool mud : {false, true}) {
+                const ColourScale scale(amax, mud);
+                for (int v = -10; v <= 4200; ++v)
+                    if (scale.index(v) != ViewGeometry::colourIndex(v, amax, mud))
+                        QFAIL(qPrintable(QString("Amax %1 mud %2 value %3").arg(amax).arg(mud).arg(v)));
+                std::vector<uint8_t> table(size_t(amax) + 1);
+                scale.fillTable(table.data(), amax);
+                for (int a = 0; a <= amax; ++a)
+                    if (table[size_t(a)] != ViewGeometry::colourIndex(2047 + a, amax, mud))
+                        QFAIL(qPrintable(QString("table: Amax %1 mud %2 level %3").arg(amax).arg(mud).arg(a)));
+            }
+        QCOMPARE(ColourScale(0, false).index(4000), 0);
+        QCOMPARE(ColourScale(600, false).index(INT32_MIN), 254);
+    }
+    void placeWaveKeepsInside_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("z");
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<QList<int>>("row");   // wave is 1, 2, 3, 4, 5; blank 0
+        QTest::newRow("in order") << 7 << 1 << false << QList<int>{0, 1, 2, 3, 4, 5, 0};
+        QTest::newRow("cut at the end") << 4 << 2 << false << QList<int>{0, 0, 1, 2};
+        QTest::newRow("negative zero index") << 4 << -2 << false << QList<int>{3, 4, 5, 0};
+        QTest::newRow("beyond the row") << 3 << 5 << false << QList<int>{0, 0, 0};
+        QTest::newRow("mirrored") << 7 << 1 << true << QList<int>{0, 0, 5, 4, 3, 2, 1};
+        QTest::newRow("mirrored, first sample past the row") << 4 << 0 << true << QList<int>{5, 4, 3, 2};
+        QTest::newRow("mirrored, negative zero index") << 4 << -2 << true << QList<int>{0, 0, 5, 4};
+        QTest::newRow("mirrored, beyond") << 3 << 9 << true << QList<int>{0, 0, 0};
+    }
+    void placeWaveKeepsInside()
+    {
+        QFETCH(int, n);
+        QFETCH(int, z);
+        QFETCH(bool, mirrored);
+        QFETCH(QList<int>, row);
+        const uint16_t wave[5] = {1, 2, 3, 4, 5};
+        std::vector<int32_t> buf(size_t(n), 0);
+        placeWave(buf.data(), n, wave, 5, z, mirrored);
+        QCOMPARE(QList<int>(buf.begin(), buf.end()), row);
+    }
     void colourTableRows_data()
     {
         QTest::addColumn<int>("i");
