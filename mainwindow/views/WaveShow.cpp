@@ -182,12 +182,7 @@ void CWaveShow::DrawNormalLane(QPainter &p, int s, int k, SampleNode *node)
             vmax = std::max(vmax, mv);
             vmin = std::min(vmin, mv);
         }
-        text1 = tr("") + tr("方位角(°):%1;").arg(double(node->Angle), 0, 'f', 2)
-                + tr("深度(m):%1;").arg(double(node->Depth), 0, 'f', 2)
-                + tr("声时(us):%1\n波幅(mv):%2\n声速(km/s):%3\n")
-                      .arg(double(t), 0, 'f', 1)
-                      .arg(double(A), 0, 'f', 2)
-                      .arg(double(node->Velocity), 0, 'f', 3);
+        text1 = MeteringText(node, t, A, node->Velocity);
         text2 = tr("Vpp(mv):%1 Vamax:0.00,Vamin:0.00\n波幅(dB):%3\n跨距(mm):%4\n增益:%5")
                     .arg(double(vmax - vmin), 0, 'f', 2)
                     .arg(double(dB), 0, 'f', 2)
@@ -272,12 +267,7 @@ void CWaveShow::DrawCursorLane(QPainter &p, int s, int k, SampleNode *node)
                 wmin = std::min(wmin, mv);
             }
         }
-        text1 = tr("") + tr("方位角(°):%1;").arg(double(node->Angle), 0, 'f', 2)
-                + tr("深度(m):%1;").arg(double(node->Depth), 0, 'f', 2)
-                + tr("声时(us):%1\n波幅(mv):%2\n声速(km/s):%3\n")
-                      .arg(double(t), 0, 'f', 1)
-                      .arg(double(A), 0, 'f', 2)
-                      .arg(double(v), 0, 'f', 3);
+        text1 = MeteringText(node, t, A, v);
         text2 = tr("Vpp(mv):%1 Vamax:%2,Vamin:%3\n波幅(dB):%4\n跨距(mm):%5\n增益:%6")
                     .arg(double(vmax - vmin), 0, 'f', 2)
                     .arg(double(wmax), 0, 'f', 2)
@@ -287,6 +277,17 @@ void CWaveShow::DrawCursorLane(QPainter &p, int s, int k, SampleNode *node)
                     .arg(double(node->Gain), 0, 'f', 0);
     }
     DrawChannelWave(p, node->SamData, len, n, mark, s, k, text1, text2, gCtrlInfo.ctrlProInfo[s].name);
+}
+
+// The first read-out block of the metering mode: heading, depth, time, amplitude and speed.
+QString CWaveShow::MeteringText(const SampleNode *node, float t, float mv, float velocity) const
+{
+    return tr("") + tr("方位角(°):%1;").arg(double(node->Angle), 0, 'f', 2)
+           + tr("深度(m):%1;").arg(double(node->Depth), 0, 'f', 2)
+           + tr("声时(us):%1\n波幅(mv):%2\n声速(km/s):%3\n")
+                 .arg(double(t), 0, 'f', 1)
+                 .arg(double(mv), 0, 'f', 2)
+                 .arg(double(velocity), 0, 'f', 3);
 }
 
 void CWaveShow::DrawChannelWave(QPainter &p, const quint16 *wave, int waveLen, int n, int mark, int s, int k,

@@ -51,6 +51,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    QString MeteringText(const SampleNode *node, float t, float mv, float velocity) const;
     void DrawNormalLane(QPainter &p, int s, int k, SampleNode *node);
     void DrawCursorLane(QPainter &p, int s, int k, SampleNode *node);
     void DrawChannelWave(QPainter &p, const quint16 *wave, int waveLen, int n, int mark, int s, int k,
