@@ -498,6 +498,19 @@ bool CSampleDataList::AddWaveNodeGZ(const quint16 *wave, float depth, float judg
     return AddWaveNode(wave, depth, judgeAmp, zeroTime, gain, srcLen);
 }
 
+// Gives a node without a wave a buffer of the list's length; false when memory runs out.
+bool CSampleDataList::EnsureWaveBuffer(SampleNode *node) const
+{
+    if (node->SamData)
+        return true;
+    const int len = std::max(int(SampleLen), 1);
+    node->SamData = AllocWave(len);
+    if (!node->SamData)
+        return false;
+    node->SamLen = len;
+    return true;
+}
+
 bool CSampleDataList::StoreWave(const quint16 *wave, float depth, float angle, int srcLen)
 {
     if (!wave)
@@ -520,13 +533,8 @@ bool CSampleDataList::StoreWave(const quint16 *wave, float depth, float angle, i
         return true;
     }
 
-    if (!target->SamData) {
-        const int len = std::max(int(SampleLen), 1);
-        target->SamData = AllocWave(len);
-        if (!target->SamData)
-            return false;
-        target->SamLen = len;
-    }
+    if (!EnsureWaveBuffer(target))
+        return false;
     CopyWaveInto(target, wave, srcLen);
     target->Depth = depth;
     target->Angle = angle;
@@ -543,13 +551,8 @@ bool CSampleDataList::WriteWave(const quint16 *wave, float depth, float angle, f
     if (CurNode) {
         if (SampleLen > 2048)
             return false;
-        if (!CurNode->SamData) {
-            const int len = std::max(int(SampleLen), 1);
-            CurNode->SamData = AllocWave(len);
-            if (!CurNode->SamData)
-                return false;
-            CurNode->SamLen = len;
-        }
+        if (!EnsureWaveBuffer(CurNode))
+            return false;
         CopyWaveInto(CurNode, wave, srcLen);
         CurNode->Depth = depth;
         CurNode->Angle = angle;

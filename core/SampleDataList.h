@@ -211,6 +211,7 @@ public:
     float *GradeArray = nullptr;
 
 private:
+    bool EnsureWaveBuffer(SampleNode *node) const;
     // Entries each array was built with; the getters never report more.
     int m_ampCount = 0, m_timeCount = 0, m_velocityCount = 0, m_gradeCount = 0;
     float *RebuildArray(float *&array, int &builtCount);
