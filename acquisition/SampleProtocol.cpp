@@ -19,10 +19,10 @@ SampleParam gSampleParam;
 CMyTcpSock *gSampleSock = nullptr;
 
 namespace {
-QMutex gParamLock;      // gSampleParam: rebuilt in the GUI thread, sent by the acquisition thread
-QMutex gSockLock;       // creation of gSampleSock
-QMutex gVersionLock;
-QString gSampleBoxVersion;
+QMutex paramLock;      // gSampleParam: rebuilt in the GUI thread, sent by the acquisition thread
+QMutex sockLock;       // creation of gSampleSock
+QMutex versionLock;
+QString sampleBoxVersion;
 std::atomic<int> gCurHeight{0};
 
 // Truncation toward zero that cannot overflow (a zero interval must not make a wild value).
@@ -47,7 +47,7 @@ qint16 s16(const char *p) { return qint16(ProbeFrame::Word(p)); }
 
 CMyTcpSock *sockOrCreate(bool withHost)
 {
-    QMutexLocker l(&gSockLock);
+    QMutexLocker l(&sockLock);
     if (!gSampleSock) {
         gSampleSock = new CMyTcpSock();
         if (withHost) {
@@ -108,7 +108,7 @@ void ClearSampleParam()
 {
     SampleParam p;
     p.bLiftSample = gCtrlInfo.m_iSampleDown == 0 ? 1 : 0;
-    QMutexLocker l(&gParamLock);
+    QMutexLocker l(&paramLock);
     gSampleParam = p;
 }
 
@@ -182,13 +182,13 @@ SampleParam MakeSampleParam(const CCtrlInfo &info)
 void BuildSampleParam()
 {
     const SampleParam p = MakeSampleParam(gCtrlInfo);
-    QMutexLocker l(&gParamLock);
+    QMutexLocker l(&paramLock);
     gSampleParam = p;
 }
 
 SampleParam GetSampleParam()
 {
-    QMutexLocker l(&gParamLock);
+    QMutexLocker l(&paramLock);
     return gSampleParam;
 }
 
@@ -287,7 +287,7 @@ int ProbeFrame::SampleAnswerLength(quint16 byteCount, bool fourWave)
 void MakeSampleLink()
 {
     {
-        QMutexLocker l(&gSockLock);
+        QMutexLocker l(&sockLock);
         if (gSampleSock)
             return;
     }
@@ -299,7 +299,7 @@ int ReLink()
     qCDebug(lcAcq) << "ReLink()";
     CMyTcpSock *sock = nullptr;
     {
-        QMutexLocker l(&gSockLock);
+        QMutexLocker l(&sockLock);
         if (!gSampleSock) {
             gSampleSock = new CMyTcpSock();
             gSampleSock->SetHost(PeerAddress::unitHost(), PeerAddress::unitPort());
@@ -317,7 +317,7 @@ void ShutdownSampleLink()
 {
     CMyTcpSock *sock = nullptr;
     {
-        QMutexLocker l(&gSockLock);
+        QMutexLocker l(&sockLock);
         sock = gSampleSock;
     }
     // The object itself stays (callers may still hold the pointer); only its thread ends.
@@ -348,8 +348,8 @@ quint8 GetSampleBoxInfo()
     if (answer.size() > 12) {
         const QString version = QStringLiteral("V1.0.") + QString::fromLatin1(answer.constData() + 8, 5);
         {
-            QMutexLocker l(&gVersionLock);
-            gSampleBoxVersion = version;
+            QMutexLocker l(&versionLock);
+            sampleBoxVersion = version;
         }
         CAppModel::Instance()->SetProbeVersion(version);
     }
@@ -360,13 +360,13 @@ QString GetSampleBoxVersion(bool ask)
 {
     bool empty;
     {
-        QMutexLocker l(&gVersionLock);
-        empty = gSampleBoxVersion.trimmed().isEmpty();
+        QMutexLocker l(&versionLock);
+        empty = sampleBoxVersion.trimmed().isEmpty();
     }
     if (ask && empty)
         GetSampleBoxInfo();
-    QMutexLocker l(&gVersionLock);
-    return gSampleBoxVersion;
+    QMutexLocker l(&versionLock);
+    return sampleBoxVersion;
 }
 
 quint8 SendClearCmd() { return simpleCommand('C'); }

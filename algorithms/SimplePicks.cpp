@@ -14,7 +14,7 @@ namespace {
 
 constexpr int kLast = 511;   // the variance pick sees samples 0..511
 
-// Search of step 3 of the amplitude pick: the first extremum after `from`, flat tops included.
+// The amplitude pick's extremum search: the first extremum after `from`, flat tops included.
 int ExtremumFrom(const quint16 *wave, int count, int from, int fallback)
 {
     for (int m = from; m < count - 3; ++m) {

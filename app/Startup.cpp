@@ -82,18 +82,18 @@ bool ShutdownWorkers(int timeoutMs) { return Workers::StopAll(timeoutMs); }
 namespace {
 // SIGTERM and SIGINT (a desktop session ending, Ctrl+C) close the main window, so that they take the
 // same shutdown path as the quit button.
-int gSignalPipe[2] = {-1, -1};
+int signalPipe[2] = {-1, -1};
 
 void OnTerminateSignal(int)
 {
     const char c = 1;
-    const ssize_t n = ::write(gSignalPipe[1], &c, 1);
+    const ssize_t n = ::write(signalPipe[1], &c, 1);
     (void)n;
 }
 
 void CloseOnTerminateSignal(CDlgMain *window)
 {
-    if (::pipe(gSignalPipe) != 0)
+    if (::pipe(signalPipe) != 0)
         return;
     struct sigaction sa {};
     sa.sa_handler = OnTerminateSignal;
@@ -101,10 +101,10 @@ void CloseOnTerminateSignal(CDlgMain *window)
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
-    auto *notifier = new QSocketNotifier(gSignalPipe[0], QSocketNotifier::Read, window);
+    auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char c;
-        const ssize_t n = ::read(gSignalPipe[0], &c, 1);
+        const ssize_t n = ::read(signalPipe[0], &c, 1);
         (void)n;
         // The quit button's shutdown without its question. Dialogs the window has open (a keypad,
         // the keyboard, a message) run loops of their own: end them first, newest first, so the

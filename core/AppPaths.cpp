@@ -7,7 +7,7 @@
 #include <QMutexLocker>
 
 namespace {
-QMutex gLock;
+QMutex pathLock;
 QString &overrideDir()
 {
     static QString s;
@@ -18,7 +18,7 @@ QString &overrideDir()
 QString AppPaths::programDir()
 {
     {
-        QMutexLocker lock(&gLock);
+        QMutexLocker lock(&pathLock);
         if (!overrideDir().isEmpty())
             return overrideDir();
     }
@@ -37,7 +37,7 @@ QString AppPaths::programDir()
 
 void AppPaths::setProgramDir(const QString &dir)
 {
-    QMutexLocker lock(&gLock);
+    QMutexLocker lock(&pathLock);
     QString d = dir;
     while (d.size() > 1 && d.endsWith('/'))
         d.chop(1);

@@ -1,6 +1,7 @@
 #include "core/CommomUtils.h"
 
 #include "core/AppPaths.h"
+#include "core/CoreLog.h"
 #include "core/Globals.h"
 #include "core/PlatformCommands.h"
 
@@ -177,7 +178,7 @@ bool QVOKCommomUtils::RunProgram(const QString &name)
         name == QLatin1String(".") || name == QLatin1String(".."))
         return false;
     const QString path = GetAppPath() + QLatin1Char('/') + name + QStringLiteral(".exe");
-    qDebug().noquote() << "strAppPath:" << ('"' + path + '"');
+    qCDebug(lcCore).noquote() << "strAppPath:" << ('"' + path + '"');
     if (!QFileInfo(path).isFile())
         return false;
     Platform::run(path, {QStringLiteral("-qws")}, -1);
@@ -198,21 +199,21 @@ bool QVOKCommomUtils::LoadSysBaseConfig()
 {
     QFile file(GetSysBaseConfigPath());
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "open ini failed";
+        qCDebug(lcCore) << "open ini failed";
         return false;
     }
     // The file declares GB2312 and is written as GBK; decode it ourselves, the XML reader knows neither.
     const QByteArray bytes = file.read(1024 * 1024);
     QDomDocument doc(QStringLiteral("mydocument"));
     if (!doc.setContent(Gbk()->toUnicode(bytes))) {
-        qDebug() << "set content failed";
+        qCDebug(lcCore) << "set content failed";
         file.close();
         return false;
     }
     file.close();
     const QDomElement root = doc.documentElement();
     if (root.tagName() != QLatin1String("VOK_CONFIG")) {
-        qDebug() << "no tag VOK_CONFIG";
+        qCDebug(lcCore) << "no tag VOK_CONFIG";
         return false;
     }
     ReadSysBaseConfigParam(root);

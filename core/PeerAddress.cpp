@@ -23,7 +23,7 @@ const PeerEntry kPeers[] = {
 };
 static_assert(sizeof(kPeers) / sizeof(kPeers[0]) == int(Peer::Count), "one row per peer");
 
-QMutex gOverrideLock;
+QMutex overrideLock;
 QHash<int, QString> &overrides()
 {
     static QHash<int, QString> h;
@@ -37,7 +37,7 @@ int PeerAddress::tableSize() { return int(Peer::Count); }
 QString PeerAddress::value(Peer p)
 {
     {
-        QMutexLocker lock(&gOverrideLock);
+        QMutexLocker lock(&overrideLock);
         const auto it = overrides().constFind(int(p));
         if (it != overrides().constEnd())
             return *it;
@@ -60,7 +60,7 @@ quint16 PeerAddress::port(Peer p)
 
 void PeerAddress::setOverride(Peer p, const QString &v)
 {
-    QMutexLocker lock(&gOverrideLock);
+    QMutexLocker lock(&overrideLock);
     if (v.isEmpty())
         overrides().remove(int(p));
     else

@@ -10,14 +10,14 @@
 Q_LOGGING_CATEGORY(lcPlatform, "zepw.platform")
 
 namespace {
-SystemCommands gSystem;
+SystemCommands systemCommands;
 QAtomicPointer<PlatformCommands> gActive(nullptr);
 } // namespace
 
 PlatformCommands *PlatformCommands::instance()
 {
     PlatformCommands *p = gActive.loadAcquire();
-    return p ? p : &gSystem;
+    return p ? p : &systemCommands;
 }
 
 void PlatformCommands::setInstance(PlatformCommands *commands) { gActive.storeRelease(commands); }

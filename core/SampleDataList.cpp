@@ -1,5 +1,7 @@
 #include "core/SampleDataList.h"
 
+#include "core/CoreLog.h"
+
 #include <QDebug>
 
 #include <algorithm>
@@ -130,7 +132,7 @@ SampleNode *SampleData::GetNode(int index)
     if (SampleTotal == 0)
         return nullptr;
     if (SampleTotal < index) {
-        qDebug() << "SampleTotal:" << SampleTotal;
+        qCDebug(lcCore) << "SampleTotal:" << SampleTotal;
         return CurNode;
     }
     IterNode = HeadNode;

@@ -1,4 +1,5 @@
 #include "mainwindow/DlgMain.h"
+#include "mainwindow/MainWindowLog.h"
 
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
@@ -39,6 +40,7 @@
 #include <QStyle>
 
 Q_LOGGING_CATEGORY(lcMain, "zepw.mainwindow")
+
 
 CDlgMain *pMain = nullptr;
 
@@ -85,7 +87,18 @@ QString CDlgMain::WindowTitle()
 
 CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
 {
-    // 1. form and the dialogs it owns
+    SetUpFormAndLook();
+    WireUploader();
+    StartAcquisitionThread();
+    ConnectStorageService();
+    LoadParameters();
+    EnterReadyState();
+}
+
+// The form, the dialogs it owns, style, title, icons, the window's place and the shortcuts to its
+// widgets.
+void CDlgMain::SetUpFormAndLook()
+{
     m_dlgProgressDouble = new CDlgProgressDouble(nullptr);
     ui = new Ui::Dialog;
     dlgPprogress = new CDlgPprogress(nullptr);
@@ -94,26 +107,20 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
     m_dlgLeak = std::make_shared<CDlgLeak>();
     ui->setupUi(this);
 
-    // 2. style
     const QRect screen = QVOKCommomUtils::GetScreenRect();
     QString sheetPath;
     QVOKCommomUtils::SetStyleSheet(this, sheetPath, StyleSuffixFor(screen));
-
-    // 3. title
     setWindowTitle(WindowTitle());
 
-    // 4., 5. device configuration, icons
     CAppModel::Instance()->LoadINIFile();
     SetBtnIcons();
 
-    // 6.
     pMain = this;
     gViewHost = this;
     m_strOpenFile.clear();
     m_bAskCloseFile = true;
     ui->LeakInfoWidget->hide();
 
-    // 7., 8. window and geometry
     setWindowFlags(Qt::Dialog | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     QRect avail = screen;
     if (gUseDesktopRect && QGuiApplication::primaryScreen())
@@ -124,7 +131,6 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
     setGeometry(0, titleH + 10, W, H);
     setFixedSize(W, H);
 
-    // 9. shortcuts
     m_pProgress = ui->PBSpeed;
     const QRect pbGeom = m_pProgress->geometry();
     m_pProgress->setParent(this);
@@ -139,27 +145,33 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
     m_pDataInfo->hide();
     m_pUploadMsg->setFont(gCtrlInfo.m_font[3]);
 
-    // 10.
+    // Small screens: no big-screen layout, and the compact winch panel.
     if (screen.right() - screen.left() <= 999)
         gCtrlInfo.m_iBigScreen = 0;
     if (!StyleSuffixFor(screen).isEmpty())
         CompactWinchPanel();
     m_pWheelAmendDlg = nullptr;
+}
 
-    // 11. wave-update receiver
-    m_pUpdateWaveThread = new UpdateWaveThread(nullptr);
-    m_pUpdateWaveThread->m_pWaveView = ui->ShowWave;
-    m_pUpdateWaveThread->m_pSegView = ui->ShowSeg;
-
-    // 12. fixed-frame uploader, connections 1 to 4
+// The fixed-frame uploader and the upload master reach the window and the progress dialog.
+void CDlgMain::WireUploader()
+{
     m_pUploadThread = new UploadThread(nullptr);
     CUploadThreadCtrl *master = EnsureUploadMaster();
     connect(m_pUploadThread, &UploadThread::SendMsgToDlgMain, this, &CDlgMain::PopupMsgDlg);
     connect(master, &CUploadThreadCtrl::StateChanged, this, &CDlgMain::sUploadStateChanged);
     connect(master, &CUploadThreadCtrl::eFinished, dlgPprogress, &CDlgPprogress::sFinished);
     connect(master, &CUploadThreadCtrl::eProgressValueChanged, dlgPprogress, &CDlgPprogress::SetValue);
+}
 
-    // 13. acquisition thread, connections 5 to 11
+// The wave-update receiver and the acquisition thread, started and paused: it polls the unit while
+// paused.
+void CDlgMain::StartAcquisitionThread()
+{
+    m_pUpdateWaveThread = new UpdateWaveThread(nullptr);
+    m_pUpdateWaveThread->m_pWaveView = ui->ShowWave;
+    m_pUpdateWaveThread->m_pSegView = ui->ShowSeg;
+
     m_pQueryThread = new QueryThread;
     m_pQueryThread->SetDlgMain(this);
     // The common shutdown waits for it (bounded) before the window goes away.
@@ -172,12 +184,15 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
     connect(m_pQueryThread, &QueryThread::QueryThreadFinish, this, &CDlgMain::OnQueryThreadFinish);
     connect(m_pQueryThread, &QueryThread::ConnectStateChanged, this, &CDlgMain::ConnectStateChanged);
 
-    // 14. the thread polls the unit while paused
     BuildSampleParam();
     m_pQueryThread->StartQuery();
     m_pQueryThread->PauseSample();
+}
 
-    // 15. storage service, connections 12 to 14
+// The storage service writes the text data file; the save prompt and the double progress dialog
+// follow it.
+void CDlgMain::ConnectStorageService()
+{
     if (!gBackService)
         gBackService = new CBackServiceThread(nullptr);
     // The save prompt connects its file signals to the storage service.
@@ -185,33 +200,37 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
     connect(m_pUploadThread, &UploadThread::SetDoubleProgressInitSub, m_dlgProgressDouble, &CDlgProgressDouble::OnInitSub);
     connect(m_pUploadThread, &UploadThread::SetDoubleProgressValueMain, m_dlgProgressDouble, &CDlgProgressDouble::OnValueMain);
     connect(m_pUploadThread, &UploadThread::SetDoubleProgressValueSub, m_dlgProgressDouble, &CDlgProgressDouble::OnValueSub);
+}
 
-    // 16.
+// The parameter file, the sample parameters the first Sample sends, the lift timer and the backup
+// record.
+void CDlgMain::LoadParameters()
+{
     m_pLiftTimer = nullptr;
     m_bFileShown = false;
     CAppModel::Instance()->m_ctrlParam.bFileOpened = false;
 
-    // 17. parameter file; the phone link is the only transport here
+    // The phone link is the only transport here.
     gCtrlInfo.LoadParaFile();
     gCtrlInfo.m_iSendType = 2;
     // The loaded parameters are what the first Sample must send.
     BuildSampleParam();
 
-    // 18., 19.
     InitLiftTimer(0);
     gCtrlInfoBak = gCtrlInfo;
     gCtrlInfo.m_iWaveLen2 = gCtrlInfo.m_iWaveLen;
+}
 
-    // 20.
+// Ready, with fresh lists: progress bar, buttons by the run state, views, upload regions, winch panel.
+void CDlgMain::EnterReadyState()
+{
     m_bWaveShown = m_bSegShown = true;
     m_iSegLayout = 1;
     m_iLiftTicks = 0;
 
-    // 21. ready, with fresh lists
     SetRunState(0xF0000000u);
     InitSampleDataList(gCtrlInfo.m_iWaveLen);
 
-    // 22. progress bar
     m_bBtnBusy = false;
     m_pProgress->setMaximum(10);
     m_pProgress->setMinimum(0);
@@ -219,43 +238,36 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
     m_pProgress->setStyleSheet(QStringLiteral("QProgressBar::chunk {background-color: #FF0000;height:7px;margin:0.1px;}"));
     m_pProgress->hide();
 
-    // 23.
     ui->BtnMove->setVisible(gCtrlInfo.m_bTimedLift);
     ui->BtnOpen->hide();
     ui->BtnQuit->show();
 
-    // 24.
     ui->ShowWave->InitLayout();
     ui->ShowSeg->InitLayout();
 
-    // 25.
     for (float &d : m_savedDelays)
         d = 0.f;
     SetBtnEnableByState(GetRunState());
     SetBtnTextByState(GetRunState());
 
-    // 26.
     m_bSavePromptOpen = false;
     m_bSecondRow = false;
     ToggleFixMode(false);
     m_bShowDepth = true;
     m_bActivated = false;
 
-    // 27. upload-platform regions: the platform first, then six regions
+    // The upload platform first, then its six regions.
     gPlatformRegions.clear();
     gPlatformRegions << tr("检测平台") << tr("华北") << tr("华东") << tr("华南") << tr("华中") << tr("西南") << tr("西北");
 
-    // 28.
     m_pTimeAxis = ui->TimeAxis;
     InitWinchPanel();
 
-    // 29. connections 15 to 17
     CAppModel *model = CAppModel::Instance();
     connect(&model->m_winchCtrl, &CWinchCtrl::StateChanged, this, &CDlgMain::WinchStateChanged);
     connect(&model->m_winchCtrl, &CWinchCtrl::ConnectStateChanged, this, &CDlgMain::WinchConnectStateChanged);
     connect(model, &CAppModel::eProbeTiltChanged, ui->ProbeStateWgt, &ProbeStateView::UpdateTilt);
 
-    // 30.
     ApplyMediumCaption();
 }
 
@@ -345,7 +357,7 @@ void CDlgMain::ResetViews()
     ui->ShowWave->m_bCursorMode = false;
     seg->m_bPickEnabled = false;
     ui->ShowWave->update();
-    qDebug() << "resetEvent";
+    MAIN_TRACE() << "resetEvent";
     seg->Refresh(true);
     gProgressValue = 0;
     ShowProgress(0);

@@ -114,27 +114,27 @@ public:
     CAcqControl *Acq();
     void SetAcqControl(CAcqControl *control);
 
-    // 6.103 test flow
+    // test flow: lists, restart after a run, reset after a save, the upload of a new test
     void InitSampleDataList(int sampleLen) override;
     void RestartQueryThread() override;
     void ResetAfterSave() override;
     bool StartNewFileUpload();
     bool IsLastNameEmpty();
-    // 6.104 saved files and upload hand-off
+    // saved files shown in the window and their hand-off to the uploader
     void OpenFile(const QString &path);
     void CloseFile();
     bool LoadFileForUpload(const QString &path);
     void UploadSavedFile(bool saved) override;
     void OnReadFileProgress(int value, int maximum) override;
-    // 6.110 lifting
+    // timed lifting
     void InitLiftTimer(bool fast);
-    // 6.111 winch panel
+    // winch panel
     void InitWinchPanel();
     void UpdateWinchPanel();
     bool HandleWinchKeys(QEvent *event);
-    // 6.112 missed points
+    // missed points
     void ShowLeakInfo(int curHeight, int leakHeight);
-    // 6.113 launchers
+    // launchers of the other screens and the page buttons
     void ShowNodeInfo(int nodeIndex, int a, int b) override;
     void UpdatePageButtons();
 
@@ -252,6 +252,14 @@ private slots:
     void OnUploadOpenFile(QString) {}
 
 private:
+    // The constructor's steps, in their order.
+    void SetUpFormAndLook();
+    void WireUploader();
+    void StartAcquisitionThread();
+    void ConnectStorageService();
+    void LoadParameters();
+    void EnterReadyState();
+
     void StepDelay(int section, bool up);
     void ApplyMediumCaption();
     void CompactWinchPanel();

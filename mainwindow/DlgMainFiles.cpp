@@ -1,6 +1,7 @@
 // Saved files shown in the main window, the hand-off of a saved test to the uploader, and the
 // uploaders' messages to the operator.
 #include "mainwindow/DlgMain.h"
+#include "mainwindow/MainWindowLog.h"
 
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
@@ -153,11 +154,9 @@ void CDlgMain::UploadSavedFile(bool saved)
 
 void CDlgMain::PopupMsgDlg(QString str, int iSendTo, int iSource, bool bEnableCancel)
 {
-    if (gCtrlInfo.m_bDebug)
-        qDebug().noquote() << QStringLiteral("\"%1！;\"").arg(str);
+    MAIN_TRACE() << QStringLiteral("\"%1！;\"").arg(str);
     if (dlgPprogress && dlgPprogress->bExec) {
-        if (gCtrlInfo.m_bDebug)
-            qDebug() << "CDlgMain::PopupMsgDlg   dlgPprogress.bExec   ！;";
+        MAIN_TRACE() << "CDlgMain::PopupMsgDlg   dlgPprogress.bExec   ！;";
         if (gCtrlInfo.isUploadInOpenFile && iSource == 1) {
             if (m_pUploadThread)
                 dlgPprogress->OnValue(m_pUploadThread->m_iProgress,
@@ -177,8 +176,7 @@ void CDlgMain::PopupMsgDlg(QString str, int iSendTo, int iSource, bool bEnableCa
         if (!gCtrlInfo.isUploadInOpenFile)
             ui->ShowSeg->Refresh(false);
     } else if (iSendTo == 2) {
-        if (gCtrlInfo.m_bDebug)
-            qDebug() << "CDlgMain::PopupMsgDlg   bSendToLable=false   ！;";
+        MAIN_TRACE() << "CDlgMain::PopupMsgDlg   bSendToLable=false   ！;";
         CDlgMsgBox box(str, bEnableCancel);
         DialogRunner::exec(&box);
     }

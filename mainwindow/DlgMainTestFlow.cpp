@@ -1,6 +1,7 @@
 // The test flow of the main window: the New and Sample commands, the sample lists of a run, the end
 // of a run and the save prompt, and the way back to the ready state.
 #include "mainwindow/DlgMain.h"
+#include "mainwindow/MainWindowLog.h"
 
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
@@ -431,8 +432,7 @@ void CDlgMain::on_BtnNew_clicked()
     SetBeginUploadBtnEnable(false);
     StartNewFileUpload();
     gCtrlInfo.m_strDataFile = path;
-    if (gCtrlInfo.m_bDebug)
-        qDebug().noquote() << tr("dlgFileName文件名（%1）!").arg(gCtrlInfo.m_lastName);
+    MAIN_TRACE() << tr("dlgFileName文件名（%1）!").arg(gCtrlInfo.m_lastName);
     QDir().mkpath(gCtrlInfo.m_strDataRoot);
     QDir(gCtrlInfo.m_strDataRoot).mkdir(gCtrlInfo.m_strProjectPath);
     SetBeginUploadBtnEnable(true);
@@ -540,8 +540,7 @@ void CDlgMain::FinishTest()
 
 void CDlgMain::OnQueryThreadFinish(int type)
 {
-    if (gCtrlInfo.m_bDebug)
-        qDebug() << "OnQueryThreadFinish";
+    MAIN_TRACE() << "OnQueryThreadFinish";
     Acq()->StopSample(false);
     ui->ShowSeg->Refresh(false);
     gProgressValue = 0;

@@ -10,11 +10,11 @@
 //   titled dialog   - a system title bar with the title and no buttons, the size of its form.
 //
 // An overlay dialog's constructor, in this order:
-//   1. QDialog(parent, Qt::FramelessWindowHint);
-//   2. ui->setupUi(this)   (form sheet, modal mark, skeleton, captions, slots by name);
-//   3-5. DialogFrame::applyOverlay(this)   (translucent, screen rectangle, CommomStyles.qss appended);
-//   6. its own setup (texts, hidden buttons, limits);
-//   7. fixed English captions when DialogFrame::english() (gLanguage 1).
+//   - QDialog(parent, Qt::FramelessWindowHint);
+//   - ui->setupUi(this)   (form sheet, modal mark, skeleton, captions, slots by name);
+//   - DialogFrame::applyOverlay(this)   (translucent, screen rectangle, CommomStyles.qss appended);
+//   - its own setup (texts, hidden buttons, limits);
+//   - fixed English captions when DialogFrame::english() (gLanguage 1).
 // Modal use: build it on the stack without parent, DialogRunner::exec(&dlg), read the result;
 // frmMessageBox alone is made with new and deletes itself.
 #include <QRect>
@@ -23,7 +23,7 @@ class QDialog;
 class QWidget;
 
 namespace DialogFrame {
-// Steps 3 to 5 above.
+// Translucent, the screen rectangle, CommomStyles.qss appended to the form's sheet.
 void applyOverlay(QDialog *dialog);
 
 // The self-painted views' window set-up: dialog + frameless, opacity 0.95, then frameless alone,

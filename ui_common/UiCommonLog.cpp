@@ -1,3 +1,3 @@
 #include "ui_common/UiCommonLog.h"
 
-Q_LOGGING_CATEGORY(lcUiCommon, "pile.ui_common")
+Q_LOGGING_CATEGORY(lcUiCommon, "zepw.ui_common")

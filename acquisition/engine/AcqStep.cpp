@@ -34,8 +34,8 @@ float gCurWave[5][kWork];
 float gDiffWave[5][kWork];
 float gEnhWave[5][kWork];
 float gEnhCurve[kWork];
-int gEnhCentre = 0;
-int gEnhHalfWidth = 0;
+int enhCentre = 0;
+int enhHalfWidth = 0;
 
 void CopyBlock(qint16 *buf, int n, int from, int to)
 {
@@ -562,8 +562,8 @@ void ApplyEnhancement(int k, SampleNode *node, int N)
     if (gPassCount < 2) {
         for (int j = 0; j < n; ++j)
             gEnhCurve[j] = std::min(float(std::exp(-std::fabs(double(j - g)) / w)), 0.8f) + 0.2f;
-        gEnhCentre = g;
-        gEnhHalfWidth = w;
+        enhCentre = g;
+        enhHalfWidth = w;
     }
     const int level = gEnhanceLevel[k];
     if (level <= 0)
@@ -677,7 +677,7 @@ void ResetEnhancementState()
     std::memset(gDiffWave, 0, sizeof gDiffWave);
     std::memset(gEnhWave, 0, sizeof gEnhWave);
     std::memset(gEnhCurve, 0, sizeof gEnhCurve);
-    gEnhCentre = gEnhHalfWidth = 0;
+    enhCentre = enhHalfWidth = 0;
 }
 
 const float *EnhanceDiffWave(int section) { return section >= 0 && section < 5 ? gDiffWave[section] : nullptr; }

@@ -2,6 +2,6 @@
 
 #include "core/CtrlInfo.h"
 
-Q_LOGGING_CATEGORY(lcEngine, "pile.engine")
+Q_LOGGING_CATEGORY(lcEngine, "zepw.engine")
 
 bool EngineTraceOn() { return gCtrlInfo.m_bDebug; }

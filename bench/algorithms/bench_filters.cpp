@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kLen = 2048;
 constexpr int kWaves = 64;
-std::vector<std::vector<quint16>> gWaves;
+std::vector<std::vector<quint16>> loadedWaves;
 
 // Noise, a decaying transmit burst and a wall echo, like the instrument's waves at 2 us.
 std::vector<std::vector<quint16>> SyntheticWaves()
@@ -51,8 +51,8 @@ bool LoadWaves(const std::string &path)
     std::ifstream in(path, std::ios::binary);
     std::vector<quint16> w(kLen);
     while (in.read(reinterpret_cast<char *>(w.data()), kLen * 2))
-        gWaves.push_back(w);
-    return !gWaves.empty();
+        loadedWaves.push_back(w);
+    return !loadedWaves.empty();
 }
 
 bool DumpWaves(const std::string &path)
@@ -76,7 +76,7 @@ void BM_FilterWave(benchmark::State &state)
     std::vector<quint16> out(kLen);
     size_t k = 0;
     for (auto _ : state) {
-        const auto &w = gWaves[k++ % gWaves.size()];
+        const auto &w = loadedWaves[k++ % loadedWaves.size()];
         CAlgorithm::FilterWave(w.data(), out.data(), 2.0f, highPass, 60000.0f, lowPass, 100000.0f, kLen);
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
@@ -90,7 +90,7 @@ void BM_FFT2048(benchmark::State &state)
     std::vector<float> re(kLen), im(kLen);
     size_t k = 0;
     for (auto _ : state) {
-        const auto &w = gWaves[k++ % gWaves.size()];
+        const auto &w = loadedWaves[k++ % loadedWaves.size()];
         for (int i = 0; i < kLen; ++i) {
             re[size_t(i)] = float(w[size_t(i)]) - 2048.0f;
             im[size_t(i)] = 0.0f;
@@ -109,7 +109,7 @@ void BM_DominantFrequency(benchmark::State &state)
     int peak = 0;
     size_t k = 0;
     for (auto _ : state) {
-        const auto &w = gWaves[k++ % gWaves.size()];
+        const auto &w = loadedWaves[k++ % loadedWaves.size()];
         benchmark::DoNotOptimize(CAlgorithm::DominantFrequency(w.data(), kLen, 2.0f, spectrum, peak, -1));
     }
     SetCounters(state);
@@ -133,8 +133,8 @@ int main(int argc, char **argv)
         }
         rest.push_back(argv[i]);
     }
-    if (gWaves.empty())
-        gWaves = SyntheticWaves();
+    if (loadedWaves.empty())
+        loadedWaves = SyntheticWaves();
     int n = int(rest.size());
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();

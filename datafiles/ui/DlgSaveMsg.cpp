@@ -23,7 +23,7 @@
 #include <QThread>
 
 namespace {
-QPointer<QObject> gStorageService;
+QPointer<QObject> storageService;
 
 void showMessage(const QString &text)
 {
@@ -46,7 +46,7 @@ CDlgSaveMsg::CDlgSaveMsg(QWidget *parent, CDataFileHost *host)
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico")));
     QVOKCommomUtils::SetStyleSheet(this, QVOKCommomUtils::GetSizeSuffix());
 
-    if (QObject *service = gStorageService.data()) {
+    if (QObject *service = storageService.data()) {
         connect(this, SIGNAL(saveLast()), service, SLOT(OnSaveLast()));
         connect(this, SIGNAL(closeFile()), service, SLOT(OnCloseFile()));
         connect(service, SIGNAL(curProg(int,int)), this, SLOT(OnCurProg(int,int)));
@@ -60,7 +60,7 @@ CDlgSaveMsg::CDlgSaveMsg(QWidget *parent, CDataFileHost *host)
 
 CDlgSaveMsg::~CDlgSaveMsg() { delete ui; }
 
-void CDlgSaveMsg::SetStorageService(QObject *service) { gStorageService = service; }
+void CDlgSaveMsg::SetStorageService(QObject *service) { storageService = service; }
 
 void CDlgSaveMsg::ResetState()
 {

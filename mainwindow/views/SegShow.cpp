@@ -1,4 +1,5 @@
 #include "mainwindow/views/SegShow.h"
+#include "mainwindow/views/ViewsLog.h"
 
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
@@ -502,8 +503,7 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
         }
         m_preSegImgPixNodeIndexMax = r;
         if (incremental && (m_updataSegView || m_isUpdataSegView) && r < m_CurLastIndex && r < first->SampleTotal - 1) {
-            if (gCtrlInfo.m_bDebug)
-                qDebug().noquote() << QStringLiteral("CSegShow::DrawImage() interrupted %1 %2 %3 %4 %5 %6-------------")
+            VIEWS_TRACE() << QStringLiteral("CSegShow::DrawImage() interrupted %1 %2 %3 %4 %5 %6-------------")
                                           .arg(m_isUpdataSegView).arg(m_updataSegView).arg(m_CurFirstIndex)
                                           .arg(m_CurLastIndex).arg(m_CurNodeIndex).arg(m_preSegImgPixNodeIndexMax);
             return false;

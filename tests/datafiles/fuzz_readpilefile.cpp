@@ -31,33 +31,33 @@ struct Host : CDataFileHost {
     void ResetAfterSave() override {}
 };
 
-QCoreApplication *gApp = nullptr;
-QTemporaryDir *gDir = nullptr;
-CCtrlInfo *gTemplate = nullptr;
+QCoreApplication *fuzzApp = nullptr;
+QTemporaryDir *fuzzDir = nullptr;
+CCtrlInfo *fuzzTemplate = nullptr;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
-    gApp = new QCoreApplication(*argc, *argv);
+    fuzzApp = new QCoreApplication(*argc, *argv);
     // Memory-backed when the system has it: every input goes through a file.
-    gDir = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+    fuzzDir = QFileInfo(QStringLiteral("/dev/shm")).isWritable()
                ? new QTemporaryDir(QStringLiteral("/dev/shm/fuzz_readpilefile-XXXXXX"))
                : new QTemporaryDir;
-    std::atexit([] { delete gDir; });
-    gTemplate = new CCtrlInfo;
+    std::atexit([] { delete fuzzDir; });
+    fuzzTemplate = new CCtrlInfo;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QString path = gDir->filePath("f.LMO");
+    const QString path = fuzzDir->filePath("f.LMO");
     {
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 0;
         f.write(reinterpret_cast<const char *>(data), qint64(size));
     }
-    CCtrlInfo info = *gTemplate;
+    CCtrlInfo info = *fuzzTemplate;
     Host host;
     // Odd sizes read without a host (the run lists then stay as they are, or are made).
     if (size % 2)

@@ -31,14 +31,14 @@
 #include <memory>
 
 namespace {
-QStringList gWarnings;
-QtMessageHandler gPrevHandler = nullptr;
+QStringList capturedWarnings;
+QtMessageHandler previousHandler = nullptr;
 void collect(QtMsgType type, const QMessageLogContext &ctx, const QString &msg)
 {
     if (type == QtWarningMsg)
-        gWarnings << msg;
-    if (gPrevHandler)
-        gPrevHandler(type, ctx, msg);
+        capturedWarnings << msg;
+    if (previousHandler)
+        previousHandler(type, ctx, msg);
 }
 } // namespace
 
@@ -68,10 +68,10 @@ private slots:
         m_commands.reset(new RecordingCommands);
         gStyle = qEnvironmentVariableIntValue("PILE_TEST_THEME");
         gUseDesktopRect = 1;   // as start-up sets it
-        gWarnings.clear();
-        gPrevHandler = qInstallMessageHandler(collect);
+        capturedWarnings.clear();
+        previousHandler = qInstallMessageHandler(collect);
         m_window.reset(new CDlgMain(nullptr));
-        qInstallMessageHandler(gPrevHandler);
+        qInstallMessageHandler(previousHandler);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
     }
@@ -97,7 +97,7 @@ private slots:
 
     void connectSlotsByNameWarnsAboutNothing()
     {
-        for (const QString &w : gWarnings)
+        for (const QString &w : capturedWarnings)
             QVERIFY2(!w.contains("connectSlotsByName"), qPrintable(w));
     }
 
