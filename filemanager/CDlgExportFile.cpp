@@ -2,7 +2,7 @@
 
 #include "core/CtrlInfo.h"
 #include "datafiles/DataPaths.h"
-#include "settings/OverlaySkeleton.h"
+#include "ui_common/OverlaySkeleton.h"
 #include "ui_common/CDlgMsgQuestion.h"
 #include "ui_common/DialogFrame.h"
 #include "ui_common/DialogRunner.h"

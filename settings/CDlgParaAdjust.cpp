@@ -2,7 +2,7 @@
 
 #include "acquisition/SampleProtocol.h"
 #include "core/CtrlInfo.h"
-#include "settings/OverlaySkeleton.h"
+#include "ui_common/OverlaySkeleton.h"
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/CDlgNumKey.h"
 #include "ui_common/DialogFrame.h"

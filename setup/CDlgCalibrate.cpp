@@ -1,7 +1,7 @@
 #include "setup/CDlgCalibrate.h"
 
 #include "core/CtrlInfo.h"
-#include "settings/OverlaySkeleton.h"
+#include "ui_common/OverlaySkeleton.h"
 #include "ui_common/CDlgNumKey.h"
 #include "ui_common/DialogFrame.h"
 #include "ui_common/DialogRunner.h"
