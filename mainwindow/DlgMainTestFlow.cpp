@@ -4,6 +4,7 @@
 #include "mainwindow/MainWindowLog.h"
 
 #include "acquisition/AppModel.h"
+#include "acquisition/engine/AcqControl.h"
 #include "acquisition/RunState.h"
 #include "acquisition/SampleProtocol.h"
 #include "acquisition/engine/AcqStep.h"
@@ -13,7 +14,6 @@
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
 #include "datafiles/ui/DlgSaveMsg.h"
-#include "mainwindow/DlgMainAcqControl.h"
 #include "mainwindow/DlgMainRules.h"
 #include "mainwindow/views/SegShow.h"
 #include "mainwindow/views/WaveShow.h"
@@ -32,53 +32,6 @@
 #include <QPushButton>
 
 using namespace MainRules;
-
-// ---- the acquisition thread behind the seam ----
-
-void CQueryThreadControl::StartQuery()
-{
-    if (m_thread)
-        m_thread->StartQuery();
-}
-void CQueryThreadControl::PauseSample()
-{
-    if (m_thread)
-        m_thread->PauseSample();
-}
-void CQueryThreadControl::Resume()
-{
-    if (m_thread)
-        m_thread->Resume();
-}
-void CQueryThreadControl::StopSample(bool stop)
-{
-    if (m_thread)
-        m_thread->StopSample(stop);
-}
-bool CQueryThreadControl::IsRunning() const { return m_thread && m_thread->IsRunning(); }
-void CQueryThreadControl::RequestRestart() { gSendClear = true; }
-void CQueryThreadControl::SetFirstPassFlags()
-{
-    gForceHeightZero = true;
-    gForceHeightStep = true;
-}
-void CQueryThreadControl::ClearSampleStoring() { gAutoFill = false; }
-void CQueryThreadControl::ResetRunVariables()
-{
-    gSendClear = true;
-    gForceHeightZero = true;
-    gForceHeightStep = true;
-    gAutoFill = true;
-    gFinishSignalled = false;
-    gRunFinished = false;
-    gStoredSteps = 0;
-    gStepCount = 0;
-}
-void CQueryThreadControl::ClearNodeCounter()
-{
-    gStoredSteps = 0;
-    gStepCount = 0;
-}
 
 bool CDlgMain::s_bUploadMsg = false;
 
@@ -481,7 +434,7 @@ void CDlgMain::on_BtnNew_clicked()
 bool CDlgMain::RunSavePrompt(bool returnAllowed)
 {
     CDlgSaveMsg dlg(this, this);
-    dlg.m_pQueryThread = m_pQueryThread;
+    dlg.m_pQueryThread = Acq();
     dlg.m_bReturnAllowed = returnAllowed;
     dlg.ResetState();
     DialogRunner::exec(&dlg);

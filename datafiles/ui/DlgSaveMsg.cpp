@@ -3,8 +3,7 @@
 
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
-#include "acquisition/engine/LoopFlags.h"
-#include "acquisition/engine/QueryThread.h"
+#include "acquisition/engine/AcqControl.h"
 #include "core/CommomUtils.h"
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
@@ -55,8 +54,11 @@ CDlgSaveMsg::CDlgSaveMsg(QWidget *parent, CDataFileHost *host)
     ui->BtnSave->setFont(gCtrlInfo.m_font[2]);
     ui->BtnNoSave->setFont(gCtrlInfo.m_font[2]);
     ui->BtnReturn->setFont(gCtrlInfo.m_font[2]);
-    gLeakHandled = true;
+    // No thread is set yet: the word alone.
+    CAcqControl::WordsOnly().MarkLeakHandled();
 }
+
+CAcqControl &CDlgSaveMsg::Words() { return m_pQueryThread ? *m_pQueryThread : CAcqControl::WordsOnly(); }
 
 CDlgSaveMsg::~CDlgSaveMsg() { delete ui; }
 
@@ -116,7 +118,7 @@ void CDlgSaveMsg::WaitProcessing(int ms)
 
 void CDlgSaveMsg::on_BtnSave_clicked()
 {
-    gLeakHandled = true;
+    Words().MarkLeakHandled();
 
     // A run in which the first section in use holds no step offers to quit instead.
     for (int s = 0; s < 5; ++s) {
@@ -131,7 +133,7 @@ void CDlgSaveMsg::on_BtnSave_clicked()
         break;
     }
 
-    gAutoFill = false;
+    Words().SetSampleStoring(false);
     if (m_bSaving)
         return;
     m_bSaving = true;
@@ -199,15 +201,15 @@ void CDlgSaveMsg::on_BtnSave_clicked()
     // The screen goes back to ready the same way after a save as after a no-save.
     if (m_host)
         m_host->ResetAfterSave();
-    gProgressValue = 0;
-    Post(EVT_PROGRESS);
+    Words().ClearProgress();
+    Post(CAcqControl::ProgressEvent);
     accept();
 }
 
 void CDlgSaveMsg::on_BtnNoSave_clicked()
 {
     CAppModel::Instance()->CloseWinchLog();
-    gLeakHandled = true;
+    Words().MarkLeakHandled();
     if (!ask(tr("是否确认不保存?选择确定将会结束实验！")))
         return;
     ui->BtnSave->setEnabled(false);
@@ -221,7 +223,7 @@ void CDlgSaveMsg::on_BtnNoSave_clicked()
 void CDlgSaveMsg::FinishSave()
 {
     DF_TRACE() << "CDlgSaveMsg::on_BtnSave_clicked()（hide(01)）!";
-    gAutoFill = false;
+    Words().SetSampleStoring(false);
     const quint32 state = gRunState.load();
     const quint32 family = RunFamily(state);
     if (family != RUN_AUTO_END && family != RUN_FIXED_END && m_pQueryThread) {
@@ -236,22 +238,21 @@ void CDlgSaveMsg::FinishSave()
     m_written.clear();
     if (m_host)
         m_host->ResetAfterSave();
-    gProgressValue = 0;
-    Post(EVT_PROGRESS);
+    Words().ClearProgress();
+    Post(CAcqControl::ProgressEvent);
     reject();
 }
 
 void CDlgSaveMsg::on_BtnReturn_clicked()
 {
-    gLeakHandled = true;
+    Words().MarkLeakHandled();
     const quint32 state = gRunState.load();
     if (gCtrlInfo.m_bAutoRecord && state == RUN_AUTO_END)
         gRunState = RUN_AUTO;
     else if (!gCtrlInfo.m_bAutoRecord && state == RUN_FIXED_END)
         gRunState = RUN_FIXED;
-    gAutoFill = true;
-    gForceHeightZero = false;
-    gForceHeightStep = false;
+    Words().SetSampleStoring(true);
+    Words().ClearForcedHeights();
     if (m_pQueryThread)
         m_pQueryThread->Resume();
     m_bReturned = true;

@@ -3,7 +3,7 @@
 // run after a confirmation) or Return (go back to the running test). While a save runs it shows the
 // progress that the data-file writer reports.
 //
-// Use (main window): CDlgSaveMsg dlg(this); dlg.m_pQueryThread = thread; dlg.m_bReturnAllowed = ...;
+// Use (main window): CDlgSaveMsg dlg(this); dlg.m_pQueryThread = control of the thread; dlg.m_bReturnAllowed = ...;
 // dlg.ResetState(); DialogRunner::exec(&dlg); then read dlg.m_bReturned.
 // The parent (or the host given) receives the host calls and the posted events 1005 and 1007.
 //
@@ -17,7 +17,7 @@
 namespace Ui {
 class CDlgSaveMsg;
 }
-class QueryThread;
+class CAcqControl;
 
 class CDlgSaveMsg : public QDialog, public CPileFileProgress
 {
@@ -40,7 +40,8 @@ public:
     // Files written by this prompt (the LMOT copy, the main file), for No save.
     QStringList WrittenFiles() const { return m_written; }
 
-    QueryThread *m_pQueryThread = nullptr;
+    // The acquisition thread, through its control seam (not owned).
+    CAcqControl *m_pQueryThread = nullptr;
     bool m_bReturnAllowed = false;
     bool m_bSaving = false;
     bool m_bReturned = false;
@@ -63,6 +64,8 @@ private:
     void ShowProgress();
     void Post(int type);
     void WaitProcessing(int ms);
+    // The control the loop's words go through: the thread's, or the words alone without one.
+    CAcqControl &Words();
 
     Ui::CDlgSaveMsg *ui;
     CDataFileHost *m_host;

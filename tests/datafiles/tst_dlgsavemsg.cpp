@@ -4,6 +4,7 @@
 
 #include "acquisition/RunState.h"
 #include "acquisition/engine/LoopFlags.h"
+#include "acquisition/engine/AcqControl.h"
 #include "acquisition/engine/QueryThread.h"
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
@@ -12,6 +13,7 @@
 #include "datafiles/ui/DlgSaveMsg.h"
 #include "ui_common/DialogRunner.h"
 
+#include <memory>
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
@@ -84,6 +86,7 @@ class TstDlgSaveMsg : public QObject
     QTemporaryDir m_dir;
     RecordingCommands *m_commands = nullptr;
     QueryThread *m_thread = nullptr;
+    std::unique_ptr<CQueryThreadControl> m_control;
     Host *m_host = nullptr;
     CDlgSaveMsg *m_dlg = nullptr;
 
@@ -95,7 +98,7 @@ class TstDlgSaveMsg : public QObject
     {
         delete m_dlg;
         m_dlg = new CDlgSaveMsg(m_host);
-        m_dlg->m_pQueryThread = m_thread;
+        m_dlg->m_pQueryThread = m_control.get();
         m_dlg->m_bReturnAllowed = returnAllowed;
         m_dlg->ResetState();
         m_dlg->show();
@@ -127,6 +130,7 @@ private slots:
         RunFixture::makeRun(gCtrlInfo, {true, true}, 4, 32);
         gRunState = RUN_AUTO_END;
         m_thread = new QueryThread;
+        m_control = std::make_unique<CQueryThreadControl>(m_thread);
         m_host = new Host;
         newPrompt(false);
     }
@@ -136,6 +140,7 @@ private slots:
         delete m_dlg;
         m_dlg = nullptr;
         delete m_host;
+        m_control.reset();
         delete m_thread;
         delete m_commands;
         RunFixture::clearLists();

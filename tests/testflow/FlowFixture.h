@@ -3,7 +3,7 @@
 // answers to the dialogs the window opens, and the set-up every window test needs (program folder in
 // a temporary directory, platform commands recorded, peers on loopback fakes).
 #include "datafiles/ui/DlgSaveMsg.h"
-#include "mainwindow/DlgMainAcqControl.h"
+#include "acquisition/engine/AcqControl.h"
 #include "settings/CDlgReSample.h"
 #include "ui_common/CDlgSelKey.h"
 #include "ui_common/DialogRunner.h"

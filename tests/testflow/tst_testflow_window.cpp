@@ -221,23 +221,24 @@ void TestFlowWindow::transitions_data()
                                                        << 0xF6000004u << QStringList{"FirstPass"};
     QTest::newRow("new in start state") << 0xF7000000u << "New" << none << true << 0xF7000000u << QStringList{"FirstPass"};
     QTest::newRow("finish, return") << 0xFA000000u << "New" << QStringList{"CDlgSaveMsg=return"} << true << 0xFA000000u
-                                    << QStringList{"FirstPass", "NoStoring", "Pause", "Resume"};
+                                    << QStringList{"FirstPass", "NoStoring", "Pause", "Resume", "Resume"};
     QTest::newRow("finish paused, return") << 0xFA000004u << "New" << QStringList{"CDlgSaveMsg=return"} << true
-                                           << 0xFA000004u << QStringList{"FirstPass", "NoStoring", "Pause", "Pause"};
+                                           << 0xFA000004u << QStringList{"FirstPass", "NoStoring", "Pause", "Resume", "Pause"};
     QTest::newRow("finish, no save") << 0xFC000000u << "New" << QStringList{"CDlgSaveMsg=nosave", "CDlgMsgQuestion=1"}
                                      << true << 0xF0000004u
-                                     << QStringList{"FirstPass", "NoStoring", "Pause", "Resume", "Stop(0)", "Start",
-                                                    "Pause", "ResetRun", "Pause", "ClearNodes"};
+                                     << QStringList{"FirstPass", "NoStoring", "Pause", "Stop(0)", "Resume", "Stop(0)",
+                                                    "Start", "Pause", "ResetRun", "Pause", "ClearNodes"};
     QTest::newRow("finish, save") << 0xFA000004u << "New" << QStringList{"CDlgSaveMsg=save"} << true << 0xF0000004u
-                                  << QStringList{"FirstPass", "NoStoring", "Pause", "Resume", "Stop(0)", "Start",
-                                                 "ResetRun", "Resume", "Stop(0)", "Start", "Pause", "ResetRun",
-                                                 "Pause", "ClearNodes"};
-    // The end of the run
+                                  << QStringList{"FirstPass", "NoStoring", "Pause", "Stop(0)", "Resume", "Stop(0)",
+                                                 "Start", "Pause", "ResetRun", "Resume", "Stop(0)", "Start", "Pause",
+                                                 "ResetRun", "Pause", "ClearNodes"};
+    // The end of the run. The save prompt drives the thread through the same control, so its calls are
+    // in the lists too (Stop(0) before writing, Pause after the restart, Resume on Return).
     QTest::newRow("end, save") << 0xABFF0000u << "End0" << QStringList{"CDlgSaveMsg=save"} << true << 0xF0000004u
-                               << QStringList{"Stop(0)", "Resume", "Stop(0)", "Start", "ResetRun", "Resume",
-                                              "Stop(0)", "Start", "Pause", "ResetRun"};
+                               << QStringList{"Stop(0)", "Stop(0)", "Resume", "Stop(0)", "Start", "Pause",
+                                              "ResetRun", "Resume", "Stop(0)", "Start", "Pause", "ResetRun"};
     QTest::newRow("end, return") << 0xABCD0000u << "End1" << QStringList{"CDlgSaveMsg=return"} << true << 0xFA000000u
-                                 << QStringList{"Stop(0)"};
+                                 << QStringList{"Stop(0)", "Resume"};
     QTest::newRow("end, no save") << 0xABCD0000u << "End0" << QStringList{"CDlgSaveMsg=nosave", "CDlgMsgQuestion=1"}
                                   << true << 0xF0000004u
                                   << QStringList{"Stop(0)", "Resume", "Stop(0)", "Start", "Pause", "ResetRun"};

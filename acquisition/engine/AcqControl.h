@@ -1,13 +1,17 @@
 #pragma once
-// What the test flow of the main window does to the acquisition thread and its loop flags, behind
-// one small interface so that a test can record the calls in order. The window uses the wrapper of
-// its own QueryThread unless a test installs another control.
+// What the screens do to the acquisition thread and the words its loop shares with them, behind one
+// small interface: the main window's test flow and the save prompt both drive the thread through it,
+// so a test can install a recording control and see every call in order. `CQueryThreadControl` is
+// the control of the real thread.
 class QueryThread;
 
 class CAcqControl
 {
 public:
     virtual ~CAcqControl() = default;
+
+    // The window's progress event (the receiver reads the progress word).
+    static constexpr int ProgressEvent = 1005;
 
     // ---- the thread ----
     virtual void StartQuery() = 0;
@@ -28,6 +32,19 @@ public:
     virtual void ResetRunVariables() = 0;
     // Steps stored in the run.
     virtual void ClearNodeCounter() = 0;
+
+    // ---- words the save prompt sets; they always reach the loop's words, a test may also record ----
+    // The automatic mode may (again) fill a passed step.
+    virtual void SetSampleStoring(bool on);
+    // Back to a running test: neither first-pass height is forced any more.
+    virtual void ClearForcedHeights();
+    // The operator has taken up the missed step.
+    virtual void MarkLeakHandled();
+    // The unit's progress word back to 0 (before the progress event is posted).
+    virtual void ClearProgress();
+
+    // A control of no thread: only the shared words (the save prompt without a thread).
+    static CAcqControl &WordsOnly();
 };
 
 // The control of the real acquisition thread and the loop's shared words.
