@@ -2,7 +2,6 @@
 
 #include "acquisition/AcqLog.h"
 #include "core/PlatformCommands.h"
-#include "core/Workers.h"
 
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -28,19 +27,15 @@ qint32 getI32(const QByteArray &b, int offset)
 } // namespace
 
 CWinchCtrl::CWinchCtrl()
-    : QThread(nullptr), m_SendBuf(2052, '\0'), m_StateFrame(kStateFrameLen, '\0'),
-      m_CmdFrame(DefaultCmdFrame())
+    : CLoopThread(kSendPeriodMs, kLinkCheckMs, nullptr), m_SendBuf(2052, '\0'),
+      m_StateFrame(kStateFrameLen, '\0'), m_CmdFrame(DefaultCmdFrame())
 {
     setObjectName(QStringLiteral("WinchLink"));
-    m_tmCheck.start();
-    // The worker pattern of the program: the object lives in the thread it runs.
-    moveToThread(this);
-    Workers::Register(this, [this] { StopThread(); });
 }
 
 CWinchCtrl::~CWinchCtrl()
 {
-    Workers::Unregister(this);
+    // The loop calls into this object: it ends before the object goes.
     StopAndWait(3000);
 }
 
@@ -64,35 +59,6 @@ void CWinchCtrl::SetPeer(int noSend, const QString &host, int port)
     m_bNoSend = noSend;
     m_strHost = host;
     m_nPort = port;
-}
-
-void CWinchCtrl::StartThread()
-{
-    const int state = m_iState;
-    if (state == 1) {
-        // A stop still being carried out: let the old loop end before starting again.
-        if (isRunning())
-            wait(3000);
-        m_bHold = false;
-        m_bStop = false;
-        start(QThread::InheritPriority);
-    } else if (state == 2) {
-        m_bHold = false;
-    }
-}
-
-void CWinchCtrl::StopThread()
-{
-    m_bHold = false;
-    m_bStop = true;
-}
-
-bool CWinchCtrl::StopAndWait(int timeoutMs)
-{
-    StopThread();
-    if (!isRunning())
-        return true;
-    return wait(timeoutMs);
 }
 
 QByteArray CWinchCtrl::CmdFrame() const
@@ -122,28 +88,10 @@ QByteArray CWinchCtrl::StateFrame() const
     return m_StateFrame;
 }
 
-void CWinchCtrl::run()
+void CWinchCtrl::Step() { SendCmdFrame(); }
+
+void CWinchCtrl::LoopEnded()
 {
-    for (;;) {
-        if (m_bStop) {
-            m_iState = 1;
-            break;
-        }
-        while (m_bHold && !m_bStop) {
-            QThread::msleep(100);
-            m_iState = 2;
-        }
-        m_iState = 0;
-        if (m_bStop)
-            continue;
-        SendCmdFrame();
-        QThread::msleep(kSendPeriodMs);
-        if (m_tmCheck.elapsed() > kLinkCheckMs) {
-            m_tmCheck.restart();
-            CheckLink();
-        }
-    }
-    // The socket belongs to this thread: it goes with the loop. The next start makes a new one.
     if (tcpSocket) {
         tcpSocket->disconnect(this);
         tcpSocket->abort();

@@ -1,18 +1,19 @@
 #pragma once
 // The link to the winch controller: a 32-byte command frame every 50 ms, 39-byte state frames back,
 // a link check after 5 s without a byte (then the winch's Wi-Fi is re-joined and the socket
-// reconnected). The object lives in its own thread; run() has no event loop.
+// reconnected). The loop is the workers' shared one: the object lives in its own thread, run() has
+// no event loop, a step sends the command frame and the periodic check is the link check.
+#include "core/LoopThread.h"
+
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
-#include <QThread>
 
 #include <atomic>
 
 class QTcpSocket;
 
-class CWinchCtrl : public QThread
+class CWinchCtrl : public CLoopThread
 {
     Q_OBJECT
 public:
@@ -27,11 +28,9 @@ public:
     // Before the thread starts.
     void SetPeer(int noSend, const QString &host, int port);
     // Stopped: starts the thread; held: releases it; running: nothing.
-    void StartThread();
-    // run() ends at its next check.
-    void StopThread();
-    // StopThread, then waits up to timeoutMs for run() to end.
-    bool StopAndWait(int timeoutMs);
+    void StartThread() { Start(); }
+    // The loop ends at its next check (StopAndWait also waits for it).
+    void StopThread() { Stop(); }
 
     // ---- frames, exchanged whole under one lock ----
     QByteArray CmdFrame() const;
@@ -40,7 +39,6 @@ public:
     QByteArray StateFrame() const;               // the last valid state frame (zero until one came)
 
     bool IsConnected() const { return m_bConnected; }
-    int State() const { return m_iState; }
 
     // Takes in one read of the link: counts it for the link check and stores its state frame.
     // readyReadSlot hands every read here; tests feed reads directly.
@@ -56,21 +54,20 @@ signals:
     void ConnectStateChanged();
 
 protected:
-    void run() override;
+    void Step() override;
+    void CheckLink() override;
+    // The socket belongs to the loop's thread: it goes with the loop; the next start makes a new one.
+    void LoopEnded() override;
 
 public slots:
     void readyReadSlot();
 
 private:
     bool SendCmdFrame();
-    void CheckLink();
     void ReLink();
     void ReLinkWifi();
     void SetConnectState(bool connected);
 
-    std::atomic<bool> m_bHold{false};
-    std::atomic<bool> m_bStop{true};
-    std::atomic<int> m_iState{1};
     QTcpSocket *tcpSocket = nullptr;
     bool m_bRelink = true;
     std::atomic<bool> m_bConnected{false};
@@ -78,7 +75,6 @@ private:
     int m_bNoSend = 0;
     QString m_strHost = QStringLiteral("192.168.0.25");
     int m_nPort = 9125;
-    QElapsedTimer m_tmCheck;
     QByteArray m_SendBuf;
     mutable QMutex m_frameLock;
     QByteArray m_StateFrame;

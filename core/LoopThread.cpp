@@ -75,5 +75,6 @@ void CLoopThread::run()
             sinceCheck.restart();
         }
     }
+    LoopEnded();
     m_iState = StateStopped;
 }

@@ -35,6 +35,8 @@ protected:
     virtual void Step() {}
     // The periodic check, on the worker thread.
     virtual void CheckLink() {}
+    // After the last step, on the worker thread: what the loop owned in its thread goes here.
+    virtual void LoopEnded() {}
     void run() override;
 
 private:
