@@ -1,9 +1,7 @@
 #include "fakes/FakeAcquisitionUnit.h"
 
 #include <QDeadlineTimer>
-#include <QHostAddress>
 #include <QMutexLocker>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -75,10 +73,6 @@ FakeAcquisitionUnit::~FakeAcquisitionUnit() { stopThread(); }
 
 void FakeAcquisitionUnit::shutdownInFake()
 {
-    delete m_cmdConn;
-    m_cmdConn = nullptr;
-    delete m_progConn;
-    m_progConn = nullptr;
     delete m_cmdServer;
     m_cmdServer = nullptr;
     delete m_progServer;
@@ -89,30 +83,23 @@ bool FakeAcquisitionUnit::listen(quint16 commandPort, quint16 programPort)
 {
     bool ok = false;
     runInFake([&] {
-        m_cmdServer = new QTcpServer(this);
-        m_progServer = new QTcpServer(this);
-        connect(m_cmdServer, &QTcpServer::newConnection, this, &FakeAcquisitionUnit::onCommandConnection);
-        connect(m_progServer, &QTcpServer::newConnection, this, &FakeAcquisitionUnit::onProgramConnection);
-        ok = m_cmdServer->listen(QHostAddress::LocalHost, commandPort)
-            && m_progServer->listen(QHostAddress::LocalHost, programPort);
-        QMutexLocker l(&m_lock);
-        m_cmdPort = m_cmdServer->serverPort();
-        m_progPort = m_progServer->serverPort();
+        m_cmdServer = new OneClientServer(this);
+        m_progServer = new OneClientServer(this);
+        connect(m_cmdServer, &OneClientServer::clientChanged, this, [this] { m_cmdBuffer.clear(); });
+        connect(m_cmdServer, &OneClientServer::bytes, this, &FakeAcquisitionUnit::onCommandBytes);
+        connect(m_progServer, &OneClientServer::clientChanged, this, [this] {
+            m_progBuffer.clear();
+            m_progStarted = false;
+        });
+        connect(m_progServer, &OneClientServer::bytes, this, &FakeAcquisitionUnit::onProgramBytes);
+        ok = m_cmdServer->listen(commandPort) && m_progServer->listen(programPort);
     });
     return ok;
 }
 
-quint16 FakeAcquisitionUnit::commandPort() const
-{
-    QMutexLocker l(&m_lock);
-    return m_cmdPort;
-}
+quint16 FakeAcquisitionUnit::commandPort() const { return m_cmdServer ? m_cmdServer->port() : 0; }
 
-quint16 FakeAcquisitionUnit::programPort() const
-{
-    QMutexLocker l(&m_lock);
-    return m_progPort;
-}
+quint16 FakeAcquisitionUnit::programPort() const { return m_progServer ? m_progServer->port() : 0; }
 
 // ---- scripting ----
 
@@ -188,18 +175,16 @@ void FakeAcquisitionUnit::setProgramVerdict(ProgramVerdict verdict)
 void FakeAcquisitionUnit::sendUnasked(const QByteArray &bytes)
 {
     runInFake([&] {
-        if (m_cmdConn) {
-            m_cmdConn->write(bytes);
-            m_cmdConn->flush();
-        }
+        if (m_cmdServer)
+            m_cmdServer->write(bytes);
     });
 }
 
 void FakeAcquisitionUnit::disconnectClient()
 {
     runInFake([&] {
-        if (m_cmdConn)
-            m_cmdConn->disconnectFromHost();
+        if (m_cmdServer)
+            m_cmdServer->disconnectClient();
     });
 }
 
@@ -240,11 +225,7 @@ QByteArray FakeAcquisitionUnit::receivedProgram() const
     return m_program;
 }
 
-int FakeAcquisitionUnit::connectionCount() const
-{
-    QMutexLocker l(&m_lock);
-    return m_connections;
-}
+int FakeAcquisitionUnit::connectionCount() const { return m_cmdServer ? m_cmdServer->connections() : 0; }
 
 void FakeAcquisitionUnit::clearLog()
 {
@@ -453,7 +434,7 @@ void FakeAcquisitionUnit::handleRequest(const QByteArray &req)
 
 void FakeAcquisitionUnit::deliver(const QByteArray &answer, const Rule &rule)
 {
-    QTcpSocket *conn = m_cmdConn;
+    QTcpSocket *conn = m_cmdServer->client();
     if (!conn)
         return;
     switch (rule.fault) {
@@ -486,35 +467,12 @@ void FakeAcquisitionUnit::deliver(const QByteArray &answer, const Rule &rule)
     }
 }
 
-void FakeAcquisitionUnit::onCommandConnection()
-{
-    while (QTcpSocket *s = m_cmdServer->nextPendingConnection()) {
-        // The unit serves one client: the newest one.
-        if (m_cmdConn) {
-            m_cmdConn->disconnect(this);
-            m_cmdConn->abort();
-            m_cmdConn->deleteLater();
-        }
-        m_cmdConn = s;
-        m_cmdBuffer.clear();
-        {
-            QMutexLocker l(&m_lock);
-            ++m_connections;
-        }
-        connect(s, &QTcpSocket::readyRead, this, &FakeAcquisitionUnit::onCommandBytes);
-        connect(s, &QTcpSocket::disconnected, this, [this, s] {
-            if (m_cmdConn == s)
-                m_cmdConn = nullptr;
-            s->deleteLater();
-        });
-    }
-}
-
 void FakeAcquisitionUnit::onCommandBytes()
 {
-    if (!m_cmdConn)
+    QTcpSocket *conn = m_cmdServer->client();
+    if (!conn)
         return;
-    m_cmdBuffer += m_cmdConn->readAll();
+    m_cmdBuffer += conn->readAll();
     for (;;) {
         // Resynchronise on the magic.
         const int at = int(m_cmdBuffer.indexOf("VOK"));
@@ -540,36 +498,16 @@ void FakeAcquisitionUnit::onCommandBytes()
 
 // ---- program port ----
 
-void FakeAcquisitionUnit::onProgramConnection()
-{
-    while (QTcpSocket *s = m_progServer->nextPendingConnection()) {
-        if (m_progConn) {
-            m_progConn->disconnect(this);
-            m_progConn->abort();
-            m_progConn->deleteLater();
-        }
-        m_progConn = s;
-        m_progBuffer.clear();
-        m_progStarted = false;
-        connect(s, &QTcpSocket::readyRead, this, &FakeAcquisitionUnit::onProgramBytes);
-        connect(s, &QTcpSocket::disconnected, this, [this, s] {
-            if (m_progConn == s)
-                m_progConn = nullptr;
-            s->deleteLater();
-        });
-    }
-}
-
 void FakeAcquisitionUnit::onProgramBytes()
 {
-    if (!m_progConn)
+    if (!m_progServer->client())
         return;
     ProgramVerdict verdict;
     {
         QMutexLocker l(&m_lock);
         verdict = m_verdict;
     }
-    m_progBuffer += m_progConn->readAll();
+    m_progBuffer += m_progServer->client()->readAll();
     if (!m_progStarted) {
         if (m_progBuffer.size() < 4)
             return;
@@ -581,7 +519,7 @@ void FakeAcquisitionUnit::onProgramBytes()
         m_progStarted = true;
         if (verdict == ProgramVerdict::Silent)
             return;
-        m_progConn->write(verdict == ProgramVerdict::RefuseStart ? "VOKS0" : "VOKS1");
+        m_progServer->write(verdict == ProgramVerdict::RefuseStart ? "VOKS0" : "VOKS1");
         return;
     }
     if (m_progBuffer.endsWith("VOKE")) {
@@ -594,6 +532,6 @@ void FakeAcquisitionUnit::onProgramBytes()
         m_progStarted = false;
         if (verdict == ProgramVerdict::Silent)
             return;
-        m_progConn->write(verdict == ProgramVerdict::Accept ? "VOKE1" : "VOKE0");
+        m_progServer->write(verdict == ProgramVerdict::Accept ? "VOKE1" : "VOKE0");
     }
 }

@@ -5,6 +5,7 @@
 // With an InstrumentWorld attached, heights and waves come from the simulated probe and hole.
 #include "fakes/FakePeer.h"
 #include "fakes/InstrumentWorld.h"
+#include "fakes/OneClientServer.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -12,7 +13,6 @@
 #include <QMutex>
 #include <QWaitCondition>
 
-class QTcpServer;
 class QTcpSocket;
 
 enum class UnitFault {
@@ -84,9 +84,6 @@ public:
     // Wave data without a world: sample i of block p is (p * 512 + i) & 0x0FFF.
     static qint16 patternSample(int block, int index);
 
-private slots:
-    void onCommandConnection();
-    void onProgramConnection();
 
 private:
     struct Rule {
@@ -106,10 +103,8 @@ private:
     bool takeRule(char letter, Rule &rule);
 
     InstrumentWorld *m_world;
-    QTcpServer *m_cmdServer = nullptr;
-    QTcpServer *m_progServer = nullptr;
-    QTcpSocket *m_cmdConn = nullptr;
-    QTcpSocket *m_progConn = nullptr;
+    OneClientServer *m_cmdServer = nullptr;
+    OneClientServer *m_progServer = nullptr;
     QByteArray m_cmdBuffer;
     QByteArray m_progBuffer;
     bool m_progStarted = false;
@@ -129,7 +124,5 @@ private:
     static constexpr int kLogLimit = 10000;
     QByteArray m_lastParam;
     QByteArray m_program;
-    int m_connections = 0;
-    quint16 m_cmdPort = 0, m_progPort = 0;
     quint32 m_rng = 0x12345678u;
 };

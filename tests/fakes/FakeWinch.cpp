@@ -1,8 +1,6 @@
 #include "fakes/FakeWinch.h"
 
-#include <QHostAddress>
 #include <QMutexLocker>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -30,8 +28,6 @@ void FakeWinch::shutdownInFake()
 {
     delete m_period;
     m_period = nullptr;
-    delete m_conn;
-    m_conn = nullptr;
     delete m_server;
     m_server = nullptr;
 }
@@ -40,9 +36,10 @@ bool FakeWinch::listen(quint16 port)
 {
     bool ok = false;
     runInFake([&] {
-        m_server = new QTcpServer(this);
-        connect(m_server, &QTcpServer::newConnection, this, &FakeWinch::onConnection);
-        ok = m_server->listen(QHostAddress::LocalHost, port);
+        m_server = new OneClientServer(this);
+        connect(m_server, &OneClientServer::clientChanged, this, [this] { m_buffer.clear(); });
+        connect(m_server, &OneClientServer::bytes, this, &FakeWinch::onBytes);
+        ok = m_server->listen(port);
         m_clock.start();
         m_lastTick = 0;
         m_period = new QTimer(this);
@@ -53,23 +50,17 @@ bool FakeWinch::listen(quint16 port)
                 period = m_periodMs;
             }
             const qint64 now = m_clock.elapsed();
-            if (period > 0 && m_conn && now - m_lastTick >= period) {
+            if (period > 0 && m_server->client() && now - m_lastTick >= period) {
                 m_lastTick = now;
                 sendState();
             }
         });
         m_period->start(10);
-        QMutexLocker l(&m_lock);
-        m_port = m_server->serverPort();
     });
     return ok;
 }
 
-quint16 FakeWinch::port() const
-{
-    QMutexLocker l(&m_lock);
-    return m_port;
-}
+quint16 FakeWinch::port() const { return m_server ? m_server->port() : 0; }
 
 void FakeWinch::setFault(WinchFault fault, int arg)
 {
@@ -93,8 +84,8 @@ void FakeWinch::setStatePeriod(int periodMs)
 void FakeWinch::disconnectClient()
 {
     runInFake([this] {
-        if (m_conn)
-            m_conn->disconnectFromHost();
+        if (m_server)
+            m_server->disconnectClient();
     });
 }
 
@@ -116,11 +107,7 @@ QList<qint64> FakeWinch::commandTimes() const
     return m_times;
 }
 
-int FakeWinch::connectionCount() const
-{
-    QMutexLocker l(&m_lock);
-    return m_connections;
-}
+int FakeWinch::connectionCount() const { return m_server ? m_server->connections() : 0; }
 
 void FakeWinch::clearLog()
 {
@@ -178,7 +165,8 @@ WinchStateFields FakeWinch::currentFields() const
 
 void FakeWinch::sendState()
 {
-    if (!m_conn)
+    QTcpSocket *conn = m_server->client();
+    if (!conn)
         return;
     WinchFault fault;
     int arg;
@@ -201,7 +189,6 @@ void FakeWinch::sendState()
         frame += frame;
         break;
     case WinchFault::Split: {
-        QTcpSocket *conn = m_conn;
         conn->write(frame.left(20));
         conn->flush();
         const QByteArray rest = frame.mid(20);
@@ -214,38 +201,15 @@ void FakeWinch::sendState()
     default:
         break;
     }
-    m_conn->write(frame);
-    m_conn->flush();
-}
-
-void FakeWinch::onConnection()
-{
-    while (QTcpSocket *s = m_server->nextPendingConnection()) {
-        if (m_conn) {
-            m_conn->disconnect(this);
-            m_conn->abort();
-            m_conn->deleteLater();
-        }
-        m_conn = s;
-        m_buffer.clear();
-        {
-            QMutexLocker l(&m_lock);
-            ++m_connections;
-        }
-        connect(s, &QTcpSocket::readyRead, this, &FakeWinch::onBytes);
-        connect(s, &QTcpSocket::disconnected, this, [this, s] {
-            if (m_conn == s)
-                m_conn = nullptr;
-            s->deleteLater();
-        });
-    }
+    m_server->write(frame);
 }
 
 void FakeWinch::onBytes()
 {
-    if (!m_conn)
+    QTcpSocket *conn = m_server->client();
+    if (!conn)
         return;
-    m_buffer += m_conn->readAll();
+    m_buffer += conn->readAll();
     while (m_buffer.size() >= 32) {
         if (m_buffer.at(0) != 'S' || get32(m_buffer, 1) != 32 || m_buffer.at(31) != 'E') {
             m_buffer.remove(0, 1);   // resynchronise
@@ -271,7 +235,7 @@ void FakeWinch::onBytes()
         if (m_world)
             m_world->setWinchCommand(quint8(cmd.at(9)), get32(cmd, 10), get32(cmd, 14), cmd.at(26) == 1);
         if (disconnectNow) {
-            m_conn->disconnectFromHost();
+            conn->disconnectFromHost();
             return;
         }
         if (period <= 0)

@@ -4,14 +4,13 @@
 // With an InstrumentWorld attached the commands drive the simulated drums.
 #include "fakes/FakePeer.h"
 #include "fakes/InstrumentWorld.h"
+#include "fakes/OneClientServer.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 
-class QTcpServer;
-class QTcpSocket;
 class QTimer;
 
 enum class WinchFault {
@@ -61,9 +60,6 @@ public:
 
     static QByteArray stateFrame(const WinchStateFields &f);
 
-private slots:
-    void onConnection();
-
 private:
     void shutdownInFake() override;
     void onBytes();
@@ -71,8 +67,7 @@ private:
     WinchStateFields currentFields() const;
 
     InstrumentWorld *m_world;
-    QTcpServer *m_server = nullptr;
-    QTcpSocket *m_conn = nullptr;
+    OneClientServer *m_server = nullptr;
     QTimer *m_period = nullptr;
     QByteArray m_buffer;
     QElapsedTimer m_clock;
@@ -86,6 +81,4 @@ private:
     int m_commands = 0;
     QByteArray m_lastCommand;
     QList<qint64> m_times;
-    int m_connections = 0;
-    quint16 m_port = 0;
 };
