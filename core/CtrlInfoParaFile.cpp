@@ -2,6 +2,7 @@
 // Qt 4.0 format (no header, no count, no checksum), and its guard file.
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
+#include "core/FileNames.h"
 #include "core/Globals.h"
 
 #include <QCoreApplication>
@@ -179,6 +180,12 @@ int CCtrlInfo::LoadParaFile()
         readInt(m_iFileFlag);
         readInt(m_iReserveA);
         in >> m_bPrintReport;
+
+        // Names that become folders and files obey the one name rule; a refused one falls back.
+        if (CheckFileName(m_strProjectPath) != NameFault::None)
+            m_strProjectPath = Tr("Korvanta");
+        if (CheckFileName(m_strHoleName) != NameFault::None)
+            m_strHoleName = Tr("1#");
 
         if (!FloatIn(m_fMudSpeed, 0.2f, 10.0f))
             m_fMudSpeed = 1.5f;

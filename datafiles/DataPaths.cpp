@@ -1,21 +1,11 @@
 #include "datafiles/DataPaths.h"
 
+#include "core/FileNames.h"
+
 #include <QDir>
 #include <QFileInfo>
 
-bool DataPaths::isValidName(const QString &name)
-{
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return false;
-    for (const QChar c : name) {
-        const ushort u = c.unicode();
-        if (u == '/' || u == '\\' || u < 0x20 || u == 0x7F)
-            return false;
-        if (c.category() == QChar::Other_Control)
-            return false;
-    }
-    return true;
-}
+bool DataPaths::isValidName(const QString &name) { return CheckFileName(name) == NameFault::None; }
 
 QString DataPaths::projectFolder(const QString &root, const QString &project)
 {
@@ -39,12 +29,31 @@ QString DataPaths::fileInRoot(const QString &root, const QString &fileName)
     return QDir(root).filePath(fileName);
 }
 
+QString DataPaths::resolvedPath(const QString &path)
+{
+    // The deepest part that exists is resolved through its links; the rest is yet to be made.
+    QString head = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    QString tail;
+    for (;;) {
+        const QString real = QFileInfo(head).canonicalFilePath();
+        if (!real.isEmpty())
+            return tail.isEmpty() ? real : QDir::cleanPath(real + QLatin1Char('/') + tail);
+        const int slash = head.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0)
+            return QDir::cleanPath(path);
+        const QString part = head.mid(slash + 1);
+        tail = tail.isEmpty() ? part : part + QLatin1Char('/') + tail;
+        head = slash == 0 ? QStringLiteral("/") : head.left(slash);
+    }
+}
+
 bool DataPaths::isUnderRoot(const QString &root, const QString &path)
 {
     if (root.isEmpty() || path.isEmpty())
         return false;
-    const QString r = QDir::cleanPath(QDir(root).absolutePath());
-    const QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // Resolved paths: a linked project folder inside the root must not lead outside it.
+    const QString r = resolvedPath(root);
+    const QString p = resolvedPath(path);
     const QString prefix = r.endsWith(QLatin1Char('/')) ? r : r + QLatin1Char('/');
     return p.startsWith(prefix) && p.size() > prefix.size();
 }

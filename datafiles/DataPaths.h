@@ -5,8 +5,7 @@
 #include <QString>
 
 namespace DataPaths {
-// True when the name is usable as one path component: not empty, no '/', '\\', NUL or control
-// character, not "." or "..".
+// True when the name passes the one name rule of core/FileNames.h.
 bool isValidName(const QString &name);
 
 // root/project, or an empty string when the project name is not a valid component.
@@ -18,7 +17,12 @@ QString dataFilePath(const QString &root, const QString &project, const QString 
 // root/fileName for a file directly in the data root, or empty when the name is not valid.
 QString fileInRoot(const QString &root, const QString &fileName);
 
-// True when the path, once cleaned, lies inside the root folder (not the root itself).
+// The absolute path with every link of its existing part resolved (the part that does not exist yet
+// is appended as it stands).
+QString resolvedPath(const QString &path);
+
+// True when the path, once cleaned and resolved, lies inside the resolved root folder (not the root
+// itself).
 bool isUnderRoot(const QString &root, const QString &path);
 
 // Creates root/project (one level; the root exists already). False when the name is not valid or

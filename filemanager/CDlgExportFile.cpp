@@ -48,9 +48,14 @@ QStringList CDlgExportFile::ListDataFiles(const QString &root)
     QStringList paths;
     const QDir dir(root);
     for (const QString &project : dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+        // A linked folder or file that resolves outside the data root is not ours to show or delete.
+        if (!DataPaths::isUnderRoot(root, dir.filePath(project)))
+            continue;
         const QDir pd(dir.filePath(project));
-        for (const QString &f : pd.entryList({QStringLiteral("*.LMO"), QStringLiteral("*.lmo")}, QDir::Files, QDir::Name))
-            paths << pd.filePath(f);
+        for (const QString &f : pd.entryList({QStringLiteral("*.LMO"), QStringLiteral("*.lmo")}, QDir::Files, QDir::Name)) {
+            if (DataPaths::isUnderRoot(root, pd.filePath(f)))
+                paths << pd.filePath(f);
+        }
     }
     return paths;
 }

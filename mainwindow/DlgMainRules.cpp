@@ -1,5 +1,8 @@
 #include "mainwindow/DlgMainRules.h"
 
+#include "core/FileNames.h"
+#include "datafiles/DataPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -176,48 +179,27 @@ QString DlgLeakValue(int sampleDown, int depthRef, float startDepthM, float firs
 
 // ---- new test ----
 
-PileNameFault CheckPileName(const QString &name)
-{
-    if (name.trimmed().isEmpty())
-        return PileNameFault::Empty;
-    if (name.contains(QLatin1String("..")))
-        return PileNameFault::Parent;
-    static const QString forbidden = QStringLiteral(":*?\"<>|");
-    for (const QChar c : name) {
-        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
-            return PileNameFault::Separator;
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
-            return PileNameFault::Control;
-        if (forbidden.contains(c))
-            return PileNameFault::Forbidden;
-    }
-    return PileNameFault::None;
-}
-
 QString PileFilePath(const QString &dataRoot, const QString &projectFolder, const QString &name,
                      const QString &suffix)
 {
-    if (CheckPileName(name) != PileNameFault::None || dataRoot.isEmpty())
-        return QString();
-    // The project folder comes from the settings or a loaded file: it must be one folder of the root.
-    if (projectFolder.isEmpty() || projectFolder.contains(QLatin1Char('/'))
-        || projectFolder.contains(QLatin1Char('\\')) || projectFolder == QLatin1String(".")
-        || projectFolder == QLatin1String(".."))
+    if (dataRoot.isEmpty() || CheckFileName(name) != NameFault::None
+        || CheckFileName(projectFolder) != NameFault::None)
         return QString();
     const QString project = QDir::cleanPath(QDir(dataRoot).filePath(projectFolder));
     const QString path = QDir::cleanPath(QDir(project).filePath(name + suffix));
-    const QString prefix = project + QLatin1Char('/');
-    if (!path.startsWith(prefix) || path.mid(prefix.size()).contains(QLatin1Char('/')))
+    // A project folder that is a link must not lead the file outside the data root.
+    if (!DataPaths::isUnderRoot(dataRoot, path))
         return QString();
     return path;
 }
 
 QString PileNumberOfPath(const QString &path)
 {
-    QString p = path;
-    p.remove(QStringLiteral(".LMO"));
-    p.remove(QStringLiteral(".LMD"));
-    return p.section(QLatin1Char('/'), -1);
+    QString p = path.section(QLatin1Char('/'), -1);
+    // Only the extension goes: the same letters inside the name stay.
+    if (p.endsWith(QLatin1String(".LMO"), Qt::CaseInsensitive) || p.endsWith(QLatin1String(".LMD"), Qt::CaseInsensitive))
+        p.chop(4);
+    return p;
 }
 
 int RunStepCount(float startDepthM, int stepMm)

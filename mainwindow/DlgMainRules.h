@@ -59,15 +59,12 @@ QString DlgLeakValue(int sampleDown, int depthRef, float startDepthM, float firs
                      int x);
 
 // ---- new test ----
-enum class PileNameFault { None, Empty, Separator, Parent, Control, Forbidden };
-// A pile name becomes a file name on the instrument's disk and on FAT USB disks.
-PileNameFault CheckPileName(const QString &name);
-// dataRoot/projectFolder/name + suffix, joined and cleaned; empty when the name is refused or the
-// result does not stay inside the project folder.
+// dataRoot/projectFolder/name + suffix, joined and cleaned; empty when the pile name or the project
+// folder fails the name rule (core/FileNames.h) or the resolved result leaves the data root.
 QString PileFilePath(const QString &dataRoot, const QString &projectFolder, const QString &name,
                      const QString &suffix);
 
-// The pile number of a data-file path: ".LMO" and ".LMD" removed, then the text after the last '/'.
+// The pile number of a data-file path: the text after the last '/' without its ".LMO" or ".LMD".
 QString PileNumberOfPath(const QString &path);
 
 // Settings limits that size a run.

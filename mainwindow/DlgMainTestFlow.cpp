@@ -12,6 +12,7 @@
 #include "acquisition/engine/LoopFlags.h"
 #include "acquisition/engine/QueryThread.h"
 #include "core/CtrlInfo.h"
+#include "core/FileNames.h"
 #include "core/SampleDataList.h"
 #include "datafiles/ui/DlgSaveMsg.h"
 #include "mainwindow/DlgMainRules.h"
@@ -363,9 +364,14 @@ void CDlgMain::on_BtnNew_clicked()
             break;
         pile = kb.GetText();
         // The name becomes a file of the project folder (and of FAT USB disks later).
+        const NameFault fault = CheckFileName(pile);
+        if (fault != NameFault::None) {
+            ShowMessage(FileNameFaultText(fault, tr("桩号")));
+            continue;
+        }
         path = PileFilePath(gCtrlInfo.m_strDataRoot, gCtrlInfo.m_strProjectPath, pile, QStringLiteral(".LMO"));
         if (path.isEmpty()) {
-            ShowMessage(tr("桩号不能为空，也不能含有 / \\ : * ? \" < > | 、“..”或控制字符，请重新输入！"));
+            ShowMessage(tr("工程路径无效，请在设置中修改工程路径！"));
             continue;
         }
         if (QFile::exists(path)) {

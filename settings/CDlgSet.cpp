@@ -1,7 +1,7 @@
 #include "settings/CDlgSet.h"
 
 #include "core/CtrlInfo.h"
-#include "datafiles/DataPaths.h"
+#include "core/FileNames.h"
 #include "ui_common/OverlaySkeleton.h"
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/CDlgNumKey.h"
@@ -108,11 +108,13 @@ QString CDlgSet::FirstFault() const
         return tr("请输入工程名称！");
     if (editGCLJ->text().trimmed().isEmpty())
         return tr("请输入工程路径！");
-    // The project folder becomes a folder of the data root.
-    if (!DataPaths::isValidName(editGCLJ->text()))
-        return tr("工程路径不能包含“/”“\\”或“..”，请重新输入！");
+    // The project folder becomes a folder of the data root, the pile name a file in it.
+    if (const NameFault f = CheckFileName(editGCLJ->text()); f != NameFault::None)
+        return FileNameFaultText(f, tr("工程路径"));
     if (editPileName->text().trimmed().isEmpty())
         return tr("请输入桩号！");
+    if (const NameFault f = CheckFileName(editPileName->text()); f != NameFault::None)
+        return FileNameFaultText(f, tr("桩号"));
     const QString len = editPileLen->text().trimmed();
     if (len.isEmpty())
         return tr("请输入桩长！");

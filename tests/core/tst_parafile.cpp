@@ -387,6 +387,37 @@ private slots:
         QCOMPARE(float(got), float(loaded));
     }
 
+    // Names stored in the file become folders and files: the one name rule holds for them too.
+    void loadedNamesFollowTheNameRule_data()
+    {
+        QTest::addColumn<QString>("project");
+        QTest::addColumn<QString>("hole");
+        QTest::addColumn<QString>("loadedProject");
+        QTest::addColumn<QString>("loadedHole");
+        const QString dflt = QStringLiteral("Korvanta");
+        QTest::newRow("good names stay") << "长江大桥" << "12#" << "长江大桥" << "12#";
+        QTest::newRow("climbing project") << "../etc" << "12#" << dflt << "12#";
+        QTest::newRow("fat character in project") << "A:B" << "12#" << dflt << "12#";
+        QTest::newRow("tab in project") << "A\tB" << "12#" << dflt << "12#";
+        QTest::newRow("hidden hole") << "P" << ".x" << "P" << "1#";
+        QTest::newRow("hole with slash") << "P" << "a/b" << "P" << "1#";
+        QTest::newRow("too long hole") << "P" << QString(300, 'n') << "P" << "1#";
+        QTest::newRow("hole with trailing dot") << "P" << "P7." << "P" << "1#";
+    }
+    void loadedNamesFollowTheNameRule()
+    {
+        QFETCH(QString, project);
+        QFETCH(QString, hole);
+        CCtrlInfo a;
+        a.m_strProjectPath = project;
+        a.m_strHoleName = hole;
+        QVERIFY(a.SaveParaFile());
+        CCtrlInfo b;
+        QCOMPARE(b.LoadParaFile(), 1);
+        QTEST(b.m_strProjectPath, "loadedProject");
+        QTEST(b.m_strHoleName, "loadedHole");
+    }
+
     void loaderForcesItsFields()
     {
         CCtrlInfo a;

@@ -28,6 +28,12 @@ private slots:
         QTest::newRow("newline") << "a\nb" << false;
         QTest::newRow("DEL") << QString("a") + QChar(0x7F) << false;
         QTest::newRow("C1 control") << QString("a") + QChar(0x85) << false;
+        // The same rule as the pile names: hidden, FAT-forbidden and trailing characters are refused.
+        QTest::newRow("hidden") << ".x" << false;
+        QTest::newRow("fat colon") << "a:b" << false;
+        QTest::newRow("tab") << "a\tb" << false;
+        QTest::newRow("trailing dot") << "P." << false;
+        QTest::newRow("too long") << QString(300, 'a') << false;
     }
     void names()
     {
@@ -61,6 +67,29 @@ private slots:
         QFETCH(QString, path);
         QFETCH(bool, under);
         QCOMPARE(DataPaths::isUnderRoot("/r/data", path), under);
+    }
+
+    // Links are followed before comparing: a project folder linked out of the root is outside it,
+    // and a root reached through a link still holds its own files.
+    void underRootResolvesLinks()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString root = dir.filePath("data");
+        QVERIFY(QDir().mkpath(root + "/Proj"));
+        QVERIFY(QDir().mkpath(dir.filePath("outside")));
+        QFile f(dir.filePath("outside/x.LMO"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QVERIFY(QFile::link(dir.filePath("outside"), root + "/Linked"));
+        QVERIFY(QFile::link(dir.filePath("outside/x.LMO"), root + "/Proj/y.LMO"));
+        QVERIFY(QFile::link(root, dir.filePath("rootlink")));
+        QVERIFY(DataPaths::isUnderRoot(root, root + "/Proj/new.LMO"));
+        QVERIFY(!DataPaths::isUnderRoot(root, root + "/Linked/x.LMO"));
+        QVERIFY(!DataPaths::isUnderRoot(root, root + "/Linked/not-yet/z.LMO"));
+        QVERIFY(!DataPaths::isUnderRoot(root, root + "/Proj/y.LMO"));
+        QVERIFY(DataPaths::isUnderRoot(dir.filePath("rootlink"), root + "/Proj/new.LMO"));
+        QVERIFY(DataPaths::isUnderRoot(root, dir.filePath("rootlink") + "/Proj/new.LMO"));
     }
 
     void makesOneLevel()

@@ -29,9 +29,8 @@ private slots:
     void leakInfo();
     void dlgLeakValue_data();
     void dlgLeakValue();
-    void pileNames_data();
-    void pileNames();
     void pileFilePathStaysInProject();
+    void pileFilePathRefusesALinkedProjectFolder();
     void pileNumberOfPath_data();
     void pileNumberOfPath();
     void runStepCount_data();
@@ -236,31 +235,6 @@ void TestFlowRules::dlgLeakValue()
     QTEST(DlgLeakValue(setting, ref, 20.0f, 15.0f, 500, 250), "value");
 }
 
-void TestFlowRules::pileNames_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("fault");
-    QTest::newRow("plain") << "P7" << int(PileNameFault::None);
-    QTest::newRow("chinese") << "桩7#" << int(PileNameFault::None);
-    QTest::newRow("dots inside a word") << "A.1" << int(PileNameFault::None);
-    QTest::newRow("empty") << "" << int(PileNameFault::Empty);
-    QTest::newRow("blank") << "   " << int(PileNameFault::Empty);
-    QTest::newRow("slash") << "a/b" << int(PileNameFault::Separator);
-    QTest::newRow("backslash") << "a\\b" << int(PileNameFault::Separator);
-    QTest::newRow("parent") << ".." << int(PileNameFault::Parent);
-    QTest::newRow("parent inside") << "x..y" << int(PileNameFault::Parent);
-    QTest::newRow("newline") << "a\nb" << int(PileNameFault::Control);
-    QTest::newRow("nul") << QString(QChar(0)) + "a" << int(PileNameFault::Control);
-    for (const char *c : {":", "*", "?", "\"", "<", ">", "|"})
-        QTest::addRow("fat %s", c) << QStringLiteral("P%1").arg(QLatin1String(c)) << int(PileNameFault::Forbidden);
-}
-
-void TestFlowRules::pileNames()
-{
-    QFETCH(QString, name);
-    QTEST(int(CheckPileName(name)), "fault");
-}
-
 void TestFlowRules::pileFilePathStaysInProject()
 {
     const QString root = QStringLiteral("/data/ZEP");
@@ -272,6 +246,28 @@ void TestFlowRules::pileFilePathStaysInProject()
     QVERIFY(PileFilePath(root, "a/b", "P7", ".LMO").isEmpty());
     QVERIFY(PileFilePath(root, "", "P7", ".LMO").isEmpty());
     QVERIFY(PileFilePath(QString(), "Proj", "P7", ".LMO").isEmpty());
+    // The project folder follows the same rule as the pile name.
+    QVERIFY(PileFilePath(root, "A:B", "P7", ".LMO").isEmpty());
+    QVERIFY(PileFilePath(root, "A\tB", "P7", ".LMO").isEmpty());
+    QVERIFY(PileFilePath(root, ".hidden", "P7", ".LMO").isEmpty());
+    QVERIFY(PileFilePath(root, "Proj", ".x", ".LMO").isEmpty());
+}
+
+// A project folder that is a link out of the data root gets no data file.
+void TestFlowRules::pileFilePathRefusesALinkedProjectFolder()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString root = dir.filePath("data");
+    const QString outside = dir.filePath("outside");
+    QVERIFY(QDir().mkpath(root + "/Proj"));
+    QVERIFY(QDir().mkpath(outside));
+    QVERIFY(QFile::link(outside, root + "/Linked"));
+    QVERIFY(QFile::link(root + "/Proj", root + "/Inner"));
+    QCOMPARE(PileFilePath(root, "Proj", "P7", ".LMO"), root + "/Proj/P7.LMO");
+    QVERIFY(PileFilePath(root, "Linked", "P7", ".LMO").isEmpty());
+    // A link that stays inside the root is harmless.
+    QCOMPARE(PileFilePath(root, "Inner", "P7", ".LMO"), root + "/Inner/P7.LMO");
 }
 
 void TestFlowRules::pileNumberOfPath_data()
@@ -281,6 +277,10 @@ void TestFlowRules::pileNumberOfPath_data()
     QTest::newRow("lmo") << "/d/Proj/P7.LMO" << "P7";
     QTest::newRow("lmd") << "/d/Proj/P7.LMD" << "P7";
     QTest::newRow("no folder") << "P9.LMO" << "P9";
+    QTest::newRow("extension letters inside the name") << "/d/Proj/A.LMOB.LMO" << "A.LMOB";
+    QTest::newRow("folder with the extension letters") << "/d/X.LMO/P1.LMO" << "P1";
+    QTest::newRow("lower-case extension") << "/d/Proj/p2.lmo" << "p2";
+    QTest::newRow("no extension") << "/d/Proj/P3" << "P3";
 }
 
 void TestFlowRules::pileNumberOfPath()

@@ -323,10 +323,14 @@ void TestFlowWindow::pileNameAskedAgain_data()
     QTest::addColumn<QString>("first");
     QTest::addColumn<QString>("message");
     QTest::newRow("existing file") << "EXIST" << "文件已存在，请重新输入！";
-    QTest::newRow("parent folder") << "../../escape" << "桩号不能为空";
-    QTest::newRow("separator") << "a/b" << "桩号不能为空";
-    QTest::newRow("fat character") << "P:1" << "桩号不能为空";
-    QTest::newRow("control character") << "P\t1" << "桩号不能为空";
+    QTest::newRow("parent folder") << "../../escape" << "桩号不能含有“/”";
+    QTest::newRow("separator") << "a/b" << "桩号不能含有“/”";
+    QTest::newRow("fat character") << "P:1" << "桩号不能含有 :";
+    QTest::newRow("control character") << "P\t1" << "桩号不能含有控制字符";
+    QTest::newRow("hidden") << "." << "桩号不能以“.”开头";
+    QTest::newRow("hidden with a name") << ".x" << "桩号不能以“.”开头";
+    QTest::newRow("trailing dot") << "P1." << "桩号不能以“.”或空格结尾";
+    QTest::newRow("too long") << QString(251, 'p') << "桩号太长";
 }
 
 void TestFlowWindow::pileNameAskedAgain()

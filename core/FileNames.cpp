@@ -1,0 +1,66 @@
+#include "core/FileNames.h"
+
+#include <QCoreApplication>
+
+NameFault CheckFileName(const QString &name)
+{
+    if (name.trimmed().isEmpty())
+        return NameFault::Empty;
+    static const QString forbidden = QStringLiteral(":*?\"<>|");
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        const QChar c = name.at(i);
+        if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate()) {
+            ++i;
+            continue;
+        }
+        // A lone surrogate half has no UTF-8 form: it cannot become a file name.
+        if (c.isSurrogate() || c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+            return NameFault::Control;
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            return NameFault::Separator;
+        if (forbidden.contains(c))
+            return NameFault::Forbidden;
+    }
+    if (name.startsWith(QLatin1Char('.')))
+        return NameFault::LeadingDot;
+    const QChar last = name.back();
+    if (last == QLatin1Char('.') || last.isSpace())
+        return NameFault::TrailingDotOrBlank;
+    if (name.toUtf8().size() > kMaxNameBytes)
+        return NameFault::TooLong;
+    return NameFault::None;
+}
+
+QString FileNameFaultText(NameFault fault, const QString &what)
+{
+    const char *text = nullptr;
+    switch (fault) {
+    case NameFault::None:
+        return QString();
+    case NameFault::Empty:
+        text = "%1不能为空，请重新输入！";
+        break;
+    case NameFault::Separator:
+        text = "%1不能含有“/”或“\\”，请重新输入！";
+        break;
+    case NameFault::Control:
+        text = "%1不能含有控制字符，请重新输入！";
+        break;
+    case NameFault::Forbidden:
+        text = "%1不能含有 : * ? \" < > | ，请重新输入！";
+        break;
+    case NameFault::LeadingDot:
+        text = "%1不能以“.”开头，请重新输入！";
+        break;
+    case NameFault::TrailingDotOrBlank:
+        text = "%1不能以“.”或空格结尾，请重新输入！";
+        break;
+    case NameFault::TooLong:
+        text = "%1太长（最多%2字节，一个汉字占3字节），请重新输入！";
+        break;
+    }
+    QString t = QCoreApplication::translate("FileNames", text).arg(what);
+    if (fault == NameFault::TooLong)
+        t = t.arg(kMaxNameBytes);
+    return t;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The one rule for names that become files and folders: pile names, project folders, names read
+// back from the parameter file and names the file manager takes. The files also go to FAT USB
+// disks, so the rule is the stricter of the two file systems. Chinese names stay.
+#include <QString>
+
+enum class NameFault {
+    None,
+    Empty,          // empty or only blanks
+    Separator,      // '/' or '\'
+    Control,        // a control character, or text that has no UTF-8 form
+    Forbidden,      // one of : * ? " < > |
+    LeadingDot,     // ".", "..", ".x": hidden, never listed
+    TrailingDotOrBlank,
+    TooLong,        // more bytes than leave room for the longest companion file
+};
+
+// Room left in a 255-byte file name for the longest companion of a pile (".LMOT") and the
+// temporary a save writes beside it (seven more characters).
+constexpr int kMaxNameBytes = 255 - 5 - 7;
+
+// What is wrong with a name that is to become one file or folder name; None when it may be used.
+NameFault CheckFileName(const QString &name);
+// The operator's message for a refused name (empty for None); what names the field ("桩号",
+// "工程路径").
+QString FileNameFaultText(NameFault fault, const QString &what);
