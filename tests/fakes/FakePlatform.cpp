@@ -1,9 +1,8 @@
 #include "fakes/FakePlatform.h"
 
-#include <QHostAddress>
+#include "fakes/OneClientServer.h"
+
 #include <QMutexLocker>
-#include <QPointer>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -16,8 +15,6 @@ FakePlatform::~FakePlatform() { stopThread(); }
 
 void FakePlatform::shutdownInFake()
 {
-    delete m_conn;
-    m_conn = nullptr;
     delete m_server;
     m_server = nullptr;
 }
@@ -26,11 +23,12 @@ bool FakePlatform::listen(quint16 port)
 {
     bool ok = false;
     runInFake([&] {
-        m_server = new QTcpServer(this);
-        connect(m_server, &QTcpServer::newConnection, this, &FakePlatform::onConnection);
-        ok = m_server->listen(QHostAddress::LocalHost, port);
+        m_server = new OneClientServer(this);
+        connect(m_server, &OneClientServer::clientChanged, this, [this] { m_buffer.clear(); });
+        connect(m_server, &OneClientServer::bytes, this, &FakePlatform::onBytes);
+        ok = m_server->listen(port);
         QMutexLocker l(&m_lock);
-        m_port = m_server->serverPort();
+        m_port = m_server->port();
     });
     return ok;
 }
@@ -69,14 +67,14 @@ QList<QByteArray> FakePlatform::frames() const
 int FakePlatform::connectionCount() const
 {
     QMutexLocker l(&m_lock);
-    return m_connections;
+    return (m_server ? m_server->connections() : 0) - m_connectionsCleared;
 }
 
 void FakePlatform::clearLog()
 {
     QMutexLocker l(&m_lock);
     m_frames.clear();
-    m_connections = 0;
+    m_connectionsCleared = m_server ? m_server->connections() : 0;
 }
 
 QByteArray FakePlatform::codeReply(const QByteArray &code)
@@ -113,26 +111,11 @@ int FakePlatform::frameLength(const QByteArray &buf)
     return buf.size() >= int(len) ? int(len) : 0;
 }
 
-void FakePlatform::onConnection()
-{
-    while (QTcpSocket *s = m_server->nextPendingConnection()) {
-        // One client: a new one replaces the old.
-        delete m_conn;
-        m_conn = s;
-        m_buffer.clear();
-        {
-            QMutexLocker l(&m_lock);
-            ++m_connections;
-        }
-        connect(s, &QTcpSocket::readyRead, this, &FakePlatform::onBytes);
-    }
-}
-
 void FakePlatform::onBytes()
 {
-    if (!m_conn)
+    if (!m_server->client())
         return;
-    m_buffer.append(m_conn->readAll());
+    m_buffer.append(m_server->client()->readAll());
     for (;;) {
         const int n = frameLength(m_buffer);
         if (n <= 0)
@@ -140,7 +123,7 @@ void FakePlatform::onBytes()
         const QByteArray frame = m_buffer.left(n);
         m_buffer.remove(0, n);
         answer(frame);
-        if (!m_conn)
+        if (!m_server->client())
             break;
     }
 }
@@ -163,44 +146,39 @@ void FakePlatform::answer(const QByteArray &frame)
     case PlatformFault::Silent:
         return;
     case PlatformFault::Disconnect:
-        m_conn->disconnectFromHost();
-        m_conn->deleteLater();
-        m_conn = nullptr;
+        m_buffer.clear();
+        m_server->disconnectClient();
         return;
     case PlatformFault::Slow:
-        writeLater(m_conn, reply, arg, false);
+        writeLater(reply, arg, false);
         return;
     case PlatformFault::Split: {
         const int half = int(reply.size()) / 2;
-        m_conn->write(reply.left(half));
-        m_conn->flush();
-        writeLater(m_conn, reply.mid(half), arg > 0 ? arg : 100, false);
+        m_server->write(reply.left(half));
+        writeLater(reply.mid(half), arg > 0 ? arg : 100, false);
         return;
     }
     case PlatformFault::CloseMidReply:
-        m_conn->write(reply.left(arg > 0 ? arg : 5));
-        m_conn->flush();
-        writeLater(m_conn, QByteArray(), 50, true);
-        m_conn = nullptr;
+        m_buffer.clear();
+        m_server->write(reply.left(arg > 0 ? arg : 5));
+        writeLater(QByteArray(), 50, true);
         return;
     case PlatformFault::None:
         break;
     }
     if (!reply.isEmpty())
-        m_conn->write(reply);
+        m_server->write(reply);
 }
 
-void FakePlatform::writeLater(QTcpSocket *conn, const QByteArray &bytes, int delayMs, bool closeAfter)
+void FakePlatform::writeLater(const QByteArray &bytes, int delayMs, bool closeAfter)
 {
-    QPointer<QTcpSocket> guard(conn);
-    QTimer::singleShot(delayMs, this, [guard, bytes, closeAfter] {
-        if (!guard)
+    // The answer goes to whoever is the client then.
+    QTimer::singleShot(delayMs, this, [this, bytes, closeAfter] {
+        if (!m_server)
             return;
         if (!bytes.isEmpty())
-            guard->write(bytes);
-        if (closeAfter) {
-            guard->disconnectFromHost();
-            guard->deleteLater();
-        }
+            m_server->write(bytes);
+        if (closeAfter)
+            m_server->disconnectClient();
     });
 }

@@ -11,8 +11,7 @@
 
 #include <functional>
 
-class QTcpServer;
-class QTcpSocket;
+class OneClientServer;
 
 enum class PlatformFault {
     None,
@@ -55,13 +54,11 @@ public:
 
 private:
     void shutdownInFake() override;
-    void onConnection();
     void onBytes();
     void answer(const QByteArray &frame);
-    void writeLater(QTcpSocket *conn, const QByteArray &bytes, int delayMs, bool closeAfter);
+    void writeLater(const QByteArray &bytes, int delayMs, bool closeAfter);
 
-    QTcpServer *m_server = nullptr;
-    QTcpSocket *m_conn = nullptr;
+    OneClientServer *m_server = nullptr;
     QByteArray m_buffer;
 
     mutable QMutex m_lock;
@@ -71,5 +68,5 @@ private:
     QList<QByteArray> m_queue;
     std::function<QByteArray(const QByteArray &)> m_default;
     QList<QByteArray> m_frames;
-    int m_connections = 0;
+    int m_connectionsCleared = 0;
 };
