@@ -1,0 +1,154 @@
+#pragma once
+// One probe channel (X, X', Y or Y') of a data file opened for analysis: its traces, the values of
+// each trace record, the hole-wall line, the hole diameter per trace, the display state the analysis
+// window lays out, and the screen and report images. A plain record with operations; GUI thread only.
+//
+// Sizes: m_nValues = m_nDepth x m_nSamples floats in the current matrix; every per-trace array holds
+// m_nDepth elements. The traces as loaded are kept as the 16-bit values of the file (loading only
+// moves or drops samples, so they stay exact), and the processed snapshot is made by the first
+// processing step (until then it equals the traces as loaded): a 200 m hole then fits in memory.
+#include <QImage>
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+// A rectangle in window pixels, inclusive (right = left + width - 1).
+struct PaneRect {
+    int top = 0, left = 0, right = 0, bottom = 0, width = 0, height = 0;
+};
+
+class CChannelPane
+{
+public:
+    CChannelPane();
+    ~CChannelPane();
+    CChannelPane(CChannelPane &&) noexcept;
+    CChannelPane &operator=(CChannelPane &&) noexcept;
+    CChannelPane(const CChannelPane &) = delete;
+    CChannelPane &operator=(const CChannelPane &) = delete;
+
+    // (Re)allocates the per-trace arrays and the current matrix from m_nDepth and m_nValues; wall
+    // indices -1, diameters 100000.0, the snapshot dropped.
+    void AllocArrays();
+    // m_fMinValue and m_fMaxValue of the current traces (both 0 for a pane without values).
+    void CalMinMax();
+    void FreeReportImage();
+
+    // Sample k of trace t: m_pWave[t * m_nSamples + k].
+    float *Trace(int t) { return m_pWave.data() + qsizetype(t) * m_nSamples; }
+    const float *Trace(int t) const { return m_pWave.data() + qsizetype(t) * m_nSamples; }
+    bool HasTraces() const { return m_nDepth > 0 && m_nSamples > 0 && m_pWave.size() == size_t(m_nValues); }
+
+    // Processing of the traces.
+    void NormalizeWaves();
+    void BalanceWaves();
+    void RemoveBackground();
+    void CutMudNoise();
+    void RestoreOrgData();
+    void RestoreProcData();
+    void EnvelopeWaves();
+    void BoxSmoothWaves(int nTraceWin, int nSampleWin);
+
+    // The hole-wall line.
+    void WallToTime();
+    void ShiftWallOut();
+    void ShiftWallIn();
+    void SmoothWall(int window);
+    void SmoothTraceLine(int window);
+    void SetWallPoint(int trace, int sample);
+    void TraceWallLocal(int trace, int sample);
+    void RefineWall();
+
+    // Envelope of n samples into out (n values, 0 .. 2047); n above the work size is cut to it.
+    static void TraceEnvelope(const float *in, int n, float *out);
+    void MakeReportImageBW();
+
+    // Snapshot of the current traces into m_pProcWave (made on first use).
+    void TakeSnapshot();
+
+    qint8 m_cChannel = 0;
+    qint8 m_bSelected = 0;
+    qint32 m_nChannelPara1 = 0;
+    qint32 m_nChannelPara2 = 0;
+    float m_fDelay = 0.0f;
+    float m_fZeroTime = 0.0f;
+    qint32 m_nDepth = 0;
+    qint32 m_nRecords = 0;
+    qint32 m_nValues = 0;
+    float m_fDepthStart = 0.0f;
+    float m_fDepthEnd = 0.0f;
+    float m_fGain = 3.0f;
+    float m_fMinValue = 0.0f;
+    float m_fMaxValue = 0.0f;
+    float m_fAbsMax = 0.0f;
+    qint32 m_nColorMap = 0;
+    std::vector<qint8> m_pTraceChannel;
+    std::vector<float> m_pDepth;
+    std::vector<float> m_pWallTime;
+    std::vector<float> m_pVelocity;
+    std::vector<qint32> m_pRecValue5;
+    std::vector<float> m_pGain;
+    std::vector<float> m_pTraceDelay;
+    std::vector<float> m_pRecValue8;
+    std::vector<float> m_pPickTime2;
+    std::vector<qint32> m_pExtValue1;
+    std::vector<qint32> m_pExtValue2;
+    std::vector<qint32> m_pExtValue3;
+    std::vector<qint16> m_pExtValue4;
+    // The 40-byte block of every record as read (empty for files without one), written back as is.
+    std::vector<char> m_pRecBlock;
+    std::vector<qint32> m_pWallIndex;
+    std::vector<qint32> m_pWallIndexOrg;
+    std::vector<qint32> m_pTraceLine;
+    std::vector<float> m_pHoleDiameter;
+    std::vector<float> m_pWave;
+    std::vector<qint16> m_pOrgWave;
+    std::vector<float> m_pProcWave;
+    float m_fVelocity = 1.5f;
+    qint32 m_nSamples = 0;
+    qint32 m_nPanes = 0;
+    float m_fInterval = 0.0f;
+    float m_fMoveStep = 0.0f;
+    float m_fDesignDepth = 0.0f;
+    qint32 m_nSpan = 0;
+    qint32 m_nbytePerLine = 0;
+    qint32 m_nbytePerImg = 0;
+    std::vector<uchar> m_pRed, m_pGreen, m_pBlue;
+    std::vector<uchar> m_pImageBits;
+    std::unique_ptr<QImage> m_pImage;
+    std::vector<uchar> m_pRptRed, m_pRptGreen, m_pRptBlue;
+    std::vector<uchar> m_pRptImageBits;
+    std::unique_ptr<QImage> m_pReportImage;
+    qint32 m_nCurTrace = 0;
+    qint32 m_nCurSample = 0;
+    qint32 m_bShow = 0;
+    qint32 m_bShowWave = 0;
+    qint32 m_bShowProfile = 0;
+    qint32 m_bProfileImage = 0;
+    qint32 m_bScaleRight = 0;
+    qint32 m_bScaleLeft = 0;
+    qint32 m_nDirection = 0;   // 1: distance 0 at the left edge (X', Y'); 0: at the right edge (X, Y)
+    PaneRect m_rcWave;
+    PaneRect m_rcProf;
+    struct ImagePlace {
+        int height = 0, top = 0, bottom = 0, width = 0, left = 0, right = 0;
+    } m_rcImage;
+    QString m_strName;
+    qint32 m_nSampleImage = 0;
+    qint32 m_nMinIndex = 0;
+    qint32 m_nRptSamples = 0;
+    float m_fRptOffset = 0.0f;
+    float m_fRptSpan = 0.0f;
+    float m_fRptCellWidth = 0.0f;
+    float m_fRptCellHeight = 0.0f;
+    float m_fRptImageWidth = 0.0f;
+    float m_fRptImageHeight = 0.0f;
+
+private:
+    // Keeps a wall index in m_nMinIndex .. m_nSampleImage - 1, the lower bound first.
+    int KeepLowFirst(int v) const;
+    // The same with the upper bound first (the picks).
+    int KeepHighFirst(int v) const;
+};

@@ -1,0 +1,694 @@
+// Readers of the data files for analysis: the container (.LMO from the acquisition, .LMD from the
+// analysis) and the compact .LMS file. Each works on a copy of the header values and on new panes and
+// changes the object only after the whole file was read and checked.
+#include "analysis/HoleDataFile.h"
+
+#include "analysis/AnaParam.h"
+#include "analysis/AnaSupport.h"
+#include "analysis/TraceAlign.h"
+#include "core/Numeric.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTextCodec>
+#include <QtEndian>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QString trQ(const char *s) { return QCoreApplication::translate("CHoleDataFile", s); }
+
+constexpr int kMaxPanes = 5;
+constexpr int kMaxSamples = 2048;
+constexpr int kHeadSize = 33;
+constexpr int kBlockSize = 40;
+constexpr qint64 kResultSize = 299;
+
+float f32(const char *p)
+{
+    const quint32 u = qFromLittleEndian<quint32>(p);
+    float v;
+    std::memcpy(&v, &u, 4);
+    return v;
+}
+qint32 i32(const char *p) { return qFromLittleEndian<qint32>(p); }
+qint16 i16(const char *p) { return qFromLittleEndian<qint16>(p); }
+qint8 s8(const char *p) { return qint8(*p); }
+
+// A fixed-width text: bytes up to the first zero, decoded, trimmed.
+QString text(const char *p, int width, QTextCodec *codec)
+{
+    const void *nul = std::memchr(p, 0, size_t(width));
+    const int n = nul ? int(static_cast<const char *>(nul) - p) : width;
+    return codec->toUnicode(p, n).trimmed();
+}
+
+bool finitePositive(float v) { return std::isfinite(v) && v > 0.0f; }
+
+// Reads byte ranges of a file after checking that they lie inside it.
+class FileBytes
+{
+public:
+    explicit FileBytes(QFile &f) : m_f(f), m_size(f.size()) {}
+    qint64 size() const { return m_size; }
+    bool inside(qint64 pos, qint64 n) const { return pos >= 0 && n >= 0 && pos <= m_size && n <= m_size - pos; }
+    bool read(qint64 pos, qint64 n, QByteArray &out)
+    {
+        if (!inside(pos, n))
+            return false;
+        out.resize(n);
+        return m_f.seek(pos) && m_f.read(out.data(), n) == n;
+    }
+
+private:
+    QFile &m_f;
+    qint64 m_size;
+};
+
+// Reads consecutive records in chunks.
+class RecordStream
+{
+public:
+    RecordStream(QFile &f, qint64 start, qint64 recordSize, qint64 count)
+        : m_f(f), m_size(recordSize), m_left(count)
+    {
+        m_chunk = std::max<qint64>(1, (qint64(1) << 20) / recordSize);
+        m_ok = m_f.seek(start);
+    }
+    // The next record, or null when the file could not be read.
+    const char *next()
+    {
+        if (!m_ok)
+            return nullptr;
+        if (m_at >= m_have) {
+            const qint64 k = std::min(m_chunk, m_left);
+            if (k <= 0)
+                return nullptr;
+            m_buf.resize(k * m_size);
+            if (m_f.read(m_buf.data(), k * m_size) != k * m_size) {
+                m_ok = false;
+                return nullptr;
+            }
+            m_left -= k;
+            m_have = k;
+            m_at = 0;
+        }
+        return m_buf.constData() + (m_at++) * m_size;
+    }
+
+private:
+    QFile &m_f;
+    qint64 m_size, m_left, m_chunk = 1, m_have = 0, m_at = 0;
+    QByteArray m_buf;
+    bool m_ok = true;
+};
+
+enum class Kind { Lmo, Lmd, Lms };
+
+// One opened file being read: the copy of the header, the new panes, and the reason of a refusal.
+struct ReadState {
+    HoleDataHeader h;
+    std::vector<CChannelPane> panes;
+    std::vector<char> velocityValid[kMaxPanes]; // per trace: the record carried a usable velocity
+    float results[6] = {};                       // max, min, mean, eccentricity, sediment, verticality
+    bool haveResults = false;
+};
+
+// Sizes the panes from the header and makes their arrays.
+void makePanes(ReadState &s)
+{
+    HoleDataHeader &h = s.h;
+    h.m_nRecordCount = h.m_nPaneCount * h.m_nTraceCount;
+    h.m_nPaneValues = h.m_nSample * h.m_nTraceCount;
+    h.m_nCurTrace = 0;
+    h.m_nCurSample = 0;
+    for (int i = 0; i < h.m_nPaneCount; ++i) {
+        CChannelPane &p = s.panes[size_t(i)];
+        p.m_nDepth = h.m_nTraceCount;
+        p.m_nRecords = h.m_nRecordCount;
+        p.m_nValues = h.m_nPaneValues;
+        p.m_nSamples = h.m_nSample;
+        p.m_nPanes = h.m_nPaneCount;
+        p.m_fDesignDepth = h.m_fHoleDepth;
+        p.m_fMoveStep = h.m_fMoveStep;
+        p.m_nSpan = h.m_nHoleDiameter;
+        p.m_fInterval = h.m_fdtus;
+        p.m_nCurTrace = 0;
+        p.m_nCurSample = 0;
+        p.AllocArrays();
+        s.velocityValid[i].assign(size_t(h.m_nTraceCount), 0);
+    }
+    h.m_fMudVelocity = 0.0f;
+}
+
+// Channel entry of 18 bytes into a pane; false for values no trace arithmetic can use.
+bool readEntry(const char *e, CChannelPane &p)
+{
+    p.m_cChannel = s8(e);
+    p.m_bSelected = s8(e + 1);
+    p.m_nChannelPara1 = i32(e + 2);
+    p.m_nChannelPara2 = i32(e + 6);
+    p.m_fDelay = f32(e + 10);
+    p.m_fZeroTime = f32(e + 14);
+    return std::isfinite(p.m_fDelay) && std::isfinite(p.m_fZeroTime);
+}
+
+bool distinctChannels(const std::vector<CChannelPane> &panes)
+{
+    for (size_t i = 0; i < panes.size(); ++i)
+        for (size_t j = i + 1; j < panes.size(); ++j)
+            if (panes[i].m_cChannel == panes[j].m_cChannel)
+                return false;
+    return true;
+}
+
+int paneOfCode(const std::vector<CChannelPane> &panes, qint8 code)
+{
+    for (size_t i = 0; i < panes.size(); ++i)
+        if (panes[i].m_cChannel == code)
+            return int(i);
+    return -1;
+}
+
+enum class Block { None, V01, V02 };
+
+// The records of the test data: records in file order, each put at its pane by its channel code and
+// at its trace position by its order within that channel (reversed when the depths fall).
+bool readRecords(QFile &f, ReadState &s, qint64 start, Kind kind, Block block)
+{
+    HoleDataHeader &h = s.h;
+    const int N = h.m_nPaneCount, T = h.m_nTraceCount, n = h.m_nSample;
+    const qint64 R = h.m_nRecordSize;
+    const qint64 total = qint64(N) * T;
+    const int headEnd = kHeadSize + (block == Block::None ? 0 : kBlockSize);
+
+    // Layout and depth order from the first records.
+    bool reverse = false;
+    {
+        QByteArray r0, r1;
+        f.seek(start);
+        r0 = f.read(kHeadSize);
+        if (r0.size() != kHeadSize)
+            return false;
+        bool grouped = true;
+        if (total >= 2) {
+            f.seek(start + R);
+            r1 = f.read(1);
+            if (r1.size() != 1)
+                return false;
+            grouped = r0[0] == r1[0];
+        }
+        if (T >= 2) {
+            const qint64 other = grouped ? 1 : N;
+            f.seek(start + other * R + 1);
+            const QByteArray d = f.read(4);
+            if (d.size() != 4)
+                return false;
+            const float d1 = f32(r0.constData() + 1), d2 = f32(d.constData());
+            reverse = !(d2 > d1);
+        }
+        ANA_TRACE() << "grouped =" << grouped << "reverse =" << reverse;
+    }
+
+    std::vector<int> seen(size_t(N), 0);
+    if (block != Block::None)
+        for (CChannelPane &p : s.panes)
+            p.m_pRecBlock.assign(size_t(T) * kBlockSize, 0);
+
+    RecordStream in(f, start, R, total);
+    for (qint64 r = 0; r < total; ++r) {
+        const char *rec = in.next();
+        if (!rec)
+            return false;
+        const int pi = paneOfCode(s.panes, s8(rec));
+        if (pi < 0 || seen[size_t(pi)] >= T)
+            return false;
+        const int k = seen[size_t(pi)]++;
+        const int t = reverse ? T - 1 - k : k;
+        CChannelPane &p = s.panes[size_t(pi)];
+        const float depth = f32(rec + 1), wall = f32(rec + 5), vel = f32(rec + 9), delay = f32(rec + 21);
+        if (!std::isfinite(depth) || !std::isfinite(wall) || !std::isfinite(delay))
+            return false;
+        p.m_pTraceChannel[size_t(t)] = s8(rec);
+        p.m_pDepth[size_t(t)] = depth;
+        p.m_pWallTime[size_t(t)] = wall;
+        p.m_pVelocity[size_t(t)] = vel;
+        p.m_pRecValue5[size_t(t)] = i32(rec + 13);
+        p.m_pGain[size_t(t)] = f32(rec + 17);
+        p.m_pTraceDelay[size_t(t)] = delay;
+        p.m_pRecValue8[size_t(t)] = f32(rec + 25);
+        p.m_pPickTime2[size_t(t)] = f32(rec + 29);
+        if (finitePositive(vel)) {
+            s.velocityValid[pi][size_t(t)] = 1;
+            h.m_fMudVelocity = std::max(h.m_fMudVelocity, vel);
+        }
+        if (block != Block::None) {
+            const char *b = rec + kHeadSize;
+            std::memcpy(p.m_pRecBlock.data() + size_t(t) * kBlockSize, b, kBlockSize);
+            p.m_pExtValue1[size_t(t)] = i32(b);
+            p.m_pExtValue2[size_t(t)] = i32(b + 4);
+            if (block == Block::V02) {
+                p.m_pExtValue3[size_t(t)] = i32(b + 8);
+                p.m_pExtValue4[size_t(t)] = i16(b + 12);
+            }
+        }
+        // Wall line as picked: the .LMO wall time counts from emission, the others from sample 0.
+        const float idx = kind == Kind::Lmo ? (wall + p.m_fZeroTime) / h.m_fdtus
+                                            : (wall - p.m_fDelay + p.m_fZeroTime) / h.m_fdtus;
+        p.m_pWallIndex[size_t(t)] = p.m_pWallIndexOrg[size_t(t)] = TruncToInt(idx);
+        const char *smp = rec + headEnd;
+        float *w = p.m_pWave.data() + size_t(t) * size_t(n);
+        qint16 *o = p.m_pOrgWave.data() + size_t(t) * size_t(n);
+        for (int j = 0; j < n; ++j) {
+            const qint16 v = i16(smp + 2 * j);
+            o[j] = v;
+            w[j] = float(v);
+        }
+    }
+    return true;
+}
+
+// The .LMO alignment: every trace onto the largest velocity of the file, then moved by its delay
+// so that sample 0 lies at emission.
+void alignTraces(ReadState &s)
+{
+    HoleDataHeader &h = s.h;
+    const int n = h.m_nSample;
+    const float mud = h.m_fMudVelocity;
+    for (int pi = 0; pi < h.m_nPaneCount; ++pi) {
+        CChannelPane &p = s.panes[size_t(pi)];
+        for (int t = 0; t < h.m_nTraceCount; ++t) {
+            const size_t at = size_t(t) * size_t(n);
+            const float a = p.m_pVelocity[size_t(t)];
+            if (s.velocityValid[pi][size_t(t)]
+                && TraceAlign::Resample(p.m_pWave.data() + at, n, a, mud)) {
+                TraceAlign::Resample(p.m_pOrgWave.data() + at, n, a, mud);
+                // The wall moves with the samples: same distance, time at the common velocity.
+                const float wall = p.m_pWallTime[size_t(t)] * a / mud;
+                p.m_pWallTime[size_t(t)] = wall;
+                p.m_pWallIndex[size_t(t)] = p.m_pWallIndexOrg[size_t(t)] =
+                    TruncToInt((wall + p.m_fZeroTime) / h.m_fdtus);
+            }
+            p.m_pVelocity[size_t(t)] = mud;
+        }
+        for (int t = 0; t < h.m_nTraceCount; ++t) {
+            const size_t at = size_t(t) * size_t(n);
+            const int shift = TraceAlign::ShiftSamples(p.m_pTraceDelay[size_t(t)], 0.0f, h.m_fdtus);
+            TraceAlign::Shift(p.m_pWave.data() + at, n, shift);
+            TraceAlign::Shift(p.m_pOrgWave.data() + at, n, shift);
+            p.m_pTraceDelay[size_t(t)] = 0.0f;
+        }
+        p.m_fDelay = 0.0f;
+    }
+}
+
+// The steps every reader ends with, still on the copy.
+void completeRead(ReadState &s)
+{
+    HoleDataHeader &h = s.h;
+    for (CChannelPane &p : s.panes) {
+        p.m_fVelocity = h.m_fMudVelocity;
+        const int m = TruncToInt((h.m_fMinEchoPath / h.m_fMudVelocity - (p.m_fDelay - p.m_fZeroTime)) / h.m_fdtus);
+        p.m_nMinIndex = m >= 0 ? (m < INT_MAX ? m + 1 : m) : 0;
+        for (int t = 0; t < h.m_nTraceCount; ++t) {
+            int &w = p.m_pWallIndex[size_t(t)];
+            if (w < p.m_nMinIndex)
+                w = p.m_nMinIndex;
+            if (w >= h.m_nSample)
+                w = h.m_nSample - 1;
+            p.m_pWallIndexOrg[size_t(t)] = w;
+            p.m_pTraceLine[size_t(t)] = w;
+        }
+    }
+    const CChannelPane &first = s.panes.front();
+    h.m_fFirstDepth = first.m_pDepth.front();
+    h.m_fLastDepth = first.m_pDepth.back();
+    h.m_fDisplayGain = 3.0f;
+    for (CChannelPane &p : s.panes) {
+        p.m_nColorMap = h.m_nColorMap;
+        p.m_fGain = h.m_fDisplayGain;
+        p.m_fDepthStart = h.m_fFirstDepth;
+        p.m_fDepthEnd = h.m_fLastDepth;
+        p.CalMinMax();
+    }
+    h.m_fAmpMin = s.panes.front().m_fMinValue;
+    h.m_fAmpMax = s.panes.front().m_fMaxValue;
+    for (const CChannelPane &p : s.panes) {
+        h.m_fAmpMin = std::min(h.m_fAmpMin, p.m_fMinValue);
+        h.m_fAmpMax = std::max(h.m_fAmpMax, p.m_fMaxValue);
+    }
+    h.m_fAmpAbsMax = std::fabs(h.m_fAmpMax) <= std::fabs(h.m_fAmpMin) ? std::fabs(h.m_fAmpMin) : std::fabs(h.m_fAmpMax);
+    static const char *const kNames[] = {"X", "X'", "Y", "Y'", "Z"};
+    for (size_t i = 0; i < s.panes.size(); ++i) {
+        CChannelPane &p = s.panes[i];
+        p.m_fMinValue = h.m_fAmpMin;
+        p.m_fMaxValue = h.m_fAmpMax;
+        p.m_fAbsMax = h.m_fAmpAbsMax;
+        p.m_strName = i < 5 ? QString::fromUtf8(kNames[i]) : QString();
+    }
+    h.m_nLoaded = 1;
+}
+
+// Velocity of a file whose records carry none that can be used.
+constexpr float kDefaultVelocity = 1.5f;
+
+} // namespace
+
+// Texts of the messages.
+namespace {
+void tellCannotOpen(CHoleDataFile &o)
+{
+    o.m_strLastError = trQ("读文件错误！");
+    AnaSupport::Message(o.m_strLastError, trQ("不能打开数据文件：") + o.m_strFileName);
+}
+int refuse(CHoleDataFile &o, const char *why)
+{
+    qCWarning(lcAnalysis).noquote() << o.m_strFilePath << why;
+    o.m_strLastError = trQ("文件格式错误！");
+    AnaSupport::Message(o.m_strLastError, trQ("不能打开数据文件：") + o.m_strFileName);
+    return 0;
+}
+} // namespace
+
+int CHoleDataFile::ReadLMOFile() { return ReadContainer(false); }
+int CHoleDataFile::ReadLMDFile() { return ReadContainer(true); }
+
+int CHoleDataFile::ReadContainer(bool lmd)
+{
+    AnaSupport::SelectCodecs(gAnaParam.m_nCodecFlag, true);
+    QTextCodec *codec = AnaSupport::FileCodec();
+    ANA_TRACE() << m_strFilePath;
+    QFile f(m_strFilePath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        tellCannotOpen(*this);
+        return 0;
+    }
+    FileBytes fb(f);
+    ANA_TRACE() << "filelength =" << fb.size();
+    QByteArray b;
+    if (!fb.read(0, 88, b))
+        return refuse(*this, "shorter than its header");
+    const QString id = codec->toUnicode(b.constData(), 40);
+    if (!id.startsWith(QLatin1String(lmd ? "VOK-ZEP" : "VOK-LM-")))
+        return refuse(*this, "not a data file of this kind");
+
+    ReadState s;
+    HoleDataHeader &h = s.h;
+    h = *this;
+    h.m_strFileVersion = lmd ? id.mid(8, 5) : id.mid(7, 5);
+    h.m_strFileDate = lmd ? id.mid(14, 8) : id.mid(13, 8);
+    for (int i = 0; i < 12; ++i)
+        h.m_nSectionOffset[i] = i32(b.constData() + 40 + 4 * i);
+    const qint32 *off = h.m_nSectionOffset;
+    const bool versioned = h.m_strFileVersion.endsWith(QLatin1String("0.1")) || h.m_strFileVersion.endsWith(QLatin1String("0.2"));
+    const Block block = !versioned ? Block::None
+                        : h.m_strFileVersion.endsWith(QLatin1String("0.1")) ? Block::V01 : Block::V02;
+    if (off[1] <= 0 || off[2] <= 0 || off[3] <= 0 || off[11] <= 0)
+        return refuse(*this, "a needed section is missing");
+
+    // The project texts and the top elevation belong to one hole: never keep the previous file's.
+    h.m_strProjectName.clear();
+    h.m_strHoleNo.clear();
+    h.m_strTestUnit.clear();
+    h.m_strBuildUnit.clear();
+    h.m_strTester.clear();
+    h.m_strTestDate.clear();
+    h.m_strTestTime.clear();
+    h.m_fElevation = 0.0f;
+
+    if (off[0] > 0) {
+        if (!fb.read(off[0], 418, b))
+            return refuse(*this, "project section outside the file");
+        const char *p = b.constData();
+        h.m_strProjectName = text(p, 80, codec);
+        h.m_strHoleNo = text(p + 80, 80, codec);
+        h.m_strTestUnit = text(p + 160, 80, codec);
+        h.m_strBuildUnit = text(p + 240, 80, codec);
+        h.m_strTester = text(p + 320, 80, codec);
+        h.m_strTestDate = text(p + 400, 10, codec);
+        h.m_strTestTime = text(p + 410, 8, codec);
+    }
+    {
+        if (!fb.read(off[1], versioned ? 200 : 130, b))
+            return refuse(*this, "basic section outside the file");
+        const char *p = b.constData();
+        h.m_fHoleDepth = f32(p);
+        h.m_nHoleDiameter = i32(p + 4);
+        h.m_fTestDepth = f32(p + 8);
+        h.m_fElevation = f32(p + 12);
+        h.m_cPipeNum = s8(p + 16);
+        h.m_fMoveStep = f32(p + 17);
+        h.m_nOffsetAngle = i32(p + 21);
+        h.m_cLiftMode = s8(p + 25);
+        h.m_bDigitalFilter = s8(p + 26);
+        h.m_fMudDensityComp = f32(p + 27);
+        h.m_bWaveEnhance = s8(p + 31);
+        h.m_cPickMethod = s8(p + 32);
+        h.m_fJudgePara1 = f32(p + 33);
+        h.m_fJudgePara2 = f32(p + 37);
+        h.m_fJudgePara3 = f32(p + 41);
+        h.m_nJudgePara4 = i32(p + 45);
+        h.m_bJudgePara5 = s8(p + 49);
+        h.m_strStandard = text(p + 50, 80, codec);
+        if (versioned) {
+            h.m_cLiftSampling = s8(p + 130);
+            h.m_bAmendCompass = s8(p + 131);
+            h.m_nRunValue = i32(p + 132);
+        }
+        ANA_TRACE() << "管数:" << h.m_cPipeNum;
+        if (!finitePositive(h.m_fHoleDepth) || h.m_nHoleDiameter <= 0 || !finitePositive(h.m_fMoveStep))
+            return refuse(*this, "hole depth, diameter or step unusable");
+    }
+    {
+        if (!fb.read(off[2], 35, b))
+            return refuse(*this, "instrument section outside the file");
+        const char *p = b.constData();
+        h.m_fdtus = f32(p);
+        h.m_nSample = i32(p + 4);
+        h.m_fFilterLow = f32(p + 8);
+        h.m_fFilterHigh = f32(p + 12);
+        h.m_fPulseWidth = f32(p + 16);
+        h.m_cHighVoltage = s8(p + 20);
+        h.m_fWheelDiameter = f32(p + 21);
+        h.m_fCableDiameter = f32(p + 25);
+        h.m_cInstrFlag = s8(p + 29);
+        h.m_cCoefFlag = s8(p + 30);
+        h.m_fInstrCoef = f32(p + 31);
+        if (!finitePositive(h.m_fdtus) || h.m_nSample < 1 || h.m_nSample > kMaxSamples)
+            return refuse(*this, "sample interval or count unusable");
+    }
+    {
+        if (!fb.read(off[3], 5, b))
+            return refuse(*this, "channel section outside the file");
+        h.m_cPaneCount = s8(b.constData());
+        h.m_nPaneCount = h.m_cPaneCount;
+        h.m_nChannelEntrySize = i32(b.constData() + 1);
+        if (h.m_nPaneCount < 1 || h.m_nPaneCount > kMaxPanes)
+            return refuse(*this, "channel count unusable");
+        if (!fb.read(qint64(off[3]) + 5, 18 * h.m_nPaneCount, b))
+            return refuse(*this, "channel entries outside the file");
+        s.panes.resize(size_t(h.m_nPaneCount));
+        for (int i = 0; i < h.m_nPaneCount; ++i)
+            if (!readEntry(b.constData() + 18 * i, s.panes[size_t(i)]))
+                return refuse(*this, "channel entry unusable");
+        if (!distinctChannels(s.panes))
+            return refuse(*this, "two channel entries of one channel");
+    }
+    if (off[4] > 0) {
+        if (!fb.read(off[4], 112, b))
+            return refuse(*this, "upload section outside the file");
+        const char *p = b.constData();
+        h.m_fLongitude = f32(p);
+        h.m_fLatitude = f32(p + 4);
+        h.m_strUploadText1 = text(p + 8, 40, codec);
+        h.m_strUploadText2 = text(p + 48, 40, codec);
+        h.m_strUploadText3 = text(p + 88, 20, codec);
+        h.m_nUploadValue = i32(p + 108);
+    }
+    if (lmd && off[5] > 0) {
+        if (!fb.read(off[5], kResultSize, b))
+            return refuse(*this, "result section outside the file");
+        const char *p = b.constData();
+        h.m_nResultPara1 = i32(p);
+        h.m_nResultPara2 = i32(p + 4);
+        h.m_nResultPara3 = i32(p + 8);
+        h.m_strResultDate = text(p + 12, 10, codec);
+        h.m_strResultTime = text(p + 22, 8, codec);
+        h.m_strResultText1 = text(p + 30, 10, codec);
+        h.m_strResultText2 = text(p + 40, 10, codec);
+        h.m_strResultText3 = text(p + 50, 100, codec);
+        h.m_strResultText4 = text(p + 150, 100, codec);
+        h.m_strResultText5 = text(p + 250, 20, codec);
+        h.m_cResultFlag = s8(p + 270);
+        for (int i = 0; i < 6; ++i)
+            s.results[i] = f32(p + 271 + 4 * i);
+        h.m_nResultBlockSize = i32(p + 295);
+        s.haveResults = true;
+    }
+    for (int i = 6; i <= 10; ++i)
+        ANA_TRACE() << "section" << i << "at" << off[i];
+
+    // Test data.
+    if (!fb.read(off[11], 8, b))
+        return refuse(*this, "test-data section outside the file");
+    h.m_nTraceCount = i32(b.constData());
+    h.m_nRecordSize = i32(b.constData() + 4);
+    ANA_TRACE() << "波形总数 =" << h.m_nTraceCount << h.m_nSample;
+    const qint64 minRecord = kHeadSize + (block == Block::None ? 0 : kBlockSize) + 2 * qint64(h.m_nSample);
+    if (h.m_nTraceCount < 1 || h.m_nRecordSize < minRecord)
+        return refuse(*this, "trace count or record size unusable");
+    const qint64 records = qint64(h.m_nPaneCount) * h.m_nTraceCount;
+    const qint64 start = qint64(off[11]) + 8;
+    if (records > INT_MAX || qint64(h.m_nSample) * h.m_nTraceCount > INT_MAX
+        || records > (fb.size() - std::min(start, fb.size())) / h.m_nRecordSize)
+        return refuse(*this, "records outside the file");
+
+    makePanes(s);
+    if (!readRecords(f, s, start, lmd ? Kind::Lmd : Kind::Lmo, block))
+        return refuse(*this, "a trace record is unusable");
+    f.close();
+
+    const bool anyVelocity = h.m_fMudVelocity > 0.0f;
+    if (!anyVelocity)
+        h.m_fMudVelocity = kDefaultVelocity;
+    if (!lmd)
+        alignTraces(s);
+    completeRead(s);
+
+    // Everything checked: the file replaces the previous one.
+    static_cast<HoleDataHeader &>(*this) = std::move(s.h);
+    m_pPanes = std::move(s.panes);
+    const size_t T = size_t(m_nTraceCount);
+    m_pDiameter.assign(T, 0.0f);
+    m_pVerticality.assign(T, 0.0f);
+    m_pCentreX.assign(T, 0.0f);
+    m_pCentreY.assign(T, 0.0f);
+    m_strLastError.clear();
+    gAnaParam.m_fDesignDepth = m_fHoleDepth;
+    gAnaParam.m_fDesignDiameter = float(m_nHoleDiameter);
+    gAnaParam.m_fMudVel = m_fMudVelocity;
+    if (!lmd) {
+        m_nAnalysed = 0;
+        gAnaParam.m_bAnalysed = 0;
+        gAnaParam.m_bCrossLine = 0;
+        gAnaParam.m_bDefect_Line = 0;
+        return 1;
+    }
+    CalHoleGeometry();
+    if (s.haveResults) {
+        m_fDiaMax = s.results[0];
+        m_fDiaMin = s.results[1];
+        m_fDiaMean = s.results[2];
+        m_fEccentricity = s.results[3];
+        m_fSediment = s.results[4];
+        m_fVerticality = s.results[5];
+        gAnaParam.m_fDiaMax = m_fDiaMax;
+        gAnaParam.m_fDiaMin = m_fDiaMin;
+        gAnaParam.m_fDiaMean = m_fDiaMean;
+        gAnaParam.m_fEccentricity = m_fEccentricity;
+        gAnaParam.m_fSediment = m_fSediment;
+        gAnaParam.m_fVerticality = m_fVerticality;
+    }
+    m_nAnalysed = 1;
+    gAnaParam.m_bAnalysed = 1;
+    gAnaParam.m_bCrossLine = 1;
+    gAnaParam.m_bDefect_Line = 1;
+    gAnaParam.m_fDesignDiameter = float(m_nHoleDiameter);
+    return 1;
+}
+
+int CHoleDataFile::ReadLMSFile()
+{
+    AnaSupport::SelectCodecs(gAnaParam.m_nCodecFlag, true);
+    QElapsedTimer clock;
+    clock.start();
+    QFile f(m_strFilePath);
+    if (!f.open(QIODevice::ReadOnly)) {
+        tellCannotOpen(*this);
+        return 0;
+    }
+    FileBytes fb(f);
+    QByteArray b;
+    if (!fb.read(0, 25, b))
+        return refuse(*this, "shorter than its header");
+    ReadState s;
+    HoleDataHeader &h = s.h;
+    h = *this;
+    const char *p = b.constData();
+    h.m_fHoleDepth = f32(p);
+    h.m_nHoleDiameter = i32(p + 4);
+    h.m_fMoveStep = f32(p + 8);
+    h.m_fdtus = f32(p + 12);
+    h.m_nSample = i32(p + 16);
+    h.m_cPaneCount = s8(p + 20);
+    h.m_nPaneCount = h.m_cPaneCount;
+    h.m_nChannelEntrySize = i32(p + 21);
+    ANA_TRACE() << "孔深 =" << h.m_fHoleDepth << "m" << "孔径 =" << h.m_nHoleDiameter << "mm"
+                << "移距 =" << h.m_fMoveStep << "mm" << "采样时间 =" << h.m_fdtus << "us"
+                << "采样点数 =" << h.m_nSample;
+    if (!finitePositive(h.m_fHoleDepth) || h.m_nHoleDiameter <= 0 || !finitePositive(h.m_fMoveStep)
+        || !finitePositive(h.m_fdtus) || h.m_nSample < 1 || h.m_nSample > kMaxSamples
+        || h.m_nPaneCount < 1 || h.m_nPaneCount > kMaxPanes || h.m_nChannelEntrySize < 18
+        || h.m_nChannelEntrySize > (1 << 20))
+        return refuse(*this, "header values unusable");
+    const qint64 E = h.m_nChannelEntrySize;
+    const qint64 N = h.m_nPaneCount;
+    s.panes.resize(size_t(N));
+    for (int i = 0; i < N; ++i) {
+        if (!fb.read(25 + i * E, 18, b))
+            return refuse(*this, "channel entry outside the file");
+        if (!readEntry(b.constData(), s.panes[size_t(i)]))
+            return refuse(*this, "channel entry unusable");
+    }
+    if (!distinctChannels(s.panes))
+        return refuse(*this, "two channel entries of one channel");
+    if (!fb.read(25 + N * E, 8, b))
+        return refuse(*this, "trace count outside the file");
+    h.m_nTraceCount = i32(b.constData());
+    h.m_nRecordSize = i32(b.constData() + 4);
+    const qint64 start = 33 + N * E;
+    const qint64 records = N * h.m_nTraceCount;
+    if (h.m_nTraceCount < 1 || h.m_nRecordSize < kHeadSize + 2 * qint64(h.m_nSample) || records > INT_MAX
+        || qint64(h.m_nSample) * h.m_nTraceCount > INT_MAX
+        || records > (fb.size() - std::min(start, fb.size())) / h.m_nRecordSize)
+        return refuse(*this, "records outside the file");
+    makePanes(s);
+    if (!readRecords(f, s, start, Kind::Lms, Block::None))
+        return refuse(*this, "a trace record is unusable");
+    f.close();
+    if (h.m_fMudVelocity <= 0.0f)
+        h.m_fMudVelocity = kDefaultVelocity;
+    h.m_nAnalysed = 0;
+    // The project texts and the top elevation of an earlier file do not belong to this hole.
+    h.m_strProjectName.clear();
+    h.m_strHoleNo.clear();
+    h.m_strTestUnit.clear();
+    h.m_strBuildUnit.clear();
+    h.m_strTester.clear();
+    h.m_strTestDate.clear();
+    h.m_strTestTime.clear();
+    h.m_fElevation = 0.0f;
+    completeRead(s);
+    ANA_TRACE() << "elapsed time (ms):" << clock.elapsed();
+
+    static_cast<HoleDataHeader &>(*this) = std::move(s.h);
+    m_pPanes = std::move(s.panes);
+    const size_t T = size_t(m_nTraceCount);
+    m_pDiameter.assign(T, 0.0f);
+    m_pVerticality.assign(T, 0.0f);
+    m_pCentreX.assign(T, 0.0f);
+    m_pCentreY.assign(T, 0.0f);
+    m_strLastError.clear();
+    gAnaParam.m_fDesignDepth = m_fHoleDepth;
+    gAnaParam.m_fDesignDiameter = float(m_nHoleDiameter);
+    gAnaParam.m_fMudVel = m_fMudVelocity;
+    gAnaParam.m_bAnalysed = 0;
+    gAnaParam.m_bCrossLine = 0;
+    gAnaParam.m_bDefect_Line = 0;
+    return 1;
+}

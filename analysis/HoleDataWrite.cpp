@@ -1,0 +1,419 @@
+// Writers of the processed data files: "S" + base name + ".LMO" (the container with the current
+// traces and wall times), ".LMD" (the same with the analysis results) and ".LMS" (the compact file).
+// Each writes to a temporary file, checks every write and the flush, and only then replaces the
+// final name, so a failed save leaves an older file of that name as it was.
+#include "analysis/HoleDataFile.h"
+
+#include "analysis/AnaParam.h"
+#include "analysis/AnaSupport.h"
+#include "core/Numeric.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTextCodec>
+#include <QtEndian>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+QString trQ(const char *s) { return QCoreApplication::translate("CHoleDataFile", s); }
+
+constexpr int kBlockSize = 40;
+
+// Little-endian fields into a buffer that goes to the file in large pieces; the first failed write
+// is kept.
+class Out
+{
+public:
+    explicit Out(QSaveFile &f) : m_f(f) { m_buf.reserve(kChunk + 8192); }
+    void u8(int v) { m_buf.append(char(quint8(v))); }
+    void i16(qint16 v) { put(v); }
+    void i32(qint32 v) { put(v); }
+    void f32(float v)
+    {
+        quint32 u;
+        std::memcpy(&u, &v, 4);
+        put(u);
+    }
+    void zeros(int n) { m_buf.append(n, '\0'); }
+    void raw(const char *p, int n) { m_buf.append(p, n); }
+    // Text bytes cut at the width and padded with blanks.
+    void text(const QByteArray &bytes, int width)
+    {
+        const int n = std::min<int>(int(bytes.size()), width);
+        m_buf.append(bytes.constData(), n);
+        m_buf.append(width - n, ' ');
+    }
+    qint64 pos() const { return m_written + m_buf.size(); }
+    void maybeFlush()
+    {
+        if (m_buf.size() >= kChunk)
+            flush();
+    }
+    bool flush()
+    {
+        if (m_ok && !m_buf.isEmpty())
+            m_ok = m_f.write(m_buf) == m_buf.size();
+        m_written += m_buf.size();
+        m_buf.clear();
+        return m_ok;
+    }
+    bool ok() const { return m_ok; }
+
+private:
+    template <typename T> void put(T v)
+    {
+        char b[sizeof(T)];
+        qToLittleEndian<T>(v, b);
+        m_buf.append(b, int(sizeof(T)));
+    }
+    static constexpr int kChunk = 1 << 20;
+    QSaveFile &m_f;
+    QByteArray m_buf;
+    qint64 m_written = 0;
+    bool m_ok = true;
+};
+
+// The member trimmed, or its default when that is empty; the member keeps the result.
+QByteArray field(QString &member, const QString &fallback, QTextCodec *codec)
+{
+    member = member.trimmed();
+    if (member.isEmpty() && !fallback.isNull())
+        member = fallback;
+    return codec->fromUnicode(member);
+}
+
+qint16 scaled(float x, float A, double full)
+{
+    if (!(A > 0.0f))
+        return 0;
+    return qint16(qBound(-32768, TruncToInt(x / A * full), 32767));
+}
+
+void settle(int &counter)
+{
+    if ((++counter & 255) == 0)
+        QCoreApplication::processEvents();
+}
+
+void writeEntry(Out &o, const CChannelPane &p)
+{
+    o.u8(p.m_cChannel);
+    o.u8(p.m_bSelected);
+    o.i32(p.m_nChannelPara1);
+    o.i32(p.m_nChannelPara2);
+    o.f32(p.m_fDelay);
+    o.f32(p.m_fZeroTime);
+}
+
+void writeHead(Out &o, const CChannelPane &p, int t)
+{
+    const size_t i = size_t(t);
+    o.u8(p.m_pTraceChannel[i]);
+    o.f32(p.m_pDepth[i]);
+    o.f32(p.m_pWallTime[i]);
+    o.f32(p.m_pVelocity[i]);
+    o.i32(p.m_pRecValue5[i]);
+    o.f32(p.m_pGain[i]);
+    o.f32(p.m_pTraceDelay[i]);
+    o.f32(p.m_pRecValue8[i]);
+    o.f32(p.m_pPickTime2[i]);
+}
+
+} // namespace
+
+namespace {
+// The file's project identity: hole number, test date and time.
+QStringList identityOf(const QString &path, QTextCodec *codec)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() < 88)
+        return {};
+    const QByteArray head = f.read(88);
+    const qint32 off = qFromLittleEndian<qint32>(head.constData() + 40);
+    if (off <= 0 || off > f.size() - 418 || !f.seek(off))
+        return {};
+    const QByteArray p = f.read(418);
+    if (p.size() != 418)
+        return {};
+    auto text = [&](int at, int width) {
+        const QByteArray b = p.mid(at, width);
+        const int nul = b.indexOf('\0');
+        return codec->toUnicode(nul < 0 ? b : b.left(nul)).trimmed();
+    };
+    return {text(80, 80), text(400, 10), text(410, 8)};
+}
+
+// A result file of the same name made from another data file (a name that differs only after its
+// first dot) is replaced only when the operator says so.
+bool mayReplace(const CHoleDataFile &o, const QString &path, QTextCodec *codec, QString &why)
+{
+    if (!QFileInfo(path).isFile())
+        return true;
+    const QStringList mine = {o.m_strHoleNo, o.m_strTestDate, o.m_strTestTime};
+    if (identityOf(path, codec) == mine)
+        return true;
+    if (AnaSupport::Ask(trQ("%1 已由另一个数据文件生成，是否替换？").arg(QFileInfo(path).fileName())))
+        return true;
+    why = trQ("未替换 %1").arg(QFileInfo(path).fileName());
+    return false;
+}
+
+bool failWrite(CHoleDataFile &o, const QString &path)
+{
+    o.m_strLastError = trQ("写入文件错误！");
+    AnaSupport::Message(o.m_strLastError, trQ("不能写到数据文件：") + path);
+    return false;
+}
+
+bool finish(CHoleDataFile &o, QSaveFile &f, Out &out, const QString &path)
+{
+    const bool ok = out.flush() && f.flush() && f.error() == QFileDevice::NoError && f.commit();
+    if (!ok) {
+        f.cancelWriting();
+        return failWrite(o, path);
+    }
+    ANA_TRACE() << "保存数据成功！";
+    o.m_strLastError.clear();
+    return true;
+}
+
+void setProgressText(const QString &base, const char *suffixText)
+{
+    gAnaParam.m_strSaveInfo = trQ("当前日期 ")
+                              + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ddd "))
+                              + trQ("正在保存 S") + base + trQ(suffixText);
+}
+
+float largestAbs(const std::vector<CChannelPane> &panes)
+{
+    float A = 0.0f;
+    for (const CChannelPane &p : panes)
+        for (float x : p.m_pWave)
+            if (std::fabs(x) > A)
+                A = std::fabs(x);
+    return A;
+}
+} // namespace
+
+bool CHoleDataFile::WriteLMOFile() { return WriteContainer(false); }
+
+bool CHoleDataFile::WriteLMDFile()
+{
+    if (!m_nAnalysed)
+        return false;
+    return WriteContainer(true);
+}
+
+bool CHoleDataFile::WriteContainer(bool lmd)
+{
+    CHoleDataFile &o = *this;
+    AnaSupport::SelectCodecs(gAnaParam.m_nCodecFlag, true);
+    QTextCodec *codec = AnaSupport::FileCodec();
+    const QString path = o.ResultPath(lmd ? "LMD" : "LMO");
+    setProgressText(o.m_strBaseName, lmd ? ".LMD 文件中..." : ".LMO 文件中...");
+    ANA_TRACE() << "开始保存数据..." << "文件版本号:" << "2.0.1";
+    const int N = int(o.m_pPanes.size());
+    if (N < 1 || N > 5 || o.m_nTraceCount < 1)
+        return failWrite(o, path);
+    QString why;
+    if (!mayReplace(o, path, codec, why)) {
+        o.m_strLastError = why;
+        return false;
+    }
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return failWrite(o, path);
+    Out out(f);
+
+    qint32 offs[12] = {88, 506, 706, 741, 836, 0, 0, 0, 0, 0, 0, 948};
+    if (lmd) {
+        offs[4] = 746 + 18 * N;
+        offs[5] = 858 + 18 * N;
+        offs[11] = 858 + 18 * N + 299 + 46 * N;
+    }
+    std::copy(offs, offs + 12, o.m_nSectionOffset);
+    QByteArray id(lmd ? "VOK-ZEP-2.0.1-20150715" : "VOK-LM-2.0.1-20150715");
+    id.append('\0');
+    out.text(id, 40);
+    for (qint32 v : offs)
+        out.i32(v);
+
+    // Project information.
+    out.text(field(o.m_strProjectName, QStringLiteral("Korvanta"), codec), 80);
+    out.text(field(o.m_strHoleNo, QStringLiteral("1"), codec), 80);
+    out.text(field(o.m_strTestUnit, QStringLiteral("Korvanta"), codec), 80);
+    out.text(field(o.m_strBuildUnit, QStringLiteral("Korvanta"), codec), 80);
+    out.text(field(o.m_strTester, QStringLiteral("Korvanta"), codec), 80);
+    out.text(field(o.m_strTestDate, QStringLiteral("2017-08-14"), codec), 10);
+    out.text(field(o.m_strTestTime, QStringLiteral("10:00:00"), codec), 8);
+    QCoreApplication::processEvents();
+
+    // Basic parameters, with the version block.
+    out.f32(o.m_fHoleDepth);
+    out.i32(o.m_nHoleDiameter);
+    out.f32(o.m_fTestDepth);
+    out.f32(o.m_fElevation);
+    out.u8(o.m_cPipeNum);
+    out.f32(o.m_fMoveStep);
+    out.i32(o.m_nOffsetAngle);
+    out.u8(o.m_cLiftMode);
+    out.u8(o.m_bDigitalFilter);
+    out.f32(o.m_fMudDensityComp);
+    out.u8(o.m_bWaveEnhance);
+    out.u8(o.m_cPickMethod);
+    out.f32(o.m_fJudgePara1);
+    out.f32(o.m_fJudgePara2);
+    out.f32(o.m_fJudgePara3);
+    out.i32(o.m_nJudgePara4);
+    out.u8(o.m_bJudgePara5);
+    out.text(field(o.m_strStandard, trQ("公路、铁路、建筑、广东规范等"), codec), 80);
+    out.u8(o.m_cLiftSampling);
+    out.u8(o.m_bAmendCompass);
+    out.i32(o.m_nRunValue);
+    out.zeros(64);
+    ANA_TRACE() << "管数:" << o.m_cPipeNum;
+    QCoreApplication::processEvents();
+
+    // Instrument.
+    out.f32(o.m_fdtus);
+    out.i32(o.m_nSample);
+    out.f32(o.m_fFilterLow);
+    out.f32(o.m_fFilterHigh);
+    out.f32(o.m_fPulseWidth);
+    out.u8(o.m_cHighVoltage);
+    out.f32(o.m_fWheelDiameter);
+    out.f32(o.m_fCableDiameter);
+    out.u8(o.m_cInstrFlag);
+    out.u8(o.m_cCoefFlag);
+    out.f32(o.m_fInstrCoef);
+
+    // Channels: the .LMO section always has five entries.
+    out.u8(N);
+    out.i32(18);
+    o.m_nChannelEntrySize = 18;
+    for (const CChannelPane &p : o.m_pPanes)
+        writeEntry(out, p);
+    if (!lmd)
+        for (int k = N; k < 5; ++k) {
+            out.u8(k);
+            out.u8(0);
+            out.zeros(16);
+        }
+
+    // Upload.
+    out.f32(o.m_fLongitude);
+    out.f32(o.m_fLatitude);
+    out.text(field(o.m_strUploadText1, QStringLiteral("1"), codec), 40);
+    out.text(field(o.m_strUploadText2, QStringLiteral("00000001"), codec), 40);
+    out.text(field(o.m_strUploadText3, QStringLiteral("1"), codec), 20);
+    out.i32(o.m_nUploadValue);
+
+    if (lmd) {
+        out.i32(o.m_nResultPara1);
+        out.i32(o.m_nResultPara2);
+        out.i32(o.m_nResultPara3);
+        out.text(field(o.m_strResultDate, QString(), codec), 10);
+        out.text(field(o.m_strResultTime, QString(), codec), 8);
+        out.text(field(o.m_strResultText1, QStringLiteral("C80"), codec), 10);
+        out.text(field(o.m_strResultText2, trQ("Ⅰ"), codec), 10);
+        out.text(field(o.m_strResultText3, QString(), codec), 100);
+        out.text(field(o.m_strResultText4, QString(), codec), 100);
+        out.text(field(o.m_strResultText5, QString(), codec), 20);
+        out.u8(o.m_cResultFlag);
+        out.f32(o.m_fDiaMax);
+        out.f32(o.m_fDiaMin);
+        out.f32(o.m_fDiaMean);
+        out.f32(o.m_fEccentricity);
+        out.f32(o.m_fSediment);
+        out.f32(o.m_fVerticality);
+        out.i32(46);
+        o.m_nResultBlockSize = 46;
+        for (int k = 0; k < N; ++k) {
+            out.u8(k);
+            out.u8(0);
+            out.zeros(44);
+        }
+    }
+    if (out.pos() != offs[11])
+        return failWrite(o, path);
+
+    // Test data: pane by pane, each from its last trace to its first.
+    const int n = o.m_nSample;
+    const qint32 R = 2 * n + 73;
+    out.i32(o.m_nTraceCount);
+    out.i32(R);
+    o.m_nRecordSize = R;
+    ANA_TRACE() << "每个测点段长 =" << R;
+    const float A = largestAbs(o.m_pPanes);
+    int counter = 0;
+    for (const CChannelPane &p : o.m_pPanes) {
+        if (p.m_nSamples != n || p.m_nDepth != o.m_nTraceCount || p.m_pWave.size() != size_t(n) * size_t(p.m_nDepth))
+            return failWrite(o, path);
+        for (int t = p.m_nDepth - 1; t >= 0; --t) {
+            writeHead(out, p, t);
+            if (p.m_pRecBlock.size() == size_t(p.m_nDepth) * kBlockSize) {
+                out.raw(p.m_pRecBlock.data() + size_t(t) * kBlockSize, kBlockSize);
+            } else {
+                out.i32(p.m_pExtValue1[size_t(t)]);
+                out.i32(p.m_pExtValue2[size_t(t)]);
+                out.zeros(32);
+            }
+            const float *x = p.Trace(t);
+            for (int k = 0; k < n; ++k)
+                out.i16(scaled(x[k], A, 2047.0));
+            out.maybeFlush();
+            settle(counter);
+        }
+    }
+    return finish(o, f, out, path);
+}
+
+bool CHoleDataFile::WriteLMSFile()
+{
+    AnaSupport::SelectCodecs(gAnaParam.m_nCodecFlag, true);
+    const QString path = ResultPath("LMS");
+    setProgressText(m_strBaseName, ".LMS 文件中...");
+    const int N = int(m_pPanes.size());
+    const int n = m_nSample;
+    if (N < 1 || m_nTraceCount < 1)
+        return failWrite(*this, path);
+    for (const CChannelPane &p : m_pPanes)
+        if (p.m_nSamples != n || p.m_nDepth != m_nTraceCount || p.m_pWave.size() != size_t(n) * size_t(p.m_nDepth))
+            return failWrite(*this, path);
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return failWrite(*this, path);
+    Out out(f);
+    out.f32(m_fHoleDepth);
+    out.i32(m_nHoleDiameter);
+    out.f32(m_fMoveStep);
+    out.f32(m_fdtus);
+    out.i32(n);
+    out.u8(N);
+    out.i32(18);
+    m_nChannelEntrySize = 18;
+    for (const CChannelPane &p : m_pPanes)
+        writeEntry(out, p);
+    out.i32(m_nTraceCount);
+    out.i32(2 * n + 33);
+    const float A = largestAbs(m_pPanes);
+    int counter = 0;
+    for (int t = 0; t < m_nTraceCount; ++t) {
+        for (const CChannelPane &p : m_pPanes) {
+            writeHead(out, p, t);
+            const float *x = p.Trace(t);
+            for (int k = 0; k < n; ++k)
+                out.i16(scaled(x[k], A, 32767.0));
+        }
+        out.maybeFlush();
+        settle(counter);
+    }
+    return finish(*this, f, out, path);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Alignment of one trace while a data file is loaded: re-sampling from the velocity it was recorded
+// at onto the file's common velocity, and moving it by its delay. Templates so that the current
+// traces (float) and the traces as loaded (16-bit) move alike.
+#include "core/Numeric.h"
+
+#include <algorithm>
+
+namespace TraceAlign {
+
+// Samples a trace moves later for a delay a against b.
+inline int ShiftSamples(float a, float b, float dtus) { return TruncToInt((a - b) / dtus); }
+
+// Moves a trace later by s samples (earlier when negative); what moves in is 0. A move of the whole
+// length or more leaves nothing of the trace.
+template <typename T> void Shift(T *row, int n, int s)
+{
+    if (!row || n <= 0 || s == 0)
+        return;
+    if (s >= n || s <= -n) {
+        std::fill(row, row + n, T(0));
+        return;
+    }
+    if (s > 0) {
+        for (int k = n - 1; k >= s; --k)
+            row[k] = row[k - s];
+        std::fill(row, row + s, T(0));
+    } else {
+        const int m = -s;
+        for (int k = 0; k <= n - 1 - m; ++k)
+            row[k] = row[k + m];
+        std::fill(row + (n - m), row + n, T(0));
+    }
+}
+
+// Re-samples a trace recorded at velocity a onto velocity b (b above a): new sample j takes old
+// sample b x j / a, and the samples past the old trace's end become 0. False when nothing changed
+// (velocities within 0.01, or fewer than ten samples would move).
+template <typename T> bool Resample(T *row, int n, float a, float b)
+{
+    if (!row || n <= 0 || !(b - a > 0.01f) || !(a > 0.0f))
+        return false;
+    const int m = TruncToInt(a * float(n) / b);
+    if (n - m <= 9)
+        return false;
+    // In place: sample j reads an old sample at j or later, which is not yet overwritten.
+    for (int j = 0; j < m; ++j)
+        row[j] = row[std::min(TruncToInt(b * float(j) / a), n - 1)];
+    std::fill(row + std::max(m, 0), row + n, T(0));
+    return true;
+}
+
+} // namespace TraceAlign
