@@ -313,6 +313,12 @@ int ReLink()
     return sock->ConnectionState();
 }
 
+bool SampleLinkConnected()
+{
+    QMutexLocker l(&gSockLock);
+    return gSampleSock && gSampleSock->ConnectionState() == 3;
+}
+
 void ShutdownSampleLink()
 {
     CMyTcpSock *sock = nullptr;

@@ -97,6 +97,9 @@ SampleAnswer TakeSampleAnswer(const char *answer, int received, int total, bool 
 // ---- link ----
 void MakeSampleLink();
 int ReLink();
+// True while the command connection to the unit is up (a dropped connection stays down until the
+// next ReLink).
+bool SampleLinkConnected();
 
 // ---- commands: each returns the status byte of a valid answer, else 0 ----
 quint8 SendSampleParam(const SampleParam &param);

@@ -127,6 +127,10 @@ bool CWinchCtrl::SendCmdFrame()
         tcpSocket->waitForReadyRead(0);
     if (tcpSocket->bytesAvailable() > 0)
         readyReadSlot();
+    // A closed connection is a lost link at once, not only at the next link check: the panel must
+    // not take commands that cannot reach the winch. The reconnection still waits for the check.
+    if (tcpSocket->state() != QAbstractSocket::ConnectedState)
+        SetConnectState(false);
     return sent;
 }
 

@@ -188,6 +188,9 @@ private:
     bool IsFileShownCaption() const;
     bool IsWinchModeApplied() const;
     void SendWinchCmd();
+    // True while the winch link is up; otherwise the panel shows it down, a tip says the command
+    // was not sent, and false.
+    bool WinchLinkedOrRefuse();
     void ChooseWinchSpeed(bool second);
     void SetProbeTopSwitches(int first, int second);
     void OpenWinchDebug();

@@ -128,6 +128,17 @@ void CDlgMain::UpdateWinchPanel()
     ui->BtnWindSpeed_2->setText(tr("速度2") + QStringLiteral("\n") + QString::number(c.nWindSpeed2));
 }
 
+bool CDlgMain::WinchLinkedOrRefuse()
+{
+    if (Model()->m_winchCtrl.IsConnected())
+        return true;
+    // A command that cannot reach the winch is refused where the operator sees it; none is kept
+    // for later, since the link sends Stop when it comes back.
+    UpdateWinchPanel();
+    Tip(tr("绞车已断开，命令未发送"), 1500);
+    return false;
+}
+
 void CDlgMain::SendWinchCmd()
 {
     Model()->UpdateWinchCmd();
@@ -165,6 +176,8 @@ void CDlgMain::on_BtnEmergencyPullUp_clicked()
         on_BtnWindStop_clicked();
         return;
     }
+    if (!WinchLinkedOrRefuse())
+        return;
     if (!AskQuestion(tr("紧急提升过程,会加速提升探头(采集的数据无效或不进行数据采集)，确定进行紧急提升?")))
         return;
     Param().bEmergencyUp = true;
@@ -176,6 +189,8 @@ void CDlgMain::on_BtnEmergencyPullUp_clicked()
 void CDlgMain::on_BtnWindBack_clicked()
 {
     ControlParam &c = Param();
+    if (!WinchLinkedOrRefuse())
+        return;
     if (c.nWindDir == 2) {
         c.bEmergencyUp = false;
         SendWinchCmd();
@@ -196,6 +211,8 @@ void CDlgMain::on_BtnWindBack_clicked()
 void CDlgMain::on_BtnWindGo_clicked()
 {
     ControlParam &c = Param();
+    if (!WinchLinkedOrRefuse())
+        return;
     if (c.bDoubleWind && c.nWindDir != 1
         && NeedsLevelling(c.nEncoder1, c.nEncoder2, gCtrlInfo.wheelD, gCtrlInfo.m_fCableD)) {
         if (AskQuestion(tr("当前探头不平衡\n【取消】:继续实验       【确定】:自动调平"))) {
@@ -240,6 +257,8 @@ void CDlgMain::on_BtnWindSpeed_2_clicked() { ChooseWinchSpeed(true); }
 
 void CDlgMain::on_BtnWindClear_clicked()
 {
+    if (!WinchLinkedOrRefuse())
+        return;
     if (!AskQuestion(tr("确定将绞车线缆清零？\n（建议在绞车线缆全部收回时进行清零操作）")))
         return;
     Model()->RequestCounterClear();

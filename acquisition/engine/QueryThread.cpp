@@ -190,7 +190,15 @@ void QueryThread::CheckLink()
 {
     if (Simulated())
         return;
-    if (gRecvByteCount > 0)
+    // The link shows as down from the moment the connection is found closed until an answer has
+    // come over a new one: otherwise a drop shows only for the instant of the re-link while the
+    // depth stands still for the whole watchdog period. The re-link itself still waits for the
+    // watchdog. Bytes counted before a drop never bring the link back: the counter starts again at
+    // the re-link and only bytes over a connected socket count.
+    const bool connected = SampleLinkConnected();
+    if (!connected)
+        SetLinked(false);
+    else if (gRecvByteCount > 0)
         SetLinked(true);
     const qint64 now = EngineClock::instance()->monotonicMs();
     if (std::llabs(now - m_linkTime) <= kLinkTimeoutMs)
@@ -202,7 +210,7 @@ void QueryThread::CheckLink()
         // leaves it to the next start.
         if (!m_bStop)
             ReLink();
-    } else {
+    } else if (connected) {
         SetLinked(true);
     }
 }

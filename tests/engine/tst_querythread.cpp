@@ -70,6 +70,7 @@ private slots:
     void scriptedLift_data();
     void scriptedLift();
     void progressOnEveryPassWithAHeight();
+    void watchdog_data();
     void watchdog();
     void listsRebuiltAfterPauseAreNotWritten();
     void stopEndsTheLoopWhereverItWaits_data();
@@ -578,8 +579,25 @@ void TestQueryThread::progressOnEveryPassWithAHeight()
     QCOMPARE(m_q->RunPass(), QueryThread::Pass::Done);
 }
 
+void TestQueryThread::watchdog_data()
+{
+    // dropsAfterRelink: how many re-linked connections the unit closes again at their first request.
+    // downFor: virtual time (ms after the drop) over which the link must show down; upBy: by when it
+    // must be up again (the first answer over a new connection).
+    QTest::addColumn<int>("dropsAfterRelink");
+    QTest::addColumn<int>("relinks");
+    QTest::addColumn<qint64>("downFor");
+    QTest::addColumn<qint64>("upBy");
+    QTest::newRow("one drop, unit back at once") << 0 << 1 << qint64(5900) << qint64(13000);
+    QTest::newRow("every new connection dropped twice") << 2 << 3 << qint64(5900 + 2 * 5900) << qint64(13000 + 2 * 12400);
+}
+
 void TestQueryThread::watchdog()
 {
+    QFETCH(int, dropsAfterRelink);
+    QFETCH(int, relinks);
+    QFETCH(qint64, downFor);
+    QFETCH(qint64, upBy);
     struct Report {
         bool linked;
         qint64 at;
@@ -594,42 +612,51 @@ void TestQueryThread::watchdog()
     m_q->StartQuery();
     m_q->PauseSample();   // idles: 'P' and 'A' every 50 ms
     QTRY_VERIFY_WITH_TIMEOUT(m_q->IsLinked(), 5000);
+    {
+        QMutexLocker l(&lock);
+        reports.clear();
+    }
 
-    // The unit goes silent: every request is answered by closing the connection.
-    m_unit->setFault('P', UnitFault::Disconnect);
-    m_unit->setFault('A', UnitFault::Disconnect);
-    const qint64 silentFrom = m_clock->monotonicMs();
+    // The unit closes the connection at the next request, and each re-linked one as often as the
+    // row says; then it answers again.
+    m_unit->setFault('P', UnitFault::Disconnect, 0, 1 + dropsAfterRelink);
+    const qint64 dropFrom = m_clock->monotonicMs();
     const int connections = m_unit->connectionCount();
-    QList<qint64> relinks;
-    for (int i = 0; i < 4000 && relinks.size() < 3; ++i) {
+    QList<qint64> relinkTimes;
+    QTRY_VERIFY_WITH_TIMEOUT(!m_q->IsLinked(), 5000);
+    for (int i = 0; i < 8000 && !m_q->IsLinked(); ++i) {
         QTest::qWait(2);
-        if (m_unit->connectionCount() > connections + relinks.size())
-            relinks.append(m_clock->monotonicMs());
+        if (m_unit->connectionCount() > connections + relinkTimes.size())
+            relinkTimes.append(m_clock->monotonicMs() - dropFrom);
     }
-    QCOMPARE(relinks.size(), 3);
-    {
-        QMutexLocker l(&lock);
-        QVERIFY(!reports.isEmpty());
-        const Report &off = reports.last();
-        QVERIFY(!off.linked);
-        QVERIFY2(off.at - silentFrom >= 5900 && off.at - silentFrom <= 12300,
-                 qPrintable(QString::number(off.at - silentFrom)));
-        QVERIFY(std::llabs(relinks[0] - off.at) < 300);
-    }
-    for (int i = 1; i < relinks.size(); ++i) {
-        const qint64 gap = relinks[i] - relinks[i - 1];
-        QVERIFY2(gap >= 5900 && gap <= 6400, qPrintable(QString::number(gap)));
-    }
+    QVERIFY(m_q->IsLinked());
+    if (m_unit->connectionCount() > connections + relinkTimes.size())
+        relinkTimes.append(m_clock->monotonicMs() - dropFrom);
+    QCOMPARE(relinkTimes.size(), relinks);
 
-    // Bytes again: linked.
-    m_unit->clearFaults();
-    QTRY_VERIFY_WITH_TIMEOUT(m_q->IsLinked(), 10000);
+    QList<Report> seen;
     {
         QMutexLocker l(&lock);
-        QVERIFY(reports.last().linked);
-        // A report only when the state changes.
-        for (int i = 1; i < reports.size(); ++i)
-            QVERIFY(reports[i].linked != reports[i - 1].linked);
+        seen = reports;
+    }
+    // Down from the drop (found at the next request, not only by the watchdog) through every
+    // re-link, up once after the first answer over the last connection: one report each way.
+    QCOMPARE(seen.size(), 2);
+    QVERIFY(!seen[0].linked);
+    QVERIFY2(seen[0].at - dropFrom < 600, qPrintable(QString::number(seen[0].at - dropFrom)));
+    QVERIFY(seen[1].linked);
+    const qint64 upAt = seen[1].at - dropFrom;
+    QString times;
+    for (qint64 t : relinkTimes)
+        times += QString::number(t) + QLatin1Char(' ');
+    QVERIFY2(upAt >= downFor && upAt <= upBy, qPrintable(QString::number(upAt) + QStringLiteral(" after re-links at ") + times));
+    QVERIFY(upAt >= relinkTimes.last());
+    // The re-links keep the watchdog's pace: each one a whole quiet period after the last bytes
+    // (an answer that came over a connection before it was dropped again puts it off by a period).
+    QVERIFY2(relinkTimes[0] >= 5900 && relinkTimes[0] <= 12300, qPrintable(QString::number(relinkTimes[0])));
+    for (int i = 1; i < relinkTimes.size(); ++i) {
+        const qint64 gap = relinkTimes[i] - relinkTimes[i - 1];
+        QVERIFY2(gap >= 5900 && gap <= 12400, qPrintable(QString::number(gap)));
     }
     m_q->StopSample(true);
     QVERIFY(m_q->wait(5000));

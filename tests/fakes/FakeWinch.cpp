@@ -114,6 +114,13 @@ void FakeWinch::clearLog()
     QMutexLocker l(&m_lock);
     m_commands = 0;
     m_times.clear();
+    m_directions.clear();
+}
+
+QList<quint8> FakeWinch::commandDirections() const
+{
+    QMutexLocker l(&m_lock);
+    return m_directions;
 }
 
 QByteArray FakeWinch::stateFrame(const WinchStateFields &f)
@@ -224,8 +231,11 @@ void FakeWinch::onBytes()
             ++m_commands;
             m_lastCommand = cmd;
             m_times.append(m_clock.elapsed());
-            if (m_times.size() > 10000)
+            m_directions.append(quint8(cmd.at(9)));
+            if (m_times.size() > 10000) {
                 m_times.removeFirst();
+                m_directions.removeFirst();
+            }
             if (m_fault == WinchFault::Disconnect) {
                 m_fault = WinchFault::None;
                 disconnectNow = true;

@@ -55,6 +55,7 @@ public:
     int commandCount() const;
     QByteArray lastCommand() const;
     QList<qint64> commandTimes() const;    // ms since listen(), one per command frame
+    QList<quint8> commandDirections() const;   // byte 9 (wanted direction) of each command frame
     int connectionCount() const;
     void clearLog();
 
@@ -81,4 +82,5 @@ private:
     int m_commands = 0;
     QByteArray m_lastCommand;
     QList<qint64> m_times;
+    QList<quint8> m_directions;
 };

@@ -21,8 +21,10 @@
 #include "mainwindow/views/WaveShow.h"
 #include "ui_DlgMain.h"
 #include "ui_common/DialogRunner.h"
+#include "ui_common/TipView.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -422,6 +424,88 @@ private slots:
         const QRect btn(ui()->BtnEmergencyPullUp->mapTo(window(), QPoint(0, 0)), ui()->BtnEmergencyPullUp->size());
         QVERIFY2(seg.contains(btn), qPrintable(QString("%1,%2 %3x%4").arg(btn.x()).arg(btn.y()).arg(btn.width()).arg(btn.height())));
         QVERIFY(btn.height() >= 20);
+    }
+
+    void winchDropStopsThePanelAndRefusesCommands()
+    {
+        // The real winch link against the fake winch: a lifting test is under way when the winch
+        // drops the connection.
+        const QString liftMode = gCtrlInfo.m_strLiftMode;
+        ControlParam &c = CAppModel::Instance()->m_ctrlParam;
+        auto restore = qScopeGuard([&] {
+            gCtrlInfo.m_strLiftMode = liftMode;
+            window()->InitWinchPanel();
+            CAppModel::Instance()->m_winchCtrl.StopAndWait(5000);
+        });
+        gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
+        c.bDoubleWind = false;
+        c.bAutoRunWind = false;
+        window()->InitWinchPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(CAppModel::Instance()->m_winchCtrl.IsConnected(), 5000);
+        QCOMPARE(ui()->BtnWinchVisable->text(), CDlgMain::tr("无线绞车"));
+        // Lowering (the fake's drum stays at 0 m, where lifting would stop at the top at once).
+        window()->on_BtnWindGo_clicked();
+        QCOMPARE(c.nWindDir, 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_winch.commandDirections().isEmpty() && m_winch.commandDirections().last() == 1, 2000);
+
+        // What the panel shows over the drop, against the time since the drop.
+        struct Seen {
+            qint64 at;
+            QString caption;
+            int dir;
+            bool linked;
+        };
+        QList<Seen> seen;
+        QElapsedTimer t;
+        const int connections = m_winch.connectionCount();
+        m_winch.disconnectClient();
+        t.start();
+        auto sample = [&] {
+            seen.append({t.elapsed(), ui()->BtnWinchVisable->text(), c.nWindDir,
+                         CAppModel::Instance()->m_winchCtrl.IsConnected()});
+        };
+        QTRY_VERIFY_WITH_TIMEOUT((sample(), !seen.last().linked && seen.last().caption == CDlgMain::tr("绞车已断开")), 2000);
+        // Found at the next command frame, not only at the 5 s link check; the winch is shown stopped.
+        QVERIFY2(seen.last().at < 1000, qPrintable(QString::number(seen.last().at)));
+        QCOMPARE(seen.last().dir, 0);
+        QCOMPARE(ui()->BtnWindStop->styleSheet(), QStringLiteral("background-color:#47A3F8;color:white;"));
+        QVERIFY(ui()->BtnWindBack->styleSheet() != ui()->BtnWindStop->styleSheet());
+
+        // Up, down, emergency lift and counter clear pressed while the link is down: each refused
+        // with a tip, nothing changes.
+        m_winch.clearLog();
+        QStringList tips;
+        {
+            DialogRunner::ScopedScript script([&](QDialog *d) {
+                if (auto *tip = qobject_cast<TipView *>(d))
+                    tips << tip->m_strTip;
+                return 0;
+            });
+            window()->on_BtnWindBack_clicked();
+            window()->on_BtnWindGo_clicked();
+            window()->on_BtnEmergencyPullUp_clicked();
+            window()->on_BtnWindClear_clicked();
+        }
+        QCOMPARE(tips, QStringList(4, CDlgMain::tr("绞车已断开，命令未发送")));
+        QCOMPARE(c.nWindDir, 0);
+        QVERIFY(!c.bEmergencyUp);
+        QCOMPARE(int(quint8(CAppModel::Instance()->m_winchCtrl.CmdFrame().at(9))), 0);
+        QCOMPARE(int(quint8(CAppModel::Instance()->m_winchCtrl.CmdFrame().at(26))), 0);
+
+        // Back after the link check's reconnection (5-10 s): linked again, still stopped, and
+        // nothing of what was pressed during the outage reaches the winch.
+        QTRY_VERIFY_WITH_TIMEOUT((sample(), seen.last().linked && seen.last().caption == CDlgMain::tr("无线绞车")), 12000);
+        QVERIFY(m_winch.connectionCount() > connections);
+        QVERIFY2(seen.last().at >= 4500, qPrintable(QString::number(seen.last().at)));
+        for (const Seen &s : seen)
+            QVERIFY2(s.linked || s.caption == CDlgMain::tr("绞车已断开"), qPrintable(QString::number(s.at)));
+        QTRY_VERIFY_WITH_TIMEOUT(m_winch.commandDirections().size() >= 10, 3000);
+        for (quint8 dir : m_winch.commandDirections())
+            QCOMPARE(int(dir), 0);
+        // A command pressed now is sent.
+        window()->on_BtnWindGo_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(m_winch.commandDirections().last() == 1, 2000);
+        window()->on_BtnWindStop_clicked();
     }
 
     void quitStopsEverythingQuickly()

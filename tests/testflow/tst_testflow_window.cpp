@@ -1039,6 +1039,8 @@ void TestFlowWindow::winchCommands()
     c.nEncoder1 = 1000;
     c.nEncoder2 = command == QLatin1String("DownUnbalanced") ? 1400 : 1000;
     model->UpdateWinchCmd();
+    // Any byte from the winch marks its link up (no state frame: the automatic stops stay out).
+    model->m_winchCtrl.TakeRead(QByteArray(1, '?'));
     OperatorScript op(answers);
     if (command == QLatin1String("Stop"))
         m_win->on_BtnWindStop_clicked();
@@ -1219,6 +1221,7 @@ void TestFlowWindow::winchKeys()
     c.bEmergencyUp = false;
     c.fWinchDepth = 5.0f;   // no question before lifting
     c.nWindDir = dir;
+    model->m_winchCtrl.TakeRead(QByteArray(1, '?'));   // link up
     OperatorScript op(answers);
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
     QCoreApplication::sendEvent(m_win, &press);

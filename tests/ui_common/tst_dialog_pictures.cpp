@@ -12,10 +12,14 @@
 #include "ui_common/WaitView.h"
 #include "ui_common/frmMessageBox.h"
 #include "core/AppPaths.h"
+#include "core/CommomUtils.h"
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QBoxLayout>
+#include <QComboBox>
 #include <QLabel>
+#include <QAbstractItemView>
 #include <QPainter>
 
 using namespace DialogTest;
@@ -104,6 +108,19 @@ QColor pixelAt(const QImage &img, QDialog *dlg, const char *child, QPoint offset
         return QColor();
     return img.pixelColor(w->mapTo(dlg, offset));
 }
+// Pixels of the combo's text field (left of the arrow) that stand out from its own background.
+int textPixels(const QImage &img, const QRect &field)
+{
+    const QColor bg = img.pixelColor(field.left() + 3, field.top() + 3);
+    int n = 0;
+    for (int y = field.top() + 4; y < field.bottom() - 3; ++y)
+        for (int x = field.left() + 4; x < field.right() - 24; ++x) {
+            const QColor c = img.pixelColor(x, y);
+            if (qAbs(c.red() - bg.red()) + qAbs(c.green() - bg.green()) + qAbs(c.blue() - bg.blue()) > 150)
+                ++n;
+        }
+    return n;
+}
 } // namespace
 
 class TestDialogPictures : public QObject
@@ -114,6 +131,8 @@ class TestDialogPictures : public QObject
 private slots:
     void initTestCase()
     {
+        // The program's own widget style: the focus look of the combo boxes depends on it.
+        QApplication::setStyle(QStringLiteral("windows"));
         gUseDesktopRect = 1;
         // As on the instrument: the small screen comes with the "8.4" folder beside the program.
         QVERIFY(m_programDir.isValid());
@@ -189,6 +208,67 @@ private slots:
         QCOMPARE(pictures[0].size(), pictures[1].size());
         QVERIFY(pictures[0].pixelColor(2, 2) != pictures[1].pixelColor(2, 2));
         QVERIFY(pictures[0] != pictures[1]);
+    }
+
+    // A combo box with the focus keeps its chosen text readable in both themes (the lifting mode
+    // right after choosing it), and the items of its list are finger-sized.
+    void comboWithFocusKeepsItsText_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::newRow("black") << 1;
+        QTest::newRow("white") << 0;
+    }
+    void comboWithFocusKeepsItsText()
+    {
+        QFETCH(int, style);
+        GlobalsGuard guard;
+        gStyle = style;
+        QDialog dlg;
+        dlg.setObjectName(QStringLiteral("CDlgSet"));
+        dlg.setStyleSheet(QString());
+        auto *client = new QWidget(&dlg);
+        client->setObjectName(QStringLiteral("DlgClientWidget"));
+        auto *layout = new QVBoxLayout(&dlg);
+        layout->addWidget(client);
+        auto *inner = new QVBoxLayout(client);
+        auto *chosen = new QComboBox(client);
+        chosen->addItems({QStringLiteral("自动提升"), QStringLiteral("无线自动提升"), QStringLiteral("手动提升")});
+        chosen->setCurrentIndex(1);
+        auto *empty = new QComboBox(client);
+        empty->addItem(QString());
+        for (QComboBox *c : {chosen, empty}) {
+            c->setMinimumSize(260, 44);
+            inner->addWidget(c);
+        }
+        QVERIFY(QVOKCommomUtils::SetDialogStyleSheet(&dlg));
+        dlg.resize(320, 140);
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        chosen->setFocus();
+        QTRY_VERIFY(chosen->hasFocus());
+        const QImage focused = dlg.grab().toImage();
+        chosen->clearFocus();
+        QTRY_VERIFY(!chosen->hasFocus());
+        const QImage unfocused = dlg.grab().toImage();
+        const QRect field(chosen->mapTo(&dlg, QPoint(0, 0)), chosen->size());
+        const QRect emptyField(empty->mapTo(&dlg, QPoint(0, 0)), empty->size());
+        const int withFocus = textPixels(focused, field);
+        const int withoutFocus = textPixels(unfocused, field);
+        savePicture(focused, dlg.geometry(), QStringLiteral("combo-focus-%1").arg(style == 1 ? "black" : "white"));
+        // Control: a combo without text has no text pixels.
+        QVERIFY2(textPixels(focused, emptyField) < 5, qPrintable(QString::number(textPixels(focused, emptyField))));
+        QVERIFY2(withoutFocus > 40, qPrintable(QString::number(withoutFocus)));
+        QVERIFY2(withFocus > withoutFocus / 2, qPrintable(QStringLiteral("%1 / %2").arg(withFocus).arg(withoutFocus)));
+
+        // The open list: every row at least 40 px high.
+        chosen->showPopup();
+        QAbstractItemView *view = chosen->view();
+        QTRY_VERIFY(view->isVisible());
+        for (int row = 0; row < chosen->count(); ++row) {
+            const int h = view->visualRect(chosen->model()->index(row, 0)).height();
+            QVERIFY2(h >= 40, qPrintable(QStringLiteral("row %1: %2 px").arg(row).arg(h)));
+        }
+        chosen->hidePopup();
     }
 
     // The blue action keys keep their colour in both themes.
