@@ -166,7 +166,9 @@ void CWinchCtrl::TakeRead(const QByteArray &read)
 
 void CWinchCtrl::CheckLink()
 {
-    if (m_nRecvBytes > 0) {
+    // Bytes read before the connection closed do not make a closed connection a live link.
+    const bool open = tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState;
+    if (m_nRecvBytes > 0 && open) {
         SetConnectState(true);
     } else {
         SetConnectState(false);

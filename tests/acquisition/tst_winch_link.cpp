@@ -168,8 +168,21 @@ private slots:
         QVERIFY(fake.connectionCount() >= 1);
     }
 
+    void silenceReportsTheLinkLostOnceThenRelinks_data()
+    {
+        // A silent controller is found by the 5 s link check; a closed connection at the next
+        // command frame. The re-join and the reconnection wait for the link check in both cases.
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<int>("lostAfterMin");
+        QTest::addColumn<int>("lostAfterMax");
+        QTest::newRow("silent, connection kept") << false << 4000 << 12000;
+        QTest::newRow("connection closed") << true << 0 << 1000;
+    }
     void silenceReportsTheLinkLostOnceThenRelinks()
     {
+        QFETCH(bool, dropped);
+        QFETCH(int, lostAfterMin);
+        QFETCH(int, lostAfterMax);
         RecordingCommands platform;
         FakeWinch fake;
         QVERIFY(fake.listen());
@@ -183,16 +196,23 @@ private slots:
         QCOMPARE(c.linkStates.last(), true);
         const int connections = fake.connectionCount();
 
-        // The controller goes quiet and drops the connection.
+        // The controller goes quiet, and drops the connection or keeps it.
         fake.setFault(WinchFault::Silent);
-        fake.disconnectClient();
+        if (dropped)
+            fake.disconnectClient();
         QElapsedTimer quiet;
         quiet.start();
         QTRY_COMPARE_WITH_TIMEOUT(c.links, 2, 12000);
-        QVERIFY2(quiet.elapsed() > 4000, qPrintable(QString::number(quiet.elapsed())));
+        QVERIFY2(quiet.elapsed() >= lostAfterMin && quiet.elapsed() <= lostAfterMax,
+                 qPrintable(QString::number(quiet.elapsed())));
         QCOMPARE(c.linkStates.last(), false);
-        QVERIFY(platform.lines().contains(QStringLiteral("wpa_cli -i wlan0 reconnect")));
-        QTRY_VERIFY_WITH_TIMEOUT(fake.connectionCount() > connections, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(platform.lines().contains(QStringLiteral("wpa_cli -i wlan0 reconnect")), 12000);
+        if (dropped) {
+            QTRY_VERIFY_WITH_TIMEOUT(fake.connectionCount() > connections, 5000);
+            QVERIFY2(quiet.elapsed() > 4000, qPrintable(QString::number(quiet.elapsed())));
+        }
+        // Still one report of the loss: the frames sent over the closed connection repeat nothing.
+        QCOMPARE(c.links, 2);
 
         // Back to life: reported once more.
         fake.setFault(WinchFault::None);

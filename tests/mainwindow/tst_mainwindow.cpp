@@ -492,11 +492,10 @@ private slots:
         QCOMPARE(int(quint8(CAppModel::Instance()->m_winchCtrl.CmdFrame().at(9))), 0);
         QCOMPARE(int(quint8(CAppModel::Instance()->m_winchCtrl.CmdFrame().at(26))), 0);
 
-        // Back after the link check's reconnection (5-10 s): linked again, still stopped, and
+        // Back after the next link check's reconnection (within 5 s and the reconnection): linked again, still stopped, and
         // nothing of what was pressed during the outage reaches the winch.
         QTRY_VERIFY_WITH_TIMEOUT((sample(), seen.last().linked && seen.last().caption == CDlgMain::tr("无线绞车")), 12000);
         QVERIFY(m_winch.connectionCount() > connections);
-        QVERIFY2(seen.last().at >= 4500, qPrintable(QString::number(seen.last().at)));
         for (const Seen &s : seen)
             QVERIFY2(s.linked || s.caption == CDlgMain::tr("绞车已断开"), qPrintable(QString::number(s.at)));
         QTRY_VERIFY_WITH_TIMEOUT(m_winch.commandDirections().size() >= 10, 3000);
