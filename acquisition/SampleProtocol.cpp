@@ -315,7 +315,7 @@ int ReLink()
 
 bool SampleLinkConnected()
 {
-    QMutexLocker l(&gSockLock);
+    QMutexLocker l(&sockLock);
     return gSampleSock && gSampleSock->ConnectionState() == 3;
 }
 

@@ -496,8 +496,14 @@ private slots:
         // nothing of what was pressed during the outage reaches the winch.
         QTRY_VERIFY_WITH_TIMEOUT((sample(), seen.last().linked && seen.last().caption == CDlgMain::tr("无线绞车")), 12000);
         QVERIFY(m_winch.connectionCount() > connections);
-        for (const Seen &s : seen)
-            QVERIFY2(s.linked || s.caption == CDlgMain::tr("绞车已断开"), qPrintable(QString::number(s.at)));
+        // Once shown down, the panel stays down while the link is (the caption follows the link's
+        // report a moment later).
+        int firstDown = 0;
+        while (firstDown < seen.size() && seen[firstDown].caption != CDlgMain::tr("绞车已断开"))
+            ++firstDown;
+        for (int i = firstDown; i < seen.size(); ++i)
+            QVERIFY2(seen[i].linked || (seen[i].caption == CDlgMain::tr("绞车已断开") && seen[i].dir == 0),
+                     qPrintable(QString::number(seen[i].at)));
         QTRY_VERIFY_WITH_TIMEOUT(m_winch.commandDirections().size() >= 10, 3000);
         for (quint8 dir : m_winch.commandDirections())
             QCOMPARE(int(dir), 0);
