@@ -50,6 +50,7 @@ CDlgReSample::CDlgReSample(int curHeight, int reHeight, QWidget *parent)
     DialogFrame::applyOverlay(this);
 
     edReH->installEventFilter(this);
+    LoadFromRecord(gCtrlInfo);
     m_iReHeight = reHeight;
     m_strCurHeight = QStringLiteral("%1").arg(curHeight);
     m_iCurHeight = curHeight;
@@ -90,6 +91,18 @@ CDlgReSample::Verdict CDlgReSample::Check(int depthMode, float pileLengthM, int 
     return v;
 }
 
+void CDlgReSample::LoadFromRecord(const CCtrlInfo &record)
+{
+    m_iDepthMode = record.m_iSampleDown;
+    m_fPileLength = record.m_fHoleDepth;
+    m_iStepMm = record.m_iStep;
+}
+
+CDlgReSample::Verdict CDlgReSample::CheckEntry() const
+{
+    return Check(m_iDepthMode, m_fPileLength, m_iStepMm, m_iCurHeight, m_iReHeight);
+}
+
 bool CDlgReSample::eventFilter(QObject *obj, QEvent *event)
 {
     if (obj == edReH && event->type() == QEvent::FocusIn) {
@@ -107,8 +120,7 @@ void CDlgReSample::on_BtnCancel_clicked() { reject(); }
 
 void CDlgReSample::on_BtnOK_clicked()
 {
-    const Verdict v = Check(gCtrlInfo.m_iSampleDown, gCtrlInfo.m_fHoleDepth, gCtrlInfo.m_iStep, m_iCurHeight,
-                            m_iReHeight);
+    const Verdict v = CheckEntry();
     if (v.kind != Verdict::Accept) {
         CDlgMsgBox box(v.message, false);
         DialogRunner::exec(&box);

@@ -7,6 +7,8 @@
 #include <QDialog>
 #include <QString>
 
+class CCtrlInfo;
+
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -27,9 +29,19 @@ public:
     // stepMm are the control record's hole depth and move step.
     static Verdict Check(int depthMode, float pileLengthM, int stepMm, int curHeight, int reHeight);
 
+    // The limits OK checks against, from the record: depth mode, hole depth and move step. The
+    // constructor loads them from the live record. The dialog edits no setting: its result is
+    // m_iReHeight, which the caller applies.
+    void LoadFromRecord(const CCtrlInfo &record);
+    // OK's verdict for the entered height against the loaded limits.
+    Verdict CheckEntry() const;
+
     QString m_strCurHeight;
     int m_iReHeight = 0;
     int m_iCurHeight = 0;
+    int m_iDepthMode = 0;
+    float m_fPileLength = 0.0f;
+    int m_iStepMm = 0;
 
     QLineEdit *edReH = nullptr;
     QLabel *lbCurH = nullptr;

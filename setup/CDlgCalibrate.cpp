@@ -65,9 +65,28 @@ CDlgCalibrate::CDlgCalibrate(QWidget *parent) : QDialog(parent, Qt::FramelessWin
     DialogFrame::applyOverlay(this);
 
     lineEdit_Diameter->installEventFilter(this);
-    m_fSpeed = gCtrlInfo.m_fMudSpeed;
-    m_iDiameter = gCtrlInfo.m_iHoleDiameter;
+    LoadFromRecord(gCtrlInfo);
+}
+
+void CDlgCalibrate::LoadFromRecord(const CCtrlInfo &record)
+{
+    m_fSpeed = record.m_fMudSpeed;
+    m_iDiameter = record.m_iHoleDiameter;
     ShowValues();
+    for (int c = 0; c < 3; ++c)
+        radioButton[c]->setChecked(record.m_iCalibChannel == c);
+}
+
+bool CDlgCalibrate::StoreIntoRecord(CCtrlInfo &record) const
+{
+    for (int c = 0; c < 3; ++c) {
+        if (radioButton[c]->isChecked())
+            record.m_iCalibChannel = c;
+    }
+    if (m_fSpeed == record.m_fMudSpeed)
+        return false;
+    record.m_fMudSpeed = m_fSpeed;
+    return true;
 }
 
 CDlgCalibrate::~CDlgCalibrate() = default;
@@ -153,8 +172,7 @@ void CDlgCalibrate::on_BtnRetry_clicked() { reject(); }
 
 void CDlgCalibrate::on_BtnOK_clicked()
 {
-    if (m_fSpeed != gCtrlInfo.m_fMudSpeed) {
-        gCtrlInfo.m_fMudSpeed = m_fSpeed;
+    if (StoreIntoRecord(gCtrlInfo)) {
         gCtrlInfo.SaveParaFile();
         gCtrlInfoBak = gCtrlInfo;
     }

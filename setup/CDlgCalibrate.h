@@ -4,6 +4,8 @@
 // gCtrlInfoBak) and accepts; Retry rejects (the main window stays in calibration mode).
 #include <QDialog>
 
+class CCtrlInfo;
+
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -20,6 +22,12 @@ public:
     static float SpeedOf(int diameterMm, const int times[4], int channel);
     // The accepted range (0.3, 10] km/s.
     static bool SpeedInRange(float v);
+
+    // The record's mud speed, hole diameter and channel choice into the dialog.
+    void LoadFromRecord(const CCtrlInfo &record);
+    // The dialog's speed and channel into the record; true when the speed changed (only then is
+    // there anything to save).
+    bool StoreIntoRecord(CCtrlInfo &record) const;
 
     void ShowValues();
     void SetChannelRadio();

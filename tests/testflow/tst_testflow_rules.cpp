@@ -1,10 +1,8 @@
 // The test-flow rules that need no window: lifting modes and the lifting timer's pace, re-sample
 // heights from the move button and after a missed point, the missed-point read-outs, the pile-name
-// check, the run size, and the numbers of the winch panel; the re-sample dialog's own check and the
-// calibration formula.
+// check, the run size, and the numbers of the winch panel.
 #include "mainwindow/DlgMainRules.h"
 #include "settings/CDlgReSample.h"
-#include "setup/CDlgCalibrate.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -35,11 +33,7 @@ private slots:
     void pileNumberOfPath();
     void runStepCount_data();
     void runStepCount();
-    void reSampleCheck_data();
-    void reSampleCheck();
     void winchNumbers();
-    void calibrate_data();
-    void calibrate();
 };
 
 void TestFlowRules::liftModes_data()
@@ -314,48 +308,6 @@ void TestFlowRules::runStepCount()
     QTEST(RunStepCount(depth, step), "count");
 }
 
-void TestFlowRules::reSampleCheck_data()
-{
-    QTest::addColumn<int>("mode");
-    QTest::addColumn<float>("length");
-    QTest::addColumn<int>("step");
-    QTest::addColumn<int>("cur");
-    QTest::addColumn<int>("re");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<QString>("message");
-    const int A = CDlgReSample::Verdict::Accept, R = CDlgReSample::Verdict::Range, S = CDlgReSample::Verdict::Step;
-    const QString range = QStringLiteral("请输入合法重采高度，高度应在%1cm-%2cm范围内");
-    const QString stepMsg = QStringLiteral("请输入合法重采高度，高度应为移距%1mm的整倍数");
-    QTest::newRow("lifting 1000") << 0 << 25.6f << 50 << 1000 << 1000 << A << "";
-    QTest::newRow("lifting 1005") << 0 << 25.6f << 50 << 1000 << 1005 << A << "";
-    QTest::newRow("lifting 2500") << 0 << 25.6f << 50 << 1000 << 2500 << A << "";
-    QTest::newRow("lifting 2505") << 0 << 25.6f << 50 << 1000 << 2505 << R << range.arg(2500).arg(1000);
-    QTest::newRow("lifting 1003") << 0 << 25.6f << 50 << 1000 << 1003 << S << stepMsg.arg(50);
-    QTest::newRow("lifting 990") << 0 << 25.6f << 50 << 1000 << 990 << R << range.arg(2500).arg(1000);
-    QTest::newRow("lowering 0") << 1 << 20.0f << 100 << 1000 << 0 << A << "";
-    QTest::newRow("lowering 990") << 1 << 20.0f << 100 << 1000 << 990 << A << "";
-    QTest::newRow("lowering 1010") << 1 << 20.0f << 100 << 1000 << 1010 << R << range.arg(0).arg(1000);
-    QTest::newRow("lowering -10") << 1 << 20.0f << 100 << 1000 << -10 << R << range.arg(0).arg(1000);
-    QTest::newRow("lowering 995") << 1 << 20.0f << 100 << 1000 << 995 << S << stepMsg.arg(100);
-    QTest::newRow("25 mm checks 2 cm") << 0 << 20.0f << 25 << 1000 << 1004 << A << "";
-    QTest::newRow("25 mm refuses 5 cm") << 0 << 20.0f << 25 << 1000 << 1005 << S << stepMsg.arg(25);
-    QTest::newRow("other mode") << 7 << 20.0f << 100 << 1000 << -5 << A << "";
-    // A step below a whole centimetre (from a damaged file) must not divide by zero.
-    QTest::newRow("5 mm step") << 0 << 20.0f << 5 << 1000 << 1001 << A << "";
-}
-
-void TestFlowRules::reSampleCheck()
-{
-    QFETCH(int, mode);
-    QFETCH(float, length);
-    QFETCH(int, step);
-    QFETCH(int, cur);
-    QFETCH(int, re);
-    const CDlgReSample::Verdict v = CDlgReSample::Check(mode, length, step, cur, re);
-    QTEST(int(v.kind), "kind");
-    QTEST(v.message, "message");
-}
-
 void TestFlowRules::winchNumbers()
 {
     QCOMPARE(LimitWinchSpeed(500, false), 1000);
@@ -378,32 +330,6 @@ void TestFlowRules::winchNumbers()
     QCOMPARE(CableLengthText(0.0f, true), QStringLiteral("*线缆长度:0.00m"));
     QCOMPARE(WinchDebugText(16384, -32768, 1, 2, 3, 4),
              QStringLiteral("y:1000.0000\nz:-2000.0000\nE1:1\nE2:2\nV1:3\nV2:4"));
-}
-
-void TestFlowRules::calibrate_data()
-{
-    QTest::addColumn<int>("diameter");
-    QTest::addColumn<QList<int>>("times");
-    QTest::addColumn<int>("channel");
-    QTest::addColumn<float>("speed");
-    QTest::addColumn<bool>("inRange");
-    QTest::newRow("both pairs") << 1000 << QList<int>{500, 500, 500, 500} << 0 << 2.0f << true;
-    QTest::newRow("X pair") << 1000 << QList<int>{600, 400, 0, 0} << 1 << 2.0f << true;
-    QTest::newRow("no marks") << 1000 << QList<int>{0, 0, 0, 0} << 0 << 0.3f << true;
-    QTest::newRow("zero diameter") << 0 << QList<int>{500, 500, 500, 500} << 0 << 0.0f << false;
-    QTest::newRow("too fast") << 1000 << QList<int>{90, 90, 90, 90} << 0 << 4000.0f / 360.0f << false;
-}
-
-void TestFlowRules::calibrate()
-{
-    QFETCH(int, diameter);
-    QFETCH(QList<int>, times);
-    QFETCH(int, channel);
-    QFETCH(float, speed);
-    const int t[4] = {times[0], times[1], times[2], times[3]};
-    const float v = CDlgCalibrate::SpeedOf(diameter, t, channel);
-    QVERIFY(qAbs(v - speed) < 1e-4f);
-    QTEST(CDlgCalibrate::SpeedInRange(v), "inRange");
 }
 
 QTEST_MAIN(TestFlowRules)

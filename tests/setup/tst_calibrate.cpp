@@ -1,0 +1,84 @@
+// The mud sound-speed calibration: its formula, and the record it loads and stores.
+#include "core/CtrlInfo.h"
+#include "setup/CDlgCalibrate.h"
+
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QtTest>
+
+class TestCalibrate : public QObject
+{
+    Q_OBJECT
+private slots:
+    void calibrate_data();
+    void calibrate();
+    void loadAndStore_data();
+    void loadAndStore();
+};
+
+void TestCalibrate::calibrate_data()
+{
+    QTest::addColumn<int>("diameter");
+    QTest::addColumn<QList<int>>("times");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<float>("speed");
+    QTest::addColumn<bool>("inRange");
+    QTest::newRow("both pairs") << 1000 << QList<int>{500, 500, 500, 500} << 0 << 2.0f << true;
+    QTest::newRow("X pair") << 1000 << QList<int>{600, 400, 0, 0} << 1 << 2.0f << true;
+    QTest::newRow("no marks") << 1000 << QList<int>{0, 0, 0, 0} << 0 << 0.3f << true;
+    QTest::newRow("zero diameter") << 0 << QList<int>{500, 500, 500, 500} << 0 << 0.0f << false;
+    QTest::newRow("too fast") << 1000 << QList<int>{90, 90, 90, 90} << 0 << 4000.0f / 360.0f << false;
+}
+
+void TestCalibrate::calibrate()
+{
+    QFETCH(int, diameter);
+    QFETCH(QList<int>, times);
+    QFETCH(int, channel);
+    QFETCH(float, speed);
+    const int t[4] = {times[0], times[1], times[2], times[3]};
+    const float v = CDlgCalibrate::SpeedOf(diameter, t, channel);
+    QVERIFY(qAbs(v - speed) < 1e-4f);
+    QTEST(CDlgCalibrate::SpeedInRange(v), "inRange");
+}
+
+void TestCalibrate::loadAndStore_data()
+{
+    QTest::addColumn<float>("speed");
+    QTest::addColumn<int>("diameter");
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<float>("newSpeed");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("unchanged speed") << 1.5f << 1200 << 0 << 1.5f << false;
+    QTest::newRow("new speed") << 1.5f << 1200 << 1 << 1.62f << true;
+    QTest::newRow("Y pair, new speed") << 2.0f << 800 << 2 << 1.8f << true;
+}
+
+void TestCalibrate::loadAndStore()
+{
+    QFETCH(float, speed);
+    QFETCH(int, diameter);
+    QFETCH(int, channel);
+    QFETCH(float, newSpeed);
+    CDlgCalibrate dlg;
+    CCtrlInfo record;
+    record.m_fMudSpeed = speed;
+    record.m_iHoleDiameter = diameter;
+    record.m_iCalibChannel = channel;
+    dlg.LoadFromRecord(record);
+    QCOMPARE(dlg.lineEdit_Diameter->text(), QString::number(diameter));
+    QCOMPARE(dlg.lineEdit_V->text(), QString::number(double(speed), 'g', 6));
+    for (int c = 0; c < 3; ++c)
+        QCOMPARE(dlg.radioButton[c]->isChecked(), c == channel);
+
+    dlg.m_fSpeed = newSpeed;
+    CCtrlInfo out = record;
+    out.m_iCalibChannel = -1;
+    QTEST(dlg.StoreIntoRecord(out), "changed");
+    QCOMPARE(out.m_fMudSpeed, newSpeed);
+    QCOMPARE(out.m_iCalibChannel, channel);
+    QCOMPARE(out.m_iHoleDiameter, diameter);   // the diameter is the operator's entry, not a setting
+}
+
+QTEST_MAIN(TestCalibrate)
+#include "tst_calibrate.moc"
