@@ -15,6 +15,8 @@ void CAcqControl::ClearForcedHeights()
 void CAcqControl::MarkLeakHandled() { gLeakHandled = true; }
 void CAcqControl::ClearProgress() { gProgressValue = 0; }
 
+float CAcqControl::RunStartAngle() { return gStartAngle.load(); }
+
 CAcqControl &CAcqControl::WordsOnly()
 {
     static CQueryThreadControl words(nullptr);

@@ -45,6 +45,9 @@ public:
 
     // A control of no thread: only the shared words (the save prompt without a thread).
     static CAcqControl &WordsOnly();
+
+    // The tilt angle the run started with (the data file keeps it).
+    static float RunStartAngle();
 };
 
 // The control of the real acquisition thread and the loop's shared words.

@@ -1,7 +1,7 @@
 #include "datafiles/ui/SavePileFile.h"
 
 #include "acquisition/AppModel.h"
-#include "acquisition/engine/AcqStep.h"
+#include "acquisition/engine/AcqControl.h"
 #include "datafiles/ui/DlgSaveMsg.h"
 
 bool SavePileFile(CCtrlInfo &info, const QString &strPath, bool bNoSync, CDlgSaveMsg *pDlg, bool bOrg,
@@ -9,6 +9,6 @@ bool SavePileFile(CCtrlInfo &info, const QString &strPath, bool bNoSync, CDlgSav
 {
     PileFile::SaveEnv env;
     env.fileOpened = CAppModel::Instance()->m_ctrlParam.bFileOpened;
-    env.startAngle = gStartAngle.load();
+    env.startAngle = CAcqControl::RunStartAngle();
     return PileFile::Save(info, strPath, bNoSync, pDlg, bOrg, nRetry, env, report);
 }
