@@ -650,7 +650,8 @@ void TestQueryThread::watchdog()
     for (qint64 t : relinkTimes)
         times += QString::number(t) + QLatin1Char(' ');
     QVERIFY2(upAt >= downFor && upAt <= upBy, qPrintable(QString::number(upAt) + QStringLiteral(" after re-links at ") + times));
-    QVERIFY(upAt >= relinkTimes.last());
+    // (the re-links are seen by polling here, a little after they happen)
+    QVERIFY(upAt >= relinkTimes.last() - 500);
     // The re-links keep the watchdog's pace: each one a whole quiet period after the last bytes
     // (an answer that came over a connection before it was dropped again puts it off by a period).
     QVERIFY2(relinkTimes[0] >= 5900 && relinkTimes[0] <= 12300, qPrintable(QString::number(relinkTimes[0])));
