@@ -2,11 +2,11 @@
 #include "acquisition/AcqLog.h"
 #include "acquisition/AppModel.h"
 #include "core/AppPaths.h"
+#include "core/SafeSave.h"
 
 #include <QDomDocument>
 #include <QDomElement>
 #include <QFile>
-#include <QSaveFile>
 #include <QTextCodec>
 
 namespace {
@@ -170,17 +170,12 @@ bool CAppModel::LoadINIFile()
 bool CAppModel::SaveINIFile()
 {
     const QString path = ConfigFilePath();
-    // A save file: a failed write leaves the configuration the operator had.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    const QByteArray text = ConfigFileText(m_ctrlParam);
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
+    // A failed write leaves the configuration the operator had.
+    const SafeSave::Result saved = SafeSave::writeAll(path, ConfigFileText(m_ctrlParam));
+    if (!saved.ok) {
+        qCWarning(lcAcq).noquote() << "SaveINIFile failed:" << path << saved.error;
         return false;
     }
-    if (!file.commit())
-        return false;
     qCDebug(lcAcq).noquote() << "SaveINIFile:" << QStringLiteral("\"%1\" ").arg(path);
     return true;
 }

@@ -32,9 +32,10 @@ set(PILE_LOOPBACK_ENV
     QT_QPA_FONTDIR=/usr/share/fonts
 )
 
-# pile_add_test(name SOURCES a.cpp ... LIBS lib ... [SCREEN 1024x768|800x600] [LABELS l ...] [TIMEOUT s])
+# pile_add_test(name SOURCES a.cpp ... LIBS lib ... [SCREEN 1024x768|800x600] [LABELS l ...] [TIMEOUT s]
+#               [ARGS a ...])
 function(pile_add_test name)
-    cmake_parse_arguments(T "" "SCREEN;TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    cmake_parse_arguments(T "" "SCREEN;TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
     if(NOT T_SCREEN)
         set(T_SCREEN 1024x768)
     endif()
@@ -44,7 +45,22 @@ function(pile_add_test name)
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE Qt6::Test ${T_LIBS})
     target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-    add_test(NAME ${name} COMMAND ${name})
+    pile_add_test_run(${name} EXECUTABLE ${name} SCREEN ${T_SCREEN} TIMEOUT ${T_TIMEOUT} LABELS ${T_LABELS}
+                      ENV ${T_ENV} ARGS ${T_ARGS})
+endfunction()
+
+# One more test run of an executable made by pile_add_test, with its own arguments (a test that
+# needs a fresh process per case names the case: "testFunction:row").
+# pile_add_test_run(name EXECUTABLE target [ARGS a ...] [SCREEN ...] [LABELS ...] [TIMEOUT s] [ENV ...])
+function(pile_add_test_run name)
+    cmake_parse_arguments(T "" "EXECUTABLE;SCREEN;TIMEOUT" "LABELS;ENV;ARGS" ${ARGN})
+    if(NOT T_SCREEN)
+        set(T_SCREEN 1024x768)
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_test(NAME ${name} COMMAND ${T_EXECUTABLE} ${T_ARGS})
     set_tests_properties(${name} PROPERTIES
         TIMEOUT ${T_TIMEOUT}
         LABELS "${T_LABELS}"

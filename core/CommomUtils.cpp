@@ -4,6 +4,7 @@
 #include "core/CoreLog.h"
 #include "core/Globals.h"
 #include "core/PlatformCommands.h"
+#include "core/SafeSave.h"
 
 #include <QDebug>
 #include <QDomDocument>
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <QTextCodec>
 
@@ -262,10 +262,7 @@ bool QVOKCommomUtils::SaveSysBaseConfig()
     const QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"GB2312\"?>\n") + doc.toString(3);
     const QByteArray bytes = Gbk()->fromUnicode(text);
 
-    QSaveFile file(GetSysBaseConfigPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!SafeSave::writeAll(GetSysBaseConfigPath(), bytes).ok)
         return false;
     Platform::sync();
     return true;

@@ -4,6 +4,7 @@
 #include "core/CtrlInfo.h"
 #include "core/FileNames.h"
 #include "core/Globals.h"
+#include "core/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -78,7 +79,7 @@ bool CCtrlInfo::SaveParaFile()
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return SafeSave::commit(file).ok;
 }
 
 int CCtrlInfo::LoadParaFile()

@@ -63,8 +63,6 @@ bool DataPaths::makeProjectFolder(const QString &root, const QString &project)
     const QString folder = projectFolder(root, project);
     if (folder.isEmpty())
         return false;
-    QDir d(folder);
-    if (d.exists())
-        return true;
-    return QDir(root).mkdir(project);
+    // The data root itself may be gone (a card cleaned on a PC): the whole path is made again.
+    return QDir().mkpath(folder);
 }

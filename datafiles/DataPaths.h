@@ -25,7 +25,7 @@ QString resolvedPath(const QString &path);
 // itself).
 bool isUnderRoot(const QString &root, const QString &path);
 
-// Creates root/project (one level; the root exists already). False when the name is not valid or
+// Creates root/project, and the root too when it is missing. False when the name is not valid or
 // the folder cannot be made.
 bool makeProjectFolder(const QString &root, const QString &project);
 } // namespace DataPaths

@@ -1,6 +1,7 @@
 #include "datafiles/PeltoDatFile.h"
 
 #include "core/CtrlInfo.h"
+#include "core/SafeSave.h"
 #include "core/SampleDataList.h"
 #include "datafiles/DataFilesLog.h"
 #include "datafiles/DataPaths.h"
@@ -364,14 +365,16 @@ void CPeltoDatFile::WriteRecord(int index)
 void CPeltoDatFile::CloseFiles()
 {
     if (m_fileWave) {
-        if (!m_fileWave->commit())
-            qCWarning(lcDataFiles) << "record file: not saved" << m_fileWave->errorString();
+        const SafeSave::Result r = SafeSave::commit(*m_fileWave);
+        if (!r.ok)
+            qCWarning(lcDataFiles) << "record file: not saved" << r.error;
         m_fileWave.reset();
     }
     flushText();
     if (m_fileText) {
-        if (!m_fileText->commit())
-            qCWarning(lcDataFiles) << "text data file: not saved" << m_fileText->errorString();
+        const SafeSave::Result r = SafeSave::commit(*m_fileText);
+        if (!r.ok)
+            qCWarning(lcDataFiles) << "text data file: not saved" << r.error;
         m_fileText.reset();
     }
     m_streamBound = false;

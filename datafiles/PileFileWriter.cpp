@@ -2,6 +2,8 @@
 
 #include "core/CtrlInfo.h"
 #include "core/PlatformCommands.h"
+#include "core/RunSteps.h"
+#include "core/SafeSave.h"
 #include "core/SampleDataList.h"
 #include "datafiles/ByteIO.h"
 #include "datafiles/DataFileHost.h"
@@ -231,25 +233,41 @@ QString PileFile::CopyFileName(const QString &path)
     return p;
 }
 
-bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPileFileProgress *pDlg,
-                    bool bOrg, int nRetry, const SaveEnv &env, SaveReport *report)
+namespace {
+
+enum class Attempt { Written, Failed, Hopeless };
+
+// Every section in use must give a counted node for each of the run's n steps; a file that
+// declares more steps than it holds is never written.
+bool nodesComplete(const CCtrlInfo &info, CSampleDataList *const *lists, qint32 n, QString *why)
 {
-    DF_TRACE() << "write File.Start";
-    const QString path = bOrg ? CopyFileName(strPath) : MainFileName(strPath);
-    if (bOrg)
-        DF_TRACE() << "Write Org File:" << QStringLiteral("\"%1\"").arg(path);
-    if (report)
-        report->path = path;
+    for (int s = 0; s < 5; ++s) {
+        if (!info.ctrlProInfo[s].bUse || n <= 0)
+            continue;
+        const CSampleDataList *list = lists[s];
+        if (!list || list->SampleTotal < n) {
+            *why = QStringLiteral("section %1 holds %2 of %3 steps").arg(s).arg(list ? list->SampleTotal : 0).arg(n);
+            return false;
+        }
+        const std::vector<SampleNode *> nodes = ListWalk::nodesByIndex(list, n);
+        for (qint32 j = 0; j < n; ++j) {
+            if (!nodes[size_t(j)]) {
+                *why = QStringLiteral("section %1 has no node for step %2 of %3").arg(s).arg(j).arg(n);
+                return false;
+            }
+        }
+    }
+    return true;
+}
 
-    SampleListsLocker lock;
-    CSampleDataList *const *lists = bOrg ? gOrgSampleData : gSampleData;
-    if (bOrg && (!lists[0] || lists[0]->SampleTotal < 1))
-        return false;
-
+Attempt writeOnce(CCtrlInfo &info, const QString &path, bool bNoSync, CPileFileProgress *pDlg, bool bOrg,
+                  CSampleDataList *const *lists, qint32 n, const PileFile::SaveEnv &env,
+                  PileFile::SaveReport *report, QString &error)
+{
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcDataFiles).noquote() << "cannot open" << path << file.errorString();
-        return false;
+        error = file.errorString();
+        return SafeSave::isHopelessError(error) ? Attempt::Hopeless : Attempt::Failed;
     }
     Output out(file);
     ByteIO::Writer w(out.buffer());
@@ -269,14 +287,9 @@ bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPile
     info.m_strTestDate = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     info.m_strTestTime = QTime::currentTime().toString(QStringLiteral("hh:mm:ss"));
     int inUse = 0;
-    int firstInUse = -1;
-    for (int s = 0; s < 5; ++s) {
-        if (info.ctrlProInfo[s].bUse) {
+    for (int s = 0; s < 5; ++s)
+        if (info.ctrlProInfo[s].bUse)
             ++inUse;
-            if (firstInUse < 0)
-                firstInUse = s;
-        }
-    }
     info.m_iSectionNum = inUse;
 
     writeProject(w, info);
@@ -286,7 +299,6 @@ bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPile
     writeUpload(w, info);
 
     const int waveLen = qMax(0, info.m_iWaveLen);
-    const qint32 n = (firstInUse >= 0 && lists[firstInUse]) ? lists[firstInUse]->SampleTotal : 0;
     w.i32(n);
     w.i32(qint32(recordSize(waveLen)));
 
@@ -298,23 +310,18 @@ bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPile
         if (!info.ctrlProInfo[s].bUse)
             continue;
         const CSampleDataList *list = lists[s];
-        if (!list) {
-            ++done;
-            reportProgress(pDlg, done * 25 / inUse + (bOrg ? 50 : 75));
-            continue;
-        }
-        const int code = PileFileCodes::sectionCode(info.ctrlProInfo[s].name);
-        const std::vector<SampleNode *> nodes = ListWalk::nodesByIndex(list, n);
-        for (qint32 j = 0; j < n; ++j) {
-            if (trace)
-                DF_TRACE() << "IsOpen:" << (env.fileOpened ? "true" : "false") << " num:" << j
-                           << " total :" << n;
-            const SampleNode *node = nodes[size_t(reverse ? n - 1 - j : j)];
-            if (!node)
-                continue;
-            appendRecord(out.buffer(), *node, code, waveLen, list->SampleLen, info.m_fInterval, bOrg);
-            ++records;
-            out.maybeFlush();
+        if (list) {
+            const int code = PileFileCodes::sectionCode(info.ctrlProInfo[s].name);
+            const std::vector<SampleNode *> nodes = ListWalk::nodesByIndex(list, n);
+            for (qint32 j = 0; j < n; ++j) {
+                if (trace)
+                    DF_TRACE() << "IsOpen:" << (env.fileOpened ? "true" : "false") << " num:" << j
+                               << " total :" << n;
+                const SampleNode *node = nodes[size_t(reverse ? n - 1 - j : j)];
+                appendRecord(out.buffer(), *node, code, waveLen, list->SampleLen, info.m_fInterval, bOrg);
+                ++records;
+                out.maybeFlush();
+            }
         }
         ++done;
         reportProgress(pDlg, done * 25 / inUse + (bOrg ? 50 : 75));
@@ -334,35 +341,69 @@ bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPile
         report->records = records;
         report->expectedSize = expected;
     }
-    bool ok = out.ok() && file.size() == expected;
-    QString error = ok ? QString() : file.errorString();
-    if (ok) {
-        ok = file.commit();
-        if (!ok)
-            error = file.errorString();
-        if (ok && report)
-            report->written = true;
-    } else {
+    if (!out.ok() || file.size() != expected) {
+        error = out.ok() ? QStringLiteral("%1 bytes instead of %2").arg(file.size()).arg(expected)
+                         : file.errorString();
         file.cancelWriting();
+        return SafeSave::isHopelessError(error) ? Attempt::Hopeless : Attempt::Failed;
     }
+    const SafeSave::Result committed = SafeSave::commit(file);
     DF_TRACE() << "write File.NED";
-
-    if (ok) {
-        // Size on disk after the flushes: exactly what the run must give.
-        if (!bNoSync)
-            syncTimes(3, false);
-        ok = QFileInfo(path).size() == expected;
-        if (!ok) {
-            syncTimes(4, false);
-            ok = QFileInfo(path).size() == expected;
-        }
+    if (!committed.ok) {
+        error = committed.error;
+        return committed.hopeless ? Attempt::Hopeless : Attempt::Failed;
     }
-    if (ok)
-        return true;
+    if (report)
+        report->written = true;
 
-    qCWarning(lcDataFiles).noquote() << "文件保存失败!" << path << error;
-    if (nRetry < 0)
+    // Size on disk after the flushes: exactly what the run must give.
+    if (!bNoSync)
+        syncTimes(3, false);
+    if (QFileInfo(path).size() == expected)
+        return Attempt::Written;
+    syncTimes(4, false);
+    if (QFileInfo(path).size() == expected)
+        return Attempt::Written;
+    error = QStringLiteral("%1 bytes on disk instead of %2").arg(QFileInfo(path).size()).arg(expected);
+    return Attempt::Failed;
+}
+
+} // namespace
+
+bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPileFileProgress *pDlg,
+                    bool bOrg, int nRetry, const SaveEnv &env, SaveReport *report)
+{
+    DF_TRACE() << "write File.Start";
+    const QString path = bOrg ? CopyFileName(strPath) : MainFileName(strPath);
+    if (bOrg)
+        DF_TRACE() << "Write Org File:" << QStringLiteral("\"%1\"").arg(path);
+    if (report)
+        report->path = path;
+
+    SampleListsLocker lock;
+    CSampleDataList *const *lists = bOrg ? gOrgSampleData : gSampleData;
+    if (bOrg && (!lists[0] || lists[0]->SampleTotal < 1))
         return false;
-    lock.unlock();
-    return Save(info, strPath, bNoSync, pDlg, bOrg, nRetry - 1, env, report);
+    const qint32 n = StepsTaken(info, lists);
+    QString error;
+    if (!nodesComplete(info, lists, n, &error)) {
+        qCWarning(lcDataFiles).noquote() << "文件保存失败!" << path << error;
+        if (report)
+            report->error = error;
+        return false;
+    }
+
+    // nRetry further attempts, none once the file system is full or read-only.
+    for (int attempt = nRetry; ; --attempt) {
+        const Attempt r = writeOnce(info, path, bNoSync, pDlg, bOrg, lists, n, env, report, error);
+        if (r == Attempt::Written)
+            return true;
+        qCWarning(lcDataFiles).noquote() << "文件保存失败!" << path << error;
+        if (report) {
+            report->error = error;
+            report->hopeless = r == Attempt::Hopeless;
+        }
+        if (r == Attempt::Hopeless || attempt < 0)
+            return false;
+    }
 }

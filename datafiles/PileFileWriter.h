@@ -25,6 +25,8 @@ struct SaveReport {
     bool written = false;     // a file of this run now stands under that name
     qint64 records = 0;       // step records in the file
     qint64 expectedSize = 0;  // bytes the file must have
+    QString error;            // why the last attempt failed
+    bool hopeless = false;    // the file system is full or read-only
 };
 
 // File names of the two kinds (extension comparisons ignore case; an added one is upper case).
@@ -34,7 +36,9 @@ QString CopyFileName(const QString &path);
 // Writes one file; true when it was written and has exactly the expected size. Sets the record's
 // m_strTestDate, m_strTestTime and m_iSectionNum. bNoSync skips the file-system flushes; pDlg
 // (may be null) receives the progress (50..75 for the copy, 75..100 for the main file); nRetry
-// further attempts follow a failed write or size check.
+// further attempts follow a failed write or size check, none a full or read-only file system.
+// Refused without touching any file when a section in use lacks a counted node for one of the
+// run's steps (the file would declare more steps than it holds).
 bool Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPileFileProgress *pDlg, bool bOrg,
           int nRetry, const SaveEnv &env = SaveEnv(), SaveReport *report = nullptr);
 

@@ -104,8 +104,13 @@ bool CDlgMain::RemakeRunLists()
     {
         SampleListsLocker lock;
         DeleteSampleLists(gSampleData, kSectionCount);
-        for (int s = 0; s < kSectionCount; ++s)
+        // The first-received copies start with the run too: free-running passes before it archived
+        // their waves there, and the copy would hold the start step twice.
+        DeleteSampleLists(gOrgSampleData, kSectionCount);
+        for (int s = 0; s < kSectionCount; ++s) {
             gSampleData[s] = NewRunList(s, gCtrlInfo.m_iWaveLen, true);
+            gOrgSampleData[s] = NewRunList(s, gCtrlInfo.m_iWaveLen, false);
+        }
         if (n > 0)
             ok = PreallocateSampleLists(gSampleData, kSectionCount, n);
         if (!ok) {

@@ -6,6 +6,7 @@
 #include "acquisition/engine/AcqControl.h"
 #include "core/CommomUtils.h"
 #include "core/CtrlInfo.h"
+#include "core/RunSteps.h"
 #include "core/SampleDataList.h"
 #include "datafiles/DataFilesLog.h"
 #include "datafiles/DataPaths.h"
@@ -15,9 +16,11 @@
 #include "ui_common/DialogRunner.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QThread>
 
@@ -121,16 +124,10 @@ void CDlgSaveMsg::on_BtnSave_clicked()
     Words().MarkLeakHandled();
 
     // A run in which the first section in use holds no step offers to quit instead.
-    for (int s = 0; s < 5; ++s) {
-        if (!gCtrlInfo.ctrlProInfo[s].bUse)
-            continue;
-        const CSampleDataList *list = gSampleData[s];
-        if (!list || list->SampleTotal < 1) {
-            if (ask(tr("您本次实验没有采集数据，是否退出？")))
-                FinishSave();
-            return;
-        }
-        break;
+    if (FirstSectionInUse(gCtrlInfo) >= 0 && StepsTaken(gCtrlInfo, gSampleData) < 1) {
+        if (ask(tr("您本次实验没有采集数据，是否退出？")))
+            FinishSave();
+        return;
     }
 
     Words().SetSampleStoring(false);
@@ -145,29 +142,27 @@ void CDlgSaveMsg::on_BtnSave_clicked()
     ShowProgress();
 
     CCtrlInfo &info = gCtrlInfo;
-    DataPaths::makeProjectFolder(info.m_strDataRoot, info.m_strProjectPath);
     // Only a data file inside the data root is written.
-    const bool pathOk = DataPaths::isUnderRoot(info.m_strDataRoot, info.m_strDataFile);
-
-    // The writer stores one step more than counted; undone when the save fails.
-    QList<CSampleDataList *> counted;
-    {
-        SampleListsLocker lock;
-        for (int s = 0; s < 5; ++s) {
-            if (info.ctrlProInfo[s].bUse && gSampleData[s]) {
-                ++gSampleData[s]->SampleTotal;
-                counted << gSampleData[s];
-            }
-        }
-    }
+    const bool pathOk = DataPaths::isUnderRoot(info.m_strDataRoot, info.m_strDataFile)
+                        && DataPaths::makeProjectFolder(info.m_strDataRoot, info.m_strProjectPath)
+                        && QDir().mkpath(QFileInfo(info.m_strDataFile).absolutePath());
     SetProgress(1);
 
+    // An older copy of the same name stays until the data file itself is in.
+    const QString copyPath = PileFile::CopyFileName(info.m_strDataFile);
+    const QString olderCopy = copyPath + QStringLiteral(".old");
+    bool olderKept = false;
+    if (pathOk && QFileInfo(copyPath).isFile() && !m_written.contains(copyPath)) {
+        QFile::remove(olderCopy);
+        olderKept = QFile::rename(copyPath, olderCopy);
+    }
+
     bool saved = false;
+    bool copyWritten = false;
     if (pathOk) {
         PileFile::SaveReport copy;
         SavePileFile(info, info.m_strDataFile, false, this, true, 3, &copy);
-        if (copy.written && !m_written.contains(copy.path))
-            m_written << copy.path;
+        copyWritten = copy.written;
     }
     CAppModel::Instance()->CloseWinchLog();
     if (pathOk) {
@@ -177,13 +172,18 @@ void CDlgSaveMsg::on_BtnSave_clicked()
             m_written << main.path;
     }
 
-    if (!saved) {
+    if (saved) {
+        if (copyWritten && !m_written.contains(copyPath))
+            m_written << copyPath;
+        if (olderKept)
+            QFile::remove(olderCopy);
+    } else {
+        // Both files of a run or neither: the older copy comes back.
+        if (copyWritten)
+            QFile::remove(copyPath);
+        if (olderKept)
+            QFile::rename(olderCopy, copyPath);
         // The lists are the only copy of the run: keep them, and the prompt, for another try.
-        {
-            SampleListsLocker lock;
-            for (CSampleDataList *list : counted)
-                --list->SampleTotal;
-        }
         showMessage(tr("保存文件失败！"));
         BackToChoice();
         return;

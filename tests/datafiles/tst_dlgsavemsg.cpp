@@ -20,6 +20,7 @@
 #include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <QtTest>
 
 namespace {
@@ -162,6 +163,12 @@ private slots:
         const qint64 rec = 2 * 32 + 73;
         QCOMPARE(QFileInfo(dataFile()).size(), 956 + 2 * 4 * rec);
         QCOMPARE(QFileInfo(dataFile() + "T").size(), 956 + 2 * 4 * rec);
+        // Both declare the four steps they hold: the prompt adds none.
+        for (const QString &f : {dataFile(), dataFile() + "T"}) {
+            QFile file(f);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(qFromLittleEndian<qint32>(file.readAll().constData() + 948), 4);
+        }
         QCOMPARE(m_host->calls, QStringList({"UploadSavedFile 1", "RestartQueryThread", "InitSampleDataList 32",
                                              "ResetAfterSave"}));
         QCOMPARE(m_host->events, QList<int>({1007, 1005}));
@@ -288,18 +295,56 @@ private slots:
         QCOMPARE(m_host->events, QList<int>({1005}));
     }
 
-    // After a save that wrote the copy but not the data file, No save removes the copy.
-    void noSaveRemovesWhatThisRunWrote()
+    // The copy is written but the data file is not: a run's two files go in together or not at all,
+    // so an older copy of that name is back as it was and No save leaves it there.
+    void failedDataFileKeepsTheOlderCopy_data()
     {
+        QTest::addColumn<bool>("older");
+        QTest::newRow("older copy") << true;
+        QTest::newRow("no older copy") << false;
+    }
+    void failedDataFileKeepsTheOlderCopy()
+    {
+        QFETCH(bool, older);
         QVERIFY(QDir().mkpath(dataFile()));  // a folder in the data file's place: its write fails
+        if (older) {
+            QFile f(dataFile() + "T");
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("earlier copy");
+        }
         Operator op;
         QTest::mouseClick(button("BtnSave"), Qt::LeftButton);
         QVERIFY(op.saw(QStringLiteral("保存文件失败！")));
-        QVERIFY(QFile::exists(dataFile() + "T"));
-        QCOMPARE(m_dlg->WrittenFiles(), QStringList{dataFile() + "T"});
+        QCOMPARE(QFile::exists(dataFile() + "T"), older);
+        if (older) {
+            QFile f(dataFile() + "T");
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(f.readAll(), QByteArray("earlier copy"));
+        }
+        QVERIFY(m_dlg->WrittenFiles().isEmpty());
+        QCOMPARE(QDir(root() + QStringLiteral("/工程")).entryList(QDir::Files | QDir::Hidden).size(), older ? 1 : 0);
         QTest::mouseClick(button("BtnNoSave"), Qt::LeftButton);
-        QVERIFY(!QFile::exists(dataFile() + "T"));
+        QCOMPARE(QFile::exists(dataFile() + "T"), older);
         QVERIFY(QFileInfo(dataFile()).isDir());
+    }
+
+    // Folders gone before Save (a card cleaned on a PC) are made again, the whole path.
+    void vanishedFoldersAreMadeAgain_data()
+    {
+        QTest::addColumn<QString>("removed");
+        QTest::newRow("project folder") << QStringLiteral("/工程");
+        QTest::newRow("data root") << QString();
+    }
+    void vanishedFoldersAreMadeAgain()
+    {
+        QFETCH(QString, removed);
+        QVERIFY(QDir(root() + removed).removeRecursively());
+        Operator op;
+        QTest::mouseClick(button("BtnSave"), Qt::LeftButton);
+        QVERIFY(op.seen.isEmpty());
+        QCOMPARE(m_dlg->result(), int(QDialog::Accepted));
+        QCOMPARE(QFileInfo(dataFile()).size(), 956 + 2 * 4 * (2 * 32 + 73));
+        QCOMPARE(QFileInfo(dataFile() + "T").size(), 956 + 2 * 4 * (2 * 32 + 73));
     }
 
     void noSaveCancelledStays()

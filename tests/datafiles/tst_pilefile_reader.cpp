@@ -565,6 +565,22 @@ private slots:
         QCOMPARE(gSampleData[0]->SampleTotal, 2);
     }
 
+    // Files of earlier builds declare one step more than each section holds: every step read is
+    // kept, in its own section, and the progress still ends at its maximum.
+    void oneStepShortOfItsCount()
+    {
+        QByteArray bytes = validFile(3, 8, {true, true});
+        putI32(bytes, 948, 4);
+        CCtrlInfo info;
+        HostLog host;
+        QVERIFY(readBytes(bytes, info, &host));
+        QCOMPARE(gSampleData[0]->SampleTotal, 3);
+        QCOMPARE(gSampleData[1]->SampleTotal, 3);
+        QCOMPARE(steps(gFileSampleData), 6);
+        QCOMPARE(host.calls.last(), QStringLiteral("8/8"));
+        QCOMPARE(info.m_iSummaryDone, 1);
+    }
+
     void headCheck_data()
     {
         QTest::addColumn<QByteArray>("id");

@@ -281,17 +281,45 @@ private slots:
         QCOMPARE(m_info.m_iSectionNum, 0);
     }
 
-    // Index equal to a list's count gives the node after it; past the end of the chain none.
-    void shortSectionWritesWhatGetNodeGives()
+    // A section in use that lacks a counted node for one of the run's steps: the file would declare
+    // more steps than it holds, so nothing is written and an older file of that name stays.
+    void sectionShortOfTheRunIsRefused_data()
     {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("second section counts fewer steps") << 0;
+        QTest::newRow("second section has no list") << 1;
+        QTest::newRow("count above the chain") << 2;
+    }
+    void sectionShortOfTheRunIsRefused()
+    {
+        QFETCH(int, fault);
+        RunFixture::makeRun(m_info, {true, true}, 2, 8);
+        QVERIFY(PileFile::Save(m_info, path("short"), true, nullptr, false, 0));
+        const QByteArray before = readAll(path("short.LMO"));
+
         RunFixture::makeRun(m_info, {true, true}, 3, 8);
-        RunFixture::newLists(gSampleData, 8);
-        RunFixture::fillList(gSampleData[0], 0, 3, 8, false);
-        RunFixture::fillList(gSampleData[1], 1, 2, 8, false);
+        switch (fault) {
+        case 0:
+            RunFixture::newLists(gSampleData, 8);
+            RunFixture::fillList(gSampleData[0], 0, 3, 8, false);
+            RunFixture::fillList(gSampleData[1], 1, 2, 8, false);
+            break;
+        case 1:
+            delete gSampleData[1];
+            gSampleData[1] = nullptr;
+            break;
+        case 2:
+            gSampleData[0]->SampleTotal = 4;
+            gSampleData[1]->SampleTotal = 4;
+            break;
+        }
         PileFile::SaveReport report;
-        QVERIFY(PileFile::Save(m_info, path("short"), true, nullptr, false, 0, {}, &report));
-        QCOMPARE(report.records, qint64(5));
-        QCOMPARE(QFileInfo(report.path).size(), qint64(956 + 5 * (16 + 73)));
+        QVERIFY(!PileFile::Save(m_info, path("short"), true, nullptr, false, 3, {}, &report));
+        QVERIFY(!report.written);
+        QVERIFY(!report.error.isEmpty());
+        QCOMPARE(readAll(path("short.LMO")), before);
+        QCOMPARE(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"short.LMO"});
+        QCOMPARE(m_commands->syncCount(), 0);
     }
 
     // Waves shorter than the record's wave length are completed with mid-scale, never over-read.

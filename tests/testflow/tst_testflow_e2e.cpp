@@ -1,9 +1,11 @@
-// A whole test, end to end, offscreen: the main window with its real acquisition thread and winch
-// link against the simulated acquisition unit and winch on loopback. The operator names the pile,
-// the winch lifts the probe through a 20 m hole sampled every 100 mm, the probe jumps past several
-// steps once (a missed point: the winch stops, the operator lowers it back and lifts again), the run
-// ends at the top and the test is saved. The data file, its first-received copy and the winch log are
-// then read back.
+// Whole tests, end to end, offscreen: the main window with its real acquisition thread and winch
+// link against the simulated acquisition unit and winch on loopback. The operator names the pile and
+// the winch moves the probe through the hole sampled every 100 mm: a lift of a 20 m hole in which the
+// probe jumps past several steps once (a missed point: the winch stops, the operator lowers it back
+// and lifts again), a lift of a 20.05 m hole, a lift ended by the operator half way, and a run taken
+// while lowering. The saved bytes of the data file and of its first-received copy are checked by a
+// parser of this test (not the project's reader): the declared step count, the records per section
+// and each record's depth. The files are left under the build's test-output folder.
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
 #include "acquisition/engine/QueryThread.h"
@@ -23,7 +25,11 @@
 #include "ui_common/keyboard/keyboard.h"
 #include "ui_DlgMain.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProgressBar>
+#include <QtEndian>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -33,6 +39,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 InstrumentWorld::Options FastWinch()
@@ -42,14 +49,14 @@ InstrumentWorld::Options FastWinch()
     return o;
 }
 
-HoleShape Hole20()
+HoleShape Hole(double depthM)
 {
     HoleShape h;
-    h.depthM = 20.0;
+    h.depthM = depthM;
     return h;
 }
 
-// The depths (m) of the counted steps of a list, sorted.
+// The depths (m) of the counted steps of a list, in list order.
 QList<double> StepDepths(const CSampleDataList *list)
 {
     QList<double> depths;
@@ -58,8 +65,82 @@ QList<double> StepDepths(const CSampleDataList *list)
     int k = 0;
     for (const SampleNode *n = list->HeadNode; n && k < list->SampleTotal; n = n->Next, ++k)
         depths << double(n->Depth);
-    std::sort(depths.begin(), depths.end());
     return depths;
+}
+
+float F32At(const QByteArray &b, qint64 at)
+{
+    const quint32 bits = qFromLittleEndian<quint32>(b.constData() + at);
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+qint32 I32At(const QByteArray &b, qint64 at) { return qFromLittleEndian<qint32>(b.constData() + at); }
+
+// A saved data file as its bytes say: the step count of its test-data section, and per section (in
+// file order) the depth of each record. The layout is the container's: offset table at 40, entry 11
+// the test data; sections in use at 741; at the test data n, the record size, then the records, each
+// starting with its section code and its depth.
+struct SavedFile {
+    QString error;
+    qint32 n = 0;
+    int inUse = 0;
+    qint64 records = 0;
+    QList<int> codes;               // section codes in file order
+    QList<QList<double>> depths;    // per code above, the records' depths in file order
+};
+
+SavedFile ParseSaved(const QString &path)
+{
+    SavedFile f;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        f.error = QStringLiteral("cannot open");
+        return f;
+    }
+    const QByteArray b = file.readAll();
+    if (b.size() < 956 || !b.startsWith("VOK-LM-")) {
+        f.error = QStringLiteral("no complete header");
+        return f;
+    }
+    const qint32 data = I32At(b, 40 + 4 * 11);
+    f.inUse = quint8(b.at(741));
+    if (data != 948) {
+        f.error = QStringLiteral("test data at %1").arg(data);
+        return f;
+    }
+    f.n = I32At(b, data);
+    const qint32 rec = I32At(b, data + 4);
+    const qint64 body = b.size() - (data + 8);
+    if (rec <= 73 || body % rec != 0) {
+        f.error = QStringLiteral("%1 bytes of records are not whole records of %2").arg(body).arg(rec);
+        return f;
+    }
+    f.records = body / rec;
+    for (qint64 k = 0; k < f.records; ++k) {
+        const qint64 at = data + 8 + k * rec;
+        const int code = quint8(b.at(at));
+        if (f.codes.isEmpty() || f.codes.last() != code) {
+            f.codes << code;
+            f.depths << QList<double>();
+        }
+        f.depths.last() << double(F32At(b, at + 1));
+    }
+    return f;
+}
+
+// Where a run's files are left for inspection after the suite.
+QString OutputFolder(const QString &row)
+{
+    const QString base = qEnvironmentVariable("PILE_TEST_OUTPUT");
+    if (base.isEmpty())
+        return QString();
+    QString name = row;
+    name.replace(QLatin1Char(' '), QLatin1Char('-'));
+    const QString dir = base + QStringLiteral("/testflow-e2e/") + name;
+    QDir(dir).removeRecursively();
+    QDir().mkpath(dir);
+    return dir;
 }
 } // namespace
 
@@ -67,17 +148,36 @@ class TestFlowEndToEnd : public QObject
 {
     Q_OBJECT
 private slots:
+    void wholeTest_data();
     void wholeTest();
 };
 
+void TestFlowEndToEnd::wholeTest_data()
+{
+    QTest::addColumn<double>("holeDepth");
+    QTest::addColumn<bool>("lowering");
+    QTest::addColumn<bool>("missedPoint");
+    QTest::addColumn<double>("endAt");   // depth at which the operator ends the run; < 0: at its end
+    QTest::newRow("lift 20 m with a missed point") << 20.0 << false << true << -1.0;
+    QTest::newRow("lift 20.05 m") << 20.05 << false << false << -1.0;
+    QTest::newRow("lift ended half way") << 20.0 << false << false << 10.0;
+    QTest::newRow("lowering 20 m") << 20.0 << true << false << -1.0;
+}
+
 void TestFlowEndToEnd::wholeTest()
 {
+    QFETCH(double, holeDepth);
+    QFETCH(bool, lowering);
+    QFETCH(bool, missedPoint);
+    QFETCH(double, endAt);
+    const double startDepth = lowering ? 0.0 : holeDepth;
+
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     AppPaths::setProgramDir(dir.path());
     RecordingCommands commands;
-    InstrumentWorld world(Hole20(), FastWinch());
-    world.placeProbe(20.0);
+    InstrumentWorld world(Hole(holeDepth), FastWinch());
+    world.placeProbe(startDepth);
     FakeAcquisitionUnit unit(&world);
     FakeWinch winch(&world);
     QVERIFY(unit.listen());
@@ -98,9 +198,12 @@ void TestFlowEndToEnd::wholeTest()
     });
     ticker.start(10);
 
-    // The operator: names the pile, saves at the end, acknowledges every notice.
+    // The operator: names the pile, saves at the end, acknowledges every notice. What the lists
+    // hold when the prompt comes up, and the most steps they count while the files are written.
     QStringList shown;
     int savePrompts = 0;
+    QList<double> atPrompt;
+    int mostWhileSaving = 0;
     DialogRunner::ScopedScript operatorScript([&](QDialog *d) -> int {
         const QString cls = QString::fromLatin1(d->metaObject()->className());
         shown << cls;
@@ -110,6 +213,17 @@ void TestFlowEndToEnd::wholeTest()
         }
         if (cls == QLatin1String("CDlgSaveMsg")) {
             ++savePrompts;
+            {
+                SampleListsLocker lock;
+                atPrompt = StepDepths(gSampleData[0]);
+            }
+            QObject::connect(d->findChild<QProgressBar *>(QStringLiteral("pBarProgress")),
+                             &QProgressBar::valueChanged, d, [&] {
+                                 SampleListsLocker lock;
+                                 for (const CSampleDataList *l : gSampleData)
+                                     if (l)
+                                         mostWhileSaving = std::max<int>(mostWhileSaving, l->SampleTotal);
+                             });
             d->setResult(0);
             d->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
             return d->result();
@@ -136,9 +250,9 @@ void TestFlowEndToEnd::wholeTest()
         }
     } cleanup{win};
     gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
-    gCtrlInfo.m_iSampleDown = 0;
-    gCtrlInfo.m_fHoleDepth = 20.0f;
-    gCtrlInfo.m_fPipeDepth = 20.0f;
+    gCtrlInfo.m_iSampleDown = lowering ? 1 : 0;
+    gCtrlInfo.m_fHoleDepth = float(holeDepth);
+    gCtrlInfo.m_fPipeDepth = float(holeDepth);
     gCtrlInfo.m_iStep = 100;
     gCtrlInfo.m_bAutoRecord = true;
     gCtrlInfo.m_strProjectPath = QStringLiteral("E2E");
@@ -150,68 +264,111 @@ void TestFlowEndToEnd::wholeTest()
     ControlParam &c = CAppModel::Instance()->m_ctrlParam;
     c.nWindSpeed1 = c.nWindSpeed2 = 1000;
 
-    // The winch reports the probe at the bottom.
-    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth - 20.0f) < 0.01f, 15000);
+    // The winch reports the probe where the run starts.
+    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth - float(startDepth)) < 0.01f, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 15000);
 
-    // New: the pile name, then the depth-stepped test runs and takes its first step at the bottom.
+    // New: the pile name, then the depth-stepped test runs and takes its first step.
     win->on_BtnNew_clicked();
     QCOMPARE(shown.value(0), QStringLiteral("keyboard"));
     const QString dataFile = gCtrlInfo.m_strDataFile;
     QCOMPARE(dataFile, gCtrlInfo.m_strDataRoot + QStringLiteral("/E2E/E2E-P1.LMO"));
     QCOMPARE(GetRunState(), RUN_START);
 
-    // Up: the winch lifts the probe and recording goes step by step.
-    win->on_BtnWindBack_clicked();
-    QCOMPARE(int(c.nWindDir), 2);
+    // The winch moves the probe and recording goes step by step.
+    if (lowering) {
+        win->on_BtnWindGo_clicked();
+        QCOMPARE(int(c.nWindDir), 1);
+    } else {
+        win->on_BtnWindBack_clicked();
+        QCOMPARE(int(c.nWindDir), 2);
+    }
     QTRY_COMPARE_WITH_TIMEOUT(RunFamily(GetRunState()), RUN_AUTO, 15000);
 
-    // Half way up the probe jumps 1.5 m (more than the automatic mode fills): a missed point.
-    QTRY_VERIFY_WITH_TIMEOUT(world.probeDepthM() < 10.0, 60000);
-    world.placeProbe(world.probeDepthM() - 1.5);
-    QTRY_VERIFY_WITH_TIMEOUT(!win->ui->LeakInfoWidget->isHidden(), 15000);
-    QCOMPARE(GetRunState() & RUN_SUB_MASK, RUN_SUB_LEAK);
-    QTRY_COMPARE_WITH_TIMEOUT(int(c.nWindDir), 0, 5000);   // the window stopped the winch
+    if (missedPoint) {
+        // Half way up the probe jumps 1.5 m (more than the automatic mode fills): a missed point.
+        QTRY_VERIFY_WITH_TIMEOUT(world.probeDepthM() < 10.0, 60000);
+        world.placeProbe(world.probeDepthM() - 1.5);
+        QTRY_VERIFY_WITH_TIMEOUT(!win->ui->LeakInfoWidget->isHidden(), 15000);
+        QCOMPARE(GetRunState() & RUN_SUB_MASK, RUN_SUB_LEAK);
+        QTRY_COMPARE_WITH_TIMEOUT(int(c.nWindDir), 0, 5000);   // the window stopped the winch
 
-    // The operator lowers the probe back to the missed step, then lifts again.
-    win->on_BtnWindGo_clicked();
-    QTRY_VERIFY_WITH_TIMEOUT(win->ui->LeakInfoWidget->isHidden(), 30000);
-    win->on_BtnWindStop_clicked();
-    QCOMPARE(GetRunState(), RUN_AUTO);
-    win->on_BtnWindBack_clicked();
+        // The operator lowers the probe back to the missed step, then lifts again.
+        win->on_BtnWindGo_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(win->ui->LeakInfoWidget->isHidden(), 30000);
+        win->on_BtnWindStop_clicked();
+        QCOMPARE(GetRunState(), RUN_AUTO);
+        win->on_BtnWindBack_clicked();
+    }
 
-    // At the top the run ends: the window stops the winch and the save prompt saves the test.
-    QTRY_VERIFY_WITH_TIMEOUT(savePrompts == 1, 120000);
-    QTRY_COMPARE_WITH_TIMEOUT(GetRunState(), 0xF0000004u, 15000);
-    QCOMPARE(int(c.nWindDir), 0);
+    if (endAt >= 0.0) {
+        // The operator ends the test half way with 测试完成 and saves it.
+        QTRY_VERIFY_WITH_TIMEOUT(world.probeDepthM() < endAt, 60000);
+        win->on_BtnNew_clicked();
+        QTRY_VERIFY_WITH_TIMEOUT(savePrompts == 1, 15000);
+    } else {
+        // At the end of the hole the run ends: the window stops the winch and the save prompt saves.
+        QTRY_VERIFY_WITH_TIMEOUT(savePrompts == 1, 120000);
+        QTRY_COMPARE_WITH_TIMEOUT(GetRunState(), 0xF0000004u, 15000);
+        QCOMPARE(int(c.nWindDir), 0);
+    }
     qInfo() << "dialogs" << shown;
     QCOMPARE(savePrompts, 1);
 
-    // The data file and its first-received copy read back with a step every 100 mm from 20 m to 0.
-    const QString copyFile = PileFile::CopyFileName(dataFile);
-    QVERIFY(QFile::exists(dataFile));
-    QVERIFY(QFile::exists(copyFile));
-    const QString copyAsMain = dir.path() + QStringLiteral("/copy.LMO");
-    QVERIFY(QFile::copy(copyFile, copyAsMain));
+    // The steps the run should hold, in the order of the files (deepest first): heights 0, 100, ...
+    // mm from where the run starts, the last one at the hole's end.
     QList<double> expected;
-    for (int k = 0; k <= 200; ++k)
-        expected << k * 0.1;
-    for (const QString &path : {dataFile, copyAsMain}) {
-        CCtrlInfo info(gCtrlInfo);
-        QVERIFY2(ReadPileFile(info, path, nullptr), qPrintable(path));
-        SampleListsLocker lock;
-        int used = 0;
-        for (int s = 0; s < kSectionCount; ++s) {
-            if (!info.ctrlProInfo[s].bUse)
-                continue;
-            ++used;
-            const QList<double> depths = StepDepths(gSampleData[s]);
-            QCOMPARE(depths.size(), 201);
-            for (int k = 0; k <= 200; ++k)
-                QVERIFY2(std::fabs(depths.at(k) - expected.at(k)) < 0.002,
-                         qPrintable(QStringLiteral("%1: step %2 at %3 m").arg(path).arg(k).arg(depths.at(k))));
+    const int D = int(std::lround(holeDepth * 1000.0));
+    for (int h = 0;; h += 100) {
+        const int hh = std::min(h, D);
+        expected << (lowering ? hh : D - hh) / 1000.0;
+        if (hh == D)
+            break;
+    }
+    if (lowering)
+        std::reverse(expected.begin(), expected.end());
+    if (endAt >= 0.0) {
+        // Ended early: the steps taken up to the prompt, each once, none made up.
+        QVERIFY2(atPrompt.size() > 20 && atPrompt.size() < expected.size() - 20,
+                 qPrintable(QString::number(atPrompt.size())));
+        expected = expected.mid(0, atPrompt.size());
+    }
+    QCOMPARE(atPrompt.size(), expected.size());
+    QVERIFY2(mostWhileSaving <= atPrompt.size(), qPrintable(QString::number(mostWhileSaving)));
+
+    // Both files, as their bytes say.
+    const QString copyFile = PileFile::CopyFileName(dataFile);
+    const QString out = OutputFolder(QString::fromLatin1(QTest::currentDataTag()));
+    for (const QString &path : {dataFile, copyFile, CAppModel::WinchLogPath(dataFile)})
+        if (!out.isEmpty() && QFile::exists(path))
+            QFile::copy(path, out + QLatin1Char('/') + QFileInfo(path).fileName());
+    for (const QString &path : {dataFile, copyFile}) {
+        const SavedFile f = ParseSaved(path);
+        const QString what = QFileInfo(path).fileName();
+        QVERIFY2(f.error.isEmpty(), qPrintable(what + QStringLiteral(": ") + f.error));
+        QVERIFY(f.inUse >= 1);
+        QCOMPARE(f.codes.size(), f.inUse);
+        QCOMPARE(f.records, qint64(f.n) * f.inUse);
+        QVERIFY2(f.n == qint32(expected.size()),
+                 qPrintable(QStringLiteral("%1 declares %2 steps, the run took %3").arg(what).arg(f.n).arg(expected.size())));
+        for (int s = 0; s < f.codes.size(); ++s) {
+            const QList<double> &got = f.depths.at(s);
+            QVERIFY2(got.size() == expected.size(),
+                     qPrintable(QStringLiteral("%1 section %2: %3 records").arg(what).arg(f.codes.at(s)).arg(got.size())));
+            for (int k = 0; k < got.size(); ++k)
+                QVERIFY2(std::fabs(got.at(k) - expected.at(k)) < 0.002,
+                         qPrintable(QStringLiteral("%1 section %2: record %3 at %4 m, expected %5 m")
+                                        .arg(what).arg(f.codes.at(s)).arg(k).arg(got.at(k)).arg(expected.at(k))));
         }
-        QVERIFY(used >= 1);
+    }
+
+    // The project's reader gives the same steps and a hole summary of real steps only.
+    {
+        CCtrlInfo info(gCtrlInfo);
+        QVERIFY(ReadPileFile(info, dataFile, nullptr));
+        SampleListsLocker lock;
+        QCOMPARE(gSampleData[0]->SampleTotal, int(expected.size()));
+        QVERIFY2(info.m_fMinD > 1500.0f, qPrintable(QString::number(info.m_fMinD)));
     }
 
     // The winch log beside the data file: its header, then one line per sample answer.
@@ -219,7 +376,7 @@ void TestFlowEndToEnd::wholeTest()
     QVERIFY(log.open(QIODevice::ReadOnly | QIODevice::Text));
     const QList<QByteArray> lines = log.readAll().split('\n');
     QCOMPARE(QString::fromLatin1(lines.value(0) + '\n'), CAppModel::WinchLogHeader());
-    QVERIFY2(lines.size() > 100, qPrintable(QString::number(lines.size())));
+    QVERIFY2(lines.size() > 20, qPrintable(QString::number(lines.size())));
 }
 
 QTEST_MAIN(TestFlowEndToEnd)
