@@ -7,6 +7,7 @@
 #include "analysis/AnaParam.h"
 #include "analysis/AnaSupport.h"
 #include "core/Numeric.h"
+#include "core/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -174,11 +175,12 @@ bool failWrite(CHoleDataFile &o, const QString &path)
 
 bool finish(CHoleDataFile &o, QSaveFile &f, Out &out, const QString &path)
 {
-    const bool ok = out.flush() && f.flush() && f.error() == QFileDevice::NoError && f.commit();
-    if (!ok) {
+    if (!out.flush()) {
         f.cancelWriting();
         return failWrite(o, path);
     }
+    if (!SafeSave::commit(f).ok)
+        return failWrite(o, path);
     ANA_TRACE() << "保存数据成功！";
     o.m_strLastError.clear();
     return true;
