@@ -31,6 +31,8 @@ public:
     void SetCheckInterval(int ms) { m_iCheckInterval.store(ms); }
 
 protected:
+    // True once Stop was asked for: long waits inside a step end early on it.
+    bool StopRequested() const { return m_bQuit.load(); }
     // One step of work, on the worker thread.
     virtual void Step() {}
     // The periodic check, on the worker thread.

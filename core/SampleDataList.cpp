@@ -13,6 +13,7 @@ CSampleDataList *gSampleData[kSectionCount] = {};
 CSampleDataList *gOrgSampleData[kSectionCount] = {};
 CSampleDataList *gFileSampleData[kSectionCount] = {};
 std::atomic<int> gStoredSteps{0};
+std::atomic<int> gUploadDepthCount{0};
 
 namespace {
 

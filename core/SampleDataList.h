@@ -228,6 +228,9 @@ extern CSampleDataList *gFileSampleData[kSectionCount];
 
 // Steps stored in this run; kept by the acquisition step and read by StoreWave and StepBack.
 extern std::atomic<int> gStoredSteps;
+// Depth steps of section X that the phone upload may send: the acquisition raises it after each
+// stored step of that section, a new test clears it, a finished save sets the whole count.
+extern std::atomic<int> gUploadDepthCount;
 
 // The one lock of the three list sets (see the top of this file).
 QRecursiveMutex &SampleListsMutex();

@@ -137,19 +137,23 @@ void CDlgMain::UploadSavedFile(bool saved)
         return;
     }
     LogAnalysisResult(gCtrlInfo);
-    master->m_uploadItem.AddPic(gCtrlInfo.m_strDataFile + QStringLiteral(".PNG"));
-    master->m_uploadItem.AddPic(gCtrlInfo.m_strDataFile + QStringLiteral("+BM.PNG"));
+    CUploadItem &item = master->m_uploadItem;
+    item.AddPic(gCtrlInfo.m_strDataFile + QStringLiteral(".PNG"));
+    item.AddPic(gCtrlInfo.m_strDataFile + QStringLiteral("+BM.PNG"));
+    int steps = 0;
     {
         SampleListsLocker lock;
-        gUploadNodeCount = gSampleData[0] ? gSampleData[0]->SampleTotal : 0;
+        steps = gSampleData[0] ? gSampleData[0]->SampleTotal : 0;
     }
-    gUploadNodeCountCopy = gUploadNodeCount;
-    if (gNoUploadProgressDialog || !dlgPprogress)
+    gUploadDepthCount = steps;
+    gUploadNodeCountCopy = steps;
+    item.m_iTotalDepth = steps;
+    if (item.m_bFinished || gNoUploadProgressDialog || !dlgPprogress)
         return;
     dlgPprogress->SetStr(QStringLiteral("请等待数据上传的完成......\n上传进度信息:") + QString(13, QLatin1Char(' ')),
                          true);
     dlgPprogress->OnInit(100, 0);
-    master->m_uploadItem.Reset();
+    item.Reset();
 }
 
 void CDlgMain::PopupMsgDlg(QString str, int iSendTo, int iSource, bool bEnableCancel)

@@ -419,7 +419,7 @@ void CDlgMain::on_BtnNew_clicked()
         gPassCount = 0;
         ResetSegPages();
         Acq()->ClearNodeCounter();
-        gUploadNodeCount = 0;
+        gUploadDepthCount = 0;
         gUploadNodeCountCopy = 0;
         on_BtnSample_clicked();
         break;
@@ -495,7 +495,7 @@ void CDlgMain::FinishTest()
         ui->ShowSeg->Refresh(true);
         ClearRunCorrections();
         Acq()->ClearNodeCounter();
-        gUploadNodeCount = 0;
+        gUploadDepthCount = 0;
         gUploadNodeCountCopy = 0;
     }
     m_bSavePromptOpen = false;

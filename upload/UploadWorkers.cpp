@@ -7,52 +7,9 @@
 CUploadThreadCtrl *gUploadThreadCtrl = nullptr;
 CBackServiceThread *gBackService = nullptr;
 UploadCachePack gUploadCachePack;
-int gUploadNodeCount = 0;
 int gUploadNodeCountCopy = 0;
 QStringList gPlatformRegions;
 bool gNoUploadProgressDialog = false;
-
-void CUploadItem::SetCtrlInfo(const CCtrlInfo &info)
-{
-    Reset();
-    m_ctrlInfo = info;
-}
-
-void CUploadItem::AddPic(const QString &path)
-{
-    if (!m_pics.contains(path))
-        m_pics.append(path);
-}
-
-void CUploadItem::Reset()
-{
-    // Progress starts again; the record and the picture list stay.
-    m_iPacket = 0;
-}
-
-CUploadThreadCtrl::CUploadThreadCtrl(QObject *parent) : QObject(parent) {}
-
-void CUploadThreadCtrl::Start()
-{
-    m_bRunning = true;
-    SetStateText(tr("连接断开,正在连接..."));
-}
-
-void CUploadThreadCtrl::Stop()
-{
-    if (!m_bRunning)
-        return;
-    m_bRunning = false;
-    emit eFinished();
-}
-
-void CUploadThreadCtrl::SetStateText(const QString &text)
-{
-    if (text == m_strState)
-        return;
-    m_strState = text;
-    emit StateChanged();
-}
 
 CUploadThreadCtrl *EnsureUploadMaster()
 {

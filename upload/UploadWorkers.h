@@ -1,8 +1,7 @@
 #pragma once
 // The upload side as far as the acquisition screen and the save prompt reach it: the fixed-frame
-// uploader object, the JSON upload master with its upload item, the storage-service object and the
-// upload globals. The phone link itself is not part of this build: the master keeps its state and
-// reports it, but sends nothing.
+// uploader object, the JSON upload master with its upload item (UploadThreads.h), the
+// storage-service object and the upload globals.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -10,50 +9,9 @@
 #include <memory>
 
 #include "core/CtrlInfo.h"
+#include "upload/UploadThreads.h"
 
 class CPeltoDatFile;
-
-// One test queued for upload: its control record and the pictures that go with it.
-class CUploadItem
-{
-public:
-    // Resets the item and takes a copy of the record; the upload starts with the parameter packet.
-    void SetCtrlInfo(const CCtrlInfo &info);
-    // Adds a picture unless it is already listed.
-    void AddPic(const QString &path);
-    void Reset();
-
-    CCtrlInfo m_ctrlInfo;
-    QStringList m_pics;
-    int m_iPacket = 0;
-};
-
-// The JSON upload master.
-class CUploadThreadCtrl : public QObject
-{
-    Q_OBJECT
-public:
-    explicit CUploadThreadCtrl(QObject *parent = nullptr);
-
-    // Starts or resumes the master (and its sub-workers).
-    void Start();
-    // Pauses the sub-workers and asks the master to quit.
-    void Stop();
-    bool IsRunning() const { return m_bRunning; }
-    QString StateText() const { return m_strState; }
-    void SetStateText(const QString &text);
-
-    CUploadItem m_uploadItem;
-
-signals:
-    void StateChanged();
-    void eFinished();
-    void eProgressValueChanged(int value);
-
-private:
-    bool m_bRunning = false;
-    QString m_strState;
-};
 
 // The fixed-frame uploader: created and wired by the main window, never started.
 class UploadThread : public QObject
@@ -113,8 +71,7 @@ struct UploadCachePack {
 extern CUploadThreadCtrl *gUploadThreadCtrl;
 extern CBackServiceThread *gBackService;
 extern UploadCachePack gUploadCachePack;
-// Node count of the test handed to the uploader, and its copy.
-extern int gUploadNodeCount;
+// Copy of the upload's depth-step count (gUploadDepthCount, core/SampleDataList.h).
 extern int gUploadNodeCountCopy;
 // Upload-platform regions offered by the upload settings: the platform's own name, then six regions.
 extern QStringList gPlatformRegions;

@@ -239,8 +239,10 @@ void StoreSamples(const qint16 *buffer, int valueCount, int heightMm, bool overw
             const CtrlProInfo &sec = gCtrlInfo.ctrlProInfo[k];
             list->WriteWave(src, depth, angle, 0.0f, sec.delay, float(sec.gain), blockLen);
         }
-        if (k == 0)
+        if (k == 0) {
             gStepCount = list->SampleTotal;
+            gUploadDepthCount = list->SampleTotal;
+        }
     }
 }
 

@@ -146,7 +146,7 @@ private slots:
         QVERIFY(gCtrlInfo.pWifiCtrl != gCtrlInfoBak.pWifiCtrl);
         // Three records, three workers: the upload item's record has its own.
         QVERIFY(gUploadThreadCtrl);
-        QWifiCtrl *third = gUploadThreadCtrl->m_uploadItem.m_ctrlInfo.pWifiCtrl;
+        QWifiCtrl *third = gUploadThreadCtrl->m_uploadItem.CtrlInfo().pWifiCtrl;
         QVERIFY(third && third != gCtrlInfo.pWifiCtrl && third != gCtrlInfoBak.pWifiCtrl);
         QCOMPARE(Workers::RunningCount(), 3);
         QVERIFY(ShutdownWorkers(2000));

@@ -522,18 +522,18 @@ void TestFlowWindow::uploadHandOff()
 {
     CUploadThreadCtrl *master = EnsureUploadMaster();
     CUploadItem &item = master->m_uploadItem;
-    item.m_pics.clear();
+    item.Reset();
     const QString data = m_dir.path() + "/Proj/U1.LMO";
     gCtrlInfo.m_strDataFile = data;
     RunFixture::makeRun(gCtrlInfo, {true, true, true, true, false}, 4, gCtrlInfo.m_iWaveLen);
     OperatorScript op;
 
     // Uploading switched off: nothing, whatever the argument.
-    gUploadNodeCount = gUploadNodeCountCopy = -1;
+    gUploadDepthCount = gUploadNodeCountCopy = -1;
     m_win->UploadSavedFile(true);
     m_win->UploadSavedFile(false);
-    QVERIFY(item.m_pics.isEmpty());
-    QCOMPARE(gUploadNodeCount, -1);
+    QVERIFY(item.PicList().isEmpty());
+    QCOMPARE(gUploadDepthCount.load(), -1);
     QVERIFY(op.shown.isEmpty());
 
     // After a save: the two section pictures queue, the node count is the first list's, and the
@@ -541,11 +541,13 @@ void TestFlowWindow::uploadHandOff()
     gCtrlInfo.isUploadSampleFileMsg = true;
     gCtrlInfo.isUploadInOpenFile = false;
     master->Start();
-    QCOMPARE(m_win->ui->label_upload_msg->text(), master->StateText());
+    QVERIFY(master->IsRunning());
     QStringList texts, queued;
     op.add("CDlgPprogress=0");
+    int total = -1;
     op.beforeAnswer = [&](QDialog *d) {
-        queued = item.m_pics;
+        queued = item.PicList();
+        total = item.m_iTotalDepth.load();
         auto label = [d] {
             QStringList out;
             for (QLabel *l : d->findChildren<QLabel *>())
@@ -562,7 +564,8 @@ void TestFlowWindow::uploadHandOff()
     QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
     QCOMPARE(op.remaining(), 0);
     QCOMPARE(queued, (QStringList{data + ".PNG", data + "+BM.PNG"}));
-    QCOMPARE(gUploadNodeCount, 4);
+    QCOMPARE(gUploadDepthCount.load(), 4);
+    QCOMPARE(total, 4);
     QCOMPARE(gUploadNodeCountCopy, 4);
     QCOMPARE(texts.size(), 3);
     QVERIFY(texts.at(0).contains(QStringLiteral("请等待数据上传的完成......\n上传进度信息:") + QString(13, ' ')));
@@ -576,7 +579,7 @@ void TestFlowWindow::uploadHandOff()
     gNoUploadProgressDialog = true;
     m_win->UploadSavedFile(true);
     QCOMPARE(op.shown.size(), 1);
-    QCOMPARE(item.m_pics, queued);
+    QCOMPARE(item.PicList(), queued);
     gNoUploadProgressDialog = false;
 
     // Not saved: the master stops.

@@ -1,0 +1,310 @@
+#include "fakes/FakePhone.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QMutexLocker>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+#include <cstring>
+
+namespace {
+quint32 le32(const QByteArray &b, int at)
+{
+    quint32 v = 0;
+    for (int i = 0; i < 4; ++i)
+        v |= quint32(quint8(b[at + i])) << (8 * i);
+    return v;
+}
+} // namespace
+
+FakePhone::FakePhone() = default;
+
+FakePhone::~FakePhone() { stopThread(); }
+
+QByteArray FakePhone::frame(int type, const QByteArray &json)
+{
+    const int n = int(json.size());
+    QByteArray f;
+    f.append("VOK");
+    for (int k = 0; k < 2; ++k)
+        for (int i = 0; i < 4; ++i)
+            f.append(char(((n + 17) >> (8 * i)) & 0xFF));
+    f.append("008");
+    f.append(char(type));
+    f.append(json);
+    f.append(char(0x16));
+    quint8 sum = 0;
+    for (char c : f)
+        sum = quint8(sum + quint8(c));
+    f.append(char(sum));
+    return f;
+}
+
+bool FakePhone::listen(quint16 port)
+{
+    bool ok = false;
+    runInFake([&] {
+        m_server = new QTcpServer(this);
+        connect(m_server, &QTcpServer::newConnection, this, &FakePhone::onConnection);
+        ok = m_server->listen(QHostAddress::LocalHost, port);
+        m_clock.start();
+        QMutexLocker lock(&m_lock);
+        m_port = m_server->serverPort();
+    });
+    return ok;
+}
+
+quint16 FakePhone::port() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_port;
+}
+
+void FakePhone::setFault(PhoneFault fault, int arg)
+{
+    QMutexLocker lock(&m_lock);
+    m_fault = fault;
+    m_faultArg = arg;
+    m_dropped = false;
+    m_kept = 0;
+}
+
+void FakePhone::setPosition(double longitude, double latitude)
+{
+    QMutexLocker lock(&m_lock);
+    m_hasPosition = true;
+    m_lon = longitude;
+    m_lat = latitude;
+}
+
+QList<PhoneFrame> FakePhone::frames() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_frames;
+}
+
+QList<QList<PhoneFrame>> FakePhone::tests() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_tests;
+}
+
+QList<PhoneFrame> FakePhone::currentTest() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_tests.isEmpty() ? QList<PhoneFrame>() : m_tests.last();
+}
+
+int FakePhone::badFrames() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_bad;
+}
+
+int FakePhone::connectionCount() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_connections;
+}
+
+int FakePhone::openConnections() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_open;
+}
+
+bool FakePhone::waitForPacket(int type, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!deadline.hasExpired()) {
+        {
+            QMutexLocker lock(&m_lock);
+            if (!m_tests.isEmpty())
+                for (const PhoneFrame &f : m_tests.last())
+                    if (f.type == type)
+                        return true;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(20);
+    }
+    return false;
+}
+
+void FakePhone::onConnection()
+{
+    while (QTcpSocket *s = m_server->nextPendingConnection()) {
+        {
+            QMutexLocker lock(&m_lock);
+            m_ids[s] = ++m_connections;
+            ++m_open;
+        }
+        connect(s, &QTcpSocket::readyRead, this, [this, s] { onBytes(s); });
+        connect(s, &QTcpSocket::disconnected, this, [this, s] {
+            {
+                QMutexLocker lock(&m_lock);
+                --m_open;
+                m_ids.remove(s);
+            }
+            m_buffers.remove(s);
+            s->deleteLater();
+        });
+    }
+}
+
+void FakePhone::onBytes(QTcpSocket *s)
+{
+    QByteArray &buf = m_buffers[s];
+    buf.append(s->readAll());
+    while (buf.size() >= 17) {
+        if (!buf.startsWith("VOK")) {
+            QMutexLocker lock(&m_lock);
+            ++m_bad;
+            buf.clear();
+            return;
+        }
+        const quint32 len = le32(buf, 3);
+        if (len < 17 || len > 20000 || le32(buf, 7) != len) {
+            QMutexLocker lock(&m_lock);
+            ++m_bad;
+            buf.clear();
+            return;
+        }
+        if (quint32(buf.size()) < len)
+            return;
+        const QByteArray f = buf.left(int(len));
+        buf.remove(0, int(len));
+        quint8 sum = 0;
+        for (int i = 0; i < int(len) - 1; ++i)
+            sum = quint8(sum + quint8(f[i]));
+        if (f.mid(11, 3) != "008" || quint8(f[int(len) - 2]) != 0x16 || sum != quint8(f[int(len) - 1])) {
+            QMutexLocker lock(&m_lock);
+            ++m_bad;
+            continue;
+        }
+        handle(s, quint8(f[14]), f.mid(15, int(len) - 17));
+    }
+}
+
+QString FakePhone::keyOf(int type, const QJsonObject &o) const
+{
+    switch (type) {
+    case 12:
+        return QStringLiteral("12:%1:%2").arg(o.value(QStringLiteral("通道号")).toInt())
+            .arg(o.value(QStringLiteral("深度")).toDouble(), 0, 'f', 2);
+    case 107:
+    case 110:
+        return QStringLiteral("%1:%2").arg(type).arg(o.value(QStringLiteral("文件名")).toString());
+    case 108:
+        return QStringLiteral("108:%1:%2").arg(o.value(QStringLiteral("文件名")).toString())
+            .arg(o.value(QStringLiteral("数据序号")).toInt());
+    default:
+        return QString::number(type);
+    }
+}
+
+void FakePhone::handle(QTcpSocket *s, int type, const QByteArray &json)
+{
+    PhoneFrame f;
+    f.type = type;
+    f.json = json;
+    f.object = QJsonDocument::fromJson(json).object();
+    f.arrivedMs = m_clock.elapsed();
+
+    QJsonObject reply;
+    QString code = QStringLiteral("VOKsok");
+    int index = 0;
+    bool answer = true;
+    bool drop = false;
+    int delay = 0;
+    {
+        QMutexLocker lock(&m_lock);
+        f.connection = m_ids.value(s);
+        const PhoneFault fault = m_fault;
+        if (type != 10 && fault != PhoneFault::Silent && fault != PhoneFault::WrongReply) {
+            const QString key = keyOf(type, f.object);
+            const bool newTest = type == 11 && (m_tests.isEmpty() || m_tests.last().isEmpty()
+                                                || m_tests.last().first().type != 11
+                                                || m_tests.last().first().json != json);
+            if (newTest || m_tests.isEmpty()) {
+                m_tests.append(QList<PhoneFrame>());
+                m_keys.append(QStringList());
+            }
+            if (m_keys.last().contains(key)) {
+                f.duplicate = true;
+                code = QStringLiteral("VOKe09");
+            } else {
+                m_keys.last().append(key);
+                m_tests.last().append(f);
+                ++m_kept;
+                if (fault == PhoneFault::DropAfter && !m_dropped && m_kept >= qMax(1, m_faultArg)) {
+                    m_dropped = true;
+                    drop = true;
+                }
+            }
+        }
+        if (fault == PhoneFault::Silent)
+            answer = false;
+        if (fault == PhoneFault::WrongReply)
+            code = QStringLiteral("VOKe05");
+        if (fault == PhoneFault::Duplicate)
+            code = QStringLiteral("VOKe09");
+        if (fault == PhoneFault::Slow)
+            delay = m_faultArg > 0 ? m_faultArg : 2500;
+        if (type == 10 && m_hasPosition) {
+            reply.insert(QStringLiteral("经度"), m_lon);
+            reply.insert(QStringLiteral("纬度"), m_lat);
+        }
+        index = int(m_frames.size());
+        m_frames.append(f);
+    }
+    if (drop) {
+        // The packet was kept but its answer is lost with the links.
+        QList<QTcpSocket *> links;
+        {
+            QMutexLocker lock(&m_lock);
+            links = m_ids.keys();
+        }
+        for (QTcpSocket *c : links)
+            c->abort();
+        return;
+    }
+    if (!answer)
+        return;
+    reply.insert(QStringLiteral("结果"), code);
+    if (type == 12) {
+        reply.insert(QStringLiteral("通道号"), f.object.value(QStringLiteral("通道号")));
+        reply.insert(QStringLiteral("深度"), f.object.value(QStringLiteral("深度")));
+    } else if (type == 108) {
+        reply.insert(QStringLiteral("数据序号"), f.object.value(QStringLiteral("数据序号")));
+    }
+    const QByteArray bytes = frame(type, QJsonDocument(reply).toJson(QJsonDocument::Compact));
+    auto send = [this, s, bytes, index] {
+        QMutexLocker lock(&m_lock);
+        if (!m_ids.contains(s) || s->state() != QAbstractSocket::ConnectedState)
+            return;
+        s->write(bytes);
+        m_frames[index].repliedMs = m_clock.elapsed();
+    };
+    if (delay > 0)
+        QTimer::singleShot(delay, s, send);
+    else
+        send();
+}
+
+void FakePhone::shutdownInFake()
+{
+    QList<QTcpSocket *> links;
+    {
+        QMutexLocker lock(&m_lock);
+        links = m_ids.keys();
+    }
+    for (QTcpSocket *c : links)
+        c->abort();
+    delete m_server;
+    m_server = nullptr;
+}

@@ -1,0 +1,290 @@
+// Whole uploads to the fake phone on loopback: the master and its six senders against a phone that
+// keeps every packet once, with the phone's faults.
+#include "core/SampleDataList.h"
+#include "datafiles/RunFixture.h"
+#include "fakes/FakePhone.h"
+#include "upload/UploadThreads.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QMap>
+#include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+constexpr int kSteps = 3;
+constexpr int kWave = 256;
+
+struct Expect {
+    QList<int> channels;
+    QStringList pictures;
+};
+
+// The packet types of a finished test in the order the phone must see its phases.
+QList<int> phases(const QList<PhoneFrame> &test)
+{
+    QList<int> out;
+    for (const PhoneFrame &f : test)
+        if (out.isEmpty() || out.last() != f.type || (f.type != 12 && f.type != 108))
+            out << f.type;
+    return out;
+}
+} // namespace
+
+class TestUploadPhone : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+    QStringList m_pics;
+
+    void makePictures()
+    {
+        m_pics.clear();
+        for (const char *suffix : {".PNG", "+BM.PNG"}) {
+            QImage img(90, 70, QImage::Format_RGB32);
+            QRandomGenerator rng(quint32(qstrlen(suffix)));
+            for (int y = 0; y < img.height(); ++y)
+                for (int x = 0; x < img.width(); ++x)
+                    img.setPixel(x, y, rng.generate());
+            const QString path = m_dir.filePath(QStringLiteral("Proj/P7.LMO") + QLatin1String(suffix));
+            QVERIFY(img.save(path, "PNG"));
+            m_pics << path;
+        }
+    }
+
+    // Starts an upload of the run in the lists, as the end of a saved test does.
+    void startUpload(CUploadThreadCtrl &master, FakePhone &phone)
+    {
+        master.SetServer(QStringLiteral("127.0.0.1"), phone.port());
+        master.Start();
+        master.m_uploadItem.SetCtrlInfo(gCtrlInfo);
+        for (const QString &p : m_pics)
+            master.m_uploadItem.AddPic(p);
+        gUploadDepthCount = kSteps;
+        master.m_uploadItem.m_iTotalDepth = kSteps;
+    }
+
+    // The phone's record of the test is the test: parameters, every step of every section in use
+    // once with its wave, the result, each picture whole, the end.
+    void checkTest(const QList<PhoneFrame> &test, const QList<int> &channels)
+    {
+        QList<int> expectedPhases{11, 12, 15, 107, 108, 110, 107, 108, 110, 14};
+        QCOMPARE(phases(test), expectedPhases);
+        const QJsonObject para = test.first().object;
+        QCOMPARE(para.value("工程名称").toString(), gCtrlInfo.m_strProject);
+        QCOMPARE(para.value("试桩编号").toString(), gCtrlInfo.m_strUpHoleName);
+        QCOMPARE(para.value("采样长度").toInt(), kWave);
+        std::set<std::pair<int, int>> seen;
+        for (const PhoneFrame &f : test) {
+            if (f.type != 12)
+                continue;
+            const int ch = f.object.value("通道号").toInt();
+            QVERIFY(channels.contains(ch));
+            int index = -1;
+            for (int j = 0; j < kSteps; ++j)
+                if (qAbs(gSampleData[ch]->GetNode(j)->Depth - f.object.value("深度").toDouble()) < 0.001)
+                    index = j;
+            QVERIFY(index >= 0);
+            QVERIFY2(seen.insert({index, ch}).second, "a step arrived twice");
+            const QByteArray wave = QByteArray::fromBase64(f.object.value("数据").toString().toLatin1());
+            QCOMPARE(wave.size(), 2 * kWave);
+            const SampleNode *n = gSampleData[ch]->GetNode(index);
+            QCOMPARE(QByteArray(reinterpret_cast<const char *>(n->SamData), 2 * kWave), wave);
+        }
+        QCOMPARE(int(seen.size()), kSteps * int(channels.size()));
+        // Pictures reassembled from their pieces, each piece once.
+        QList<QByteArray> got;
+        QMap<int, QByteArray> pieces;
+        for (const PhoneFrame &f : test) {
+            if (f.type == 108) {
+                const int k = f.object.value("数据序号").toInt();
+                QVERIFY2(!pieces.contains(k), "a piece arrived twice");
+                pieces.insert(k, QByteArray::fromBase64(f.object.value("数据").toString().toLatin1()));
+            }
+            if (f.type == 110) {
+                QByteArray whole;
+                int next = 1;
+                for (auto it = pieces.cbegin(); it != pieces.cend(); ++it, ++next) {
+                    QCOMPARE(it.key(), next);
+                    whole += it.value();
+                }
+                got << whole;
+                pieces.clear();
+            }
+        }
+        QCOMPARE(got.size(), m_pics.size());
+        for (int i = 0; i < m_pics.size(); ++i) {
+            QFile f(m_pics.at(i));
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QCOMPARE(got.at(i), f.readAll());
+        }
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        QDir(m_dir.path()).mkpath("Proj");
+        makePictures();
+    }
+    void init()
+    {
+        gCtrlInfo = CCtrlInfo();
+        gCtrlInfo.m_strProject = QStringLiteral("Bridge \"North\" \\ 2\nsecond line");
+        gCtrlInfo.m_strUpHoleName = QStringLiteral("P7");
+        RunFixture::makeRun(gCtrlInfo, {true, true, true, true, false}, kSteps, kWave);
+    }
+    void cleanupTestCase() { RunFixture::clearLists(); }
+
+    void uploadsAWholeTest_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<int>("arg");
+        QTest::addColumn<QList<bool>>("use");
+        QTest::newRow("four sections") << int(PhoneFault::None) << 0 << QList<bool>{true, true, true, true};
+        QTest::newRow("X and Y only") << int(PhoneFault::None) << 0 << QList<bool>{true, false, true, false};
+        QTest::newRow("link dropped after 6") << int(PhoneFault::DropAfter) << 6 << QList<bool>{true, true, true, true};
+        QTest::newRow("phone has everything") << int(PhoneFault::Duplicate) << 0 << QList<bool>{true, true, true, true};
+        QTest::newRow("slow phone") << int(PhoneFault::Slow) << 2300 << QList<bool>{true, false, false, false};
+    }
+    void uploadsAWholeTest()
+    {
+        QFETCH(int, fault);
+        QFETCH(int, arg);
+        QFETCH(QList<bool>, use);
+        QList<int> channels;
+        for (int c = 0; c < 4; ++c) {
+            gCtrlInfo.ctrlProInfo[c].bUse = use.at(c);
+            if (use.at(c))
+                channels << c;
+        }
+        FakePhone phone;
+        QVERIFY(phone.listen());
+        phone.setFault(PhoneFault(fault), arg);
+        CUploadThreadCtrl master;
+        master.SetLinkCheckInterval(1000);
+        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
+        QSignalSpy progress(&master, &CUploadThreadCtrl::eProgressValueChanged);
+        startUpload(master, phone);
+        QVERIFY2(finished.wait(90000), qPrintable(QString::number(phone.currentTest().size())));
+        QTest::qWait(1500);
+        QCOMPARE(finished.count(), 1);
+        QVERIFY(!master.IsRunning());
+        checkTest(phone.currentTest(), channels);
+        QCOMPARE(phone.tests().size(), 1);
+        QCOMPARE(phone.badFrames(), 0);
+        for (const QList<QVariant> &p : progress)
+            QVERIFY(p.at(0).toInt() >= 0 && p.at(0).toInt() <= 99);
+
+        // Parameters, result, picture heads and ends and the end went out alone: no other
+        // packet was in flight at the phone while they were.
+        const QList<PhoneFrame> all = phone.frames();
+        for (const PhoneFrame &e : all) {
+            if (e.type == 10 || e.type == 12 || e.type == 108 || e.duplicate || e.repliedMs < 0)
+                continue;
+            for (const PhoneFrame &o : all) {
+                if (o.type == 10 || o.duplicate || &o == &e || o.connection == e.connection || o.repliedMs < 0)
+                    continue;
+                const bool overlap = o.arrivedMs < e.repliedMs && e.arrivedMs < o.repliedMs;
+                QVERIFY2(!overlap, qPrintable(QStringLiteral("%1 beside %2").arg(e.type).arg(o.type)));
+            }
+        }
+    }
+
+    void nextUploadAfterAnUnsavedStop()
+    {
+        FakePhone phone;
+        QVERIFY(phone.listen());
+        CUploadThreadCtrl master;
+        master.SetLinkCheckInterval(1000);
+        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
+        // A test under way: only its first step acquired, the count still open.
+        master.SetServer(QStringLiteral("127.0.0.1"), phone.port());
+        master.Start();
+        gCtrlInfo.m_strUpHoleName = QStringLiteral("P6");
+        master.m_uploadItem.SetCtrlInfo(gCtrlInfo);
+        master.m_uploadItem.AddPic(m_pics.first());
+        gUploadDepthCount = 1;
+        QVERIFY(phone.waitForPacket(12, 20000));
+        QTest::qWait(1500);
+        // Ended without saving: the master stops and the item is reset.
+        master.Stop();
+        master.m_uploadItem.Reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!master.isRunning(), 3000);
+        const int abandoned = int(phone.currentTest().size());
+        QCOMPARE(abandoned, 5);   // parameters and the first step of four sections
+
+        // Straight away the next test, saved: it arrives whole, and nothing of the first one.
+        gCtrlInfo.m_strUpHoleName = QStringLiteral("P7");
+        startUpload(master, phone);
+        QVERIFY(finished.wait(60000));
+        QCOMPARE(phone.tests().size(), 2);
+        QCOMPARE(int(phone.tests().first().size()), abandoned);
+        checkTest(phone.currentTest(), {0, 1, 2, 3});
+        for (const PhoneFrame &f : phone.currentTest())
+            QCOMPARE(f.object.value("试桩编号").toString(), QStringLiteral("P7"));
+    }
+
+    void faultsThatNeverFinish_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("silent") << int(PhoneFault::Silent);
+        QTest::newRow("wrong reply") << int(PhoneFault::WrongReply);
+    }
+    void faultsThatNeverFinish()
+    {
+        QFETCH(int, fault);
+        FakePhone phone;
+        QVERIFY(phone.listen());
+        phone.setFault(PhoneFault(fault));
+        CUploadThreadCtrl master;
+        master.SetLinkCheckInterval(1000);
+        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
+        QSignalSpy state(&master, &CUploadThreadCtrl::StateChanged);
+        startUpload(master, phone);
+        QTest::qWait(4000);
+        QCOMPARE(finished.count(), 0);
+        QVERIFY(master.IsRunning());
+        QVERIFY(phone.tests().isEmpty());
+        // Only heartbeats went out: nothing was acknowledged, so nothing was handed out.
+        for (const PhoneFrame &f : phone.frames())
+            QCOMPARE(f.type, 10);
+        if (PhoneFault(fault) == PhoneFault::Silent)
+            QCOMPARE(master.StateText(), QStringLiteral("连接断开,正在连接..."));
+        else
+            QCOMPARE(master.StateText(), QStringLiteral("正在发送:参数信息"));
+        // Quit stops every thread within its bounded wait.
+        QElapsedTimer t;
+        t.start();
+        master.Stop();
+        for (CUploadThreadSub *s : master.Subs())
+            s->StopAndWait(1000);
+        QVERIFY(master.StopAndWait(1000));
+        QVERIFY(t.elapsed() < 2000);
+    }
+
+    void startRightAfterStopRuns()
+    {
+        CUploadThreadCtrl master;
+        master.Start();
+        master.Stop();
+        master.Start();
+        QTest::qWait(300);
+        QVERIFY(master.isRunning());
+        QVERIFY(master.IsRunning());
+        for (CUploadThreadSub *s : master.Subs())
+            QCOMPARE(s->State(), int(CLoopThread::StateRunning));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUploadPhone)
+#include "tst_uploadphone.moc"

@@ -1,0 +1,142 @@
+#pragma once
+// The JSON uploader's threads: the master keeps a seventh connection to the phone for heartbeats,
+// reports state, progress and the end to the screens; six senders carry the packets of the upload
+// item over their own connections. None of them has an event loop: sockets wait blocking, in
+// slices, so that a stop request ends every wait within about 100 ms.
+#include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+#include "core/LoopThread.h"
+#include "upload/UploadItem.h"
+
+class QTcpSocket;
+
+// One connection to the phone, used only by the thread that owns it.
+class CUploadLink
+{
+public:
+    explicit CUploadLink(const QString &address);
+    ~CUploadLink();
+
+    // Stores the address (setting the relink flag when it changed) and the port. Any thread.
+    void SetServer(const QString &address, int port);
+    QString Address() const;
+    int Port() const;
+    std::atomic<bool> relink{true};
+
+    // ---- the owner's thread only ----
+    bool HasSocket() const { return bool(m_socket); }
+    bool Connected() const;
+    // Makes the socket when there is none; connects when it is neither connecting nor connected and
+    // an address is set, waiting up to 5000 ms or until stop() says so.
+    void ReLink(const std::function<bool()> &stop, const QString &logName);
+    // Writes the frame and waits for it to go (writeMs) and for an answer (readMs); false when the
+    // link is down.
+    bool Send(const char *frame, int length, int writeMs, int readMs, const std::function<bool()> &stop);
+    // Every byte that has arrived; empty when none (or without a socket).
+    QByteArray ReadAll(bool *readable);
+    void Drop();
+    int received = 0;
+
+private:
+    mutable QMutex m_lock;
+    QString m_address;
+    int m_port;
+    std::unique_ptr<QTcpSocket> m_socket;
+};
+
+class CUploadThreadSub : public CLoopThread
+{
+    Q_OBJECT
+public:
+    CUploadThreadSub(CUploadItem *item, QObject *parent = nullptr);
+    ~CUploadThreadSub() override;
+
+    void SetName(const QString &name);
+    QString Name() const;
+    void SetServer(const QString &address, int port);
+    QString ServerAddress() const { return m_link.Address(); }
+    int ServerPort() const { return m_link.Port(); }
+    bool RelinkPending() const { return m_link.relink.load(); }
+    void ResetPacket();
+    UploadPacketInfo Packet() const;
+
+protected:
+    void Step() override;
+    void CheckLink() override;
+    void run() override;
+
+private:
+    bool GetNextPacket();
+    bool ReadReply();
+    void Log(const QString &text, bool withTime) const;
+
+    CUploadItem *m_item;
+    int m_slot = -1;
+    QString m_name;
+    mutable QMutex m_nameLock;
+    CUploadLink m_link;
+    UploadPacketInfo m_sent;
+    char m_frame[UploadFrame::kBufferSize];
+};
+
+class CUploadThreadCtrl : public CLoopThread
+{
+    Q_OBJECT
+public:
+    explicit CUploadThreadCtrl(QObject *parent = nullptr);
+    ~CUploadThreadCtrl() override;
+
+    // Starts the master (also right after a Stop) and starts or releases every sender.
+    void Start();
+    // Holds the senders and asks the master to end.
+    void Stop();
+    void PauseSubs();
+    void ResetSubs();
+    void StartSubs();
+    void SetServer(const QString &address, int port);
+    QString ServerAddress() const { return m_link.Address(); }
+    int ServerPort() const { return m_link.Port(); }
+
+    bool IsRunning() const { return isRunning() && !StopRequested(); }
+    QString StateText() const;
+    bool IsConnected() const { return m_bConnected.load(); }
+    const QList<CUploadThreadSub *> &Subs() const { return m_subs; }
+    // Tests: a shorter link check for the master and the senders.
+    void SetLinkCheckInterval(int ms);
+
+    CUploadItem m_uploadItem;
+
+signals:
+    void StateChanged();
+    void ConnectStateChanged();
+    void eFinished();
+    void eProgressValueChanged(int value);
+
+public slots:
+    void readyReadSlot();
+
+protected:
+    void Step() override;
+    void CheckLink() override;
+    void run() override;
+
+private:
+    bool SendHeart(int type);
+    bool ReadReply();
+    void SetConnected(bool on);
+    void UpdateStateText();
+    void SetStateText(const QString &text);
+
+    QList<CUploadThreadSub *> m_subs;
+    CUploadLink m_link;
+    std::atomic<bool> m_bConnected{false};
+    std::atomic<int> m_iLastProgress{0};
+    mutable QMutex m_textLock;
+    QString m_strState;
+    char m_frame[UploadFrame::kBufferSize];
+};
