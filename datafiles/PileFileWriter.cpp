@@ -395,6 +395,8 @@ bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPile
 
     // nRetry further attempts, none once the file system is full or read-only.
     for (int attempt = nRetry; ; --attempt) {
+        if (report)
+            ++report->attempts;
         const Attempt r = writeOnce(info, path, bNoSync, pDlg, bOrg, lists, n, env, report, error);
         if (r == Attempt::Written)
             return true;

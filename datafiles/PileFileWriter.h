@@ -27,6 +27,7 @@ struct SaveReport {
     qint64 expectedSize = 0;  // bytes the file must have
     QString error;            // why the last attempt failed
     bool hopeless = false;    // the file system is full or read-only
+    int attempts = 0;         // files begun by this call
 };
 
 // File names of the two kinds (extension comparisons ignore case; an added one is upper case).

@@ -26,6 +26,7 @@
 #include "ui_common/DialogRunner.h"
 #include "upload/UploadWorkers.h"
 #include "upload/ui/UploadDialogs.h"
+#include "ui_common/SettingsSave.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -483,7 +484,7 @@ void CDlgMain::StepGain(int section, bool up)
         return;
     gCtrlInfo.ctrlProInfo[section].gain = gain;
     BuildSampleParam();
-    gCtrlInfo.SaveParaFile();
+    ReportSettingsSave(gCtrlInfo.SaveParaFile());
     gCtrlInfoBak = gCtrlInfo;
 }
 
@@ -541,7 +542,7 @@ void CDlgMain::on_bTestInWater_clicked()
     gCtrlInfo.m_fMudSpeed = gCtrlInfo.m_bInWater ? 1.58f : 0.348f;
     ApplyMediumCaption();
     BuildSampleParam();
-    gCtrlInfo.SaveParaFile();
+    ReportSettingsSave(gCtrlInfo.SaveParaFile());
     gCtrlInfoBak = gCtrlInfo;
 }
 

@@ -20,6 +20,7 @@
 #include "setup/CDlgWheelDiameterAmendInRunning.h"
 #include "ui_common/DialogRunner.h"
 #include "ui_DlgMain.h"
+#include "ui_common/SettingsSave.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -39,7 +40,7 @@ void CDlgMain::on_BtnSet_clicked()
     ui->ShowSeg->Refresh(true);
     UpdateTimeAxis(true);
     gCtrlInfoBak = gCtrlInfo;
-    gCtrlInfo.SaveParaFile();
+    ReportSettingsSave(gCtrlInfo.SaveParaFile());
     InitWinchPanel();
 }
 

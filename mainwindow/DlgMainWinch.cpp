@@ -15,6 +15,7 @@
 #include "ui_common/TipView.h"
 #include "ui_common/frmMessageBox.h"
 #include "ui_DlgMain.h"
+#include "ui_common/SettingsSave.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -247,7 +248,7 @@ void CDlgMain::ChooseWinchSpeed(bool second)
                 c.nWindSpeed2 = v;
         }
         Model()->UpdateWinchCmd();
-        Model()->SaveINIFile();
+        ReportSettingsSave(Model()->SaveINIFile());
     }
     UpdateWinchPanel();
 }

@@ -7,6 +7,7 @@
 #include "ui_common/CDlgNumKey.h"
 #include "ui_common/DialogFrame.h"
 #include "ui_common/DialogRunner.h"
+#include "ui_common/SettingsSave.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -64,7 +65,7 @@ CDlgParaAdjust::~CDlgParaAdjust() = default;
 void CDlgParaAdjust::ApplyChange()
 {
     BuildSampleParam();
-    gCtrlInfo.SaveParaFile();
+    ReportSettingsSave(gCtrlInfo.SaveParaFile());
     gCtrlInfoBak = gCtrlInfo;
 }
 

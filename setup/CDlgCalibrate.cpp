@@ -5,6 +5,7 @@
 #include "ui_common/CDlgNumKey.h"
 #include "ui_common/DialogFrame.h"
 #include "ui_common/DialogRunner.h"
+#include "ui_common/SettingsSave.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -173,7 +174,7 @@ void CDlgCalibrate::on_BtnRetry_clicked() { reject(); }
 void CDlgCalibrate::on_BtnOK_clicked()
 {
     if (StoreIntoRecord(gCtrlInfo)) {
-        gCtrlInfo.SaveParaFile();
+        ReportSettingsSave(gCtrlInfo.SaveParaFile());
         gCtrlInfoBak = gCtrlInfo;
     }
     done(1);

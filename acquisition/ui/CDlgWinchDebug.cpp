@@ -3,6 +3,7 @@
 #include "acquisition/AppModel.h"
 #include "ui_DlgWinchDebug.h"
 #include "ui_common/DialogRunner.h"
+#include "ui_common/SettingsSave.h"
 
 CDlgWinchDebug::CDlgWinchDebug(const qint16 pid[4], ControlParam *param, QWidget *parent)
     : QDialog(parent), m_pParam(param), ui(std::make_unique<Ui::CDlgWinchDebug>())
@@ -112,6 +113,6 @@ bool CDlgWinchDebug::RunForModel(CAppModel *model, QWidget *parent)
     for (int i = 0; i < 4; ++i)
         c.nPID[i] = dlg.PID()[i];
     model->UpdateWinchCmd();
-    model->SaveINIFile();
+    ReportSettingsSave(model->SaveINIFile());
     return true;
 }

@@ -2,6 +2,13 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US" sourcelanguage="zh_CN">
 <context>
+    <name>SettingsSave</name>
+    <message>
+        <source>保存参数失败！</source>
+        <translation>Failed to save the settings!</translation>
+    </message>
+</context>
+<context>
     <name>CDlgMsgBox</name>
     <message>
         <source>提示</source>

@@ -1,0 +1,243 @@
+// Saves on a full or read-only card: the parameter file, the device configuration, the base
+// configuration and the data files of a run. Each failed save leaves the older file byte for byte,
+// tells the operator, and a retry once there is room again saves the new content.
+#include "RunFixture.h"
+#include "fakes/RecordingCommands.h"
+#include "fakes/SmallFileSystem.h"
+
+#include "acquisition/AppModel.h"
+#include "acquisition/RunState.h"
+#include "acquisition/engine/AcqControl.h"
+#include "acquisition/engine/QueryThread.h"
+#include "core/AppPaths.h"
+#include "core/CommomUtils.h"
+#include "core/CtrlInfo.h"
+#include "core/Globals.h"
+#include "core/PeerAddress.h"
+#include "core/SampleDataList.h"
+#include "datafiles/DataFileHost.h"
+#include "datafiles/PileFileWriter.h"
+#include "datafiles/ui/DlgSaveMsg.h"
+#include "ui_common/DialogRunner.h"
+#include "ui_common/SettingsSave.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QtTest>
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Stands in for the main window of the save prompt.
+class Host : public QWidget, public CDataFileHost
+{
+public:
+    void InitSampleDataList(int len) override
+    {
+        RunFixture::newLists(gSampleData, len);
+        RunFixture::newLists(gOrgSampleData, len);
+    }
+    void OnReadFileProgress(int, int) override {}
+    void UploadSavedFile(bool) override {}
+    void RestartQueryThread() override {}
+    void ResetAfterSave() override {}
+};
+
+// The texts of every dialog the operator is shown; each is acknowledged.
+struct Operator {
+    QStringList seen;
+    DialogRunner::ScopedScript script{[this](QDialog *d) {
+        for (QLabel *l : d->findChildren<QLabel *>())
+            if (!l->text().isEmpty())
+                seen << l->text();
+        return 1;
+    }};
+};
+
+enum Kind { ParameterFile, DeviceFile, BaseConfig, DataFiles };
+enum Fault { Full, ReadOnly };
+
+} // namespace
+
+class TstSavesOnFullCard : public QObject
+{
+    Q_OBJECT
+
+    RecordingCommands m_commands;
+    QString m_app;
+
+    QString root() const { return m_app + QStringLiteral("/ZEP_MUR-FILE"); }
+    QString dataFile() const { return root() + QStringLiteral("/工程/1#.LMO"); }
+
+    static void makeFault(Fault f)
+    {
+        if (f == Full)
+            SmallFileSystem::fill();
+        else
+            SmallFileSystem::setReadOnly(true);
+    }
+
+    // One save of the kind with content that differs by `version`; true when it was saved. The
+    // settings kinds report to the operator as their callers do.
+    bool save(Kind kind, int version)
+    {
+        switch (kind) {
+        case ParameterFile:
+            gCtrlInfo.m_strTester = QStringLiteral("测试员%1").arg(version);
+            return ReportSettingsSave(gCtrlInfo.SaveParaFile());
+        case DeviceFile:
+            CAppModel::Instance()->m_ctrlParam.nWindSpeed1 = 1000 + version;
+            return ReportSettingsSave(CAppModel::Instance()->SaveINIFile());
+        case BaseConfig:
+            gScreensaverLevel = version;
+            return ReportSettingsSave(QVOKCommomUtils::SaveSysBaseConfig());
+        case DataFiles:
+            return savePrompt(version);
+        }
+        return false;
+    }
+    QStringList paths(Kind kind) const
+    {
+        switch (kind) {
+        case ParameterFile: return {CCtrlInfo::GetParaFilePath()};
+        case DeviceFile: return {CAppModel::ConfigFilePath()};
+        case BaseConfig: return {QVOKCommomUtils::GetSysBaseConfigPath()};
+        case DataFiles: return {dataFile(), dataFile() + QStringLiteral("T")};
+        }
+        return {};
+    }
+
+    // The operator presses Save on the prompt at the end of a run of `steps` steps.
+    bool savePrompt(int steps)
+    {
+        gCtrlInfo.m_strDataRoot = root();
+        gCtrlInfo.m_strProjectPath = QStringLiteral("工程");
+        gCtrlInfo.m_strDataFile = dataFile();
+        RunFixture::makeRun(gCtrlInfo, {true, true}, steps, 32);
+        gRunState = RUN_AUTO_END;
+        QueryThread thread;
+        CQueryThreadControl control(&thread);
+        Host host;
+        CDlgSaveMsg dlg(&host);
+        dlg.m_pQueryThread = &control;
+        dlg.ResetState();
+        dlg.show();
+        QTest::mouseClick(dlg.findChild<QPushButton *>("BtnSave"), Qt::LeftButton);
+        QCoreApplication::sendPostedEvents();
+        return dlg.result() == QDialog::Accepted;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qInfo() << (SmallFileSystem::real() ? "a private tmpfs" : "injected faults") << SmallFileSystem::dir();
+        m_app = SmallFileSystem::dir() + QStringLiteral("/app");
+        QVERIFY(QDir().mkpath(m_app));
+        AppPaths::setProgramDir(m_app);
+        QTcpServer probe;
+        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+        PeerAddress::setOverride(Peer::UnitPort, QString::number(probe.serverPort()));
+    }
+    void cleanup()
+    {
+        SmallFileSystem::release();
+        RunFixture::clearLists();
+    }
+
+    void olderFileSurvives_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<int>("fault");
+        QTest::addColumn<QString>("message");
+        const QString settings = QStringLiteral("保存参数失败！");
+        const QString data = QStringLiteral("保存文件失败！");
+        QTest::newRow("parameter file, full") << int(ParameterFile) << int(Full) << settings;
+        QTest::newRow("parameter file, read-only") << int(ParameterFile) << int(ReadOnly) << settings;
+        QTest::newRow("device file, full") << int(DeviceFile) << int(Full) << settings;
+        QTest::newRow("device file, read-only") << int(DeviceFile) << int(ReadOnly) << settings;
+        QTest::newRow("base configuration, full") << int(BaseConfig) << int(Full) << settings;
+        QTest::newRow("base configuration, read-only") << int(BaseConfig) << int(ReadOnly) << settings;
+        QTest::newRow("data files, full") << int(DataFiles) << int(Full) << data;
+        QTest::newRow("data files, read-only") << int(DataFiles) << int(ReadOnly) << data;
+    }
+    void olderFileSurvives()
+    {
+        QFETCH(int, kind);
+        QFETCH(int, fault);
+        QFETCH(QString, message);
+        const Kind k = Kind(kind);
+        const QStringList files = paths(k);
+        {
+            Operator op;
+            QVERIFY(save(k, 1));
+            QVERIFY(op.seen.isEmpty());
+        }
+        QList<QByteArray> older;
+        for (const QString &f : files) {
+            older << readAll(f);
+            QVERIFY2(!older.last().isEmpty(), qPrintable(f));
+        }
+        const QStringList before = QDir(QFileInfo(files.first()).absolutePath()).entryList(QDir::Files | QDir::Hidden);
+
+        makeFault(Fault(fault));
+        {
+            Operator op;
+            QVERIFY(!save(k, 2));
+            QVERIFY2(op.seen.contains(message), qPrintable(op.seen.join('|')));
+        }
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY2(readAll(files.at(i)) == older.at(i), qPrintable(files.at(i)));
+        // No temporary or set-aside file is left beside them.
+        SmallFileSystem::release();
+        QCOMPARE(QDir(QFileInfo(files.first()).absolutePath()).entryList(QDir::Files | QDir::Hidden), before);
+
+        // Room again: the retry saves the new content.
+        {
+            Operator op;
+            QVERIFY(save(k, 3));
+            QVERIFY(op.seen.isEmpty());
+        }
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY2(readAll(files.at(i)) != older.at(i), qPrintable(files.at(i)));
+        if (k == ParameterFile) {
+            CCtrlInfo loaded;
+            loaded.LoadParaFile();
+            QCOMPARE(loaded.m_strTester, QStringLiteral("测试员3"));
+        }
+    }
+
+    // A full card is not retried: the writer begins one file and reports at once.
+    void fullCardIsNotRetried()
+    {
+        gCtrlInfo.m_strDataRoot = root();
+        RunFixture::makeRun(gCtrlInfo, {true}, 3, 32);
+        QVERIFY(QDir().mkpath(root()));
+        SmallFileSystem::fill();
+        PileFile::SaveReport report;
+        QVERIFY(!PileFile::Save(gCtrlInfo, root() + QStringLiteral("/x"), true, nullptr, false, 3, {}, &report));
+        QCOMPARE(report.attempts, 1);
+        QVERIFY(report.hopeless);
+        QVERIFY2(!report.error.contains(QStringLiteral("Unknown")), qPrintable(report.error));
+        QVERIFY(!QFile::exists(root() + QStringLiteral("/x.LMO")));
+    }
+};
+
+int main(int argc, char **argv)
+{
+    // Before the toolkit starts any thread: the mount namespace is the process's own.
+    SmallFileSystem::begin();
+    QApplication app(argc, argv);
+    TstSavesOnFullCard test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_dlgsavemsg_fullcard.moc"
