@@ -1,0 +1,370 @@
+#include "legacy/LegacyGeometry.h"
+
+#include "core/CtrlInfo.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Legacy {
+
+namespace {
+bool positive(double v) { return std::isfinite(v) && v > 0.0; }
+} // namespace
+
+bool PaintableSettings(const CCtrlInfo &info)
+{
+    return positive(info.m_fHoleDepth) && positive(info.m_fPipeDepth) && info.m_iStep > 0
+        && positive(info.m_fMudSpeed) && positive(info.m_fInterval);
+}
+
+float ImageAspect(int shown, int width, int height)
+{
+    const int m = kMargin;
+    int n = shown;
+    int d = n >= 3 ? m : 0;
+    if (n <= 0) {
+        n = 1;
+        d = 0;
+    }
+    const int across = width - 2 * m - d;
+    const double r = across != 0 ? double(n) * (height - 2 * m) / across : 0.0;
+    return !std::isfinite(r) || r < 1e-6 ? 0.5f : float(r);
+}
+
+float LaneRangeFor(int mode, float pileLengthM, float aspect, int firstSpanMm)
+{
+    int v = firstSpanMm;
+    if (mode == 2 || mode == 3)
+        v = Trunc(1000.0 * double(pileLengthM) / double(aspect) / 6.0);
+    return float(4.5 * 25.0 * (v / 100 + 1));
+}
+
+int LaneSamples(float laneRangeMm, float mudSpeed, float interval)
+{
+    if (!positive(mudSpeed) || !positive(interval))
+        return 0;
+    const double t = 2.0 * Trunc(laneRangeMm) / double(mudSpeed);
+    return std::clamp(Trunc(t / double(interval)), 0, kMaxLaneSamples);
+}
+
+SegLayout ComputeSegLayout(int width, int height, int shown, int mode, float pileLengthM, int moveStepMm,
+                           int firstSpanMm, float mudSpeed, float interval, bool bigScreen)
+{
+    const int m = kMargin;
+    SegLayout l;
+    l.lanes = std::max(shown, 1);
+    l.laneRange = LaneRangeFor(mode, pileLengthM, ImageAspect(shown, width, height), firstSpanMm);
+    l.depthStrip = QRect(QPoint(0, 0), QPoint(m - 1, height - 2 * m - 1));
+    l.plot = QRect(QPoint(m, 0), QPoint(width - 1, height - 2 * m - 1));
+    l.rulerStrip = QRect(QPoint(m, height - 2 * m), QPoint(width - 1, height - 1));
+    l.laneWidth = (width - m) / l.lanes;
+    l.ampScale = 25.0f / float(kAdcMax - kAdcMin);
+    const int rowsHeight = height - 2 * m;
+    if (mode == 2 || mode == 3) {
+        const double step = moveStepMm > 0 ? moveStepMm : 1;
+        l.pageNodes = std::max(Trunc(1000.0 * double(pileLengthM) / step + 0.5 + 1.0), 1);
+        l.rowHeight = float(rowsHeight) / float(l.pageNodes);
+        l.ampScale = l.rowHeight / 4095.0f;
+    } else if (mode == 4) {
+        l.rowHeight = 15.0f;
+        l.pageNodes = rowsHeight / (bigScreen ? 25 : 20);
+    } else {
+        l.rowHeight = 15.0f;
+        l.pageNodes = Trunc(rowsHeight / 15.0);
+    }
+    l.nodeStep = float(moveStepMm) / 1000.0f;
+    l.laneSamples = LaneSamples(l.laneRange, mudSpeed, interval);
+    return l;
+}
+
+Window FitWindowToPage(Window w, int p, int lastNode)
+{
+    const int s = w.last - w.first;
+    if (s >= p) {
+        w.first = w.last + 1 - p;
+    } else if (s < p - 1) {
+        w.first = w.last + 1 - p;
+        if (w.first < 0) {
+            w.first = 0;
+            w.last = std::min(p - 1, lastNode);
+        }
+    }
+    return w;
+}
+
+Window RecentreOn(Window w, int node, int lastNode)
+{
+    if ((node >= w.first && node <= w.last) || w.first >= w.last)
+        return w;
+    const int s = w.last - w.first;
+    int first = node - (s + 1) / 2;
+    if (first < 0)
+        first = 0;
+    if (first > lastNode - s)
+        first = lastNode - s;
+    return {first, first + s};
+}
+
+bool PageTowardFirst(Window &w, int pageNodes)
+{
+    if (w.first == 0)
+        return false;
+    if (w.first - pageNodes < 0) {
+        w = {0, pageNodes - 1};
+    } else {
+        w.last = w.first - 1;
+        w.first -= pageNodes;
+    }
+    return true;
+}
+
+bool PageTowardLast(Window &w, int pageNodes, int lastNode)
+{
+    if (w.last == lastNode)
+        return false;
+    if (lastNode - w.last < pageNodes) {
+        w = {lastNode + 1 - pageNodes, lastNode};
+    } else {
+        w.first = w.last + 1;
+        w.last += pageNodes;
+    }
+    return true;
+}
+
+int NodeAtRow(int plotBottom, int y, float rowHeight, int winFirst)
+{
+    return Trunc(double(plotBottom - y) / double(rowHeight) + winFirst);
+}
+
+int RowY(int plotBottom, float rowHeight, int node, int winFirst)
+{
+    return Trunc(-0.5 * rowHeight + plotBottom - double(rowHeight) * (node - winFirst));
+}
+
+void PlaceWave(quint16 *lane, int ns, const quint16 *wave, int waveLen, int offset, bool mirrored)
+{
+    if (ns <= 0)
+        return;
+    std::fill(lane, lane + ns, quint16(2048));
+    if (!wave || waveLen <= 0)
+        return;
+    const qint64 o = offset;
+    if (!mirrored) {
+        for (qint64 i = std::max<qint64>(0, -o); i < waveLen && o + i < ns; ++i)
+            lane[o + i] = wave[i];
+        return;
+    }
+    if (o == ns)
+        return;
+    for (qint64 i = 0; i < waveLen && i + o < ns; ++i) {
+        const qint64 at = qint64(ns) - o - i;
+        if (at >= 0 && at < ns)
+            lane[at] = wave[i];
+    }
+}
+
+int ZeroOffset(float zeroTimeUs, float interval)
+{
+    return positive(interval) ? Trunc(double(zeroTimeUs) / double(interval)) : 0;
+}
+
+QVector<int> FindLevelRuns(const quint16 *b, int ns, float level, int start, bool fromStart, int laneWidth,
+                           int lanes)
+{
+    QVector<int> runs;
+    if (ns <= 0)
+        return runs;
+    int s = std::max(start, 0);
+    if (s >= ns)
+        return runs;
+    if (laneWidth <= ns)
+        s /= std::max(lanes, 1);
+    const auto above = [&](int i) { return i >= 0 && i < ns && float(b[i]) > level; };
+    for (int i = fromStart ? s : 0; i <= ns - 2; ++i) {
+        if (i == s && above(s) && above(s + 1)) {
+            runs << s;
+            continue;
+        }
+        if (above(i) && (!above(i - 1) || !above(i + 1))) {
+            runs << i;
+            if (!above(i - 1) && !above(i + 1))
+                runs << i;
+        }
+    }
+    if (runs.size() % 2)
+        runs << ns;
+    for (int &v : runs)
+        v = Trunc(double(laneWidth) / ns * v);
+    return runs;
+}
+
+ImageLevel ImageLevelOf(int sample, bool mud)
+{
+    const int a = std::min(3 * std::abs(sample - 2047), 2046);
+    int g = 0;
+    if (!(mud && a <= 408))
+        g = std::clamp(Trunc((2047 - a) * 255 / -2047.0 + 255.0), 0, 255);
+    if (g < 17)
+        return {0, 0};
+    if (g < 238) {
+        const int level = g / 17;
+        return {level, 17 * level};
+    }
+    return {14, 255};
+}
+
+QColor ImageColour(const ImageLevel &l, bool grey)
+{
+    static const QColor table[16] = {{0, 118, 245}, {0, 103, 230}, {0, 88, 215},  {0, 118, 200},
+                                     {0, 105, 200}, {30, 255, 57}, {70, 255, 23}, {100, 255, 9},
+                                     {120, 231, 0}, {125, 202, 0}, {135, 150, 0}, {145, 93, 0},
+                                     {160, 24, 0},  {180, 0, 0},   {210, 0, 0},   {255, 0, 0}};
+    if (grey)
+        return QColor(255 - l.value, 255 - l.value, 255 - l.value);
+    return table[std::clamp(l.level, 0, 15)];
+}
+
+QVector<Tick> RulerTicks(int x0, int d, float s, float e, bool mirrored)
+{
+    QVector<Tick> ticks;
+    const double range = double(e) - double(s);
+    const int u = Trunc(range / 4.5);
+    if (u < 1 || d <= 0)
+        return ticks;
+    const int w = Trunc(double(d) * u / range);
+    if (w < 1)
+        return ticks;
+    for (int t = 0; qint64(t) * w < d; ++t) {
+        Tick k;
+        k.pos = mirrored ? x0 + d - t * w : x0 + t * w;
+        k.length = 5;
+        k.labelled = true;
+        const double value = (mirrored ? -(double(s) + double(t) * u) : double(s) + double(t) * u) + 0.0;
+        k.label = QString::number(value, 'f', 0);
+        ticks << k;
+    }
+    return ticks;
+}
+
+QVector<Tick> PagedDepthTicks(const QRect &plot, float rh, int moveStepMm, float d0, float top, int winFirst,
+                              bool shortWindow, int fontHeight)
+{
+    QVector<Tick> ticks;
+    if (moveStepMm <= 0 || !positive(rh))
+        return ticks;
+    const double step = moveStepMm / 1000.0;
+    const double g = plot.bottom() + 1 - plot.top();
+    const int rows = std::max(Trunc(g / rh), 0);
+    const auto base = [&](int r) { return g - r * double(rh) - 2.0; };
+    const int n = Trunc(1.0 / step + 0.0005);
+    const bool fine = moveStepMm == 150;
+    bool anyMajor = false;
+    const int marked = shortWindow ? rows - 1 : rows;
+    for (int r = 0; r <= marked; ++r) {
+        const double v = d0 - r * step;
+        Tick k;
+        k.pos = Trunc(-0.5 * rh + base(r));
+        bool major = false;
+        if (step < 1.0 && n > 0) {
+            const double q = v / step + ((v <= 0 && shortWindow) ? -0.0005 : 0.0005);
+            major = Trunc(q) % n == 0;
+        }
+        k.length = major ? 8 : 4;
+        if (major) {
+            anyMajor = true;
+            k.labelled = true;
+            const double lv = (v + 0.0005 <= 0 && shortWindow) ? v - 0.0005 : v + 0.0005;
+            k.label = QString::number(lv, 'f', fine ? 1 : 0);
+            k.labelX = fine ? 0 : 3;
+            k.labelPos = shortWindow ? Trunc(base(r) - rh + fontHeight) : Trunc(base(r) - 0.5 * rh + fontHeight);
+        }
+        ticks << k;
+    }
+    if (!anyMajor) {
+        for (int r = 0; r < rows; ++r) {
+            const double value = (shortWindow ? top - r * step : top - (winFirst + r) * step) + 0.0005;
+            if (value > 1.0)
+                break;
+            Tick k;
+            k.pos = Trunc(-0.5 * rh + base(r));
+            k.length = 0;
+            k.labelled = true;
+            k.label = QString::number(value, 'f', 2);
+            k.labelX = 3;
+            k.labelPos = shortWindow ? Trunc(base(r) - rh + fontHeight) : Trunc(base(r) - 0.5 * rh + fontHeight);
+            ticks << k;
+        }
+    }
+    return ticks;
+}
+
+bool IsMajorDepth(float v, float length, float step)
+{
+    if (length > 1.0f)
+        return double(v) - std::trunc(double(v)) < 0.00001;
+    return std::trunc(double(v)) / double(step) == 5.0;
+}
+
+QVector<Tick> ImageDepthTicks(const QRect &strip, float top, int moveStepMm)
+{
+    QVector<Tick> ticks;
+    if (moveStepMm <= 0 || !positive(top))
+        return ticks;
+    const double step = moveStepMm / 1000.0;
+    const double rowsUp = std::ceil(double(top) / step);
+    const double p = (strip.bottom() + 1 - strip.top()) / std::ceil(double(top) / step + 1.0);
+    int e = Trunc(10.0 / p);
+    int major = 5 * e;
+    if (e <= 0) {
+        e = 1;
+        major = 5;
+    }
+    for (int i = 1; i <= rowsUp + 1.0; ++i) {
+        const int k = i - 1;
+        if (k % e != 0)
+            continue;
+        const double v = step * k;
+        Tick t;
+        t.pos = Trunc(p * i) + strip.top();
+        const bool isMajor = IsMajorDepth(float(v), top, float(step)) && k % major == 0;
+        t.length = isMajor ? 10 : 4;
+        if (isMajor) {
+            t.labelled = true;
+            t.label = QString::number(v, 'f', top <= 1.0f ? 2 : 0);
+            t.labelX = 3;
+            t.labelPos = Trunc(p * i - 4.0) + 4 + strip.top();
+        }
+        ticks << t;
+    }
+    return ticks;
+}
+
+int NearestNode(const QVector<float> &depths, float depth)
+{
+    double best = 100.0;
+    int candidate = 0;
+    for (int j = 0; j < depths.size(); ++j) {
+        const double dist = std::fabs(double(depth) - double(depths[j]));
+        if (dist <= best) {
+            candidate = j;
+            best = dist;
+        }
+    }
+    return candidate;
+}
+
+float ImagePressDepth(const QRect &plot, int y, float top, float stepM)
+{
+    if (!positive(top) || !positive(stepM))
+        return 0.0f;
+    const double p = double(plot.bottom() - y) * top / (plot.bottom() + 1 - plot.top());
+    double d = 0.0;
+    const int last = Trunc(double(top) / stepM + 0.5);
+    for (int i = 0; i <= last; ++i) {
+        if (std::fabs(p - i * double(stepM)) <= stepM)
+            d = top - i * double(stepM);
+    }
+    return float(d);
+}
+
+} // namespace Legacy
