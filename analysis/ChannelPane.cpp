@@ -3,7 +3,10 @@
 #include "analysis/AnaParam.h"
 #include "analysis/AnaSupport.h"
 
+#include "core/Numeric.h"
+
 #include <algorithm>
+#include <climits>
 
 CChannelPane::CChannelPane() { AnaSupport::SelectCodecs(gAnaParam.m_nCodecFlag, false); }
 
@@ -59,20 +62,52 @@ void CChannelPane::FreeReportImage() { m_pReportImage.reset(); }
 
 void CChannelPane::TakeSnapshot() { m_pProcWave = m_pWave; }
 
+// The wall range, m_nMinIndex .. m_nSampleImage - 1, further kept inside the trace: whatever the
+// pane holds, a wall index never leaves 0 .. m_nSamples - 1.
+static void wallRange(int lo, int hi, int n, int &low, int &high)
+{
+    high = std::min(std::max(hi, 1), std::max(n, 1)) - 1;
+    low = std::min(std::max(lo, 0), std::max(n - 1, 0));
+}
+
 int CChannelPane::KeepLowFirst(int v) const
 {
-    if (v < m_nMinIndex)
-        v = m_nMinIndex;
-    if (v >= m_nSampleImage)
-        v = m_nSampleImage - 1;
+    int low, high;
+    wallRange(m_nMinIndex, m_nSampleImage, m_nSamples, low, high);
+    if (v < low)
+        v = low;
+    if (v > high)
+        v = high;
     return v;
 }
 
 int CChannelPane::KeepHighFirst(int v) const
 {
-    if (v >= m_nSampleImage)
-        v = m_nSampleImage - 1;
-    if (v < m_nMinIndex)
-        v = m_nMinIndex;
+    int low, high;
+    wallRange(m_nMinIndex, m_nSampleImage, m_nSamples, low, high);
+    if (v > high)
+        v = high;
+    if (v < low)
+        v = low;
     return v;
+}
+
+void CChannelPane::CalSampleImage()
+{
+    const int n = m_nSamples;
+    if (n <= 0 || !(m_fVelocity > 0.0f) || !(m_fInterval > 0.0f)) {
+        m_nSampleImage = std::max(n, 0);
+        return;
+    }
+    const float D = 0.5f * m_fVelocity * (float(n - 1) * m_fInterval + m_fDelay - m_fZeroTime);
+    if (float(m_nSpan) < D) {
+        int s = TruncToInt((2.0f * float(m_nSpan) / m_fVelocity - (m_fDelay - m_fZeroTime)) / m_fInterval);
+        s = s < INT_MAX ? s + 1 : s;
+        s = std::min(s, n);
+        // At least ten columns, but never more than the trace has.
+        s = std::min(std::max(s, 10), n);
+        m_nSampleImage = s;
+    } else {
+        m_nSampleImage = n;
+    }
 }

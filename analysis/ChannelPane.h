@@ -8,6 +8,7 @@
 // moves or drops samples, so they stay exact), and the processed snapshot is made by the first
 // processing step (until then it equals the traces as loaded): a 200 m hole then fits in memory.
 #include <QImage>
+#include <QPainter>
 #include <QString>
 #include <QtGlobal>
 
@@ -61,12 +62,20 @@ public:
     void TraceWallLocal(int trace, int sample);
     void RefineWall();
 
-    // Envelope of n samples into out (n values, 0 .. 2047); n above the work size is cut to it.
-    static void TraceEnvelope(const float *in, int n, float *out);
+    // Envelope of the n samples of in into out (n values, 0 .. 2047).
+    static void TraceEnvelope(float *out, const float *in, int n);
     void MakeReportImageBW();
+
+    // Painters on the analysis window.
+    void DrawProfWave(QPainter *painter, int nFirstTrace);
+    void DrawProfImage(QPainter *painter);
+    void DrawWave(QPainter *painter);
 
     // Snapshot of the current traces into m_pProcWave (made on first use).
     void TakeSnapshot();
+    // m_nSampleImage: the samples whose distance lies within the design diameter (at least ten, at
+    // most the trace), by the profile's rule.
+    void CalSampleImage();
 
     qint8 m_cChannel = 0;
     qint8 m_bSelected = 0;
@@ -151,4 +160,12 @@ private:
     int KeepLowFirst(int v) const;
     // The same with the upper bound first (the picks).
     int KeepHighFirst(int v) const;
+    // The tracing steps on a line (the wall line or the scratch line).
+    void TraceLine(std::vector<qint32> &line, int trace, int sample);
+    void SmoothLine(std::vector<qint32> &line, int window);
+    // Window energies around z into r (n values); returns the mean computed last.
+    float Search(int t, int z, std::vector<float> &r) const;
+    int PeakSnap(int t, int z, std::vector<float> &r) const;
+    int OnsetPick(int t, int z, std::vector<float> &r) const;
+    bool WallReady() const;
 };

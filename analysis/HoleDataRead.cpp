@@ -335,6 +335,8 @@ void completeRead(ReadState &s)
         p.m_fDepthStart = h.m_fFirstDepth;
         p.m_fDepthEnd = h.m_fLastDepth;
         p.CalMinMax();
+        // The wall operations need the shown sample count before any picture has been made.
+        p.CalSampleImage();
     }
     h.m_fAmpMin = s.panes.front().m_fMinValue;
     h.m_fAmpMax = s.panes.front().m_fMaxValue;

@@ -7,6 +7,7 @@
 
 #include "analysis/AnaParam.h"
 #include "analysis/HoleDataFile.h"
+#include "bench/BenchTiming.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,20 +21,6 @@
 #include <sys/resource.h>
 
 namespace {
-template <typename F> qint64 bestOf(int runs, F &&f)
-{
-    qint64 best = -1;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        const qint64 ns = t.nsecsElapsed();
-        if (best < 0 || ns < best)
-            best = ns;
-    }
-    return best;
-}
-
 qint64 plainRead(const QString &path)
 {
     QFile in(path);
@@ -60,11 +47,11 @@ int openOnly(const QString &path)
         traces = o.m_nTraceCount;
         panes = o.m_nPaneCount;
     };
-    const qint64 firstNs = bestOf(1, open);
+    const qint64 firstNs = BestOfNs(1, open);
     rusage ru {};
     getrusage(RUSAGE_SELF, &ru);
-    const qint64 openNs = std::min(firstNs, bestOf(2, open));
-    const qint64 catNs = bestOf(3, [&] { plainRead(path); });
+    const qint64 openNs = std::min(firstNs, BestOfNs(2, open));
+    const qint64 catNs = BestOfNs(3, [&] { plainRead(path); });
     const double size = double(QFileInfo(path).size());
     const double peak = double(ru.ru_maxrss) * 1024.0;
     std::printf("file             %8.1f MB, %d traces x %d panes%s\n", size / 1.0e6, traces, panes,

@@ -2,6 +2,7 @@
 // each, beside a plain copy (like cp) and a plain read (like cat) of the same file.
 //   bench_datafiles [folder] [steps]
 #include "tests/datafiles/RunFixture.h"
+#include "bench/BenchTiming.h"
 
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
@@ -18,20 +19,6 @@
 
 namespace {
 double mbps(qint64 bytes, qint64 ns) { return ns > 0 ? (bytes / 1.0e6) / (ns / 1.0e9) : 0.0; }
-
-template <typename F> qint64 bestOf(int runs, F &&f)
-{
-    qint64 best = -1;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        const qint64 ns = t.nsecsElapsed();
-        if (best < 0 || ns < best)
-            best = ns;
-    }
-    return best;
-}
 
 void plainCopy(const QString &from, const QString &to)
 {
@@ -78,7 +65,7 @@ int main(int argc, char **argv)
     const QString path = base + ".LMO";
 
     bool ok = true;
-    const qint64 saveNs = bestOf(3, [&] { ok = ok && PileFile::Save(info, base, true, nullptr, false, 0); });
+    const qint64 saveNs = BestOfNs(3, [&] { ok = ok && PileFile::Save(info, base, true, nullptr, false, 0); });
     const qint64 size = QFileInfo(path).size();
     RunFixture::clearLists();
 
@@ -100,8 +87,8 @@ int main(int argc, char **argv)
         RunFixture::clearLists();
     }
     ok = ok && stepsRead == 4 * steps;
-    const qint64 copyNs = bestOf(3, [&] { plainCopy(path, folder + "/bench-copy.bin"); });
-    const qint64 catNs = bestOf(3, [&] { plainRead(path); });
+    const qint64 copyNs = BestOfNs(3, [&] { plainCopy(path, folder + "/bench-copy.bin"); });
+    const qint64 catNs = BestOfNs(3, [&] { plainRead(path); });
 
     std::printf("file: %s, %.1f MB%s\n", qPrintable(path), size / 1.0e6, ok ? "" : "  (A STEP FAILED)");
     std::printf("save (no sync)   %8.1f MB/s   %7.1f ms\n", mbps(size, saveNs), saveNs / 1.0e6);

@@ -1,0 +1,382 @@
+// The three painters of a pane on the analysis window: the profile as wiggle traces, the profile
+// as a picture, and the wave view with its read-outs. They only read the pane (apart from the
+// cursor limits and the shown sample count) and leave the painter's pen, brush and font changed.
+// No value of a file is divided by without a check, and none reaches an integer unless finite.
+#include "analysis/ChannelPane.h"
+
+#include "analysis/AnaParam.h"
+#include "core/Numeric.h"
+
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+QString trQ(const char *s) { return QCoreApplication::translate("CChannelPane", s); }
+
+// Whole pixels by truncation toward zero, for every input.
+int px(double v) { return TruncToInt(v); }
+
+QPen pen(const QColor &c, int width = 1)
+{
+    QPen p(c);
+    p.setWidth(width);
+    p.setStyle(Qt::SolidLine);
+    p.setCapStyle(Qt::SquareCap);
+    p.setJoinStyle(Qt::BevelJoin);
+    return p;
+}
+
+QFont pixelFont(int px)
+{
+    QFont f;
+    f.setPixelSize(px);
+    f.setWeight(QFont::Normal);
+    f.setItalic(false);
+    return f;
+}
+
+struct Palette {
+    QColor background, frame, grid, labelBox;
+    explicit Palette(bool dark)
+        : background(dark ? QColor(17, 21, 31) : QColor(Qt::white)), frame(dark ? QColor(Qt::white) : QColor(Qt::black)),
+          grid(dark ? QColor(222, 222, 222) : QColor(55, 129, 233)),
+          labelBox(dark ? QColor(36, 70, 107) : QColor(191, 223, 253))
+    {
+    }
+};
+
+// Distances and columns of a pane's profile.
+struct Geometry {
+    const CChannelPane &p;
+    float distance(double k) const
+    {
+        return float(0.5 * p.m_fVelocity * (k * p.m_fInterval + p.m_fDelay - p.m_fZeroTime));
+    }
+    int column(float d) const
+    {
+        const PaneRect &r = p.m_rcProf;
+        const int off = p.m_nSpan > 0 ? px(double(d) / p.m_nSpan * r.width) : 0;
+        return p.m_nDirection == 1 ? r.left + off : r.right - off;
+    }
+    int wallColumn(int t) const { return column(distance(p.m_pWallIndex[size_t(t)])); }
+};
+
+void frame(QPainter *pt, const PaneRect &r, const Palette &pal)
+{
+    pt->setBrush(pal.background);
+    pt->setPen(pen(pal.frame));
+    pt->drawRect(QRect(QPoint(r.left - 1, r.top - 1), QPoint(r.left - 1 + r.width, r.top - 1 + r.height)));
+}
+
+// The span scale under a profile. titleAndValues: the colour of the title, the ticks and the values
+// until the first grid line; afterGrid: their colour after it.
+void spanScale(QPainter *pt, const CChannelPane &p, const Geometry &g, const QColor &titleAndValues,
+               const QColor &afterGrid, const QColor &grid)
+{
+    const PaneRect &r = p.m_rcProf;
+    pt->setFont(pixelFont(12));
+    const QFontMetrics fm(pt->font());
+    const int ascent = fm.ascent();
+    pt->setPen(pen(titleAndValues));
+    pt->drawText(gAnaParam.nPixLeft + 2, r.bottom + 9 + 2 * ascent, trQ("跨距(mm)"));
+    const int base = r.bottom + 7 + ascent;
+    for (int i = 0; i <= 4; ++i) {
+        const float v = 0.25f * float(p.m_nSpan) * float(i);
+        const QString text = QString::number(px(v));
+        const int x = g.column(v);
+        pt->drawLine(x, r.bottom + 2, x, r.bottom + 5);
+        if (gAnaParam.m_bMainGridLine) {
+            pt->setPen(pen(grid));
+            pt->drawLine(x, r.top, x, r.bottom);
+            pt->setPen(pen(afterGrid));
+        }
+        const int tw = fm.horizontalAdvance(text);
+        int at;
+        if (i == 0)
+            at = p.m_nDirection == 1 ? x : x - tw;
+        else if (i == 4)
+            at = p.m_nDirection == 1 ? x - 2 - tw : x + 2;
+        else
+            at = x - tw / 2;
+        pt->drawText(at, base, text);
+    }
+    const int tw = fm.horizontalAdvance(p.m_strName);
+    pt->drawText((r.left + r.right) / 2 - tw / 2, base + fm.height(), p.m_strName);
+}
+
+bool drawable(const CChannelPane &p)
+{
+    const size_t T = size_t(std::max(p.m_nDepth, 0));
+    return p.m_nDepth > 0 && p.m_nSamples > 0 && p.m_pWave.size() == T * size_t(p.m_nSamples)
+           && p.m_pWallIndex.size() == T && p.m_pDepth.size() == T && p.m_pHoleDiameter.size() == T;
+}
+
+} // namespace
+
+void CChannelPane::DrawProfWave(QPainter *pt, int nFirstTrace)
+{
+    const Palette pal(gAnaParam.m_nDarkTheme != 0);
+    const Geometry g{*this};
+    const PaneRect &r = m_rcProf;
+    int A = gAnaParam.nPixHeightScreen - gAnaParam.nPixTop - gAnaParam.nPixHeightGap - gAnaParam.nPixBottom;
+    if (gAnaParam.m_nShowMode == 0)
+        A -= 2 * gAnaParam.nPixHeightWave + 1;
+    const int nFit = std::max(px(A / 15.0), 0);
+    frame(pt, r, pal);
+    CalSampleImage();
+    if (!drawable(*this)) {
+        spanScale(pt, *this, g, pal.grid, Qt::white, pal.grid);
+        return;
+    }
+    int first = std::max(nFirstTrace, 0);
+    if (first > m_nDepth - nFit)
+        first = m_nDepth - nFit;
+    first = std::max(first, 0);
+    const int last = std::min(first + nFit - 1, m_nDepth - 1);
+    const auto y = [&](int row) { return r.top + 8 + 15 * row; };
+
+    if (gAnaParam.m_bDefect_Line) {
+        pt->setPen(pen(QColor(255, 255, 0, 180), 15));
+        for (int t = first; t <= last; ++t) {
+            if (!(m_pHoleDiameter[size_t(t)] < float(m_nSpan)))
+                continue;
+            const int yy = y(t - first), xw = g.wallColumn(t);
+            if (m_nDirection == 1)
+                pt->drawLine(r.left + 8, yy, xw - 3, yy);
+            else
+                pt->drawLine(r.right - 8, yy, xw + 3, yy);
+        }
+    }
+    if (gAnaParam.m_bImageShowFlag) {
+        const int shown = std::min(m_nSampleImage, m_nSamples);
+        QPolygon line(shown);
+        std::vector<int> cols(static_cast<size_t>(shown));
+        for (int k = 0; k < shown; ++k)
+            cols[size_t(k)] = g.column(g.distance(k));
+        const double H = m_nDirection == 1 ? 7.0 : 10.0;
+        const double scale = m_fAbsMax > 0.0f ? double(m_fGain) / m_fAbsMax * H : 0.0;
+        const auto drawRow = [&](int t) {
+            const int yy = y(t - first);
+            if (!(yy - 1 < r.bottom))
+                return;
+            const float *x = Trace(t);
+            for (int k = 0; k < shown; ++k)
+                line.setPoint(k, cols[size_t(k)], yy - px(scale * x[k]));
+            pt->drawPolyline(line);
+        };
+        pt->setPen(pen(pal.frame));
+        for (int t = first; t <= last; ++t)
+            drawRow(t);
+        if (m_nCurTrace >= first && m_nCurTrace <= last) {
+            pt->setPen(pen(QColor(255, 0, 0)));
+            drawRow(m_nCurTrace);
+        }
+    }
+    if (gAnaParam.m_bKBX_Line) {
+        for (const QPen &mark : {pen(QColor(255, 0, 0)), pen(QColor(255, 0, 0, 128), 7)}) {
+            pt->setPen(mark);
+            for (int t = first; t <= last; ++t) {
+                const int xw = g.wallColumn(t), yy = y(t - first);
+                pt->drawLine(xw, yy - 5, xw, yy + 5);
+            }
+        }
+    }
+    pt->setFont(pixelFont(12));
+    const QFontMetrics fm(pt->font());
+    const int ascent = fm.ascent();
+    for (int t = first; t <= last; t += 4) {
+        const int yy = y(t - first);
+        const QString text = QString::asprintf("%.2f", double(m_pDepth[size_t(t)])).trimmed();
+        const int tw = fm.horizontalAdvance(text);
+        const auto label = [&](int x0) {
+            pt->setPen(pen(pal.labelBox));
+            pt->setBrush(pal.labelBox);
+            pt->drawRect(x0, yy - ascent / 2, tw, ascent);
+            pt->setPen(pen(pal.grid));
+            pt->drawText(x0, yy + ascent / 2, text);
+        };
+        if (m_bScaleLeft) {
+            pt->setPen(pen(pal.grid));
+            pt->drawLine(r.left - 2, yy, r.left - 8, yy);
+            label(r.left - 24);
+        }
+        if (m_bScaleRight) {
+            pt->setPen(pen(pal.grid));
+            pt->drawLine(r.right + 1, yy, r.right + 5, yy);
+            label(r.right + 24 - tw);
+        }
+    }
+    spanScale(pt, *this, g, pal.grid, Qt::white, pal.grid);
+}
+
+void CChannelPane::DrawProfImage(QPainter *pt)
+{
+    const Palette pal(gAnaParam.m_nDarkTheme != 0);
+    const Geometry g{*this};
+    const PaneRect &r = m_rcProf;
+    frame(pt, r, pal);
+    if (gAnaParam.m_bImageShowFlag && m_pImage && !m_pImage->isNull())
+        pt->drawImage(QPoint(m_rcImage.left, m_rcImage.top), *m_pImage);
+    if (drawable(*this) && m_fDesignDepth > 0.0f) {
+        const auto y = [&](int t) { return r.top + px(double(m_pDepth[size_t(t)]) / m_fDesignDepth * r.height); };
+        if (gAnaParam.m_bKBX_Line && m_nDepth >= 2) {
+            pt->setPen(pen(QColor(0, 255, 0), 3));
+            for (int t = 0; t + 1 < m_nDepth; ++t)
+                pt->drawLine(g.wallColumn(t), y(t), g.wallColumn(t + 1), y(t + 1));
+        }
+        if (gAnaParam.m_bDefect_Line) {
+            pt->setPen(pen(QColor(255, 255, 0, 180)));
+            for (int t = 0; t < m_nDepth; ++t) {
+                if (!(m_pHoleDiameter[size_t(t)] < float(m_nSpan)))
+                    continue;
+                const int xw = g.wallColumn(t);
+                if (m_nDirection == 1)
+                    pt->drawLine(r.left, y(t), xw - 3, y(t));
+                else
+                    pt->drawLine(r.right, y(t), xw + 3, y(t));
+            }
+        }
+    }
+    // Depth scale by the last trace's depth.
+    pt->setPen(pen(pal.grid));
+    pt->setFont(pixelFont(12));
+    const QFontMetrics fm(pt->font());
+    const double Dmax = m_fDepthEnd;
+    if (std::isfinite(Dmax) && Dmax > 0.0) {
+        double S = 0.25 * Dmax;
+        if (S > 1.5) {
+            S = 5.0 * std::trunc(std::trunc(S) / 5.0);
+            if (S == 0.0)
+                S = 5.0;
+        }
+        const double N = std::trunc(Dmax / S + 0.5);
+        const auto yd = [&](double d) { return r.top + px(d / Dmax * r.height); };
+        for (int i = 0; N >= 0.0 && i <= N; ++i) {
+            const double base = S * i;
+            for (int j = 1; j <= 9; ++j) {
+                const double p = base + S / 10.0 * j;
+                if (p > Dmax)
+                    break;
+                if (m_bScaleLeft)
+                    pt->drawLine(r.left - 2, yd(p), r.left - 4, yd(p));
+                if (m_bScaleRight)
+                    pt->drawLine(r.right + 1, yd(p), r.right + 3, yd(p));
+            }
+            if (base > Dmax)
+                break;
+            const QString text = QString::number(px(base));
+            const int yy = yd(base);
+            if (gAnaParam.m_bMainGridLine)
+                pt->drawLine(r.left, yy, r.right, yy);
+            const int baseLine = i == 0 ? yy + 2 + fm.height() / 2 : yy + fm.ascent() / 2;
+            if (m_bScaleLeft) {
+                pt->drawLine(r.left - 2, yy, r.left - 6, yy);
+                pt->drawText(r.left - 6 - fm.horizontalAdvance(text), baseLine, text);
+            }
+            if (m_bScaleRight) {
+                pt->drawLine(r.right + 1, yy, r.right + 5, yy);
+                pt->drawText(r.right + 7, baseLine, text);
+            }
+        }
+    }
+    spanScale(pt, *this, g, Qt::white, Qt::white, pal.grid);
+}
+
+void CChannelPane::DrawWave(QPainter *pt)
+{
+    const bool dark = gAnaParam.m_nDarkTheme != 0;
+    const Palette pal(dark);
+    const PaneRect &r = m_rcWave;
+    const int n = m_nSamples;
+    m_nCurTrace = std::clamp(m_nCurTrace, 0, std::max(m_nDepth - 1, 0));
+    m_nCurSample = std::clamp(m_nCurSample, 0, std::max(n - 1, 0));
+    frame(pt, r, pal);
+    // A wave needs two samples to be spread across the view.
+    if (!drawable(*this) || n < 2 || m_pGain.size() != size_t(m_nDepth))
+        return;
+    const int W = gAnaParam.nPixWidthWave;
+    const int hw = gAnaParam.nPixHeightWave;
+    const auto xw = [&](int k) {
+        const double f = double(k) / (n - 1) * W;
+        return m_nDirection == 1 ? px(r.left + f) : px(r.right - f);
+    };
+    const float *x = Trace(m_nCurTrace);
+    const int A = px(0.618 * hw);
+    const double F = m_fAbsMax > 0.0f ? A / double(m_fAbsMax) * m_fGain : 0.0;
+    QPolygon wave(n);
+    for (int k = 0; k < n; ++k)
+        wave.setPoint(k, xw(k), r.top + hw - std::clamp(px(F * x[k]), -A, A));
+    pt->setPen(pen(pal.frame));
+    pt->drawPolyline(wave);
+
+    // Time axis.
+    pt->setFont(pixelFont(12));
+    QFontMetrics fm(pt->font());
+    const int q = n / 4;
+    for (int i = 0; i <= 4; ++i) {
+        const int s = q * i;
+        const QString text = QString::number(px(double(s) * m_fInterval + m_fDelay - m_fZeroTime));
+        const int off = px(double(s) / (n - 1) * r.width);
+        const int xt = m_nDirection == 1 ? r.left + off : r.right - off;
+        pt->setPen(pen(QColor(77, 138, 230)));
+        pt->drawLine(xt, r.top - 2, xt, r.top - 31);
+        const int tw = fm.horizontalAdvance(text);
+        int at;
+        if (m_nDirection == 1)
+            at = i == 0 ? xt + 2 : xt - 2 - tw;
+        else
+            at = i == 0 ? xt - 1 - tw : xt + 2;
+        pt->setPen(pen(pal.frame));
+        pt->drawText(at, r.top - 10, text);
+    }
+    pt->drawText(5, r.top - 10, QStringLiteral("us"));
+    pt->drawText(gAnaParam.nPixWidthScreen - 21, r.top - 10, QStringLiteral("us"));
+
+    // Cursor sample: the finger's in this pane's view, else the wall.
+    int k = gAnaParam.m_nDragPane == m_cChannel + 1 ? gAnaParam.m_nDragSample : m_pWallIndex[size_t(m_nCurTrace)];
+    k = std::clamp(k, 0, n - 1);
+    const float t = float(k) * m_fInterval + m_fDelay - m_fZeroTime;
+    const float d = std::max(t * m_fVelocity * 0.5f, 0.5f * gAnaParam.m_fProbeDiameter);
+
+    pt->setFont(pixelFont(14));
+    fm = QFontMetrics(pt->font());
+    const int h = fm.height();
+    const QColor valueColour(71, 163, 248);
+    const auto readOut = [&](const char *name, const QString &value, const QString &unit, int base) {
+        int at = r.left + 2;
+        const QString head = trQ(name) + QStringLiteral(": ");
+        pt->setPen(pen(pal.frame));
+        pt->drawText(at, base, head);
+        at += fm.horizontalAdvance(head);
+        pt->setPen(pen(valueColour));
+        pt->drawText(at, base, value);
+        at += fm.horizontalAdvance(value);
+        pt->setPen(pen(pal.frame));
+        pt->drawText(at, base, unit);
+    };
+    readOut("声速", QString::number(double(m_fVelocity), 'f', 3), QStringLiteral(" (km/s)"), r.top + 2 + h);
+    readOut("声时", QString::number(double(t), 'f', 1), QStringLiteral(" (us)"), r.top + 5 + 2 * h);
+    readOut("声幅", QString::number(double(x[k]), 'f', 0), QString(), r.top + 8 + 3 * h);
+    readOut("深度", QString::number(double(m_pDepth[size_t(m_nCurTrace)]), 'f', 2), QStringLiteral(" (m)"),
+            r.bottom - 6 - 3 * h);
+    readOut("跨距", QString::number(double(d), 'f', 1), QStringLiteral(" (mm)"), r.bottom - 4 - 2 * h);
+    readOut("增益", QString::number(double(m_pGain[size_t(m_nCurTrace)]), 'g', 6), QString(), r.bottom - 2 - h);
+
+    pt->setPen(pen(dark ? QColor(0, 255, 0) : QColor(0, 0, 255)));
+    pt->drawLine(xw(k), r.top + 1, xw(k), r.bottom - 1);
+
+    const int w = fm.horizontalAdvance(QLatin1Char('x'));
+    const QRect box(m_rcProf.right - 2 - 5 * w, r.top + 2, 3 * w, px(1.5 * h));
+    pt->setPen(pen(QColor(50, 124, 255, 128)));
+    pt->setBrush(QColor(50, 124, 255, 222));
+    pt->drawRect(box);
+    pt->setPen(pen(Qt::white));
+    pt->drawText(box, Qt::AlignCenter | Qt::TextWrapAnywhere, m_strName);
+    pt->setPen(pen(Qt::black));
+}

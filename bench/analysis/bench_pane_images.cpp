@@ -1,0 +1,51 @@
+// The envelope of every trace and the black-and-white report image of a 2000-trace pane of 2048
+// samples, in ms, beside one plain pass over the pane's samples (the floor).
+//   bench_pane_images [traces]
+#include "tests/analysis/PaneFixture.h"
+
+#include "analysis/ChannelPane.h"
+#include "bench/BenchTiming.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+template <typename F> double bestMs(int runs, F &&f) { return BestOfNs(runs, f) / 1.0e6; }
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int traces = argc > 1 ? std::max(1, atoi(argv[1])) : 2000;
+    CChannelPane p;
+    PaneFixture::make(p, traces, 2048, [](int t, int k) {
+        return float(((t * 131 + k * 977) % 4001) - 2000) * (k > 300 + t % 50 ? 1.0f : 0.05f);
+    });
+    p.m_fRptCellWidth = 180.0f;
+    p.m_fRptCellHeight = 900.0f;
+    p.m_fDepthStart = 0.0f;
+    p.m_fDepthEnd = 20.0f;
+
+    volatile float sink = 0.0f;
+    const double floorMs = bestMs(5, [&] {
+        float s = 0.0f;
+        for (float v : p.m_pWave)
+            s += v;
+        sink = s;
+    });
+    std::vector<float> out(2048);
+    const double envMs = bestMs(5, [&] {
+        for (int t = 0; t < traces; ++t)
+            CChannelPane::TraceEnvelope(out.data(), p.Trace(t), 2048);
+        sink = out[100];
+    });
+    const double bwMs = bestMs(5, [&] { p.MakeReportImageBW(); });
+    std::printf("pane %d traces x 2048 samples (%.1f MB of floats)\n", traces, p.m_pWave.size() * 4 / 1.0e6);
+    std::printf("one pass over the samples  %8.2f ms\n", floorMs);
+    std::printf("envelope of every trace    %8.2f ms   %.1fx the pass\n", envMs, envMs / floorMs);
+    std::printf("black-and-white report     %8.2f ms   %.1fx the pass\n", bwMs, bwMs / floorMs);
+    return p.m_pReportImage ? 0 : 1;
+}
