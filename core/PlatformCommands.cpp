@@ -53,6 +53,25 @@ int SystemCommands::run(const QString &program, const QStringList &args, int tim
     return p.exitCode();
 }
 
+int SystemCommands::runFiltered(const QString &program, const QStringList &args, const QString &inputFile,
+                                const QString &outputFile, int timeoutMs)
+{
+    QProcess p;
+    p.setStandardInputFile(inputFile);
+    p.setStandardOutputFile(outputFile, QIODevice::Truncate);
+    p.start(program, args);
+    if (!p.waitForStarted(5000))
+        return -1;
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished(1000);
+        return -1;
+    }
+    if (p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
 bool SystemCommands::startDetached(const QString &program, const QStringList &args)
 {
     if (!onDevice() && isDestructive(program)) {

@@ -13,6 +13,10 @@ public:
     // Runs a program to its end (bounded by timeoutMs). Returns its exit code, or -1 when it could
     // not be started, crashed or timed out.
     virtual int run(const QString &program, const QStringList &args, int timeoutMs = 30000) = 0;
+    // Runs a program that reads its standard input from one file and writes its standard output to
+    // another (a printer filter onto the printer device). Exit code as run().
+    virtual int runFiltered(const QString &program, const QStringList &args, const QString &inputFile,
+                            const QString &outputFile, int timeoutMs = 120000) = 0;
     // Starts a program and does not wait for it.
     virtual bool startDetached(const QString &program, const QStringList &args) = 0;
     // Flushes file buffers to the disk ("sync").
@@ -36,6 +40,11 @@ inline int run(const QString &program, const QStringList &args, int timeoutMs = 
 {
     return PlatformCommands::instance()->run(program, args, timeoutMs);
 }
+inline int runFiltered(const QString &program, const QStringList &args, const QString &inputFile,
+                       const QString &outputFile, int timeoutMs = 120000)
+{
+    return PlatformCommands::instance()->runFiltered(program, args, inputFile, outputFile, timeoutMs);
+}
 inline bool startDetached(const QString &program, const QStringList &args)
 {
     return PlatformCommands::instance()->startDetached(program, args);
@@ -47,6 +56,8 @@ class SystemCommands : public PlatformCommands
 {
 public:
     int run(const QString &program, const QStringList &args, int timeoutMs = 30000) override;
+    int runFiltered(const QString &program, const QStringList &args, const QString &inputFile,
+                    const QString &outputFile, int timeoutMs = 120000) override;
     bool startDetached(const QString &program, const QStringList &args) override;
     void sync() override;
 };

@@ -4,6 +4,34 @@
 <context>
     <name>QObject</name>
     <message>
+        <source>打印失败，请您在设置界面勾选打印PDF报告！</source>
+        <translation>Printing failed, please tick Print PDF report in the settings!</translation>
+    </message>
+    <message>
+        <source>打印失败，报告文件的扩展名错误！</source>
+        <translation>Printing failed, the report file has a wrong extension!</translation>
+    </message>
+    <message>
+        <source>打印失败，没找到打印机！</source>
+        <translation>Printing failed, no printer found!</translation>
+    </message>
+    <message>
+        <source>打印失败，没找到对应的PDF报告文件！</source>
+        <translation>Printing failed, the PDF report file was not found!</translation>
+    </message>
+    <message>
+        <source>打印失败，无法生成打印数据！</source>
+        <translation>Printing failed, the report could not be rendered for the printer!</translation>
+    </message>
+    <message>
+        <source>打印失败，打印机没有响应！</source>
+        <translation>Printing failed, the printer did not take the job!</translation>
+    </message>
+    <message>
+        <source>打印完成！</source>
+        <translation>Printing complete!</translation>
+    </message>
+    <message>
         <source>Korvanta</source>
         <translation>Korvanta</translation>
     </message>

@@ -1,5 +1,6 @@
 #pragma once
-// Platform command layer for tests: records every call, runs nothing, answers with scripted codes.
+// Platform command layer for tests: records every call and answers with scripted codes; it runs
+// nothing but the programs a test names with passThrough() (a real Ghostscript, a real filter).
 #include "core/PlatformCommands.h"
 
 #include <QHash>
@@ -20,12 +21,30 @@ public:
     RecordingCommands() { PlatformCommands::setInstance(this); }
     ~RecordingCommands() override { PlatformCommands::setInstance(nullptr); }
 
-    int run(const QString &program, const QStringList &args, int = 30000) override
+    int run(const QString &program, const QStringList &args, int timeoutMs = 30000) override
     {
-        QMutexLocker l(&m_lock);
-        m_calls.append({program, args, false});
-        return m_exitCodes.value(program, 0);
+        {
+            QMutexLocker l(&m_lock);
+            m_calls.append({program, args, false});
+            if (!m_passThrough.contains(program))
+                return m_exitCodes.value(program, 0);
+        }
+        return m_system.run(program, args, timeoutMs);
     }
+    int runFiltered(const QString &program, const QStringList &args, const QString &inputFile,
+                    const QString &outputFile, int timeoutMs = 120000) override
+    {
+        {
+            QMutexLocker l(&m_lock);
+            m_calls.append({program, args + QStringList{QStringLiteral("<"), inputFile, QStringLiteral(">"), outputFile},
+                            false});
+            if (!m_passThrough.contains(program))
+                return m_exitCodes.value(program, 0);
+        }
+        return m_system.runFiltered(program, args, inputFile, outputFile, timeoutMs);
+    }
+    // These programs really run (by the path given to run()).
+    void passThrough(const QStringList &programs) { QMutexLocker l(&m_lock); m_passThrough = programs; }
     bool startDetached(const QString &program, const QStringList &args) override
     {
         QMutexLocker l(&m_lock);
@@ -55,5 +74,7 @@ private:
     mutable QMutex m_lock;
     QList<Call> m_calls;
     QHash<QString, int> m_exitCodes;
+    QStringList m_passThrough;
+    SystemCommands m_system;
     int m_syncCount = 0;
 };
