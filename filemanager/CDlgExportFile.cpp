@@ -2,6 +2,8 @@
 
 #include "core/CtrlInfo.h"
 #include "datafiles/DataPaths.h"
+#include "filemanager/FileTree.h"
+#include "ui_common/CDlgMsgBox.h"
 #include "ui_common/OverlaySkeleton.h"
 #include "ui_common/CDlgMsgQuestion.h"
 #include "ui_common/DialogFrame.h"
@@ -52,8 +54,8 @@ QStringList CDlgExportFile::ListDataFiles(const QString &root)
         if (!DataPaths::isUnderRoot(root, dir.filePath(project)))
             continue;
         const QDir pd(dir.filePath(project));
-        for (const QString &f : pd.entryList({QStringLiteral("*.LMO"), QStringLiteral("*.lmo")}, QDir::Files, QDir::Name)) {
-            if (DataPaths::isUnderRoot(root, pd.filePath(f)))
+        for (const QString &f : pd.entryList(QDir::Files, QDir::Name)) {
+            if (FileTree::isPileFileName(f) && DataPaths::isUnderRoot(root, pd.filePath(f)))
                 paths << pd.filePath(f);
         }
     }
@@ -64,17 +66,13 @@ bool CDlgExportFile::DeleteDataFile(const QString &root, const QString &path)
 {
     if (!DataPaths::isUnderRoot(root, path))
         return false;
-    QString base = path;
-    if (base.endsWith(QLatin1String(".LMO"), Qt::CaseInsensitive))
-        base.chop(4);
-    bool removed = QFile::remove(path);
-    for (const QString &companion : {path + QStringLiteral("T"), base + QStringLiteral(".CSV"),
-                                     base + QStringLiteral(".PDF"), path + QStringLiteral(".PNG"),
-                                     path + QStringLiteral("+BM.PNG")}) {
-        if (QFileInfo::exists(companion))
-            QFile::remove(companion);
+    // The pile's own files only, each checked like the data file: a link is removed as a link.
+    bool gone = true;
+    for (const QString &file : FileTree::pileFiles(path)) {
+        if (DataPaths::isUnderRoot(root, file) || QFileInfo(file).isSymLink())
+            gone = FileTree::removeEntry(file, QFileInfo(path).absolutePath()) && gone;
     }
-    return removed;
+    return gone && !QFileInfo::exists(path);
 }
 
 void CDlgExportFile::Reload()
@@ -113,7 +111,10 @@ void CDlgExportFile::on_BtnDel_clicked()
         return;
     if (m_host.closeFile)
         m_host.closeFile();
-    DeleteDataFile(gCtrlInfo.m_strDataRoot, path);
+    if (!DeleteDataFile(gCtrlInfo.m_strDataRoot, path)) {
+        CDlgMsgBox box(tr("删除失败！"), false);
+        DialogRunner::exec(&box);
+    }
     if (gOpenFilePath == path)
         gOpenFilePath.clear();
     Reload();

@@ -28,7 +28,8 @@ public:
 
     // The .LMO files under root/<project>/, sorted, as full paths.
     static QStringList ListDataFiles(const QString &root);
-    // Removes a data file and the files named after it; false when the path is outside the root.
+    // Removes a data file and the files of its pile (FileTree::pileFiles); false when the path is
+    // outside the root or the data file is still there.
     static bool DeleteDataFile(const QString &root, const QString &path);
 
     void Reload();
