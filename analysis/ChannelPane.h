@@ -65,6 +65,10 @@ public:
     // Envelope of the n samples of in into out (n values, 0 .. 2047).
     static void TraceEnvelope(float *out, const float *in, int n);
     void MakeReportImageBW();
+    // The screen picture of the traces in m_nColorMap, scaled to its place in the profile
+    // (m_rcImage); the colour report picture in the display record's colour map.
+    void MakeImage();
+    void MakeReportImage();
 
     // Painters on the analysis window.
     void DrawProfWave(QPainter *painter, int nFirstTrace);
@@ -168,4 +172,7 @@ private:
     int PeakSnap(int t, int z, std::vector<float> &r) const;
     int OnsetPick(int t, int z, std::vector<float> &r) const;
     bool WallReady() const;
+    // The picture of cols columns (one row per trace) through a colour table; it owns its pixels.
+    QImage BuildImage(int cols, const uchar *red, const uchar *green, const uchar *blue) const;
+    void BuildReportImage();
 };

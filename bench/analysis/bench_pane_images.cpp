@@ -1,5 +1,6 @@
 // The envelope of every trace and the black-and-white report image of a 2000-trace pane of 2048
-// samples, in ms, beside one plain pass over the pane's samples (the floor).
+// samples, in ms, beside one plain pass over the pane's samples (the floor); and the screen picture
+// of a 2000 x 1024 pane beside a plain fill of a picture of that size.
 //   bench_pane_images [traces]
 #include "tests/analysis/PaneFixture.h"
 
@@ -7,6 +8,7 @@
 #include "bench/BenchTiming.h"
 
 #include <QCoreApplication>
+#include <QImage>
 
 #include <algorithm>
 #include <cstdio>
@@ -43,6 +45,22 @@ int main(int argc, char **argv)
         sink = out[100];
     });
     const double bwMs = bestMs(5, [&] { p.MakeReportImageBW(); });
+    // The screen picture of a 2000 x 1024 pane, beside a plain fill of a picture that size.
+    CChannelPane s;
+    PaneFixture::make(s, traces, 1024, [](int t, int k) {
+        return float(((t * 131 + k * 977) % 4001) - 2000) * (k > 300 + t % 50 ? 1.0f : 0.05f);
+    });
+    s.m_rcProf = {243, 26, 265, 620, 240, 378};
+    s.m_fDepthStart = 0.0f;
+    s.m_fDepthEnd = 20.0f;
+    const double screenMs = bestMs(5, [&] { s.MakeImage(); });
+    const double fillMs = bestMs(5, [&] {
+        QImage img(1024, traces, QImage::Format_RGB888);
+        img.fill(Qt::blue);
+        sink = float(img.constBits()[7]);
+    });
+    std::printf("screen picture %d x 1024    %8.2f ms   a plain picture fill of that size %.2f ms (%.1fx)\n", traces,
+                screenMs, fillMs, screenMs / fillMs);
     std::printf("pane %d traces x 2048 samples (%.1f MB of floats)\n", traces, p.m_pWave.size() * 4 / 1.0e6);
     std::printf("one pass over the samples  %8.2f ms\n", floorMs);
     std::printf("envelope of every trace    %8.2f ms   %.1fx the pass\n", envMs, envMs / floorMs);

@@ -1,0 +1,31 @@
+#pragma once
+// Where the analysis window puts its panes: the margins of the display record for a screen size and
+// the wave-view and profile rectangles of X, X', Y and Y' for the display mode and channel choice.
+// Plain functions, so that a layout can be checked without a window.
+#include "analysis/ChannelPane.h"
+
+#include <vector>
+
+class CAnaParam;
+
+namespace AnaLayout {
+
+// Screen size, margins, fonts and the starting column widths of the display record.
+void SetScreen(CAnaParam &a, int width, int height);
+
+struct Slot {
+    int show = 0, showWave = 0, showProfile = 0, profileImage = 0, scaleLeft = 0, scaleRight = 0, direction = 0;
+    PaneRect wave, prof;
+};
+struct Layout {
+    int columnWidth = 0, gap = 0, waveHalfHeight = 0, profileHeight = 0;
+    Slot slot[4];  // by channel: X, X', Y, Y'
+};
+
+// The layout for the record's screen, display mode, channel choice and profile form.
+Layout Compute(const CAnaParam &a);
+// Stores the column width, gap and heights in the record and each slot in the pane of its channel;
+// a pane of any other channel is not shown.
+void Apply(const Layout &layout, CAnaParam &a, std::vector<CChannelPane> &panes);
+
+} // namespace AnaLayout
