@@ -5,6 +5,7 @@
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
 #include "legacy/CDlgAnalysis.h"
+#include "legacy/LegacyRecord.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -19,18 +20,7 @@
 using namespace Legacy;
 
 namespace {
-constexpr int kSections = 5;
 
-bool shown(int s) { return gCtrlInfo.ctrlProInfo[s].bShow; }
-QColor colour(int n) { return gCtrlInfo.m_clr[std::clamp(n, 1, 10) - 1]; }
-bool mirroredSection(int s) { return s == 0 || s == 2; }
-int shownCount()
-{
-    int n = 0;
-    for (int s = 0; s < kSections; ++s)
-        n += shown(s) ? 1 : 0;
-    return n;
-}
 float topValue() { return gCtrlInfo.m_fPipeDepth; }
 int waveLenOf(const SampleNode *node) { return SampleNodeCapacity(node, gCtrlInfo.m_iWaveLen); }
 // The node of a list at an index, or null (the list and the index both checked).
@@ -65,7 +55,7 @@ bool CAnalysisSegShow::FileShown() const { return CAppModel::Instance()->m_ctrlP
 void CAnalysisSegShow::InitLayout()
 {
     const CCtrlInfo &c = gCtrlInfo;
-    const SegLayout l = ComputeSegLayout(width(), height(), shownCount(), m_iShowMode, c.m_fHoleDepth, c.m_iStep,
+    const SegLayout l = ComputeSegLayout(width(), height(), ShownCount(), m_iShowMode, c.m_fHoleDepth, c.m_iStep,
                                          c.ctrlProInfo[0].diameter, c.m_fMudSpeed, c.m_fInterval,
                                          c.m_iBigScreen != 0);
     m_iLanes = l.lanes;
@@ -137,7 +127,7 @@ bool CAnalysisSegShow::LiveStop(int node, int sections) const
     if (FileShown() || !gCtrlInfo.m_bAutoRecord || m_iLastNode - m_iWinFirst >= m_iPageNodes)
         return false;
     for (int s = 0; s < sections; ++s) {
-        if (!shown(s))
+        if (!Shown(s))
             continue;
         const SampleNode *n = nodeAt(gSampleData[s], node);
         return n && node == m_iWinLast && n->Depth >= 0.0001f;
@@ -151,7 +141,7 @@ void CAnalysisSegShow::SetUpWindow()
     m_fNodeStep = float(c.m_iStep) / 1000.0f;
     for (int s = 0; s < kSections; ++s) {
         CSampleDataList *list = gSampleData[s];
-        if (!shown(s) || !list || !list->GetCurNode() || list->SampleTotal < 1)
+        if (!Shown(s) || !list || !list->GetCurNode() || list->SampleTotal < 1)
             continue;
         m_fTopValue = topValue();
         m_fFirstDepth = list->GetCurNode()->Depth;
@@ -174,14 +164,14 @@ bool CAnalysisSegShow::DrawSegView(QPainter &p)
     m_bPaintable = PaintableSettings(c) && m_iLaneSamples > 0;
     if (m_iLastDrawnNode < 1)
         p.fillRect(QRect(QPoint(0, 0), QPoint(W - 1, H - 1)), Qt::black);
-    p.setPen(QPen(colour(5), 1, Qt::SolidLine));
+    p.setPen(QPen(ViewColour(5), 1, Qt::SolidLine));
     if (m_iLastDrawnNode < 1) {
-        p.setBrush(colour(2));
+        p.setBrush(ViewColour(2));
         p.drawRect(QRect(QPoint(0, 0), QPoint(W - 1, H - 1)));
     }
-    p.setBrush(colour(7));
+    p.setBrush(ViewColour(7));
     p.drawRect(QRect(m_rcDepthStrip.topLeft(), QPoint(m_rcDepthStrip.right(), H)));
-    p.setBrush(colour(2));
+    p.setBrush(ViewColour(2));
     if (!m_bPaintable) {
         // Settings that cannot be drawn (a zero step, length or speed): the frame alone.
         p.drawLine(0, 0, W, 0);
@@ -194,7 +184,7 @@ bool CAnalysisSegShow::DrawSegView(QPainter &p)
     m_bPaged = false;
 
     bool result = true;
-    p.setPen(colour(6));
+    p.setPen(ViewColour(6));
     if (m_iShowMode == 0)
         DrawMiniWaves(p);
     else if (m_iShowMode == 1)
@@ -202,7 +192,7 @@ bool CAnalysisSegShow::DrawSegView(QPainter &p)
     else if (m_iShowMode == 2 || m_iShowMode == 3)
         result = DrawImage(p);
 
-    p.setPen(colour(5));
+    p.setPen(ViewColour(5));
     DrawFifthCurve(p);
     if (m_iLaneWidth > 0) {
         for (int x = m_rcPlot.left(); x < m_rcPlot.right() - 5; x += m_iLaneWidth)
@@ -221,7 +211,7 @@ bool CAnalysisSegShow::DrawSegView(QPainter &p)
         }
     }
 
-    p.setPen(colour(5));
+    p.setPen(ViewColour(5));
     if (c.m_iStep == 150)
         p.setFont(QFont(QStringLiteral("yaheikr"), 10, QFont::Normal));
     else
@@ -266,10 +256,10 @@ void CAnalysisSegShow::DrawMiniWaves(QPainter &p)
         m_iRowY = RowY(m_rcPlot.bottom(), m_fRowHeight, m_iDrawNode, m_iWinFirst);
         int lane = 0;
         for (int s = 0; s < 4; ++s) {
-            if (!shown(s))
+            if (!Shown(s))
                 continue;
             const int j = lane++;
-            if (FillLane(s, nodeAt(gSampleData[s], m_iDrawNode), mirroredSection(s)))
+            if (FillLane(s, nodeAt(gSampleData[s], m_iDrawNode), Mirrored(s)))
                 DrawLaneWave(p, j);
         }
     }
@@ -279,7 +269,7 @@ void CAnalysisSegShow::DrawRuns(QPainter &p, const QVector<int> &runs, int lane,
 {
     for (int k = 0; k + 1 < runs.size(); k += 2) {
         const int a = runs[k], b = runs[k + 1];
-        if (mirroredSection(section)) {
+        if (Mirrored(section)) {
             const int right = m_iMargin + (lane + 1) * m_iLaneWidth;
             p.drawLine(right - a, m_iRowY, right - b, m_iRowY);
         } else {
@@ -303,7 +293,7 @@ void CAnalysisSegShow::DrawDotLines(QPainter &p)
             m_iRowY = Trunc(double(m_fRowHeight) * (m_iDrawNode - m_iWinFirst) + 0.5 * m_fRowHeight);
         int lane = 0;
         for (int s = 0; s < 4; ++s) {
-            if (!shown(s))
+            if (!Shown(s))
                 continue;
             const int j = lane++;
             DrawNodeRuns(p, s, nodeAt(gSampleData[s], m_iDrawNode), j);
@@ -327,7 +317,7 @@ bool CAnalysisSegShow::DrawImage(QPainter &p)
     const CCtrlInfo &c = gCtrlInfo;
     int n = 0;
     for (int s = 0; s < kSections; ++s) {
-        if (shown(s) && gSampleData[s]) {
+        if (Shown(s) && gSampleData[s]) {
             n = gSampleData[s]->SampleTotal;
             break;
         }
@@ -340,7 +330,7 @@ bool CAnalysisSegShow::DrawImage(QPainter &p)
     const double fx = double(m_iLaneWidth) / ns;
     const double hy = double((height() - 2 * m_iMargin) / std::max(m_iPageNodes, 1)) * 0.5;
     for (int s = 0; s < kSections; ++s)
-        if (shown(s) && gSampleData[s])
+        if (Shown(s) && gSampleData[s])
             gSampleData[s]->IterFirst();
     if (m_bNewCanvas && n >= 201) {
         m_bNewCanvas = false;
@@ -361,7 +351,7 @@ bool CAnalysisSegShow::DrawImage(QPainter &p)
         if (firstRow) {
             D = 2.0 * step + T;
             for (int s = 0; s < kSections; ++s) {
-                if (const SampleNode *h = shown(s) ? nodeAt(gSampleData[s], node) : nullptr) {
+                if (const SampleNode *h = Shown(s) ? nodeAt(gSampleData[s], node) : nullptr) {
                     D = h->Depth;
                     break;
                 }
@@ -374,7 +364,7 @@ bool CAnalysisSegShow::DrawImage(QPainter &p)
         int lane = 0;
         for (int s = 0; s < 4; ++s) {
             CSampleDataList *list = gSampleData[s];
-            if (!shown(s) || !list)
+            if (!Shown(s) || !list)
                 continue;
             const int k = lane++;
             if (!firstRow)
@@ -383,7 +373,7 @@ bool CAnalysisSegShow::DrawImage(QPainter &p)
             if (!rowNode)
                 continue;
             lastDepth = rowNode->Depth;
-            if (!FillLane(s, rowNode, mirroredSection(s)))
+            if (!FillLane(s, rowNode, Mirrored(s)))
                 continue;
             const int left = m_iMargin + k * m_iLaneWidth;
             const int y1 = Trunc(m_iRowY - hy), y2 = Trunc(m_iRowY + hy);
@@ -423,13 +413,13 @@ void CAnalysisSegShow::DrawCurNode(QPainter &p, int node)
         return;
     int lane = 0;
     for (int s = 0; s < 4; ++s) {
-        if (!shown(s))
+        if (!Shown(s))
             continue;
         const int j = lane++;
         const SampleNode *n = nodeAt(gSampleData[s], node);
         if (m_iShowMode == 1)
             DrawNodeRuns(p, s, n, j);
-        else if (FillLane(s, n, mirroredSection(s))) {
+        else if (FillLane(s, n, Mirrored(s))) {
             DrawLaneWave(p, j);
         }
     }
@@ -442,7 +432,7 @@ void CAnalysisSegShow::DrawDepthScale(QPainter &p)
     const float T = topValue();
     float d0 = T;
     for (int s = 0; s < kSections; ++s) {
-        if (const SampleNode *n = shown(s) ? nodeAt(gSampleData[s], m_iWinFirst) : nullptr) {
+        if (const SampleNode *n = Shown(s) ? nodeAt(gSampleData[s], m_iWinFirst) : nullptr) {
             d0 = n->Depth;
             break;
         }
@@ -470,14 +460,14 @@ void CAnalysisSegShow::DrawImageDepthScale(QPainter &p)
 
 void CAnalysisSegShow::DrawDistanceScales(QPainter &p)
 {
-    p.fillRect(m_rcRulerStrip, colour(8));
-    const int n = shownCount();
+    p.fillRect(m_rcRulerStrip, ViewColour(8));
+    const int n = ShownCount();
     if (n == 0)
         return;
     const int w = (width() - m_iMargin) / n;
     int k = 0;
     for (int s = 0; s < kSections; ++s) {
-        if (!shown(s))
+        if (!Shown(s))
             continue;
         const float end = s == 4 ? gCtrlInfo.m_fSegScaleZ : LaneRange();
         DrawLaneRuler(p, s, m_rcRulerStrip.left() + k * w, m_rcRulerStrip.top(), w, 0.0f, end);
@@ -489,13 +479,13 @@ void CAnalysisSegShow::DrawLaneRuler(QPainter &p, int section, int x0, int y0, i
 {
     const QPen saved = p.pen();
     const QFontMetrics fm(p.font());
-    const bool mirrored = mirroredSection(section);
+    const bool mirrored = Mirrored(section);
     const QVector<Tick> ticks = RulerTicks(x0, d, s, e, mirrored);
     for (int t = 0; t < ticks.size(); ++t) {
         const Tick &k = ticks[t];
-        p.setPen(colour(9));
+        p.setPen(ViewColour(9));
         p.drawLine(k.pos, y0, k.pos, y0 + k.length);
-        p.setPen(colour(10));
+        p.setPen(ViewColour(10));
         const QString text = QCoreApplication::translate("CAnalysisSegShow", "%1").arg(k.label);
         const int tw = fm.horizontalAdvance(text);
         int left = k.pos - tw / 2;
@@ -503,7 +493,7 @@ void CAnalysisSegShow::DrawLaneRuler(QPainter &p, int section, int x0, int y0, i
             left = mirrored ? k.pos - tw - fm.horizontalAdvance(QLatin1Char(' ')) : k.pos + fm.horizontalAdvance(QLatin1Char(' '));
         p.drawText(QRect(left, y0 + 5, tw, fm.height()), Qt::AlignLeft | Qt::AlignTop, text);
     }
-    p.setPen(colour(10));
+    p.setPen(ViewColour(10));
     const QString name = gCtrlInfo.ctrlProInfo[section].name;
     const int nw = fm.horizontalAdvance(name);
     p.drawText(QRect(x0 + d / 2 - nw / 2, (m_rcRulerStrip.bottom() + y0 + 20 - fm.height()) / 2, nw, fm.height()),
@@ -514,12 +504,12 @@ void CAnalysisSegShow::DrawLaneRuler(QPainter &p, int section, int x0, int y0, i
 void CAnalysisSegShow::DrawFifthCurve(QPainter &p)
 {
     CSampleDataList *list = gSampleData[4];
-    if (!shown(4) || m_iWinLast - m_iWinFirst <= 0 || !list)
+    if (!Shown(4) || m_iWinLast - m_iWinFirst <= 0 || !list)
         return;
     const int N = list->SampleTotal;
     int L = 0;
     for (int s = 0; s < 4; ++s)
-        L += shown(s) ? 1 : 0;
+        L += Shown(s) ? 1 : 0;
     const double full = gCtrlInfo.m_fSegScaleZ;
     QPoint prev;
     int i = 0;
@@ -537,7 +527,7 @@ void CAnalysisSegShow::DrawCriterionLines(QPainter &p)
 {
     int k = 0;
     for (int s = 0; s < kSections; ++s) {
-        if (!shown(s))
+        if (!Shown(s))
             continue;
         const QRect lane(QPoint(m_rcPlot.left() + 1 + k * m_iLaneWidth, m_rcPlot.top()),
                          QPoint(m_rcPlot.left() + (k + 1) * m_iLaneWidth, m_rcPlot.bottom()));
@@ -560,11 +550,11 @@ void CAnalysisSegShow::DrawLaneCriterion(QPainter &p, const QRect &laneRect, int
     std::vector<Saved> saved;
     for (int s = 0; s < kSections; ++s) {
         CSampleDataList *l = gSampleData[s];
-        if (l && (shown(s) || c.ctrlProInfo[s].bUse))
+        if (l && (Shown(s) || c.ctrlProInfo[s].bUse))
             saved.push_back({l, l->SampleTotal, l->FirstIndex, l->LastIndex});
     }
     double T = c.m_fHoleDepth;
-    if (shownCount() > 0)
+    if (ShownCount() > 0)
         T = topValue();
 
     if (c.m_strStandard == QCoreApplication::translate("QObject", "广东建筑")) {
@@ -673,7 +663,7 @@ void CAnalysisSegShow::mousePressEvent(QMouseEvent *e)
         {
             SampleListsLocker lock;
             for (int s = 0; s < kSections; ++s) {
-                if (const SampleNode *n = shown(s) ? nodeAt(gSampleData[s], node) : nullptr)
+                if (const SampleNode *n = Shown(s) ? nodeAt(gSampleData[s], node) : nullptr)
                     c.ctrlProInfo[s].delay = n->ZeroTime;
             }
         }
@@ -684,7 +674,7 @@ void CAnalysisSegShow::mousePressEvent(QMouseEvent *e)
     // The image modes show the whole hole on one page.
     int first = 0;
     for (int s = 0; s < kSections; ++s) {
-        if (shown(s)) {
+        if (Shown(s)) {
             first = s;
             break;
         }

@@ -6,6 +6,7 @@
 #include "legacy/CAnaVAHeightShow.h"
 #include "legacy/CAnalysisSegShow.h"
 #include "legacy/CAnalysisWaveShow.h"
+#include "legacy/LegacyRecord.h"
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/DialogRunner.h"
 
@@ -17,14 +18,14 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+using namespace Legacy;
+
 namespace {
 std::function<QString()> &openFileSource()
 {
     static std::function<QString()> source;
     return source;
 }
-constexpr int kSections = 5;
-bool shown(int s) { return gCtrlInfo.ctrlProInfo[s].bShow; }
 } // namespace
 
 void CDlgAnalysis::SetOpenFileSource(std::function<QString()> source) { openFileSource() = std::move(source); }
@@ -157,7 +158,7 @@ void CDlgAnalysis::SetCurNode(int iNode)
     {
         SampleListsLocker lock;
         for (int s = 0; s < kSections; ++s)
-            if (shown(s) && gSampleData[s])
+            if (Shown(s) && gSampleData[s])
                 gSampleData[s]->CurToIndex(iNode);
     }
     ShowWave->ResetPressPoint();
@@ -198,7 +199,7 @@ void CDlgAnalysis::StepWaves(bool towardTail)
         SampleListsLocker lock;
         for (int s = 0; s < kSections; ++s) {
             CSampleDataList *list = gSampleData[s];
-            if (!shown(s) || !list)
+            if (!Shown(s) || !list)
                 continue;
             if (towardTail)
                 list->CurNext();
@@ -218,7 +219,7 @@ void CDlgAnalysis::MoveCursor(int delta)
     SampleListsLocker lock;
     for (int s = 0; s < kSections; ++s) {
         CSampleDataList *list = gSampleData[s];
-        SampleNode *node = shown(s) && list ? list->GetCurNode() : nullptr;
+        SampleNode *node = Shown(s) && list ? list->GetCurNode() : nullptr;
         if (!node)
             continue;
         if (delta < 0 && node->ArrivalIndex > 0)
@@ -245,7 +246,7 @@ void CDlgAnalysis::on_btnSection_clicked()
         e[0].bShow = e[1].bShow = true;
     }
     for (int s = 0; s < kSections; ++s)
-        if (shown(s))
+        if (Shown(s))
             SetCurNode(gSampleData[s] ? gSampleData[s]->SampleTotal - 1 : -1);
     ShowWave->InitLayout();
     SegShow->InitLayout();

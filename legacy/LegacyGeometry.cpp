@@ -367,4 +367,79 @@ float ImagePressDepth(const QRect &plot, int y, float top, float stepM)
     return float(d);
 }
 
+int WavePressIndex(int x, int laneLeft, int laneRight, int n, int laneWidth, bool mirrored)
+{
+    if (n <= 0 || laneWidth <= 0)
+        return 0;
+    const int d = mirrored ? laneRight - x : x - laneLeft;
+    const int a = laneWidth > n ? Trunc(double(n) / laneWidth * d + 1.0) : Trunc(double(d) * n / laneWidth);
+    return std::clamp(a, 0, n - 1);
+}
+
+int PressSpan(float interval, int a, float zeroTime, float velocity, int lateralOffset, int sensorDistance)
+{
+    const double T = double(interval) * (a + 1) + zeroTime;
+    const double D = 0.5 * velocity * T;
+    const double E = 0.5 * lateralOffset;
+    if (std::fabs(D) > std::fabs(E))
+        return Trunc(std::sqrt(D * D - E * E) + sensorDistance);
+    return sensorDistance;
+}
+
+QVector<Tick> TimeScaleTicks(int x0, int length, int points, int lanes, bool mirrored, float start, float step)
+{
+    QVector<Tick> ticks;
+    const int F = points == 512 ? 100 : (points < 512 ? 50 : 200);
+    if (points <= 0 || length < 1)
+        return ticks;
+    const int s = Trunc(double(F) * length / points);
+    if (s < 1)
+        return ticks;
+    const bool wide = lanes > 3;
+    const int S = wide ? 2 * s : s;
+    for (int j = 0; qint64(j) * S < length; ++j) {
+        const int p = j * S;
+        bool drawn = true;
+        if (lanes >= 2 && lanes <= 3)
+            drawn = p + s <= length + 39;
+        else if (wide)
+            drawn = mirrored ? p + s <= length + 39 : p + s > 40;
+        if (!drawn)
+            continue;
+        Tick t;
+        t.pos = mirrored ? x0 + length - p : x0 + p;
+        t.length = 5;
+        t.labelled = true;
+        const double q = double(j) * (wide ? 2 * F : F);
+        t.label = QString::number(double(start) + double(step) * q, 'f', 0);
+        t.labelX = j;   // the sample step of the label: 0 is the lane's own start
+        ticks << t;
+    }
+    return ticks;
+}
+
+int SpanX(int span, float range, int w, int lane, int plotLeft, bool mirrored)
+{
+    if (!positive(range))
+        return mirrored ? (lane + 1) * w + plotLeft : lane * w + plotLeft;
+    const double s = std::clamp(double(span), 0.0, double(range));
+    if (mirrored)
+        return Trunc((lane + 1) * double(w) + plotLeft - s * w / range);
+    return Trunc(s * w / range + lane * double(w) + plotLeft);
+}
+
+float HeightPressDepth(int dy, int plotHeight, float length, float stepM)
+{
+    if (!positive(length) || !positive(stepM) || plotHeight <= 0)
+        return 0.0f;
+    const double q = dy / (double(plotHeight) / length);
+    const int n = Trunc(double(length) / stepM + 0.5);
+    double D = 0.0;
+    for (int i = 0; i <= n; ++i) {
+        if (std::fabs(q - i * double(stepM)) <= stepM)
+            D = double(stepM) * i;
+    }
+    return float(D);
+}
+
 } // namespace Legacy

@@ -116,4 +116,20 @@ int NearestNode(const QVector<float> &depths, float depth);
 // The depth a press at y means in the image modes (d = 0 when no row is near).
 float ImagePressDepth(const QRect &plot, int y, float top, float stepM);
 
+// ---- wave view ----
+// The sample a press at x in a lane [left, right) means, for n samples per wave, clamped to 0 .. n - 1.
+int WavePressIndex(int x, int laneLeft, int laneRight, int n, int laneWidth, bool mirrored);
+// The span (mm) after a press at sample a: the sensor distance, or the wall distance from the
+// round trip T = interval x (a + 1) + zero time at velocity v, less the lateral offset, plus it.
+int PressSpan(float interval, int a, float zeroTime, float velocity, int lateralOffset, int sensorDistance);
+// Ticks of one lane's time scale: length pixels from x0 for `points` samples per wave; labels are the
+// times start + step x sample. None when the spacing is below a pixel.
+QVector<Tick> TimeScaleTicks(int x0, int length, int points, int lanes, bool mirrored, float start, float step);
+
+// ---- height view ----
+// x of a span in lane k of width w for the lane range R (mm), limited to 0 .. R.
+int SpanX(int span, float range, int w, int lane, int plotLeft, bool mirrored);
+// The step depth a press at dy below the plot top means, for pile length L and step (m).
+float HeightPressDepth(int dy, int plotHeight, float length, float stepM);
+
 } // namespace Legacy

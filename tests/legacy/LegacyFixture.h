@@ -4,6 +4,10 @@
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
 
+#include <QDir>
+#include <QImage>
+#include <QString>
+
 #include <cmath>
 #include <vector>
 
@@ -50,8 +54,17 @@ inline void makeRun(int nodes = kNodes)
             SampleNode *node = gSampleData[s]->GetCurNode();
             node->ArrivalIndex = 150 + 2 * n + 40 * s;
             node->Velocity = 1.0f + 0.02f * n;
+            node->Distance = 900 + 4 * n + 50 * s;
         }
     }
+}
+
+// Writes a picture under the build's test-output folder.
+inline void savePng(const QImage &img, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("PILE_TEST_OUTPUT");
+    if (!dir.isEmpty() && QDir().mkpath(dir))
+        img.save(dir + QStringLiteral("/legacy-%1.png").arg(name));
 }
 
 } // namespace LegacyFixture

@@ -335,6 +335,95 @@ private slots:
         QVERIFY(std::fabs(ImagePressDepth(plot, plot.top(), 20.0f, 0.1f) - 0.1f) < 0.101f);
         QCOMPARE(ImagePressDepth(plot, 100, 20.0f, 0.0f), 0.0f);
     }
+
+    void wavePress_data()
+    {
+        QTest::addColumn<int>("x");
+        QTest::addColumn<int>("laneWidth");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<int>("index");
+        // Lane [100, 100 + width).
+        QTest::newRow("middle, narrow lane") << 300 << 400 << 1024 << false << 512;
+        QTest::newRow("last pixel, narrow lane") << 499 << 400 << 1024 << false << 1021;
+        QTest::newRow("last pixel, wide lane") << 1099 << 1000 << 512 << false << 511;
+        QTest::newRow("mirrored near the right edge") << 1098 << 1000 << 512 << true << 2;
+        QTest::newRow("mirrored at the left edge") << 100 << 1000 << 512 << true << 511;
+        QTest::newRow("no samples") << 300 << 400 << 0 << false << 0;
+    }
+    void wavePress()
+    {
+        QFETCH(int, x);
+        QFETCH(int, laneWidth);
+        QFETCH(int, n);
+        QFETCH(bool, mirrored);
+        const int a = WavePressIndex(x, 100, 100 + laneWidth, n, laneWidth, mirrored);
+        QTEST(a, "index");
+        QVERIFY(a >= 0 && (n == 0 || a < n));
+    }
+
+    void pressSpan()
+    {
+        // No lateral offset: half the round trip at 1.5 km/s plus the sensor distance.
+        QCOMPARE(PressSpan(2.0f, 99, 0.0f, 1.5f, 0, 30), int(0.5 * 1.5 * 200.0) + 30);
+        // The lateral offset comes off by Pythagoras.
+        QCOMPARE(PressSpan(2.0f, 99, 0.0f, 1.5f, 200, 0), int(std::sqrt(150.0 * 150.0 - 100.0 * 100.0)));
+        // An offset beyond the distance leaves the sensor distance.
+        QCOMPARE(PressSpan(2.0f, 0, 0.0f, 1.5f, 1000, 42), 42);
+    }
+
+    void timeScale()
+    {
+        // 2048 samples over 997 pixels: F = 200, s = 97.
+        const QVector<Tick> t = TimeScaleTicks(10, 997, 2048, 1, false, 5.0f, 2.0f);
+        QVERIFY(t.size() >= 10);
+        QCOMPARE(t[0].pos, 10);
+        QCOMPARE(t[1].pos, 107);
+        QCOMPARE(t[2].pos, 204);
+        QCOMPARE(t[0].label, QStringLiteral("5"));
+        QCOMPARE(t[1].label, QStringLiteral("405"));
+        QCOMPARE(t[2].label, QStringLiteral("805"));
+        const QVector<Tick> m = TimeScaleTicks(10, 997, 2048, 1, true, 5.0f, 2.0f);
+        QCOMPARE(m[1].pos, 10 + 997 - 97);
+        // Four lanes and more: every other spacing, labels every 400 samples.
+        const QVector<Tick> four = TimeScaleTicks(0, 300, 1024, 4, false, 0.0f, 1.0f);
+        QVERIFY(!four.isEmpty());
+        // s = trunc(200 x 300 / 1024) = 58: ticks every 116 pixels, labels every 400 samples.
+        QCOMPARE(four[1].pos, 116);
+        QCOMPARE(four[1].label, QStringLiteral("400"));
+        // On a narrow lane of four the first position is left out (0 + s <= 40).
+        QCOMPARE(TimeScaleTicks(0, 150, 1024, 4, false, 0.0f, 1.0f)[0].label, QStringLiteral("400"));
+        QVERIFY(TimeScaleTicks(0, 300, 0, 1, false, 0.0f, 1.0f).isEmpty());
+        QVERIFY(TimeScaleTicks(0, 0, 1024, 1, false, 0.0f, 1.0f).isEmpty());
+    }
+
+    void spanX_data()
+    {
+        QTest::addColumn<int>("span");
+        QTest::addColumn<bool>("mirrored");
+        QTest::addColumn<int>("x");
+        // Lane 1 of width 100 from x 25, range 2250 mm.
+        QTest::newRow("far edge, limited") << 5000 << false << 225;
+        QTest::newRow("negative: inner edge") << -10 << false << 125;
+        QTest::newRow("half way") << 1125 << false << 175;
+        QTest::newRow("mirrored, far edge") << 5000 << true << 125;
+        QTest::newRow("mirrored, inner edge") << 0 << true << 225;
+    }
+    void spanX()
+    {
+        QFETCH(int, span);
+        QFETCH(bool, mirrored);
+        QTEST(SpanX(span, 2250.0f, 100, 1, 25, mirrored), "x");
+    }
+
+    void heightPress()
+    {
+        // 20 m over 400 pixels: 20 px per metre; a press at 101 px is 5.05 m, the nearest step depths
+        // 5.0 and 5.1 are both within a step and the later wins.
+        QVERIFY(std::fabs(HeightPressDepth(101, 400, 20.0f, 0.1f) - 5.1f) < 1e-4f);
+        QCOMPARE(HeightPressDepth(101, 400, 0.0f, 0.1f), 0.0f);
+        QCOMPARE(HeightPressDepth(101, 400, 20.0f, 0.0f), 0.0f);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLegacyGeometry)

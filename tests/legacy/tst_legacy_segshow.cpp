@@ -35,14 +35,6 @@ QImage picture(CAnalysisSegShow *view)
     return view->grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
-void savePng(const QImage &img, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("PILE_TEST_OUTPUT");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    img.save(dir + QStringLiteral("/legacy-section-%1.png").arg(name));
-}
 
 bool isColour(const QImage &img, int x, int y, const QColor &c) { return img.pixelColor(x, y).rgb() == c.rgb(); }
 } // namespace
@@ -86,7 +78,7 @@ private slots:
         t.start();
         const QImage img = picture(view);
         QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
-        savePng(img, QString::number(mode));
+        LegacyFixture::savePng(img, QStringLiteral("section-") + QString::number(mode));
 
         // Depth-scale ticks where the arithmetic puts them, the strip's own colour between them.
         const int m = view->m_iMargin;
@@ -160,7 +152,7 @@ private slots:
         t.start();
         const QImage img = picture(dlg.SegShow);
         QVERIFY(t.elapsed() < 5000);
-        savePng(img, QStringLiteral("step0-%1").arg(mode));
+        LegacyFixture::savePng(img, QStringLiteral("section-") + QStringLiteral("step0-%1").arg(mode));
         const QRect plot = dlg.SegShow->m_rcPlot.adjusted(2, 2, -2, -2);
         for (int y = plot.top(); y < plot.bottom(); y += 7)
             for (int x = plot.left(); x < plot.right(); x += 7)
@@ -190,7 +182,7 @@ private slots:
         CDlgAnalysis dlg;
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         const QImage img = picture(dlg.SegShow);
-        savePng(img, QStringLiteral("from-file"));
+        LegacyFixture::savePng(img, QStringLiteral("section-") + QStringLiteral("from-file"));
         CAnalysisSegShow *view = dlg.SegShow;
         for (int lane = 0; lane < 4; ++lane) {
             int painted = 0;
