@@ -191,6 +191,8 @@ private:
     // True while the winch link is up; otherwise the panel shows it down, a tip says the command
     // was not sent, and false.
     bool WinchLinkedOrRefuse();
+    // Closing a shown file: the live record of before the first shown file comes back.
+    void RestoreLiveRecord();
     void ChooseWinchSpeed(bool second);
     void SetProbeTopSwitches(int first, int second);
     void OpenWinchDebug();

@@ -5,6 +5,7 @@
 
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
+#include "acquisition/SampleProtocol.h"
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
 #include "datafiles/HoleSummary.h"
@@ -100,6 +101,18 @@ void CDlgMain::OpenFile(const QString &path)
     ui->ShowSeg->Refresh(true);
     SetBtnEnable(false, true, false, true, false, false, true, true, true, true, true, false);
     ui->BtnSample->setText(tr("关闭文件(&G)"));
+}
+
+void CDlgMain::RestoreLiveRecord()
+{
+    // The shown file's values (its lifting mode among them) must not become the next test's: the
+    // operator's record put aside by the opening comes back, and the winch panel, the lifting
+    // timer and the unit's parameters follow it again.
+    gCtrlInfo = gCtrlInfoBak;
+    BuildSampleParam();
+    InitLiftTimer(false);
+    InitWinchPanel();
+    UpdateTimeAxis(true);
 }
 
 void CDlgMain::CloseFile()

@@ -152,7 +152,7 @@ void CDlgSet::on_BtnSaveAndBack_clicked()
     gCtrlInfo.m_fPipeDepth = len;   // the start depth takes the pile length
     gCtrlInfo.m_iStep = CBMove->currentText().trimmed().toInt();
     gCtrlInfo.m_strLiftMode = CBSampleMode->currentText();
-    gCtrlInfo.m_iSampleDown = CBZeroDepthSample->isChecked() ? 1 : 0;
+    gCtrlInfo.SetSampleDown(CBZeroDepthSample->isChecked());
     if (m_initLiftTimer)
         m_initLiftTimer(false);
     accept();

@@ -99,6 +99,28 @@ private slots:
         QFETCH(QString, english);
         QCOMPARE(CDlgMain::tr(source.toUtf8().constData()), english);
     }
+
+    // Texts of the views and the winch panel, by their translation context.
+    void viewTexts_data()
+    {
+        QTest::addColumn<QString>("context");
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QString>("english");
+        QTest::newRow("wave lane time") << "CWaveShow" << "声时(us):%1" << "Time(us):%1";
+        QTest::newRow("wave cursor read-out") << "CWaveShow" << "声时(us):%1\n波幅(mv):%2\n声速(km/s):%3\n"
+                                              << "Time(us):%1\nAmp(mv):%2\nVel(km/s):%3\n";
+        QTest::newRow("azimuth") << "CWaveShow" << "方位角(°):%1;" << "Azimuth(°):%1;";
+        QTest::newRow("depth") << "CWaveShow" << "深度(m):%1;" << "Depth(m):%1;";
+        QTest::newRow("winch command refused") << "CDlgMain" << "绞车已断开，命令未发送"
+                                               << "Winch disconnected; the command was not sent";
+    }
+    void viewTexts()
+    {
+        QFETCH(QString, context);
+        QFETCH(QString, source);
+        QFETCH(QString, english);
+        QCOMPARE(QCoreApplication::translate(context.toLatin1().constData(), source.toUtf8().constData()), english);
+    }
 };
 
 QTEST_MAIN(TestMainWindowEnglish)

@@ -27,11 +27,13 @@
 #include "upload/UploadWorkers.h"
 #include "ui_DlgMain.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QScopeGuard>
 
 namespace {
 int NodeCount(const CSampleDataList *list)
@@ -65,6 +67,8 @@ private slots:
     void failedOpenFileGoesBackToReady();
     void closeFileWithoutShownFileDoesNothing();
     void shownFilesKeepTheLiveRecord();
+    void testAfterAClosedFileRunsOnTheLiveRecord_data();
+    void testAfterAClosedFileRunsOnTheLiveRecord();
     void popupMessages();
     void uploadHandOff();
 
@@ -482,14 +486,15 @@ void TestFlowWindow::shownFilesKeepTheLiveRecord()
     QCOMPARE(gCtrlInfo.m_fHoleDepth, 8.5f);
     QCOMPARE(gCtrlInfoBak.m_fHoleDepth, 17.0f);
 
-    // Closing without the question restores nothing from the copy.
+    // Closing (here without the question) gives the live record back.
     m_win->CloseFile();
     QVERIFY(op.shown.isEmpty());
     QCOMPARE(GetRunState(), 0xF0000004u);
     QCOMPARE(m_win->ui->BtnSample->text(), QStringLiteral("采样(&S)"));
     QVERIFY(!m_win->m_bFileShown);
     QVERIFY(!CAppModel::Instance()->m_ctrlParam.bFileOpened);
-    QCOMPARE(gCtrlInfo.m_fHoleDepth, 8.5f);
+    QCOMPARE(gCtrlInfo.m_fHoleDepth, 17.0f);
+    QCOMPARE(gCtrlInfo.m_strHoleName, live.m_strHoleName);
     QVERIFY(m_win->m_bAskCloseFile);
 
     // A file loaded for an upload under the other suffix gives the pile number without it.
@@ -502,6 +507,85 @@ void TestFlowWindow::shownFilesKeepTheLiveRecord()
     gCtrlInfo = live;
     gCtrlInfoBak = live;
     m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+}
+
+void TestFlowWindow::testAfterAClosedFileRunsOnTheLiveRecord_data()
+{
+    // The operator's lifting mode; the file was saved under another one (its code reads back as the
+    // wireless winch for every code but the hand winch's).
+    QTest::addColumn<QString>("liveMode");
+    QTest::addColumn<QString>("fileMode");
+    QTest::addColumn<bool>("winchPanel");
+    QTest::newRow("automatic, file of the wireless winch") << "自动提升" << "无线自动提升" << false;
+    QTest::newRow("timed 4 s/m, file of the automatic mode") << "手动(4s/m)" << "自动提升" << false;
+    QTest::newRow("wireless winch, file of the timed mode") << "无线自动提升" << "手动(6s/m)" << true;
+}
+
+void TestFlowWindow::testAfterAClosedFileRunsOnTheLiveRecord()
+{
+    QFETCH(QString, liveMode);
+    QFETCH(QString, fileMode);
+    QFETCH(bool, winchPanel);
+    const CCtrlInfo live = gCtrlInfo;
+    auto restore = qScopeGuard([&] {
+        gCtrlInfo = live;
+        gCtrlInfoBak = live;
+        m_win->InitLiftTimer(false);
+        m_win->InitWinchPanel();
+        CAppModel::Instance()->m_winchCtrl.StopAndWait(5000);
+        m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+    });
+    const QString project = gCtrlInfo.m_strDataRoot + "/Proj";
+    QDir().mkpath(project);
+    const QString file = project + QStringLiteral("/Shown%1.LMO").arg(++m_pileSerial);
+    {
+        CCtrlInfo info = gCtrlInfo;
+        info.m_strLiftMode = fileMode;
+        info.m_iSampleDown = 0;
+        info.m_fHoleDepth = 7.5f;
+        RunFixture::makeRun(info, {true, true, false, false, false}, 5, 64);
+        QFile::remove(file);
+        QVERIFY(PileFile::Save(info, file, true, nullptr, false, 0));
+    }
+    gCtrlInfo.m_strLiftMode = liveMode;
+    gCtrlInfo.m_iSampleDown = 1;
+    gCtrlInfo.m_iHeightMode = 0;   // as a default record holds them
+    gCtrlInfo.m_fHoleDepth = gCtrlInfo.m_fPipeDepth = 20.0f;
+    gCtrlInfoBak = gCtrlInfo;
+    m_win->InitLiftTimer(false);
+    m_win->InitWinchPanel();
+    m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+    setState(0xF0000004u);
+
+    // Open, close (answering the question), New.
+    m_win->OpenFile(file);
+    QCOMPARE(GetRunState(), 0xF4000000u);
+    QCOMPARE(gCtrlInfo.m_fHoleDepth, 7.5f);
+    {
+        OperatorScript op({"CDlgMsgQuestion=1"});
+        m_win->on_BtnSample_clicked();
+        QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    }
+    QCOMPARE(GetRunState(), 0xF0000004u);
+    QCOMPARE(gCtrlInfo.m_strLiftMode, liveMode);
+    QCOMPARE(gCtrlInfo.m_fHoleDepth, 20.0f);
+    QCOMPARE(gCtrlInfo.m_iSampleDown, 1);
+    QCOMPARE(!m_win->ui->WinchCtrlWidget->isHidden(), winchPanel);
+    QCOMPARE(CAppModel::Instance()->m_winchCtrl.State() != 1, winchPanel);
+    // The unit gets the live record's parameters: sampling while lowering.
+    QCOMPARE(int(GetSampleParam().bLiftSample), 0);
+
+    m_acq.calls.clear();
+    OperatorScript op({QStringLiteral("keyboard=AfterShown%1").arg(++m_pileSerial)});
+    m_win->on_BtnNew_clicked();
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QCOMPARE(RunFamily(GetRunState()), quint32(RUN_START));
+    QVERIFY(m_acq.calls.contains(QStringLiteral("Start")));
+    QCOMPARE(gCtrlInfo.m_strLiftMode, liveMode);
+    // The run is sized by the live record and pages as a lowering run.
+    QCOMPARE(gCtrlInfo.m_iHeightMode, 1);
+    SampleListsLocker lock;
+    QCOMPARE(NodeCount(gSampleData[0]), 201);
 }
 
 void TestFlowWindow::popupMessages()
@@ -821,9 +905,15 @@ void TestFlowWindow::settingsSavedAppliesTheLiftMode()
         set->editPileLen->setText(QStringLiteral("25.5"));
         set->CBMove->setCurrentText(QStringLiteral("50"));
         set->CBSampleMode->setCurrentText(QStringLiteral("手动(4s/m)"));
+        set->CBZeroDepthSample->setChecked(true);
     };
+    gCtrlInfo.m_iSampleDown = 0;
+    gCtrlInfo.m_iHeightMode = 0;
     m_win->on_BtnSet_clicked();
     QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    // "下放时采集" sets the acquisition's word and the section view's page rule alike.
+    QCOMPARE(gCtrlInfo.m_iSampleDown, 1);
+    QCOMPARE(gCtrlInfo.m_iHeightMode, 1);
     QCOMPARE(gCtrlInfo.m_fHoleDepth, 25.5f);
     QCOMPARE(gCtrlInfo.m_fPipeDepth, 25.5f);   // the start depth takes the pile length
     QCOMPARE(gCtrlInfo.m_iStep, 50);
