@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QGridLayout>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -511,23 +512,51 @@ void CDlgMain::on_BtnFix2_clicked() { on_BtnFix_clicked(); }
 
 void CDlgMain::CompactWinchPanel()
 {
-    // On the small screen the section view cannot hold the probe column and the winch panel at the
-    // form's minimum sizes: the lower winch buttons were cut off. Emergency lift goes to the top of
-    // the panel, where it is always reachable, the section view takes a larger share of the height
-    // and the panel and the probe column the height they can get.
+    // On the small screen the section view cannot hold the panel's one column of finger-sized rows:
+    // squeezed, the rows overlapped and the speed lost its value. The panel becomes a grid of four
+    // columns and four rows of at least 40 px (emergency lift on the top row, where it is always
+    // reachable; the speeds two rows high so their value shows), and the section view gives up the
+    // space below its page buttons.
     ui->verticalLayout->setStretch(1, 1);
     ui->verticalLayout->setStretch(2, 5);
-    QVBoxLayout *panel = ui->verticalLayout_5;
-    panel->removeWidget(ui->BtnEmergencyPullUp);
-    panel->insertWidget(1, ui->BtnEmergencyPullUp);
-    panel->setSpacing(3);
+    if (QSpacerItem *below = ui->verticalSpacer_5) {
+        below->changeSize(20, 4, QSizePolicy::Minimum, QSizePolicy::Fixed);
+        ui->verticalLayout_4->invalidate();
+    }
+    QWidget *panel = ui->WinchCtrlWidget;
+    // The form's layouts go; the widgets stay children of the panel.
+    delete panel->layout();
+    ui->verticalLayout_5 = nullptr;
+    auto *grid = new QGridLayout(panel);
+    grid->setObjectName(QStringLiteral("compactWinchGrid"));
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setSpacing(4);
+    grid->addWidget(ui->BtnWindBack, 0, 0);
+    grid->addWidget(ui->BtnWindLeft, 0, 1);
+    grid->addWidget(ui->BtnEmergencyPullUp, 0, 2, 1, 2);
+    grid->addWidget(ui->BtnWindStop, 1, 0);
+    grid->addWidget(ui->BtnWindAll, 1, 1);
+    grid->addWidget(ui->BtnWindSpeed, 1, 2, 2, 1);
+    grid->addWidget(ui->BtnWindSpeed_2, 1, 3, 2, 1);
+    grid->addWidget(ui->BtnWindGo, 2, 0);
+    grid->addWidget(ui->BtnWindRight, 2, 1);
+    grid->addWidget(ui->strWinchDistance, 3, 0, 1, 2);
+    grid->addWidget(ui->strWinchVersion, 3, 2);
+    grid->addWidget(ui->BtnWindClear, 3, 3);
+    for (int c = 0; c < 4; ++c)
+        grid->setColumnStretch(c, 1);
+    panel->setMinimumHeight(0);
+    for (QPushButton *b : panel->findChildren<QPushButton *>()) {
+        b->setMinimumSize(40, 40);
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Preferred);
+    }
+    for (QPushButton *b : {ui->BtnWindSpeed, ui->BtnWindSpeed_2})
+        b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+
     ui->verticalLayout_8->setSpacing(3);
-    ui->WinchCtrlWidget->setMinimumHeight(0);
     ui->LeftStateWgt->setMinimumHeight(0);
-    ui->ProbeStateWgt->setMinimumSize(120, 100);
-    for (QPushButton *b : ui->WinchCtrlWidget->findChildren<QPushButton *>())
-        b->setMinimumHeight(26);
-    ui->bTestInWater->setMinimumHeight(26);
+    ui->ProbeStateWgt->setMinimumSize(120, 84);
+    ui->bTestInWater->setMinimumHeight(40);
     ui->BtnWindInfo->setMinimumHeight(0);
 }
 

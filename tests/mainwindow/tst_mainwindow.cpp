@@ -25,6 +25,7 @@
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
+#include <QGridLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -417,13 +418,62 @@ private slots:
         if (window()->width() > 1000)
             QSKIP("the full-size layout has room for the whole winch panel");
         // On the small screen emergency lift leads the winch panel and lies inside the section view.
-        QCOMPARE(ui()->verticalLayout_5->indexOf(ui()->BtnEmergencyPullUp), 1);
+        auto *grid = ui()->WinchCtrlWidget->findChild<QGridLayout *>(QStringLiteral("compactWinchGrid"));
+        QVERIFY(grid);
+        int row = -1, column, rows, columns;
+        grid->getItemPosition(grid->indexOf(ui()->BtnEmergencyPullUp), &row, &column, &rows, &columns);
+        QCOMPARE(row, 0);
         ui()->WinchCtrlWidget->show();
         QCoreApplication::processEvents();
         const QRect seg(ui()->ShowSeg->mapTo(window(), QPoint(0, 0)), ui()->ShowSeg->size());
         const QRect btn(ui()->BtnEmergencyPullUp->mapTo(window(), QPoint(0, 0)), ui()->BtnEmergencyPullUp->size());
         QVERIFY2(seg.contains(btn), qPrintable(QString("%1,%2 %3x%4").arg(btn.x()).arg(btn.y()).arg(btn.width()).arg(btn.height())));
         QVERIFY(btn.height() >= 20);
+    }
+
+    // The winch panel shown (a winch lifting mode): every button inside the window, finger-sized,
+    // none overlapping another, the speed readable; a picture for a person to look at.
+    void winchPanelFingerSized()
+    {
+        const QString liftMode = gCtrlInfo.m_strLiftMode;
+        auto restore = qScopeGuard([&] {
+            gCtrlInfo.m_strLiftMode = liftMode;
+            window()->InitWinchPanel();
+            CAppModel::Instance()->m_winchCtrl.StopAndWait(5000);
+        });
+        gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
+        window()->InitWinchPanel();
+        QCoreApplication::processEvents();
+        QVERIFY(ui()->WinchCtrlWidget->isVisible());
+        const QRect win = window()->rect();
+        QList<QPair<QString, QRect>> buttons;
+        for (QPushButton *b : ui()->WinchCtrlWidget->findChildren<QPushButton *>()) {
+            if (b->isVisibleTo(window()))
+                buttons.append({b->objectName(), QRect(b->mapTo(window(), QPoint(0, 0)), b->size())});
+        }
+        buttons.append({QStringLiteral("bTestInWater"),
+                        QRect(ui()->bTestInWater->mapTo(window(), QPoint(0, 0)), ui()->bTestInWater->size())});
+        QVERIFY(buttons.size() >= 8);
+        for (int i = 0; i < buttons.size(); ++i) {
+            const QRect &r = buttons[i].second;
+            QVERIFY2(win.contains(r), qPrintable(buttons[i].first));
+            QVERIFY2(qMin(r.width(), r.height()) >= 40,
+                     qPrintable(QStringLiteral("%1 %2x%3").arg(buttons[i].first).arg(r.width()).arg(r.height())));
+            for (int j = i + 1; j < buttons.size(); ++j)
+                QVERIFY2(!r.intersects(buttons[j].second), qPrintable(buttons[i].first + " / " + buttons[j].first));
+        }
+        // The speed: both lines of its caption fit the button.
+        QPushButton *speed = ui()->BtnWindSpeed;
+        const QFontMetrics fm(speed->font());
+        QVERIFY2(speed->height() >= 2 * fm.height(), qPrintable(QString::number(speed->height())));
+        for (const QString &line : speed->text().remove('&').split('\n'))
+            QVERIFY2(fm.horizontalAdvance(line) <= speed->width(), qPrintable(line));
+        const QString out = qEnvironmentVariable("PILE_TEST_OUTPUT");
+        if (!out.isEmpty()) {
+            QDir().mkpath(out + "/mainwindow");
+            window()->grab().save(QString("%1/mainwindow/winch-panel-%2x%3-%4.png").arg(out).arg(window()->width())
+                                      .arg(window()->height()).arg(gStyle == 1 ? "black" : "white"));
+        }
     }
 
     void winchDropStopsThePanelAndRefusesCommands()
