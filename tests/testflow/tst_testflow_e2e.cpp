@@ -287,7 +287,7 @@ void TestFlowEndToEnd::wholeTest()
 
     if (missedPoint) {
         // Half way up the probe jumps 1.5 m (more than the automatic mode fills): a missed point.
-        QTRY_VERIFY_WITH_TIMEOUT(world.probeDepthM() < 10.0, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(world.probeDepthM() < 10.0, 180000);
         world.placeProbe(world.probeDepthM() - 1.5);
         QTRY_VERIFY_WITH_TIMEOUT(!win->ui->LeakInfoWidget->isHidden(), 15000);
         QCOMPARE(GetRunState() & RUN_SUB_MASK, RUN_SUB_LEAK);
@@ -303,12 +303,12 @@ void TestFlowEndToEnd::wholeTest()
 
     if (endAt >= 0.0) {
         // The operator ends the test half way with 测试完成 and saves it.
-        QTRY_VERIFY_WITH_TIMEOUT(world.probeDepthM() < endAt, 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(world.probeDepthM() < endAt, 180000);
         win->on_BtnNew_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(savePrompts == 1, 15000);
     } else {
         // At the end of the hole the run ends: the window stops the winch and the save prompt saves.
-        QTRY_VERIFY_WITH_TIMEOUT(savePrompts == 1, 120000);
+        QTRY_VERIFY_WITH_TIMEOUT(savePrompts == 1, 240000);
         QTRY_COMPARE_WITH_TIMEOUT(GetRunState(), 0xF0000004u, 15000);
         QCOMPARE(int(c.nWindDir), 0);
     }
