@@ -131,8 +131,11 @@ public:
     static Crossings FindZeroCrossings(const float *values, int first, int last, float slope,
                                        float offset);
 
+    // Half-waves below echoShare times the largest one never count as strong.
     static float EstimateDominantFrequency(const Crossings &crossings, float interval, int first,
-                                           int last, int &code);
+                                           int last, int &code, float echoShare = 0.0f);
+    // Share of the largest half-wave below which a half-wave counts as noise for the frequency.
+    static constexpr float kEchoHalfWaveShare = 0.25f;
     // The period in samples used by the pick: frequency checked against the expected one.
     static float PeriodSamples(float estimate, int code, float expected, float interval,
                                float *usedFrequency = nullptr);
@@ -149,6 +152,7 @@ public:
         float laterRatio = 0.0f;
         float dynamicRange = 1.0f;
         float floor = 0.0f;          // floored minimum of the centred function
+        int onsetFirst = 0;          // first index whose before window lies wholly on the wave
     };
     // ratio receives the ratio curve (at least last + 1 values).
     static Candidates FindCandidates(const float *detrended, int first, int last, float period,
@@ -164,8 +168,14 @@ public:
                              float &minimum, int &minIndex);
     static void RatioCurve(const float *after, const float *before, int first, int last, float floor,
                            float *out);
+    // eligible (when given) holds the ratio where an earlier candidate may lie and -1 elsewhere.
     static bool FindEarlierCandidate(const float *ratio, int first, int main, float mainRatio,
-                                     int &index, float &value);
+                                     int &index, float &value, const float *eligible = nullptr);
+    // Level of the wave's quieter part: the lower quartile of the mean |value| over 16 equal blocks
+    // of first..last, from prefix sums of |value| (prefix[k]: the sum over the first k samples).
+    static float QuietLevel(const std::vector<double> &prefix, int first, int last);
+    // How far above that level the after window must reach for an onset.
+    static constexpr float kSignalOverNoise = 3.2f;
     static bool FindLaterCandidate(const float *ratio, int last, int main, float mainRatio, int &index,
                                    float &value);
     static void FindMinimum(const float *values, int first, int last, float &value, int &index);

@@ -145,7 +145,7 @@ CAutoPick::Crossings CAutoPick::FindZeroCrossings(const float *values, int first
 }
 
 float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, int first, int last,
-                                           int &code)
+                                           int &code, float echoShare)
 {
     const int n = cr.count();
     const float span = static_cast<float>(last - first);
@@ -161,14 +161,17 @@ float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, 
     const float *a = cr.amplitude.data();
     // Every sum runs in index order as written out; half-waves that do not take part add +0.0
     // through a mask instead of a branch (which half-waves are strong is random on noise).
-    std::vector<float> scratch(2 * static_cast<size_t>(n));
+    std::vector<float> scratch(3 * static_cast<size_t>(n));
     float *spacing = scratch.data();
     float *e = spacing + n;
+    float *strongMask = e + n;
     double eSum = 0;
+    float largest = 0.0f;
     for (int i = 1; i < n; ++i) {
         spacing[i] = c[i] - c[i - 1];
         e[i] = spacing[i] * a[i];
         eSum += e[i];
+        largest = a[i] > largest ? a[i] : largest;
     }
     const float eMean = static_cast<float>(eSum / (n - 1));
     double aSum = 0, dHighSum = 0;
@@ -190,12 +193,15 @@ float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, 
         code = 4;
         return 2.0 * mean * interval > 0.001 ? fromSpacing(mean) : 1e9f;
     }
+    // A strong half-wave also reaches the share of the largest one: the levels above are means
+    // over every half-wave, and on a wave of mostly noise many noise half-waves pass them.
     const float aMean = static_cast<float>(aSum / high);
-    auto strongAt = [&](int i) { return (e[i] >= eMean) & (a[i] >= aMean); };
+    const float aFloor = std::max(aMean, echoShare * largest);
     double mSum = 0;
     int k = 0;
     for (int i = 1; i < n; ++i) {
-        const bool st = strongAt(i);
+        const bool st = (e[i] >= eMean) & (a[i] >= aFloor);
+        strongMask[i] = static_cast<float>(st);
         mSum += keepOrZero(spacing[i], st);
         k += st;
     }
@@ -207,14 +213,14 @@ float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, 
     double var = 0;
     for (int i = 1; i < n; ++i) {
         const double dev = spacing[i] - m;
-        var += keepOrZero(dev * dev, strongAt(i));
+        var += keepOrZero(dev * dev, strongMask[i] > 0.5f);
     }
     const double sigma = std::sqrt(var / (k - 1));
     double bandSum = 0;
     int band = 0;
     for (int i = 1; i < n; ++i) {
         const double di = spacing[i];
-        const bool in = strongAt(i) & (m - 2 * sigma <= di) & (di < m + 2 * sigma);
+        const bool in = (strongMask[i] > 0.5f) & (m - 2 * sigma <= di) & (di < m + 2 * sigma);
         bandSum += keepOrZero(di, in);
         band += in;
     }
@@ -225,7 +231,7 @@ float CAutoPick::EstimateDominantFrequency(const Crossings &cr, float interval, 
     double strongSum = 0;
     int strong = 0;
     for (int i = 1; i < n; ++i) {
-        if (e[i] >= eMean && a[i] > aMean) {
+        if (e[i] >= eMean && a[i] > aMean && a[i] >= echoShare * largest) {
             strongSum += spacing[i];
             ++strong;
         }
@@ -394,7 +400,7 @@ void CAutoPick::RatioCurve(const float *after, const float *before, int first, i
 }
 
 bool CAutoPick::FindEarlierCandidate(const float *ratio, int first, int main, float mainRatio, int &index,
-                                     float &value)
+                                     float &value, const float *eligible)
 {
     int j = std::max(main - 1, first);
     while (ratio[j] >= 1.2f) {
@@ -402,16 +408,38 @@ bool CAutoPick::FindEarlierCandidate(const float *ratio, int first, int main, fl
         if (j < first)
             return false;
     }
-    float best = ratio[j];
+    const float *from = eligible ? eligible : ratio;
+    float best = from[j];
     int at = j;
     for (int k = j - 1; k >= first; --k)
-        if (ratio[k] > best) {
-            best = ratio[k];
+        if (from[k] > best) {
+            best = from[k];
             at = k;
         }
+    if (best < 0.0f)
+        return false;
     index = at;
     value = best;
     return best > 3.0f && best >= 0.5f * mainRatio;
+}
+
+float CAutoPick::QuietLevel(const std::vector<double> &prefix, int first, int last)
+{
+    const int n = last - first + 1;
+    if (n <= 0 || prefix.size() < size_t(n) + 1)
+        return 0.0f;
+    // Mean |value| over each of 16 equal blocks of the range, from the prefix sums; the fourth
+    // smallest is the level of the quieter part as long as a quarter of the wave is noise.
+    constexpr int kBlocks = 16;
+    float means[kBlocks];
+    int used = 0;
+    for (int b = 0; b < kBlocks; ++b) {
+        const int a = int(int64_t(n) * b / kBlocks), e = int(int64_t(n) * (b + 1) / kBlocks);
+        if (e > a)
+            means[used++] = static_cast<float>((prefix[size_t(e)] - prefix[size_t(a)]) / (e - a));
+    }
+    std::sort(means, means + used);
+    return means[used / 4];
 }
 
 bool CAutoPick::FindLaterCandidate(const float *ratio, int last, int main, float mainRatio, int &index,
@@ -441,6 +469,7 @@ CAutoPick::Candidates CAutoPick::FindCandidates(const float *d, int first, int l
     Candidates c;
     ratio.assign(size_t(last + 1), 0.0f);
     c.main = first;
+    c.onsetFirst = first;
     if (last < first)
         return c;
     int centredLen, len2, len;
@@ -468,9 +497,30 @@ CAutoPick::Candidates CAutoPick::FindCandidates(const float *d, int first, int l
     c.floor = minV;
     RatioCurve(after.data(), before.data(), first, last, std::max(minV, 1e-12f), ratio.data());
 
-    FindMaximum(ratio.data(), first, last, c.mainRatio, c.main);
-    c.earlierFound = FindEarlierCandidate(ratio.data(), first, c.main, c.mainRatio, c.earlier,
-                                          c.earlierRatio);
+    // An onset needs a whole before window on the wave: where it is padded, it holds the first
+    // samples only, and after a band filter those are its settling ones, near zero, so the ratio
+    // there would beat the echo's.
+    c.onsetFirst = std::min(last, first + std::max(len2, 1) - 1);
+    // And it needs a signal that stands out of the wave's noise: a burst of noise after a quiet
+    // stretch rises as sharply as an echo, but only an echo rises well above the level of the
+    // wave's quieter part (noise on any wave that is not mostly echo). Where nothing stands out,
+    // every sample may carry the onset.
+    const float level = kSignalOverNoise * QuietLevel(pre, first, last);
+    // The ratio where the onset may lie and -1 elsewhere (every ratio is 0 or more); the before
+    // function's storage is free by now and takes it.
+    float *eligible = before.data();
+    const float *r = ratio.data();
+    const float *af = after.data();
+    int standing = 0;
+    for (int i = c.onsetFirst; i <= last; ++i) {
+        const bool out = af[i] >= level;
+        eligible[i] = out ? r[i] : -1.0f;
+        standing += out;
+    }
+    const float *allowed = standing > 0 ? eligible : nullptr;
+    FindMaximum(allowed ? allowed : r, c.onsetFirst, last, c.mainRatio, c.main);
+    c.earlierFound = FindEarlierCandidate(r, c.onsetFirst, c.main, c.mainRatio, c.earlier, c.earlierRatio,
+                                          allowed);
     c.laterFound = FindLaterCandidate(ratio.data(), last, c.main, c.mainRatio, c.later, c.laterRatio);
     return c;
 }
@@ -692,6 +742,7 @@ CAutoPick::Candidates CAutoPick::FindCandidatesByLineFit(const float *d, int fir
     Candidates c;
     ratio.assign(size_t(last + 1), 0.0f);
     c.main = first;
+    c.onsetFirst = first;
     if (last < first)
         return c;
     const int h = truncInt(0.5f * period);
@@ -745,7 +796,10 @@ int CAutoPick::PickCore(const float *x, int count, float interval, float delay, 
 
     const Crossings crossings = FindZeroCrossings(detrended.data(), iStart, iEnd, 0.0f, 0.0f);
     int code = 0;
-    const float estimate = EstimateDominantFrequency(crossings, interval, iStart, iEnd, code);
+    // The echo's half-waves give the frequency: on a wave of mostly noise the noise's many small
+    // half-waves would outvote the echo's few large ones.
+    const float estimate = EstimateDominantFrequency(crossings, interval, iStart, iEnd, code,
+                                                     kEchoHalfWaveShare);
     out.frequencyCode = code;
     const float s = PeriodSamples(estimate, code, frequency, interval, &out.dominantFrequency);
     out.period = s;
@@ -757,7 +811,7 @@ int CAutoPick::PickCore(const float *x, int count, float interval, float delay, 
 
     float q = cand.mainRatio;
     int candidate = ChooseEarlierCandidate(crossings, cand, s, q);
-    FindEarlierPeak(ratio.data(), iStart, iEnd, s, candidate, q);
+    FindEarlierPeak(ratio.data(), cand.onsetFirst, iEnd, s, candidate, q);
     out.candidate = candidate;
     out.candidateRatio = q;
     out.confident = CheckPickConfidence(out.dynamicRange, q);

@@ -40,19 +40,27 @@ struct Burst
     float cycles = 4.0f;      // cycles at full amplitude before the decay
     float snrDb = 40.0f;      // signal RMS (full-amplitude part) over noise RMS
     uint32_t seed = 1;
+    // A short echo with a Gaussian envelope instead: it starts from zero with phase 0 at the onset,
+    // peaks 1.5 periods later and has died away about 1.5 periods after that.
+    bool gaussianEnvelope = false;
+    // Noise RMS in counts; below 0 it follows from snrDb.
+    double noiseSigma = -1.0;
 };
 
 inline std::vector<unsigned short> make(const Burst &b)
 {
     std::mt19937 rng(b.seed);
-    const double sigma = (b.amplitude / std::sqrt(2.0)) / std::pow(10.0, b.snrDb / 20.0);
+    const double sigma = b.noiseSigma >= 0.0 ? b.noiseSigma
+                                             : (b.amplitude / std::sqrt(2.0)) / std::pow(10.0, b.snrDb / 20.0);
     const double pi = 3.14159265358979323846;
     std::vector<unsigned short> w(static_cast<size_t>(b.count));
     for (int i = 0; i < b.count; ++i) {
         const double cyclesIn = (i - b.onset) * b.interval * 1e-6 * b.frequency;
         double s = 0.0;
         if (cyclesIn > 0.0) {
-            const double env = cyclesIn < b.cycles ? 1.0 : std::exp(-(cyclesIn - b.cycles) / 2.0);
+            const double u = (cyclesIn - 1.5) / 0.5;
+            const double env = b.gaussianEnvelope ? std::exp(-0.5 * u * u)
+                               : cyclesIn < b.cycles ? 1.0 : std::exp(-(cyclesIn - b.cycles) / 2.0);
             s = b.amplitude * env * std::sin(2.0 * pi * cyclesIn);
         }
         const double v = std::round(2048.0 + s + sigma * gaussian(rng));

@@ -2,10 +2,13 @@
 // confidence.
 
 #include "algorithms/pick/AutoPick.h"
+#include "algorithms/Algorithm.h"
+#include "pick/ToneBurst.h"
 
 #include <QtTest>
 
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace {
@@ -36,6 +39,40 @@ CAutoPick::Crossings crossingsWith(const std::vector<float> &spacings, float amp
     return c;
 }
 
+// A stored wave less mid-scale at 2 us: a 45 kHz echo with a Gaussian envelope at sample echoAt
+// (peak 300 counts) in white noise, through the acquisition's band filter, with two faults to
+// choose: the first `settling` samples nearly silent (as the filter leaves them after a quiet lead),
+// and a burst of noise (1.5 times as loud) for one period at burstAt after 25 nearly silent samples.
+std::vector<float> storedWave(int echoAt, int settling, int burstAt, uint32_t seed)
+{
+    toneburst::Burst b;
+    b.onset = echoAt;
+    b.amplitude = 300.0f;
+    b.gaussianEnvelope = true;
+    b.noiseSigma = 20.0;
+    b.seed = seed;
+    std::vector<unsigned short> w = toneburst::make(b);
+    CAlgorithm::FilterWave(w.data(), w.data(), b.interval, true, 60000.0f, true, 100000.0f, b.count);
+    std::vector<float> x(w.size());
+    for (size_t i = 0; i < w.size(); ++i)
+        x[i] = (float(w[i]) - 2048.0f) * (int(i) < settling ? 0.05f : 1.0f);
+    if (burstAt > 0) {
+        for (int i = burstAt - 25; i < burstAt; ++i)
+            x[size_t(i)] *= 0.05f;
+        for (int i = burstAt; i < burstAt + 11; ++i)
+            x[size_t(i)] *= 1.5f;
+    }
+    return x;
+}
+
+std::vector<float> detrended(const std::vector<float> &x, float interval)
+{
+    std::vector<float> d(x.size());
+    CAutoPick::RemoveTrend(x.data(), 0, int(x.size()) - 1, CAutoPick::TrendMovingAverage, 45000.0f, interval,
+                           d.data());
+    return d;
+}
+
 } // namespace
 
 class TestPickCore : public QObject
@@ -52,8 +89,13 @@ private slots:
     void frequencyCodes();
     void frequencyCheck_data();
     void frequencyCheck();
+    void frequencyFromTheEchoHalfWaves_data();
+    void frequencyFromTheEchoHalfWaves();
     void candidatesOnQuietLead();
     void flatWaveHasUnitRange();
+    void onsetNeedsAWholeBeforeWindow();
+    void onsetOnlyWhereItCanBe_data();
+    void onsetOnlyWhereItCanBe();
     void earlierCandidate_data();
     void earlierCandidate();
     void choiceOfEarlierCandidate_data();
@@ -209,6 +251,37 @@ void TestPickCore::frequencyCheck()
     QVERIFY(std::fabs(s - (period < 7.0f ? 7.0f : period)) < 1e-3f);
 }
 
+void TestPickCore::frequencyFromTheEchoHalfWaves_data()
+{
+    QTest::addColumn<float>("share");       // of the largest half-wave, below which it is noise
+    QTest::addColumn<float>("low");
+    QTest::addColumn<float>("high");
+    // A band-filtered wave holds hundreds of noise half-waves at the filter's 60-100 kHz and a
+    // few of the echo's, which its high-pass lifts a little above 45 kHz.
+    QTest::newRow("every half-wave: the noise's frequency") << 0.0f << 65000.0f << 100000.0f;
+    QTest::newRow("the echo's half-waves") << CAutoPick::kEchoHalfWaveShare << 45000.0f << 55000.0f;
+}
+
+void TestPickCore::frequencyFromTheEchoHalfWaves()
+{
+    QFETCH(float, share);
+    QFETCH(float, low);
+    QFETCH(float, high);
+    for (uint32_t seed = 1; seed <= 5; ++seed) {
+        const std::vector<float> d = detrended(storedWave(1000, 0, 0, seed), 2.0f);
+        const int last = int(d.size()) - 1;
+        const CAutoPick::Crossings c = CAutoPick::FindZeroCrossings(d.data(), 0, last, 0.0f, 0.0f);
+        int code = -1;
+        const float f = CAutoPick::EstimateDominantFrequency(c, 2.0f, 0, last, code, share);
+        QVERIFY2(f >= low && f <= high, qPrintable(QStringLiteral("seed %1: %2 Hz").arg(seed).arg(f)));
+    }
+    // A tone whose half-waves are all alike reads the same either way.
+    const CAutoPick::Crossings tone = crossingsWith(std::vector<float>(40, 5.5f), 200.0f);
+    int toneCode = -1;
+    QCOMPARE(CAutoPick::EstimateDominantFrequency(tone, 2.0f, 0, 2047, toneCode, share),
+             CAutoPick::EstimateDominantFrequency(tone, 2.0f, 0, 2047, toneCode));
+}
+
 void TestPickCore::candidatesOnQuietLead()
 {
     // Silence, then a tone from sample 300: the sharpest rise of after / before lies at the onset.
@@ -231,7 +304,59 @@ void TestPickCore::flatWaveHasUnitRange()
     std::vector<float> ratio;
     const CAutoPick::Candidates c = CAutoPick::FindCandidates(d.data(), 0, 299, 11.111f, ratio);
     QCOMPARE(c.dynamicRange, 1.0f);
-    QCOMPARE(c.main, 0);
+    // The first sample whose before window (22 samples) lies wholly on the wave.
+    QCOMPARE(c.onsetFirst, 21);
+    QCOMPARE(c.main, 21);
+}
+
+void TestPickCore::onsetNeedsAWholeBeforeWindow()
+{
+    // Silence, then a tone from sample 10 to the end: nothing stands out of the tone, and the
+    // sharpest rise lies where the before window still reaches past the start of the wave.
+    const int n = 600;
+    std::vector<float> d(static_cast<size_t>(n), 0.0f);
+    for (int i = 10; i < n; ++i)
+        d[size_t(i)] = float(300.0 * std::sin(2.0 * kPi * (i - 10) / 11.111));
+    std::vector<float> ratio;
+    const CAutoPick::Candidates c = CAutoPick::FindCandidates(d.data(), 0, n - 1, 11.111f, ratio);
+    QCOMPARE(c.onsetFirst, 21);
+    QCOMPARE(c.main, 21);
+    QVERIFY(*std::max_element(ratio.begin(), ratio.begin() + 21) > 2.0f * c.mainRatio);
+}
+
+void TestPickCore::onsetOnlyWhereItCanBe_data()
+{
+    QTest::addColumn<int>("settling");
+    QTest::addColumn<int>("burstAt");
+    QTest::addColumn<int>("faultAt");   // where the fault's ratio beats the echo's; -1 none
+    QTest::newRow("noise before the echo") << 0 << 0 << -1;
+    QTest::newRow("settling samples at the start") << 10 << 0 << 8;
+    QTest::newRow("a noise burst after a silent stretch") << 0 << 700 << 700;
+    QTest::newRow("both") << 10 << 700 << 700;
+}
+
+void TestPickCore::onsetOnlyWhereItCanBe()
+{
+    QFETCH(int, settling);
+    QFETCH(int, burstAt);
+    QFETCH(int, faultAt);
+    const int echoAt = 1500;
+    // Noises on which each fault wins on the ratio alone (checked below).
+    for (uint32_t seed : {1u, 2u, 3u, 5u, 7u}) {
+        const std::vector<float> d = detrended(storedWave(echoAt, settling, burstAt, seed), 2.0f);
+        const int last = int(d.size()) - 1;
+        std::vector<float> ratio;
+        const CAutoPick::Candidates c = CAutoPick::FindCandidates(d.data(), 0, last, 11.111f, ratio);
+        QVERIFY2(c.main >= echoAt - 6 && c.main <= echoAt + 12,
+                 qPrintable(QStringLiteral("seed %1: main %2").arg(seed).arg(c.main)));
+        QVERIFY(!c.earlierFound || (c.earlier >= echoAt - 50 && c.earlier <= echoAt));
+        if (faultAt >= 0) {
+            const float fault = *std::max_element(ratio.begin() + std::max(0, faultAt - 6),
+                                                  ratio.begin() + faultAt + 8);
+            QVERIFY2(fault > c.mainRatio, qPrintable(QStringLiteral("seed %1: %2 against %3")
+                                                         .arg(seed).arg(fault).arg(c.mainRatio)));
+        }
+    }
 }
 
 void TestPickCore::earlierCandidate_data()
@@ -239,15 +364,21 @@ void TestPickCore::earlierCandidate_data()
     QTest::addColumn<std::vector<float>>("ratio");
     QTest::addColumn<bool>("found");
     QTest::addColumn<int>("index");
-    QTest::newRow("clean onset: no earlier candidate") << ratioWith(200, {{100, 40.0f}}) << false << 0;
-    QTest::newRow("bump of 20 before a peak of 30") << ratioWith(200, {{40, 20.0f}, {100, 30.0f}}) << true << 40;
-    QTest::newRow("bump below half the peak") << ratioWith(200, {{40, 14.0f}, {100, 30.0f}}) << false << 0;
-    QTest::newRow("bump not above 3") << ratioWith(200, {{40, 3.0f}, {100, 5.0f}}) << false << 0;
-    QTest::newRow("tie: the later one") << ratioWith(200, {{30, 20.0f}, {40, 20.0f}, {100, 30.0f}}) << true << 40;
+    QTest::addColumn<QList<int>>("barred");
+    QTest::newRow("clean onset: no earlier candidate") << ratioWith(200, {{100, 40.0f}}) << false << 0 << QList<int>{};
+    QTest::newRow("bump of 20 before a peak of 30") << ratioWith(200, {{40, 20.0f}, {100, 30.0f}}) << true << 40 << QList<int>{};
+    QTest::newRow("bump below half the peak") << ratioWith(200, {{40, 14.0f}, {100, 30.0f}}) << false << 0 << QList<int>{};
+    QTest::newRow("bump not above 3") << ratioWith(200, {{40, 3.0f}, {100, 5.0f}}) << false << 0 << QList<int>{};
+    QTest::newRow("tie: the later one") << ratioWith(200, {{30, 20.0f}, {40, 20.0f}, {100, 30.0f}}) << true << 40 << QList<int>{};
     std::vector<float> plateau = ratioWith(200, {{100, 30.0f}});
     for (int i = 90; i < 100; ++i)
         plateau[size_t(i)] = 25.0f;
-    QTest::newRow("rise into the peak is skipped") << plateau << false << 0;
+    QTest::newRow("rise into the peak is skipped") << plateau << false << 0 << QList<int>{};
+    // Only the samples marked may carry it.
+    QTest::newRow("a bump barred: the other one") << ratioWith(200, {{30, 18.0f}, {40, 20.0f}, {100, 30.0f}})
+                                                  << true << 30 << QList<int>{40};
+    QTest::newRow("every bump barred") << ratioWith(200, {{30, 18.0f}, {40, 20.0f}, {100, 30.0f}}) << false
+                                       << 0 << QList<int>{30, 40};
 }
 
 void TestPickCore::earlierCandidate()
@@ -257,9 +388,14 @@ void TestPickCore::earlierCandidate()
     int main;
     CAutoPick::FindMaximum(ratio.data(), 0, int(ratio.size()) - 1, maxV, main);
     QCOMPARE(main, 100);
+    QFETCH(QList<int>, barred);
+    std::vector<float> eligible = ratio;
+    for (int i : barred)
+        eligible[size_t(i)] = -1.0f;
     int index = -1;
     float value = 0;
-    const bool found = CAutoPick::FindEarlierCandidate(ratio.data(), 0, main, maxV, index, value);
+    const bool found = CAutoPick::FindEarlierCandidate(ratio.data(), 0, main, maxV, index, value,
+                                                       barred.isEmpty() ? nullptr : eligible.data());
     QTEST(found, "found");
     if (found)
         QTEST(index, "index");
