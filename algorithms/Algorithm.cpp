@@ -1,4 +1,5 @@
 #include "algorithms/Algorithm.h"
+#include "algorithms/FastFft.h"
 
 #include "core/SampleDataList.h"
 
@@ -237,6 +238,8 @@ void CAlgorithm::FFT(float *re, float *im, int m, int direction)
 {
     if (!re || !im || m < 0 || m > 24)
         return;
+    if (fastfft::Transform(re, im, m, direction))
+        return;
     const int n = 1 << m;
     for (int s = 0; s < m; ++s) {
         const int g = 1 << (m - s);
@@ -281,10 +284,10 @@ float CAlgorithm::Spectrum512(const float *samples, int step, float scale, float
     float re[512] = {};
     float im[512] = {};
     const int taken = 512 / step;
+    const float *window = fastfft::Window512();
     for (int k = 0; k < taken; ++k) {
         const int i = k * step;
-        const float w = float(0.5 * (1.0 + std::cos((double(i) - 255.5) * 3.1415926 / 255.5)));
-        re[k] = samples[i] * w;
+        re[k] = samples[i] * window[i];
     }
     FFT(re, im, 9, 1);
     float p[256];

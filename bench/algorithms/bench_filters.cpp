@@ -1,4 +1,5 @@
-// Time per 2048-sample wave of the band filter and of the FFT helper.
+// Time per 2048-sample wave of the band filter and of the FFT and spectrum helpers; where the
+// FFTW library is installed (libfftw3-dev), the same transforms through it as the reference.
 //
 //   bench_filters                       synthetic waves (fixed seed)
 //   bench_filters --dump=waves.u16      writes those waves (little-endian uint16, 2048 per wave) and
@@ -10,6 +11,9 @@
 #include "algorithms/Algorithm.h"
 
 #include <benchmark/benchmark.h>
+#ifdef PILE_BENCH_FFTW
+#include <fftw3.h>
+#endif
 
 #include <cmath>
 #include <cstdio>
@@ -102,6 +106,83 @@ void BM_FFT2048(benchmark::State &state)
     SetCounters(state);
 }
 BENCHMARK(BM_FFT2048);
+
+// The helper's 512-point spectrum: window, transform, power, peak.
+void BM_Spectrum512(benchmark::State &state)
+{
+    std::vector<float> x(512);
+    float spectrum[256];
+    int peak = 0;
+    size_t k = 0;
+    for (auto _ : state) {
+        const auto &w = loadedWaves[k++ % loadedWaves.size()];
+        for (int i = 0; i < 512; ++i)
+            x[size_t(i)] = float(w[size_t(i)]) - 2048.0f;
+        benchmark::DoNotOptimize(CAlgorithm::Spectrum512(x.data(), 1, 256000000.0f / 1024.0f, spectrum, peak, -1));
+    }
+    SetCounters(state);
+}
+BENCHMARK(BM_Spectrum512);
+
+#ifdef PILE_BENCH_FFTW
+// The same work by the library made for it (plans made once and kept), as the reference figure.
+void BM_FFTW_FFT2048(benchmark::State &state)
+{
+    fftwf_complex *buf = fftwf_alloc_complex(kLen);
+    const fftwf_plan plan = fftwf_plan_dft_1d(kLen, buf, buf, FFTW_FORWARD, FFTW_MEASURE);
+    size_t k = 0;
+    for (auto _ : state) {
+        const auto &w = loadedWaves[k++ % loadedWaves.size()];
+        for (int i = 0; i < kLen; ++i) {
+            buf[i][0] = float(w[size_t(i)]) - 2048.0f;
+            buf[i][1] = 0.0f;
+        }
+        fftwf_execute(plan);
+        benchmark::DoNotOptimize(buf);
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(buf);
+    SetCounters(state);
+}
+BENCHMARK(BM_FFTW_FFT2048);
+
+void BM_FFTW_Spectrum512(benchmark::State &state)
+{
+    float *in = fftwf_alloc_real(512);
+    fftwf_complex *out = fftwf_alloc_complex(257);
+    const fftwf_plan plan = fftwf_plan_dft_r2c_1d(512, in, out, FFTW_MEASURE);
+    std::vector<float> window(512);
+    for (int i = 0; i < 512; ++i)
+        window[size_t(i)] = float(0.5 * (1.0 + std::cos((double(i) - 255.5) * 3.1415926 / 255.5)));
+    float spectrum[256];
+    size_t k = 0;
+    for (auto _ : state) {
+        const auto &w = loadedWaves[k++ % loadedWaves.size()];
+        for (int i = 0; i < 512; ++i)
+            in[i] = (float(w[size_t(i)]) - 2048.0f) * window[size_t(i)];
+        fftwf_execute(plan);
+        float most = 0.0f;
+        int peak = 0;
+        for (int b = 0; b < 256; ++b) {
+            spectrum[b] = out[b][0] * out[b][0] + out[b][1] * out[b][1];
+            if (spectrum[b] > most) {
+                most = spectrum[b];
+                peak = b;
+            }
+        }
+        const float scale = 466.0f / (most > 0.0f ? most : 1.0f);
+        for (int b = 0; b < 256; ++b)
+            spectrum[b] *= scale;
+        benchmark::DoNotOptimize(spectrum);
+        benchmark::DoNotOptimize(peak);
+    }
+    fftwf_destroy_plan(plan);
+    fftwf_free(out);
+    fftwf_free(in);
+    SetCounters(state);
+}
+BENCHMARK(BM_FFTW_Spectrum512);
+#endif
 
 void BM_DominantFrequency(benchmark::State &state)
 {

@@ -4,6 +4,7 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -36,6 +37,44 @@ double peakOf(const std::vector<T> &v, int from, double mid)
     for (size_t i = size_t(from); i < v.size(); ++i)
         m = std::max(m, std::fabs(double(v[i]) - mid));
     return m;
+}
+
+// The transform as the helper's two nested loops write it out, with the twiddle carried from
+// one j to the next by the recurrence; the helper's tables must give the same sums.
+void recurrenceFft(float *re, float *im, int m, int direction)
+{
+    const int n = 1 << m;
+    for (int s = 0; s < m; ++s) {
+        const int g = 1 << (m - s);
+        const int h = g / 2;
+        const double q = 3.14159265 / h;
+        const float wr0 = float(std::cos(q));
+        const float wi0 = float(-double(direction) * std::sin(q));
+        float wr = 1.0f, wi = 0.0f;
+        for (int j = 0; j < h; ++j) {
+            for (int k = j; k < n; k += g) {
+                const float tr = re[k] - re[k + h];
+                const float ti = im[k] - im[k + h];
+                re[k] += re[k + h];
+                im[k] += im[k + h];
+                re[k + h] = tr * wr - ti * wi;
+                im[k + h] = tr * wi + ti * wr;
+            }
+            const float nr = wr * wr0 - wi * wi0;
+            wi = wr * wi0 + wi * wr0;
+            wr = nr;
+        }
+    }
+    for (int i = 1, j = 0; i < n; ++i) {
+        int bit = n >> 1;
+        for (; j & bit; bit >>= 1)
+            j ^= bit;
+        j ^= bit;
+        if (i < j) {
+            std::swap(re[i], re[j]);
+            std::swap(im[i], im[j]);
+        }
+    }
 }
 
 double db(double ratio)
@@ -259,6 +298,103 @@ private slots:
             QVERIFY(std::fabs(re[size_t(i)] - n * re0[size_t(i)]) < 1e-3 * n * 1000.0);
             QVERIFY(std::fabs(im[size_t(i)] - n * im0[size_t(i)]) < 1e-3 * n * 1000.0);
         }
+    }
+
+    void fftAsTheRecurrence_data()
+    {
+        QTest::addColumn<int>("m");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<int>("kind");   // 0 random complex, 1 real wave, 2 impulse at 5, 3 tone
+        for (int m : {1, 2, 3, 4, 5, 9, 11, 12, 17})
+            for (int direction : {1, -1})
+                for (int kind = 0; kind < 4; ++kind)
+                    QTest::addRow("%d points, %s, input %d", 1 << m, direction > 0 ? "forward" : "backward",
+                                  kind) << m << direction << kind;
+        QTest::newRow("a direction of 2 keeps the recurrence") << 4 << 2 << 0;
+    }
+    void fftAsTheRecurrence()
+    {
+        QFETCH(int, m);
+        QFETCH(int, direction);
+        QFETCH(int, kind);
+        const int n = 1 << m;
+        std::mt19937 rng(unsigned(m * 10 + kind));
+        std::uniform_real_distribution<float> d(-1000.0f, 1000.0f);
+        std::vector<float> re(static_cast<size_t>(n)), im(static_cast<size_t>(n), 0.0f);
+        for (int i = 0; i < n; ++i) {
+            if (kind == 0) {
+                re[size_t(i)] = d(rng);
+                im[size_t(i)] = d(rng);
+            } else if (kind == 1) {
+                re[size_t(i)] = std::round(d(rng) * 2.0f);
+            } else if (kind == 2) {
+                re[size_t(i)] = i == 5 % n ? 1000.0f : 0.0f;
+            } else {
+                re[size_t(i)] = float(800.0 * std::cos(2.0 * kPi * 0.07 * i));
+            }
+        }
+        std::vector<float> wantRe = re, wantIm = im;
+        recurrenceFft(wantRe.data(), wantIm.data(), m, direction);
+        CAlgorithm::FFT(re.data(), im.data(), m, direction);
+        double largest = 1.0, worst = 0.0;
+        for (int k = 0; k < n; ++k) {
+            largest = std::max(largest, double(std::hypot(wantRe[size_t(k)], wantIm[size_t(k)])));
+            worst = std::max(worst, double(std::hypot(re[size_t(k)] - wantRe[size_t(k)],
+                                                      im[size_t(k)] - wantIm[size_t(k)])));
+        }
+        // Float rounding of the two twiddle forms; the recurrence's grows with its number of steps.
+        QVERIFY2(worst <= (2e-6 + 1e-8 * n) * largest,
+                 qPrintable(QStringLiteral("%1 of %2").arg(worst).arg(largest)));
+    }
+
+    void spectrumAsBefore_data()
+    {
+        QTest::addColumn<int>("step");
+        QTest::addColumn<int>("kind");   // 0 tone, 1 two tones and noise, 2 noise, 3 a decaying echo
+        for (int step : {1, 2, 3, 7})
+            for (int kind = 0; kind < 4; ++kind)
+                QTest::addRow("step %d, input %d", step, kind) << step << kind;
+    }
+    void spectrumAsBefore()
+    {
+        QFETCH(int, step);
+        QFETCH(int, kind);
+        std::mt19937 rng(unsigned(step * 10 + kind));
+        std::normal_distribution<float> noise(0.0f, 30.0f);
+        std::vector<float> x(512);
+        for (int i = 0; i < 512; ++i) {
+            const double t = double(i);
+            double v = kind == 0 ? 900.0 * std::sin(2.0 * kPi * 0.081 * t)
+                     : kind == 1 ? 500.0 * std::sin(2.0 * kPi * 0.05 * t) + 300.0 * std::sin(2.0 * kPi * 0.21 * t)
+                     : kind == 3 ? 1500.0 * std::exp(-t / 60.0) * std::sin(2.0 * kPi * 0.09 * t) : 0.0;
+            if (kind != 0)
+                v += noise(rng);
+            x[size_t(i)] = float(v);
+        }
+        // The spectrum as its steps say, on the transform above.
+        std::vector<float> re(512, 0.0f), im(512, 0.0f);
+        for (int k = 0; k < 512 / step; ++k) {
+            const int i = k * step;
+            re[size_t(k)] = x[size_t(i)] * float(0.5 * (1.0 + std::cos((double(i) - 255.5) * 3.1415926 / 255.5)));
+        }
+        recurrenceFft(re.data(), im.data(), 9, 1);
+        float p[256], most = 0.0f;
+        int wantPeak = 0;
+        for (int k = 0; k < 256; ++k) {
+            p[k] = re[size_t(k)] * re[size_t(k)] + im[size_t(k)] * im[size_t(k)];
+            if (p[k] > most) {
+                most = p[k];
+                wantPeak = k;
+            }
+        }
+        float spectrum[256];
+        int peak = -1;
+        const float f = CAlgorithm::Spectrum512(x.data(), step, 256000.0f, spectrum, peak, -1);
+        QCOMPARE(peak, wantPeak);
+        QCOMPARE(f, float(std::trunc(256000.0 * wantPeak / 255.0)));
+        for (int k = 0; k < 256; ++k)
+            QVERIFY2(std::fabs(spectrum[k] - float(double(p[k]) * 466.0 / double(most))) <= 466.0f * 1e-4f,
+                     qPrintable(QStringLiteral("bin %1: %2").arg(k).arg(spectrum[k])));
     }
 
     void fftOfImpulseAndTone()
