@@ -48,9 +48,37 @@ bool acceptedModel(const QString &model)
            || model.contains(QLatin1String("ZEP"));
 }
 
-qint32 offsetAt(const QByteArray &file, int index)
+// Bytes pos .. pos + n - 1 of the open file, fewer at its end, none outside it: the header, each
+// section and each record are read on their own, so no buffer ever holds the whole file.
+QByteArray readAt(QFile &f, qint64 pos, qint64 n)
 {
-    ByteIO::Reader r(file.constData(), file.size());
+    const qint64 size = f.size();
+    if (pos < 0 || n <= 0 || pos >= size || (f.pos() != pos && !f.seek(pos)))
+        return QByteArray();
+    return f.read(qMin(n, size - pos));
+}
+
+// A section of the file from its offset on; every section is far shorter than this.
+constexpr qint64 kSectionWindow = 4096;
+
+QByteArray sectionAt(QFile &f, qint32 pos)
+{
+    return readAt(f, pos, kSectionWindow);
+}
+
+// The same into a buffer kept from call to call (the records), for a file of the given size;
+// returns the bytes read.
+qint64 readInto(QFile &f, qint64 size, qint64 pos, qint64 n, std::vector<char> &buffer)
+{
+    if (pos < 0 || n <= 0 || pos >= size || (f.pos() != pos && !f.seek(pos)))
+        return 0;
+    buffer.resize(size_t(qMin(n, size - pos)));
+    return qMax<qint64>(0, f.read(buffer.data(), qint64(buffer.size())));
+}
+
+qint32 offsetAt(const QByteArray &head, int index)
+{
+    ByteIO::Reader r(head.constData(), head.size());
     r.seek(kOffsetTable + 4 * index);
     qint32 v = 0;
     return r.i32(v) ? v : 0;
@@ -78,14 +106,14 @@ CSampleDataList *ensureList(CSampleDataList *lists[], int i, float interval)
 
 // Interval and wave length the records will be read with: the file's when it holds them, else the
 // record's. Checked before anything is changed, since they size the wave buffer and the indexes.
-bool acquisitionSane(const CCtrlInfo &info, const QByteArray &file)
+bool acquisitionSane(const CCtrlInfo &info, QFile &f, const QByteArray &head)
 {
     float interval = info.m_fInterval;
     qint32 waveLen = info.m_iWaveLen;
-    const qint32 pos = offsetAt(file, SecInstrument);
+    const qint32 pos = offsetAt(head, SecInstrument);
     if (pos > 0) {
-        ByteIO::Reader r(file.constData(), file.size());
-        r.seek(pos);
+        const QByteArray section = sectionAt(f, pos);
+        ByteIO::Reader r(section.constData(), section.size());
         float f;
         qint32 i;
         if (r.f32(f)) {
@@ -266,10 +294,10 @@ void readUpload(ByteIO::Reader &r, CCtrlInfo &info)
     info.m_iTermPort = i;
 }
 
-void readAnalysis(const QByteArray &file, qint32 pos, CCtrlInfo &info)
+void readAnalysis(const QByteArray &section, CCtrlInfo &info)
 {
-    ByteIO::Reader r(file.constData(), file.size());
-    r.seek(qint64(pos) + kAnaMaxD);
+    ByteIO::Reader r(section.constData(), section.size());
+    r.seek(kAnaMaxD);
     float *fields[] = {&info.m_fMaxD, &info.m_fMinD, &info.m_fMeanD, &info.m_fEccentricity,
                        &info.m_fSediment, &info.m_fVerticality};
     float f;
@@ -339,15 +367,13 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray file = f.readAll();
-    f.close();
-    const qint64 size = file.size();
-    const char *data = file.constData();
+    const qint64 size = f.size();
+    const QByteArray head = readAt(f, 0, kHeaderSize);
 
     PileFile::IdParts id;
-    if (!PileFile::ParseId(data, size, &id) || !acceptedModel(id.model))
+    if (!PileFile::ParseId(head.constData(), head.size(), &id) || !acceptedModel(id.model))
         return false;
-    if (!acquisitionSane(info, file))
+    if (!acquisitionSane(info, f, head))
         return false;
     const bool version201 = id.version == QLatin1String(kVersion);
 
@@ -364,25 +390,23 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
 
     qint32 pos[kOffsetCount];
     for (int i = 0; i < kOffsetCount; ++i)
-        pos[i] = offsetAt(file, i);
+        pos[i] = offsetAt(head, i);
 
-    ByteIO::Reader r(data, size);
+    // Each section through a reader of its own bytes.
+    const auto withSection = [&f](qint32 at, const auto &read) {
+        const QByteArray section = sectionAt(f, at);
+        ByteIO::Reader r(section.constData(), section.size());
+        read(r);
+    };
     int codes[5] = {0xFF, 0, 0, 0, 0};
-    if (pos[SecProject] > 0) {
-        r.seek(pos[SecProject]);
-        readProject(r, info);
-    }
-    if (pos[SecTestBasic] > 0) {
-        r.seek(pos[SecTestBasic]);
-        readTestBasic(r, info, version201);
-    }
-    if (pos[SecInstrument] > 0) {
-        r.seek(pos[SecInstrument]);
-        readInstrument(r, info);
-    }
+    if (pos[SecProject] > 0)
+        withSection(pos[SecProject], [&](ByteIO::Reader &r) { readProject(r, info); });
+    if (pos[SecTestBasic] > 0)
+        withSection(pos[SecTestBasic], [&](ByteIO::Reader &r) { readTestBasic(r, info, version201); });
+    if (pos[SecInstrument] > 0)
+        withSection(pos[SecInstrument], [&](ByteIO::Reader &r) { readInstrument(r, info); });
     if (pos[SecChannels] > 0) {
-        r.seek(pos[SecChannels]);
-        readChannels(r, info, codes);
+        withSection(pos[SecChannels], [&](ByteIO::Reader &r) { readChannels(r, info, codes); });
         for (int i = 0; i < ::kSectionCount; ++i) {
             const int spacing = info.ctrlProInfo[i].diameter;
             CSampleDataList *run = ensureList(gSampleData, i, info.m_fInterval);
@@ -395,13 +419,11 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
         }
         info.SetSegScale(info.ctrlProInfo[0].diameter);
     }
-    if (pos[SecUpload] > 0) {
-        r.seek(pos[SecUpload]);
-        readUpload(r, info);
-    }
+    if (pos[SecUpload] > 0)
+        withSection(pos[SecUpload], [&](ByteIO::Reader &r) { readUpload(r, info); });
     DF_TRACE() << "pos[5]:" << pos[SecAnalysis];
     if (pos[SecAnalysis] > 0)
-        readAnalysis(file, pos[SecAnalysis], info);
+        readAnalysis(sectionAt(f, pos[SecAnalysis]), info);
 
     if (pMain)
         pMain->InitSampleDataList(info.m_iWaveLen);
@@ -409,11 +431,12 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
     if (pos[SecTestData] <= 0)
         return false;
 
-    r.seek(pos[SecTestData]);
+    const QByteArray counts = readAt(f, pos[SecTestData], 8);
+    ByteIO::Reader countReader(counts.constData(), counts.size());
     qint32 n = 0, recSize = 0;
-    if (!r.i32(n))
+    if (!countReader.i32(n))
         n = 0;
-    if (!r.i32(recSize))
+    if (!countReader.i32(recSize))
         recSize = 0;
     const qint64 total = qint64(n) * info.m_iSectionNum;
     progress(pMain, 0, total);
@@ -432,9 +455,15 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
     std::vector<quint16> wave(static_cast<size_t>(waveLen));
     StepFields s;
     int section = 0;
-    for (qint64 k = 0; k < total && r.pos() < size; ++k) {
-        const qint64 start = r.pos();
-        r.setLimit(start + qMax<qint32>(0, recSize));
+    // A record is read into a buffer of its own: its stated size, cut at the file end and at the
+    // most its fields and wave can take.
+    const qint64 recordRead = qMin<qint64>(qMax<qint32>(0, recSize), 1 + fieldBytes + waveBytes);
+    qint64 at = qint64(pos[SecTestData]) + countReader.pos();
+    std::vector<char> record;
+    for (qint64 k = 0; k < total && at < size; ++k) {
+        const qint64 start = at;
+        const qint64 got = readInto(f, size, start, recordRead, record);
+        ByteIO::Reader r(record.data(), got);
         quint8 code = 0;
         if (recSize > 0 && r.u8(code)) {
         } else {
@@ -480,11 +509,9 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
                 wave[size_t(i)] = quint16(qFromLittleEndian<qint16>(p + 2 * i) + kSampleShift);
             r.skip(waveBytes);
         }
-        r.clearLimit();
         // Records are kept in step when the stated size covers the fields read.
-        if (recSize >= fieldBytes + waveBytes)
-            r.seek(start + recSize);
-        if (r.pos() <= start)
+        at = recSize >= fieldBytes + waveBytes ? start + recSize : start + r.pos();
+        if (at <= start)
             break;  // nothing left that could be read
 
         if (!haveWave || s.depth < 0.0f)
@@ -534,19 +561,20 @@ bool CheckPileFileHead(CCtrlInfo &info, const QString &strPath)
     QFile f(strPath);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray file = f.readAll();
+    const QByteArray head = readAt(f, 0, kHeaderSize);
     PileFile::IdParts id;
-    if (!PileFile::ParseId(file.constData(), file.size(), &id))
+    if (!PileFile::ParseId(head.constData(), head.size(), &id))
         return false;
     if (id.version != QLatin1String("AP") && id.version != QLatin1String("ap"))
         return false;
-    ByteIO::Reader r(file.constData(), file.size());
-    r.seek(kOffsetTable);
+    ByteIO::Reader h(head.constData(), head.size());
+    h.seek(kOffsetTable);
     qint32 pos = 0;
     QString project, hole;
-    if (!r.i32(pos) || pos < 0)
+    if (!h.i32(pos) || pos < 0)
         return false;
-    r.seek(pos);
+    const QByteArray section = sectionAt(f, pos);
+    ByteIO::Reader r(section.constData(), section.size());
     if (!r.text(kTextWide, project) || !r.text(kTextWide, hole))
         return false;
     info.m_strProject = project;

@@ -1,6 +1,8 @@
 // Saves and reads a 10 000-step, 4-section data file of 2048 samples per wave and prints MB/s for
-// each, beside a plain copy (like cp) and a plain read (like cat) of the same file.
+// each, beside a plain copy (like cp) and a plain read (like cat) of the same file; then the peak
+// memory of a fresh process reading it, beside one that only reads it into a single buffer.
 //   bench_datafiles [folder] [steps]
+//   bench_datafiles --peak-read FILE | --peak-buffer FILE   (one fresh read; prints its peak RSS in kB)
 #include "tests/datafiles/RunFixture.h"
 #include "bench/BenchTiming.h"
 
@@ -13,9 +15,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 double mbps(qint64 bytes, qint64 ns) { return ns > 0 ? (bytes / 1.0e6) / (ns / 1.0e9) : 0.0; }
@@ -28,6 +32,31 @@ void plainCopy(const QString &from, const QString &to)
     QByteArray buf(1 << 17, '\0');
     for (qint64 n; (n = in.read(buf.data(), buf.size())) > 0;)
         out.write(buf.constData(), n);
+}
+
+// The high-water mark of this process's own memory (the rusage figure would carry the forking
+// parent's over exec).
+long peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// Peak RSS (kB) of this program run afresh in one of its --peak modes on the file; -1 on failure.
+long freshPeak(const char *mode, const QString &path)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), path});
+    if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        return -1;
+    bool ok = false;
+    const long kb = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toLong(&ok);
+    return ok ? kb : -1;
 }
 
 qint64 plainRead(const QString &path)
@@ -46,6 +75,20 @@ qint64 plainRead(const QString &path)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    if (argc == 3 && (!std::strcmp(argv[1], "--peak-read") || !std::strcmp(argv[1], "--peak-buffer"))) {
+        const QString file = QString::fromLocal8Bit(argv[2]);
+        bool read = false;
+        if (!std::strcmp(argv[1], "--peak-read")) {
+            CCtrlInfo r;
+            RunFixture::newLists(gSampleData, 2048);
+            read = ReadPileFile(r, file, nullptr);
+        } else {
+            QFile f(file);
+            read = f.open(QIODevice::ReadOnly) && f.readAll().size() == f.size();
+        }
+        std::printf("%ld\n", peakRssKb());
+        return read ? 0 : 1;
+    }
     QTemporaryDir tmp;
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : tmp.path();
     const int steps = argc > 2 ? atoi(argv[2]) : 10000;
@@ -97,6 +140,11 @@ int main(int argc, char **argv)
     std::printf("read             %8.1f MB/s   %7.1f ms\n", mbps(size, readNs), readNs / 1.0e6);
     std::printf("plain read (cat) %8.1f MB/s   %7.1f ms   read/cat time %.2fx\n", mbps(size, catNs),
                 catNs / 1.0e6, double(readNs) / catNs);
+    const long emptyKb = freshPeak("--peak-buffer", QStringLiteral("/dev/null"));
+    const long readerKb = freshPeak("--peak-read", path), bufferKb = freshPeak("--peak-buffer", path);
+    const double fileKb = size / 1024.0;
+    std::printf("peak RSS, fresh process: reader %ld kB (%.2fx the file), one-buffer read %ld kB (%.2fx), "
+                "empty process %ld kB\n", readerKb, readerKb / fileKb, bufferKb, bufferKb / fileKb, emptyKb);
     QFile::remove(folder + "/bench-copy.bin");
     if (argc <= 1)
         QFile::remove(path);
