@@ -9,6 +9,7 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QTimer>
+#include <QUdpSocket>
 
 #include <cstring>
 
@@ -296,8 +297,54 @@ void FakePhone::handle(QTcpSocket *s, int type, const QByteArray &json)
         send();
 }
 
+bool FakePhone::listenDiscovery(quint16 udpPort, quint16 answerPort, const QString &sourceAddress)
+{
+    bool ok = false;
+    runInFake([&] {
+        m_answerPort = answerPort;
+        m_source = sourceAddress;
+        m_udp = new QUdpSocket(this);
+        ok = m_udp->bind(QHostAddress::AnyIPv4, udpPort, QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint);
+        connect(m_udp, &QUdpSocket::readyRead, this, [this] {
+            while (m_udp->hasPendingDatagrams()) {
+                QByteArray bytes(int(m_udp->pendingDatagramSize()), '\0');
+                QHostAddress from;
+                m_udp->readDatagram(bytes.data(), bytes.size(), &from);
+                {
+                    QMutexLocker lock(&m_lock);
+                    m_datagrams << bytes;
+                }
+                if (bytes != "BROADCAST")
+                    continue;
+                // The phone answers by connecting back; the connection is left to the instrument.
+                auto *back = new QTcpSocket(this);
+                back->bind(QHostAddress(m_source), 0);
+                back->connectToHost(QHostAddress(from.toIPv4Address()), m_answerPort);
+                connect(back, &QTcpSocket::disconnected, back, &QObject::deleteLater);
+                QMutexLocker lock(&m_lock);
+                ++m_answers;
+            }
+        });
+    });
+    return ok;
+}
+
+QList<QByteArray> FakePhone::datagrams() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_datagrams;
+}
+
+int FakePhone::answers() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_answers;
+}
+
 void FakePhone::shutdownInFake()
 {
+    delete m_udp;
+    m_udp = nullptr;
     QList<QTcpSocket *> links;
     {
         QMutexLocker lock(&m_lock);

@@ -16,6 +16,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QUdpSocket;
 
 enum class PhoneFault {
     None,
@@ -63,6 +64,15 @@ public:
 
     static QByteArray frame(int type, const QByteArray &json);
 
+    // ---- discovery ----
+    // Listens for datagrams on udpPort; each "BROADCAST" is answered by connecting, from
+    // sourceAddress, to the sender's answerPort (the instrument's phone-link server).
+    bool listenDiscovery(quint16 udpPort, quint16 answerPort, const QString &sourceAddress = QStringLiteral("127.0.0.1"));
+    // Every datagram received, in order.
+    QList<QByteArray> datagrams() const;
+    // Answers made (connections opened to the instrument).
+    int answers() const;
+
 private slots:
     void onConnection();
 
@@ -73,6 +83,11 @@ private:
     QString keyOf(int type, const QJsonObject &o) const;
 
     QTcpServer *m_server = nullptr;
+    QUdpSocket *m_udp = nullptr;
+    quint16 m_answerPort = 0;
+    QString m_source;
+    QList<QByteArray> m_datagrams;
+    int m_answers = 0;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QHash<QTcpSocket *, int> m_ids;
     QElapsedTimer m_clock;

@@ -1,0 +1,217 @@
+// The worker's link state from the WLAN interface, and phone discovery against the fake phone on
+// loopback: the broadcast, the phone's connection back, and the connections that are refused.
+#include "connectivity/NetFacts.h"
+#include "connectivity/WifiCtrl.h"
+#include "core/AppPaths.h"
+#include "core/PeerAddress.h"
+#include "fakes/FakePhone.h"
+
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUdpSocket>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(InterfaceFacts)
+
+namespace {
+InterfaceFacts gFacts;
+quint16 freeTcpPort()
+{
+    QTcpServer s;
+    s.listen(QHostAddress::LocalHost);
+    return s.serverPort();
+}
+quint16 freeUdpPort()
+{
+    QUdpSocket s;
+    s.bind(QHostAddress::LocalHost, 0);
+    return s.localPort();
+}
+InterfaceFacts facts(bool present, bool up, const QString &address, int prefix = 8)
+{
+    InterfaceFacts f;
+    f.present = present;
+    f.up = up;
+    f.address = address;
+    f.prefix = prefix;
+    return f;
+}
+} // namespace
+
+class TestPhoneLink : public QObject
+{
+    Q_OBJECT
+    QTemporaryDir m_dir;
+private slots:
+    void initTestCase()
+    {
+        AppPaths::setProgramDir(m_dir.path());
+        NetFacts::SetQuery([](const QString &name) { return name == QLatin1String("WLAN") ? gFacts : InterfaceFacts(); });
+    }
+    void init()
+    {
+        gFacts = facts(true, true, QStringLiteral("127.0.0.1"));
+        PhoneLink::SetMobileIP(QString());
+        PeerAddress::setOverride(Peer::DiscoveryUdpPort, QString::number(freeUdpPort()));
+        PeerAddress::setOverride(Peer::DiscoveryTcpPort, QString::number(freeTcpPort()));
+    }
+    void cleanupTestCase() { NetFacts::SetQuery({}); }
+
+    void linkStateFollowsTheInterface_data()
+    {
+        QTest::addColumn<InterfaceFacts>("before");
+        QTest::addColumn<InterfaceFacts>("after");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<int>("emitted");
+        QTest::newRow("no address") << facts(true, true, "") << facts(true, true, "") << 0 << 4 << 0;
+        QTest::newRow("address") << facts(true, true, "") << facts(true, true, "10.0.0.5") << 1 << 0 << 1;
+        QTest::newRow("address lost") << facts(true, true, "10.0.0.5") << facts(true, true, "") << 0 << 4 << 2;
+        QTest::newRow("interface down") << facts(true, true, "10.0.0.5") << facts(true, false, "10.0.0.5") << 0 << 4 << 2;
+        QTest::newRow("no interface") << facts(true, true, "10.0.0.5") << facts(false, false, "") << 0 << 2 << 2;
+    }
+    void linkStateFollowsTheInterface()
+    {
+        QFETCH(InterfaceFacts, before);
+        QFETCH(InterfaceFacts, after);
+        QFETCH(int, state);
+        QFETCH(int, error);
+        QFETCH(int, emitted);
+        QWifiCtrl w;
+        QSignalSpy changed(&w, &QWifiCtrl::WifiConnectStateChanged);
+        gFacts = before;
+        w.UpdateTime();
+        gFacts = after;
+        w.UpdateTime();
+        QCOMPARE(gWifiLinkState.load(), state);
+        QCOMPARE(w.ErrorCode(), error);
+        QCOMPARE(changed.count(), emitted);
+        QCOMPARE(PhoneLink::LocalIP(), after.up ? after.address : QString());
+        QCOMPARE(w.RefreshLinkState(), state == 1);
+        if (state == 0)
+            QVERIFY(!w.GetErrorText().isEmpty());
+    }
+
+    void aJoinThatNothingPerformsFails()
+    {
+        QWifiCtrl w;
+        QSignalSpy info(&w, &QWifiCtrl::UpdateStateInfo);
+        w.UpdateTime();
+        QVERIFY(!w.LinkWifi());   // a desktop joins nothing
+        QCOMPARE(gWifiLinkState.load(), 0);
+        QVERIFY(!info.isEmpty());
+        QCOMPARE(info.last().at(0).toBool(), false);
+        for (const QList<QVariant> &i : info)
+            QVERIFY(!i.at(1).toString().contains(QStringLiteral("已成功连接")));
+    }
+
+    void discoveryFindsThePhone()
+    {
+        FakePhone phone;
+        QVERIFY(phone.listenDiscovery(PeerAddress::port(Peer::DiscoveryUdpPort), PeerAddress::port(Peer::DiscoveryTcpPort)));
+        QWifiCtrl w;
+        w.UpdateTime();
+        QCOMPARE(gWifiLinkState.load(), 1);
+        QSignalSpy found(&w, &QWifiCtrl::NewMobileConnection);
+        QElapsedTimer t;
+        t.start();
+        QVERIFY(w.BroadcastGetIp());
+        QVERIFY(t.elapsed() < 3000);
+        QCOMPARE(PhoneLink::MobileIP(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(found.count(), 1);
+        QVERIFY(!phone.datagrams().isEmpty());
+        for (const QByteArray &d : phone.datagrams())
+            QCOMPARE(d, QByteArray("BROADCAST"));
+
+        // Afterwards nobody is taken: a connector that was not asked for is refused.
+        PhoneLink::SetMobileIP(QStringLiteral("127.0.0.1"));
+        QTcpSocket stranger;
+        stranger.connectToHost(QHostAddress::LocalHost, PeerAddress::port(Peer::DiscoveryTcpPort));
+        QVERIFY(stranger.waitForConnected(1000));
+        QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, 3000);
+        QCOMPARE(found.count(), 1);
+        QCOMPARE(PhoneLink::MobileIPList(), QStringList{"127.0.0.1"});
+    }
+
+    void discoveryRefuses_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("prefix");
+        QTest::newRow("outside the WLAN subnet") << "127.0.0.2" << 32;
+    }
+    void discoveryRefuses()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, prefix);
+        gFacts = facts(true, true, QStringLiteral("127.0.0.1"), prefix);
+        FakePhone phone;
+        QVERIFY(phone.listenDiscovery(PeerAddress::port(Peer::DiscoveryUdpPort), PeerAddress::port(Peer::DiscoveryTcpPort), source));
+        QWifiCtrl w;
+        w.m_iDiscoveryMs = 1000;
+        w.UpdateTime();
+        QSignalSpy found(&w, &QWifiCtrl::NewMobileConnection);
+        QVERIFY(!w.BroadcastGetIp());
+        QVERIFY(phone.answers() > 0);
+        QCOMPARE(found.count(), 0);
+        QVERIFY(PhoneLink::MobileIP().isEmpty());
+    }
+
+    void discoveryWithoutALink()
+    {
+        FakePhone phone;
+        QVERIFY(phone.listenDiscovery(PeerAddress::port(Peer::DiscoveryUdpPort), PeerAddress::port(Peer::DiscoveryTcpPort)));
+        gFacts = facts(true, true, "");
+        QWifiCtrl w;
+        w.UpdateTime();
+        QVERIFY(!w.BroadcastGetIp());
+        // The switch off: success at once, nothing sent.
+        gFacts = facts(true, true, QStringLiteral("127.0.0.1"));
+        w.UpdateTime();
+        w.m_bDiscovery = false;
+        QVERIFY(w.BroadcastGetIp());
+        QTest::qWait(200);
+        QVERIFY(phone.datagrams().isEmpty());
+        QVERIFY(PhoneLink::MobileIP().isEmpty());
+    }
+
+    void typedAddressAndHeldWorker()
+    {
+        FakePhone phone;
+        QVERIFY(phone.listenDiscovery(PeerAddress::port(Peer::DiscoveryUdpPort), PeerAddress::port(Peer::DiscoveryTcpPort)));
+        QWifiCtrl w;
+        w.UpdateTime();
+        QSignalSpy found(&w, &QWifiCtrl::NewMobileConnection);
+        // The typed address becomes the phone's at once; held by the dialog, the phone's answer is taken.
+        w.SetRunning(false);
+        w.SendBroadcastTo(QStringLiteral("127.0.0.1"));
+        QCOMPARE(PhoneLink::MobileIP(), QStringLiteral("127.0.0.1"));
+        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 3000);
+        QCOMPARE(phone.datagrams(), QList<QByteArray>{"BROADCAST"});
+        w.SetRunning(true);
+        w.StopAndWait(1000);
+        // Not a valid address: no datagram, the text is kept.
+        w.SendBroadcastTo(QStringLiteral("not-an-ip"));
+        QCOMPARE(PhoneLink::MobileIP(), QStringLiteral("not-an-ip"));
+    }
+
+    void datagramParser_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("discovery");
+        QTest::newRow("exact") << QByteArray("BROADCAST") << true;
+        QTest::newRow("terminated") << QByteArray("BROADCAST\0", 10) << false;
+        QTest::newRow("lower case") << QByteArray("broadcast") << false;
+        QTest::newRow("empty") << QByteArray() << false;
+    }
+    void datagramParser()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, discovery);
+        QCOMPARE(Discovery::IsDiscoveryDatagram(bytes), discovery);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPhoneLink)
+#include "tst_phonelink.moc"
