@@ -66,7 +66,7 @@ private slots:
     void setWifiWritesTheLayoutWithSealedKeys()
     {
         QWifiCtrl w;
-        const QString k1 = QStringLiteral("secret-one"), k2 = QStringLiteral("二号密钥\"x"), k3 = QStringLiteral("k3");
+        const QString k1 = QStringLiteral("secret-one"), k2 = QStringLiteral("二号密钥\"x"), k3 = QStringLiteral("third-key-333");
         w.SetWifi(0, QStringLiteral("Net-A"), QStringLiteral("old"));
         w.SetWifi(0, QStringLiteral("Net-B"), k2);
         w.SetWifi(0, QStringLiteral("Net-A"), k1);   // the same network again: its key is replaced
