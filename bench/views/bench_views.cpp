@@ -6,6 +6,7 @@
 #include "mainwindow/views/WaveShow.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
@@ -60,6 +61,35 @@ int main(int argc, char **argv)
     for (int i = 0; i < frames; ++i)
         wave.render(&target);
     const double waveUs = double(t.nsecsElapsed()) / 1000.0 / frames;
+    // The picture itself, so that a speed-up can be shown to draw the same frame.
+    const QByteArray frameHash =
+        QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(target.constBits()), int(target.sizeInBytes())),
+                                 QCryptographicHash::Sha1).toHex().left(16);
+
+    // The bare work of such a frame, as the reference: fill, four polylines of 2048 points, and
+    // each lane's two read-outs and name in the same font.
+    std::vector<QPoint> pts(2048);
+    QFont laneFont(QStringLiteral("微软雅黑"));
+    laneFont.setPixelSize(16);
+    const QString text1 = QStringLiteral("声时(us):812.0"), text2 = QStringLiteral("跨距(mm):1200.0\n增益(2):200");
+    t.restart();
+    for (int i = 0; i < frames; ++i) {
+        QPainter p(&target);
+        p.fillRect(target.rect(), Qt::white);
+        p.setFont(laneFont);
+        for (int k = 0; k < 4; ++k) {
+            const quint16 *w = gSampleData[k]->GetNode(gSampleData[k]->SampleTotal - 1)->SamData;
+            for (int j = 0; j < 2048; ++j)
+                pts[size_t(j)] = QPoint(25 + k * 245 + j * 245 / 2048, 178 - int(w[j] * 170 / 4096));
+            p.setPen(QPen(Qt::blue, 0));
+            p.drawPolyline(pts.data(), 2048);
+            p.setPen(Qt::black);
+            p.drawText(QRect(28 + k * 245, 3, 245, 86), Qt::AlignLeft | Qt::AlignTop, text1);
+            p.drawText(QRect(28 + k * 245, 88, 245, 86), Qt::AlignLeft | Qt::AlignBottom, text2);
+            p.drawText(QRectF(28 + k * 245 + 200, 12, 28, 28), Qt::AlignCenter, QStringLiteral("X"));
+        }
+    }
+    const double bareUs = double(t.nsecsElapsed()) / 1000.0 / frames;
 
     // New image rows: a picture that is complete up to the last row paints only the new one.
     gCtrlInfo.m_iDisplayMode = 2;
@@ -86,7 +116,9 @@ int main(int argc, char **argv)
         withoutRows += rebuild(200);   // nothing new: frame and scales only
     }
     const double rowNs = (withRows - withoutRows) / newRows;
-    std::printf("wave view full repaint (4 x 2048 points, 1024 px): %.1f us\n", waveUs);
+    std::printf("wave view full repaint (4 x 2048 points, 1024 px): %.1f us (picture %s)\n", waveUs,
+                frameHash.constData());
+    std::printf("bare painter: fill, 4 polylines, lane texts: %.1f us (frame/bare %.2fx)\n", bareUs, waveUs / bareUs);
     std::printf("section view rebuild without new rows (frame, bands, scales): %.1f us\n", withoutRows / 1000.0 / rounds);
     std::printf("one new section-image row (4 lanes): %.1f us\n", rowNs / 1000.0 / rounds);
     return 0;

@@ -54,6 +54,8 @@ CWaveShow::CWaveShow(QWidget *parent) : QWidget(parent)
     std::fill(std::begin(m_calMarkX), std::end(m_calMarkX), -1);
     std::fill(std::begin(m_calTime), std::end(m_calTime), 0);
     m_pointCount = gCtrlInfo.m_iWaveLen;
+    m_laneFont = QFont(QStringLiteral("微软雅黑"));
+    m_laneFont.setPixelSize(16);
 }
 
 void CWaveShow::InitLayout()
@@ -335,9 +337,7 @@ void CWaveShow::DrawMarkLine(QPainter &p, int x)
 void CWaveShow::DrawLaneTexts(QPainter &p, int k, const QString &text1, const QString &text2, const QString &name)
 {
     const QFont old = p.font();
-    QFont f(QStringLiteral("微软雅黑"));
-    f.setPixelSize(16);
-    p.setFont(f);
+    p.setFont(m_laneFont);
     const int x0 = m_frameLeft + k * m_laneWidth + 3 + (k >= m_splitLane ? m_margin : 0);
     const int w = m_laneWidth;
     const int half = (m_frameBottom - m_frameTop) / 2;

@@ -4,6 +4,7 @@
 // calibration marks.
 #include "mainwindow/views/ViewGeometry.h"
 
+#include <QFont>
 #include <QPen>
 #include <QPoint>
 #include <QRect>
@@ -62,4 +63,5 @@ private:
     int pointCountFor(const SampleNode *node) const;
     ViewGeometry::WaveLayout m_layout;
     QString m_laneTexts[5][2];
+    QFont m_laneFont;   // the read-outs' font, made once rather than on every frame
 };
