@@ -9,7 +9,11 @@
 #include <memory>
 
 #include "core/CtrlInfo.h"
+#include "upload/UploadCache.h"
 #include "upload/UploadThreads.h"
+
+#include <QFileInfoList>
+#include <QMutex>
 
 class CPeltoDatFile;
 
@@ -38,7 +42,26 @@ public:
     ~CBackServiceThread() override;
     int m_iProgress = 0;
 
+    // ---- upload cache (BackServiceCache.cpp) ----
+    // Kind 0 stores one packet of the test being cached (the end packet writes the cache file),
+    // kind 1 writes the pack's index into its cache file, kind 2 reads a cache file into the pack.
+    bool OperateCacheFile(const char *data, int length, UploadPack &pack, int kind);
+    // Kind 1 the cache folder (made when missing); kinds 0 and 2 the two folders on the terminal's
+    // card (mounted first); false and no folder otherwise.
+    bool GetFilePath(QString &dir, int kind);
+    // Copies the current test to the field data terminal's card as fixed-frame packets.
+    bool SaveFileToWF();
+    void EmitMsg(const QString &text, int iSendTo = 1, int iSource = 0, bool bEnableCancel = false);
+
+    // The terminal's card: its device and where it is mounted.
+    QString m_strCardDevice = QStringLiteral("/dev/sda1");
+    QString m_strCardMount = QStringLiteral("/mnt");
+    // Nodes the text data file writes per batch; nothing sets it.
+    int m_iBatchSize = 0;
+
 public slots:
+    // The plain files of a folder with a suffix (empty: the cache folder and "WF"), newest first.
+    void OnGetFileList(QFileInfoList &list, const QString &dir = QString(), const QString &suffix = QString());
     void OnSaveFileHead();
     void OnSaveData(int wparam, int lparam);
     void OnCloseFile();
@@ -51,7 +74,12 @@ signals:
     void SendMsgToDlgMain(QString str, int iSendTo, int iSource, bool bEnableCancel);
 
 private:
+    // Mounts the card afresh; the message of the failure goes to the operator.
+    bool MountCard(const QString &missing, const QString &failed);
+
     std::unique_ptr<CPeltoDatFile> m_datFile;
+    QMutex m_cacheMutex;   // taken before m_pathMutex
+    QMutex m_pathMutex;
 };
 
 // The upload cache pack: what the cache of the running test holds.
