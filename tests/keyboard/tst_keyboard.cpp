@@ -63,6 +63,35 @@ private slots:
         PinyinTableFile::setRoot(QStringLiteral(":/testtables/"));
     }
 
+    // The language key switched off (the New dialog's pile name) looks off: its face differs from a
+    // live key's in both themes.
+    void disabledLanguageKeyLooksOff_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::newRow("white") << 0;
+        QTest::newRow("black") << 1;
+    }
+    void disabledLanguageKeyLooksOff()
+    {
+        QFETCH(int, style);
+        const int before = gStyle;
+        gStyle = style;
+        keyboard kb{QString(), QString()};
+        kb.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&kb));
+        QPushButton *lang = button(&kb, QStringLiteral("key_LangueChange"));
+        QVERIFY(lang);
+        const QPoint spot(lang->width() / 2, 4);
+        const QColor live = lang->grab().toImage().pixelColor(spot);
+        kb.SetLangueChangeEnabled(false);
+        QCoreApplication::processEvents();
+        const QColor off = lang->grab().toImage().pixelColor(spot);
+        gStyle = before;
+        QVERIFY(!lang->isEnabled());
+        QVERIFY2(qAbs(live.red() - off.red()) + qAbs(live.green() - off.green()) + qAbs(live.blue() - off.blue()) > 30,
+                 qPrintable(live.name() + QLatin1Char(' ') + off.name()));
+    }
+
     // --- keys --------------------------------------------------------------------------------
     void keyIds_data()
     {
