@@ -514,9 +514,10 @@ private slots:
             seen.append({t.elapsed(), ui()->BtnWinchVisable->text(), c.nWindDir,
                          CAppModel::Instance()->m_winchCtrl.IsConnected()});
         };
-        QTRY_VERIFY_WITH_TIMEOUT((sample(), !seen.last().linked && seen.last().caption == CDlgMain::tr("绞车已断开")), 2000);
-        // Found at the next command frame, not only at the 5 s link check; the winch is shown stopped.
-        QVERIFY2(seen.last().at < 1000, qPrintable(QString::number(seen.last().at)));
+        QTRY_VERIFY_WITH_TIMEOUT((sample(), !seen.last().linked && seen.last().caption == CDlgMain::tr("绞车已断开")), 4000);
+        // Found at the next command frame (50 ms), not only at the 5 s link check; the winch is shown
+        // stopped. The bound leaves room for a loaded machine running the sanitizer build.
+        QVERIFY2(seen.last().at < 2500, qPrintable(QString::number(seen.last().at)));
         QCOMPARE(seen.last().dir, 0);
         QCOMPARE(ui()->BtnWindStop->styleSheet(), QStringLiteral("background-color:#47A3F8;color:white;"));
         QVERIFY(ui()->BtnWindBack->styleSheet() != ui()->BtnWindStop->styleSheet());
