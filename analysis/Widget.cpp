@@ -1,49 +1,487 @@
 #include "analysis/Widget.h"
 
-#include "datafiles/PileFileReader.h"
+#include "analysis/AnaLayout.h"
+#include "analysis/AnaParam.h"
+#include "analysis/AnaSupport.h"
+#include "core/Globals.h"
+#include "core/Numeric.h"
+#include "ui_common/DialogRunner.h"
+#include "ui_common/frmMessageBox.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QLabel>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
+#include <QSpacerItem>
+#include <QToolButton>
 #include <QVBoxLayout>
 
-Widget::Widget(QWidget *parent) : QWidget(parent, Qt::Window)
+#include <algorithm>
+#include <cmath>
+
+// Messages and questions of the back end as the window's message boxes.
+class AnaWindowPrompter : public AnaSupport::Prompter
+{
+public:
+    explicit AnaWindowPrompter(QWidget *w) : m_window(w) { m_previous = AnaSupport::SetPrompter(this); }
+    ~AnaWindowPrompter() override { AnaSupport::SetPrompter(m_previous); }
+    void Message(const QString &title, const QString &text) override
+    {
+        auto *box = new frmMessageBox(m_window);
+        box->SetMessage(title + QLatin1Char('\n') + text, frmMessageBox::Error);
+        DialogRunner::exec(box);
+    }
+    bool Ask(const QString &text) override
+    {
+        auto *box = new frmMessageBox(m_window);
+        box->SetMessage(text, frmMessageBox::Question);
+        return DialogRunner::exec(box) == 1;
+    }
+
+private:
+    QWidget *m_window;
+    AnaSupport::Prompter *m_previous = nullptr;
+};
+
+namespace {
+const char *const kWorking[] = {"bntCutMudNoise", "bntDatProc", "bntCalAnaly", "bntOrgData", "bntCurData", "bntMapMode",
+                                "bntAmpSmall", "bntAmpBig", "bntWaveDown", "bntWaveUp", "bntQuit",
+                                "pushButtonSaveDataFile"};
+const char *const kCommands[] = {"bntAmpBig", "bntAmpSmall", "bntWaveDown", "bntWaveUp", "bntMapMode", "bntCurData",
+                                 "bntOrgData", "bntCalAnaly", "bntDatProc", "bntCutMudNoise", "bntManTracing",
+                                 "bntAITracing", "bntAILocalTracing"};
+
+QString styleOf(const QColor &text, const QColor &ground)
+{
+    return QStringLiteral("QAbstractButton{border:none;border-radius:4px;font:bold 18px;color:%1;background-color:%2;}"
+                          "QAbstractButton:disabled{color:rgb(225,225,225);background-color:rgb(205,205,205);}")
+        .arg(text.name(), ground.name());
+}
+} // namespace
+
+Widget::Widget(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("Widget"));
     setWindowTitle(tr("分析"));
-    auto *layout = new QVBoxLayout(this);
-    m_pInfo = new QLabel(this);
-    m_pInfo->setObjectName(QStringLiteral("lbFileInfo"));
-    m_pInfo->setTextFormat(Qt::PlainText);
-    layout->addWidget(m_pInfo, 1);
-    auto *close = new QPushButton(tr("退出"), this);
-    close->setObjectName(QStringLiteral("BtnQuit"));
-    connect(close, &QPushButton::clicked, this, &Widget::CloseWin);
-    layout->addWidget(close);
+    gAnaParam.m_nCodecFlag = 1;
+    AnaSupport::SelectCodecs(1, true);
+    const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
+    AnaLayout::SetScreen(gAnaParam, screen.width(), screen.height());
+    resize(screen.size());
+    move(0, 0);
+    gAnaParam.m_nDarkTheme = gStyle != 0 ? 1 : 0;
+    const bool dark = gAnaParam.m_nDarkTheme != 0;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, dark ? QColor(36, 70, 107) : QColor(191, 223, 253));
+    setPalette(pal);
+
+    auto *v = new QVBoxLayout(this);
+    v->setSpacing(6);
+    v->setContentsMargins(11, 11, 11, 11);
+    v->addItem(new QSpacerItem(20, 482, QSizePolicy::Minimum, QSizePolicy::Expanding));
+    m_pProgress = new QProgressBar(this);
+    m_pProgress->setObjectName(QStringLiteral("progressBar1"));
+    m_pProgress->setRange(0, 4999);
+    m_pProgress->setValue(0);
+    m_pProgress->setStyleSheet(QStringLiteral("background-color: rgb( 98, 90,255);"));
+    m_pProgress->hide();
+    v->addWidget(m_pProgress);
+    auto *strip = new QWidget(this);
+    strip->setObjectName(QStringLiteral("labelBlank"));
+    // The strip sits in the button band at the bottom of the screen, below the gap band.
+    strip->setFixedHeight(std::max(gAnaParam.nPixBottom - 11, 40));
+    strip->setStyleSheet(dark ? QStringLiteral("background-color: rgb(35,48,60);")
+                              : QStringLiteral("background-color: rgb(236,238,242);"));
+    v->addWidget(strip);
+    auto *row = new QHBoxLayout(strip);
+    row->setSpacing(4);
+    const int rim = gAnaParam.nPixBottom >= 100 ? 9 : 3;
+    row->setContentsMargins(15, rim, 15, rim);
+    const QString tool = styleOf(dark ? Qt::white : Qt::black, dark ? QColor(51, 58, 77) : Qt::white);
+    const QString step = styleOf(Qt::white, QColor(98, 90, 255));
+    const QString blue = styleOf(Qt::white, QColor(35, 146, 248));
+    const auto add = [&](QAbstractButton *b, const char *name, const QString &text, const QString &style) {
+        b->setObjectName(QLatin1String(name));
+        b->setText(text);
+        b->setStyleSheet(style);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        row->addWidget(b);
+        return b;
+    };
+    add(new QToolButton(strip), "pushButtonOpenDataFile", tr("打开"), tool)->hide();
+    add(new QToolButton(strip), "bntClear", tr("←\n清除"), tool);
+    add(new QPushButton(strip), "bntDatProc", tr("1背景\n去噪"), step);
+    add(new QPushButton(strip), "bntAITracing", tr("2自动\n追踪"), step);
+    add(new QPushButton(strip), "bntAILocalTracing", tr("3局部\n追踪"), step);
+    add(new QPushButton(strip), "bntManTracing", tr("4手工\n追踪"), step);
+    add(new QPushButton(strip), "bntCutMudNoise", tr("5噪音\n压制"), step);
+    add(new QPushButton(strip), "bntCalAnaly", tr("6计算\n分析"), step);
+    add(new QToolButton(strip), "bntMapMode", tr("模式"), tool);
+    for (const auto &pair : {std::pair{"bntOrgData", "bntCurData"}, {"bntAmpBig", "bntWaveUp"}, {"bntAmpSmall", "bntWaveDown"}}) {
+        auto *col = new QVBoxLayout;
+        col->setSpacing(4);
+        row->addLayout(col);
+        for (const char *name : {pair.first, pair.second}) {
+            static const QHash<QString, QString> texts = {
+                {"bntOrgData", tr("原始")}, {"bntCurData", tr("处理")}, {"bntAmpBig", tr("振幅+")},
+                {"bntWaveUp", tr("上翻↑")}, {"bntAmpSmall", tr("振幅-")}, {"bntWaveDown", tr("下翻↓")}};
+            auto *b = new QPushButton(strip);
+            b->setObjectName(QLatin1String(name));
+            b->setText(texts.value(QLatin1String(name)));
+            b->setStyleSheet(blue);
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            col->addWidget(b);
+        }
+    }
+    add(new QToolButton(strip), "pushButtonSaveDataFile", tr("保存"), tool)->hide();
+    add(new QToolButton(strip), "bntQuit", tr("退出"), tool)->setMaximumWidth(50);
+    QMetaObject::connectSlotsByName(this);
+
+    button("pushButtonSaveDataFile")->setEnabled(false);
+    button("pushButtonOpenDataFile")->show();
+    for (const char *name : kCommands)
+        button(name)->setEnabled(false);
+    m_prompter = std::make_unique<AnaWindowPrompter>(this);
+    m_strInfo = tr("正在分析中，请稍等...");
 }
 
 Widget::~Widget() = default;
 
-bool Widget::OpenDataFile(const QString &path)
+QAbstractButton *Widget::button(const char *name) const { return findChild<QAbstractButton *>(QLatin1String(name)); }
+
+int Widget::OpenDataFile(const QString &path)
 {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo fi(path);
-    const QString suffix = fi.suffix().toUpper();
-    if (suffix != QLatin1String("LMO") && suffix != QLatin1String("LMD") && suffix != QLatin1String("LMS"))
-        return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    if (suffix != QLatin1String("LMS")) {
-        const QByteArray head = f.read(40);
-        if (!PileFile::IdAccepted(head.constData(), head.size()))
-            return false;
+    m_strInfo = tr("正在分析中，请稍等...");
+    for (const char *name : {"pushButtonOpenDataFile", "bntQuit", "bntClear"})
+        button(name)->setEnabled(false);
+    m_HoleFile.SetPath(path);
+    m_strFilePath = m_HoleFile.m_strFilePath;
+    m_strFolder = m_HoleFile.m_strFileDir;
+    m_strFileName = m_HoleFile.m_strFileName;
+    m_strBaseName = m_HoleFile.m_strBaseName;
+    m_strSuffix = m_HoleFile.m_strSuffix;
+    m_pProgress->setRange(0, 2);
+    m_pProgress->setValue(1);
+    m_pProgress->show();
+    // Every opening, read or refused, starts without a tracing mode.
+    EndTracingModes();
+    const QString s = m_strSuffix;
+    int ok = 0;
+    if (s == QLatin1String("lms") || s == QLatin1String("LMS")) {
+        m_HoleFile.m_nFileType = 0;
+        ok = m_HoleFile.ReadLMSFile();
+    } else if (s == QLatin1String("lmo") || s == QLatin1String("LMO")) {
+        m_HoleFile.m_nFileType = 1;
+        ok = m_HoleFile.ReadLMOFile();
+    } else if (s == QLatin1String("lmd") || s == QLatin1String("LMD")) {
+        m_HoleFile.m_nFileType = 2;
+        ok = m_HoleFile.ReadLMDFile();
     }
-    m_strFile = path;
-    m_pInfo->setText(tr("数据文件: %1\n大小: %2 字节").arg(fi.fileName()).arg(fi.size()));
-    return true;
+    if (ok == 1) {
+        m_HoleFile.m_nLoaded = 1;
+        gAnaParam.m_nShowMode = 0;
+        gAnaParam.m_nProfForm = 0;
+        gAnaParam.m_nChannelSel = 0;
+        m_nFirstTrace = 0;
+        SetLayout();
+        RebuildImages();
+    }
+    SetButtonsByLoaded();
+    if (!m_HoleFile.m_nLoaded)
+        m_strInfo = tr("文件格式错误!") + m_HoleFile.m_strFileName;
+    m_pProgress->hide();
+    update();
+    return m_HoleFile.m_nLoaded == 1 ? 1 : 0;
 }
 
 void Widget::CloseWin() { close(); }
+
+void Widget::SetButtonsByLoaded()
+{
+    const bool loaded = m_HoleFile.m_nLoaded == 1;
+    if (loaded) {
+        button("bntQuit")->setEnabled(true);
+        button("bntClear")->setEnabled(true);
+    }
+    button("pushButtonOpenDataFile")->setVisible(!loaded);
+    button("pushButtonOpenDataFile")->setEnabled(!loaded);
+    button("pushButtonSaveDataFile")->setVisible(loaded);
+    button("pushButtonSaveDataFile")->setEnabled(loaded);
+    for (const char *name : kCommands)
+        button(name)->setEnabled(loaded);
+}
+
+void Widget::EndTracingModes()
+{
+    gAnaParam.m_nAutoTracing = 0;
+    gAnaParam.m_nLocalTracing = 0;
+    gAnaParam.m_nManTracing = 0;
+    button("bntAITracing")->setText(tr("2自动\n追踪"));
+    button("bntAILocalTracing")->setText(tr("3局部\n追踪"));
+    button("bntManTracing")->setText(tr("4手工\n追踪"));
+}
+
+void Widget::SetLayout()
+{
+    if (m_HoleFile.m_nLoaded != 1)
+        return;
+    AnaLayout::Apply(AnaLayout::Compute(gAnaParam), gAnaParam, m_HoleFile.m_pPanes);
+}
+
+void Widget::RebuildImages()
+{
+    for (CChannelPane &p : m_HoleFile.m_pPanes)
+        p.MakeImage();
+}
+
+void Widget::resizeEvent(QResizeEvent *event)
+{
+    qCDebug(lcAnalysis) << "Widget::resizeEvent:" << size();
+    QWidget::resizeEvent(event);
+    update();
+}
+
+void Widget::paintEvent(QPaintEvent *)
+{
+    const CAnaParam &a = gAnaParam;
+    const bool dark = a.m_nDarkTheme != 0;
+    const int W = a.nPixWidthScreen, H = a.nPixHeightScreen, L = a.nPixLeft, R = a.nPixRight, T = a.nPixTop,
+              B = a.nPixBottom, G = a.nPixHeightGap;
+    QPainter p(this);
+    p.setPen(dark ? QColor(36, 70, 107) : QColor(191, 223, 253));
+    p.setBrush(dark ? QColor(36, 70, 107) : QColor(181, 223, 253));
+    p.drawRect(QRect(QPoint(0, 0), QPoint(W - 2, H - 2)));
+    const QColor band = dark ? QColor(17, 21, 31) : QColor(Qt::white);
+    p.setPen(band);
+    p.setBrush(band);
+    p.drawRect(QRect(QPoint(L, H - B - G), QPoint(W - 2 - R, H - 1)));
+    p.setPen(QColor(35, 146, 248));
+    p.setBrush(QColor(35, 146, 248));
+    p.drawRect(QRect(QPoint(L, H - B - G), QPoint(W - 2 - R, H - B - 1)));
+    if (m_HoleFile.m_nLoaded != 1) {
+        const QRect area(QPoint(L, T), QPoint(W - 1 - R, H - 1 - B));
+        p.setPen(QColor(148, 201, 226));
+        p.setBrush(QColor(148, 201, 226));
+        p.drawRect(area);
+        p.setPen(Qt::black);
+        p.setFont(a.m_fontLarge);
+        p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_strInfo);
+        return;
+    }
+    for (CChannelPane &pane : m_HoleFile.m_pPanes)
+        if (pane.m_bShow && pane.m_bShowProfile && pane.m_bProfileImage)
+            pane.DrawProfImage(&p);
+    for (CChannelPane &pane : m_HoleFile.m_pPanes)
+        if (pane.m_bShow && pane.m_bShowProfile && !pane.m_bProfileImage)
+            pane.DrawProfWave(&p, m_nFirstTrace);
+    for (CChannelPane &pane : m_HoleFile.m_pPanes)
+        if (pane.m_bShow && pane.m_bShowWave)
+            pane.DrawWave(&p);
+}
+
+void Widget::RunOnPanes(const std::function<void(CChannelPane &)> &step)
+{
+    if (m_HoleFile.m_nLoaded != 1)
+        return;
+    setEnabled(false);
+    m_pProgress->setRange(0, int(m_HoleFile.m_pPanes.size()) + 1);
+    m_pProgress->show();
+    update();
+    int i = 0;
+    for (CChannelPane &p : m_HoleFile.m_pPanes) {
+        m_pProgress->setValue(++i);
+        step(p);
+        p.MakeImage();
+    }
+    m_pProgress->hide();
+    setEnabled(true);
+    update();
+}
+
+void Widget::on_bntDatProc_clicked()
+{
+    RunOnPanes([](CChannelPane &p) {
+        p.BalanceWaves();
+        p.RemoveBackground();
+        p.BalanceWaves();
+        p.NormalizeWaves();
+    });
+}
+
+void Widget::on_bntCutMudNoise_clicked()
+{
+    RunOnPanes([](CChannelPane &p) {
+        p.BalanceWaves();
+        p.CutMudNoise();
+        p.CutMudNoise();
+        p.BalanceWaves();
+        p.NormalizeWaves();
+    });
+}
+
+void Widget::on_bntOrgData_clicked()
+{
+    RunOnPanes([](CChannelPane &p) { p.RestoreOrgData(); });
+}
+
+void Widget::on_bntCurData_clicked()
+{
+    RunOnPanes([](CChannelPane &p) { p.RestoreProcData(); });
+}
+
+void Widget::on_bntAmpBig_clicked()
+{
+    m_HoleFile.m_fDisplayGain *= 1.2f;
+    const float g = m_HoleFile.m_fDisplayGain;
+    RunOnPanes([g](CChannelPane &p) { p.m_fGain = g; });
+}
+
+void Widget::on_bntAmpSmall_clicked()
+{
+    m_HoleFile.m_fDisplayGain /= 1.2f;
+    const float g = m_HoleFile.m_fDisplayGain;
+    RunOnPanes([g](CChannelPane &p) { p.m_fGain = g; });
+}
+
+int Widget::RowsThatFit() const
+{
+    const CAnaParam &a = gAnaParam;
+    int A = a.nPixHeightScreen - a.nPixTop - a.nPixHeightGap - a.nPixBottom;
+    if (a.m_nShowMode == 0)
+        A -= 2 * a.nPixHeightWave + 1;
+    return std::max(A / 15, 1);
+}
+
+void Widget::on_bntWaveUp_clicked()
+{
+    m_nFirstTrace = std::max(m_nFirstTrace - RowsThatFit(), 0);
+    update();
+}
+
+void Widget::on_bntWaveDown_clicked()
+{
+    m_nFirstTrace = std::max(std::min(m_nFirstTrace + RowsThatFit(), m_HoleFile.m_nTraceCount - RowsThatFit()), 0);
+    update();
+}
+
+void Widget::SetWorkingButtons(bool enabled)
+{
+    for (const char *name : kWorking)
+        button(name)->setEnabled(enabled);
+}
+
+void Widget::on_bntAITracing_clicked()
+{
+    if (m_HoleFile.m_nLoaded != 1)
+        return;
+    const bool on = gAnaParam.m_nAutoTracing == 0;
+    gAnaParam.m_nAutoTracing = on ? 1 : 0;
+    button("bntAITracing")->setText(on ? tr("结束\n追踪") : tr("2自动\n追踪"));
+    button("bntManTracing")->setEnabled(!on);
+    button("bntAILocalTracing")->setEnabled(!on);
+    SetWorkingButtons(!on);
+    update();
+}
+
+void Widget::on_bntAILocalTracing_clicked()
+{
+    if (m_HoleFile.m_nLoaded != 1)
+        return;
+    const bool on = gAnaParam.m_nLocalTracing == 0;
+    gAnaParam.m_nLocalTracing = on ? 1 : 0;
+    button("bntAILocalTracing")->setText(on ? tr("结束\n追踪") : tr("3局部\n追踪"));
+    button("bntManTracing")->setEnabled(!on);
+    button("bntAITracing")->setEnabled(!on);
+    SetWorkingButtons(!on);
+    update();
+}
+
+void Widget::on_bntQuit_clicked() { CloseWin(); }
+
+int Widget::PickSample(const CChannelPane &pane, int x, float velocity, int span)
+{
+    const PaneRect &r = pane.m_rcProf;
+    if (r.width <= 0 || !(velocity > 0.0f) || !(pane.m_fInterval > 0.0f))
+        return pane.m_nMinIndex;
+    const float fraction = pane.m_nDirection == 1 ? float(x - r.left) / float(r.width) : float(r.right - x) / float(r.width);
+    const float distance = fraction * float(span);
+    const float time = 2.0f * distance / velocity;
+    int index = TruncToInt(double((time - (pane.m_fDelay - pane.m_fZeroTime)) / pane.m_fInterval));
+    index = std::max(index, pane.m_nMinIndex);
+    index = std::min(index, pane.m_nSampleImage - 1);
+    return std::max(index, 0);
+}
+
+void Widget::mousePressEvent(QMouseEvent *event)
+{
+    if (m_HoleFile.m_nLoaded != 1 || m_bSaving || m_HoleFile.m_pPanes.empty()) {
+        update();
+        return;
+    }
+    gAnaParam.m_nDragPane = 0;
+    m_nPressX = event->position().toPoint().x();
+    m_nPressY = event->position().toPoint().y();
+    if (gAnaParam.m_nShowMode == 1)
+        return;
+    if (gAnaParam.m_nProfForm == 0)
+        PickInImage(m_nPressX, m_nPressY);
+    else
+        PickInWave(m_nPressY);
+}
+
+void Widget::PickInWave(int y)
+{
+    const PaneRect &r = m_HoleFile.m_pPanes.front().m_rcProf;
+    if (y < r.top - 2 || y > r.bottom + 2)
+        return;
+    const int row = (y - r.top) / 15;
+    const int t = m_nFirstTrace + row;
+    if (row < 0 || t >= m_HoleFile.m_nTraceCount)
+        return;
+    m_HoleFile.m_nCurTrace = t;
+    for (CChannelPane &p : m_HoleFile.m_pPanes)
+        p.m_nCurTrace = t;
+    update();
+}
+
+void Widget::PickInImage(int x, int y)
+{
+    CHoleDataFile &f = m_HoleFile;
+    const CChannelPane &first = f.m_pPanes.front();
+    const PaneRect &r0 = first.m_rcProf;
+    int trace = 0;
+    if (y >= r0.top - 2 && y <= r0.bottom + 2 && r0.bottom > r0.top) {
+        const float d = float(y - r0.top) * f.m_fHoleDepth / float(r0.bottom - r0.top);
+        if (d >= f.m_fLastDepth) {
+            trace = f.m_nTraceCount - 1;
+        } else if (d > f.m_fFirstDepth) {
+            for (int k = 0; k < f.m_nTraceCount; ++k)
+                if (std::fabs(first.m_pDepth[size_t(k)] - d) < f.m_fMoveStep / 1000.0f) {
+                    trace = k;
+                    break;
+                }
+        }
+        f.m_nCurTrace = trace;
+        for (CChannelPane &p : f.m_pPanes)
+            p.m_nCurTrace = trace;
+    }
+    for (CChannelPane &p : f.m_pPanes) {
+        const PaneRect &r = p.m_rcProf;
+        if (x < r.left - 2 || x > r.right + 2 || y < r.top - 2 || y > r.bottom + 2)
+            continue;
+        const int s = PickSample(p, x, f.m_fMudVelocity, f.m_nHoleDiameter);
+        f.m_nCurSample = s;
+        for (CChannelPane &q : f.m_pPanes)
+            q.m_nCurSample = s;
+        if (gAnaParam.m_nAutoTracing == 1)
+            p.SetWallPoint(trace, s);
+        if (gAnaParam.m_nLocalTracing == 1)
+            p.TraceWallLocal(trace, s);
+        break;
+    }
+    update();
+}

@@ -1,10 +1,16 @@
 #pragma once
-// The analysis window, in the short form the acquisition screen needs until the analysis screen
-// exists: it opens a data file (refusing one that is missing or not a data file of this instrument)
-// and shows what it opened. The main window makes it on the heap, deletes it on close and shows it.
-#include <QWidget>
+// The off-line analysis window: it opens a data file, lays the four channel panes out for the
+// screen, paints them, runs the processing steps and lets the operator re-trace the hole-wall line
+// with a press in a pane's picture. The main window makes it on the heap, deletes it on close, shows
+// it and calls OpenDataFile.
+#include "analysis/AnaReport.h"
+#include "analysis/HoleDataFile.h"
 
-class QLabel;
+#include <QWidget>
+#include <memory>
+
+class QProgressBar;
+class QAbstractButton;
 
 class Widget : public QWidget
 {
@@ -13,12 +19,53 @@ public:
     explicit Widget(QWidget *parent = nullptr);
     ~Widget() override;
 
-    // Opens a data file by its suffix (.LMO, .LMD or .LMS); false when it cannot be opened.
-    bool OpenDataFile(const QString &path);
+    // Opens a data file by its suffix (LMO, LMD, LMS written all upper or all lower case); 1 while a
+    // file is loaded afterwards.
+    int OpenDataFile(const QString &path);
     void CloseWin();
+    // Lays the panes out for the display record's mode and channel choice.
+    void SetLayout();
+    // The pick sample of a window column in a pane's profile.
+    static int PickSample(const CChannelPane &pane, int x, float velocity, int span);
 
-    QString m_strFile;
+    QString m_strInfo;
+    QString m_strFilePath, m_strFileName, m_strFolder, m_strSuffix, m_strBaseName;
+    int m_nFirstTrace = 0;
+    int m_nPressX = 0, m_nPressY = 0;
+    int m_bSaving = 0;
+    CHoleDataFile m_HoleFile;
+    CAnaReport m_AnaReport;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+    void on_bntDatProc_clicked();
+    void on_bntCutMudNoise_clicked();
+    void on_bntOrgData_clicked();
+    void on_bntCurData_clicked();
+    void on_bntAmpBig_clicked();
+    void on_bntAmpSmall_clicked();
+    void on_bntWaveUp_clicked();
+    void on_bntWaveDown_clicked();
+    void on_bntAITracing_clicked();
+    void on_bntAILocalTracing_clicked();
+    void on_bntQuit_clicked();
 
 private:
-    QLabel *m_pInfo = nullptr;
+    QAbstractButton *button(const char *name) const;
+    void SetButtonsByLoaded();
+    // Ends all three tracing modes and gives their buttons back their texts.
+    void EndTracingModes();
+    void SetWorkingButtons(bool enabled);
+    void RunOnPanes(const std::function<void(CChannelPane &)> &step);
+    void RebuildImages();
+    void PickInImage(int x, int y);
+    void PickInWave(int y);
+    int RowsThatFit() const;
+
+    QProgressBar *m_pProgress = nullptr;
+    std::unique_ptr<class AnaWindowPrompter> m_prompter;
 };

@@ -996,8 +996,12 @@ void TestFlowWindow::analysisOfABadFileClosesAtOnce()
     f.write("nothing of a data file");
     f.close();
     gOpenFilePath = bad;
+    OperatorScript op({"frmMessageBox=1"});
     m_win->on_BtnAnalysis_clicked();
     QVERIFY(m_win->findChildren<Widget *>().isEmpty());
+    // The reader said why before the window went.
+    QCOMPARE(op.classes(), QStringList{"frmMessageBox"});
+    QVERIFY(op.allTexts().join(' ').contains(QStringLiteral("文件格式错误！")));
     gOpenFilePath.clear();
 }
 
