@@ -13,8 +13,10 @@ NameFault CheckFileName(const QString &name)
             ++i;
             continue;
         }
-        // A lone surrogate half has no UTF-8 form: it cannot become a file name.
-        if (c.isSurrogate() || c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control)
+        // A lone surrogate half has no UTF-8 form; invisible format characters (byte-order mark,
+        // direction overrides) make names that look like others.
+        if (c.isSurrogate() || c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control
+            || c.category() == QChar::Other_Format)
             return NameFault::Control;
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
             return NameFault::Separator;

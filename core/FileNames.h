@@ -8,7 +8,7 @@ enum class NameFault {
     None,
     Empty,          // empty or only blanks
     Separator,      // '/' or '\'
-    Control,        // a control character, or text that has no UTF-8 form
+    Control,        // a control or invisible format character, or text that has no UTF-8 form
     Forbidden,      // one of : * ? " < > |
     LeadingDot,     // ".", "..", ".x": hidden, never listed
     TrailingDotOrBlank,

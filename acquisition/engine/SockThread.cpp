@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 
 SockThread::SockThread() = default;
 
@@ -40,6 +41,19 @@ bool SockThread::StartServers(const QHostAddress &address, quint16 dataPort, qui
     m_strUpdatePath = AppPaths::inProgramDir(QStringLiteral("update"));
     if (!m_keySet)
         m_publicKey = UpdateSignature::PublicKeyFromSettings();
+    if (!m_limitsSet) {
+        m_maxBytes = UpdateSignature::MaxBytesFromSettings();
+        m_idleMs = UpdateSignature::IdleSecondsFromSettings() * 1000;
+    }
+    m_pIdleTimer = new QTimer(this);
+    m_pIdleTimer->setSingleShot(true);
+    connect(m_pIdleTimer, &QTimer::timeout, this, [this] { AbortTransfer("idle"); });
+    m_pPauseTimer = new QTimer(this);
+    m_pPauseTimer->setSingleShot(true);
+    connect(m_pPauseTimer, &QTimer::timeout, this, [this] {
+        Handle(m_framing.pause());
+        ArmTimers();
+    });
 
     m_pDataServer = new QTcpServer(this);
     m_pFileServer = new QTcpServer(this);
@@ -81,6 +95,13 @@ void SockThread::AcceptFileConnection()
             m_pFileConn->deleteLater();
         }
         m_pFileConn = conn;
+        // A new connection is a new transfer: what an older one left is dropped.
+        if (m_fileUpdate.isOpen())
+            m_fileUpdate.close();
+        if (m_framing.receiving())
+            QFile::remove(m_strUpdatePath);
+        m_framing.reset();
+        ArmTimers();
         connect(conn, &QTcpSocket::readyRead, this, &SockThread::WriteData);
     }
 }
@@ -104,39 +125,91 @@ void SockThread::WriteData()
 {
     if (!m_pFileConn)
         return;
-    const QByteArray data = m_pFileConn->readAll();
-    if (data.size() == 4 && data.at(3) == 'S') {
-        // Start (or restart) of a transfer: an empty update file.
-        if (m_fileUpdate.isOpen())
-            m_fileUpdate.close();
-        QFile::remove(m_strUpdatePath);
-        m_fileUpdate.setFileName(m_strUpdatePath);
-        m_fileUpdate.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
-        Answer("VOKS1");
+    Handle(m_framing.feed(m_pFileConn->readAll()));
+    ArmTimers();
+}
+
+void SockThread::ArmTimers()
+{
+    if (!m_pIdleTimer)
         return;
-    }
-    if (data.size() >= 4 && data.endsWith("VOKE")) {
-        if (m_fileUpdate.isOpen()) {
-            m_fileUpdate.write(data.constData(), data.size() - 4);
-            m_fileUpdate.close();
-        }
-        Install();
-        return;
-    }
+    if (m_framing.receiving())
+        m_pIdleTimer->start(m_idleMs);
+    else
+        m_pIdleTimer->stop();
+    if (m_framing.waitsForPause())
+        m_pPauseTimer->start(m_pauseMs);
+    else
+        m_pPauseTimer->stop();
+}
+
+void SockThread::BeginTransfer()
+{
+    // Start (or restart) of a transfer: an empty update file.
     if (m_fileUpdate.isOpen())
-        m_fileUpdate.write(data);
+        m_fileUpdate.close();
+    QFile::remove(m_strUpdatePath);
+    m_received = 0;
+    m_fileUpdate.setFileName(m_strUpdatePath);
+    m_fileUpdate.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+    Answer("VOKS1");
+}
+
+void SockThread::Handle(const QList<UpdateFraming::Item> &items)
+{
+    for (const UpdateFraming::Item &item : items) {
+        switch (item.event) {
+        case UpdateFraming::Event::Start:
+            BeginTransfer();
+            break;
+        case UpdateFraming::Event::Data:
+            m_received += item.data.size();
+            if (m_received > m_maxBytes) {
+                AbortTransfer("larger than the limit");
+                return;
+            }
+            if (!m_fileUpdate.isOpen() || m_fileUpdate.write(item.data) != item.data.size()) {
+                AbortTransfer("cannot write the update file");
+                return;
+            }
+            break;
+        case UpdateFraming::Event::End: {
+            m_fileUpdate.close();
+            // The marker went into the file with the bytes before it.
+            QFile received(m_strUpdatePath);
+            if (received.size() < UpdateFraming::kMarkerBytes
+                || !received.resize(received.size() - UpdateFraming::kMarkerBytes)) {
+                AbortTransfer("cannot trim the end marker");
+                return;
+            }
+            Install();
+            break;
+        }
+        }
+    }
+}
+
+void SockThread::AbortTransfer(const char *why)
+{
+    qCWarning(lcEngine) << "SockThread: transfer refused:" << why;
+    if (m_fileUpdate.isOpen())
+        m_fileUpdate.close();
+    QFile::remove(m_strUpdatePath);
+    m_framing.reset();
+    Answer("VOKE0");
+    if (QTcpSocket *conn = m_pFileConn) {
+        m_pFileConn = nullptr;
+        conn->disconnect(this);
+        conn->disconnectFromHost();
+        conn->deleteLater();
+    }
+    ArmTimers();
 }
 
 void SockThread::Install()
 {
     QFile file(m_strUpdatePath);
-    QByteArray content;
-    if (file.open(QIODevice::ReadOnly)) {
-        content = file.readAll();
-        file.close();
-    }
-    const qint64 payload = UpdateSignature::VerifiedPayloadSize(content, m_publicKey);
-    content.clear();
+    const qint64 payload = UpdateSignature::VerifiedFileSize(m_strUpdatePath, m_publicKey);
     if (payload < 0) {
         qCWarning(lcEngine) << "SockThread: update refused (unsigned or altered)";
         QFile::remove(m_strUpdatePath);

@@ -4,6 +4,8 @@
 // settings, makes that one file executable, lets it prove that it starts, installs it as the
 // application and restarts the instrument. Every command goes through the platform layer with an
 // argument list. It listens only on the address it is given. No screen starts it.
+#include "acquisition/engine/UpdateFraming.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QHostAddress>
@@ -12,6 +14,7 @@
 
 class QTcpServer;
 class QTcpSocket;
+class QTimer;
 
 class SockThread : public QThread
 {
@@ -43,6 +46,16 @@ public:
         m_publicKey = key;
         m_keySet = true;
     }
+    // Replaces the size cap and the idle time taken from the settings at StartServers; pauseMs is
+    // the quiet time after which a bare marker at the end of the stream counts.
+    void SetLimits(qint64 maxBytes, int idleMs, int pauseMs = kMarkerPauseMs)
+    {
+        m_maxBytes = maxBytes;
+        m_idleMs = idleMs;
+        m_pauseMs = pauseMs;
+        m_limitsSet = true;
+    }
+    static constexpr int kMarkerPauseMs = 200;
 
 public slots:
     void AcceptDataConnection();
@@ -55,6 +68,11 @@ protected:
 
 private:
     void Answer(const char *text);
+    void Handle(const QList<UpdateFraming::Item> &items);
+    void BeginTransfer();
+    // Refuses the transfer in progress: partial file deleted, "VOKE0", connection closed.
+    void AbortTransfer(const char *why);
+    void ArmTimers();
     void Install();
     bool ReplaceApplication();
 
@@ -63,6 +81,14 @@ private:
     QTcpServer *m_pFileServer = nullptr;
     QTcpSocket *m_pFileConn = nullptr;
     QFile m_fileUpdate;
+    UpdateFraming m_framing;
+    QTimer *m_pIdleTimer = nullptr;
+    QTimer *m_pPauseTimer = nullptr;
+    qint64 m_received = 0;
+    qint64 m_maxBytes = 0;
+    int m_idleMs = 0;
+    int m_pauseMs = kMarkerPauseMs;
+    bool m_limitsSet = false;
     QString m_strUpdatePath;
     QByteArray m_publicKey;
     bool m_keySet = false;

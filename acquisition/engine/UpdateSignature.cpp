@@ -2,7 +2,10 @@
 
 #include "core/AppPaths.h"
 
+#include <QFile>
 #include <QSettings>
+
+#include <cstring>
 
 #include <cctype>
 
@@ -17,18 +20,37 @@ bool sodiumReady()
 }
 } // namespace
 
+namespace {
+qint64 verifyBytes(const uchar *file, qint64 size, const QByteArray &publicKey)
+{
+    if (!sodiumReady() || publicKey.size() != kPublicKeyBytes || size < kTrailerBytes)
+        return -1;
+    const qint64 payload = size - kTrailerBytes;
+    if (memcmp(file + payload + kSignatureBytes, kTag, kTagBytes) != 0)
+        return -1;
+    const auto *key = reinterpret_cast<const unsigned char *>(publicKey.constData());
+    if (crypto_sign_verify_detached(file + payload, file, static_cast<unsigned long long>(payload), key) != 0)
+        return -1;
+    return payload;
+}
+} // namespace
+
 qint64 VerifiedPayloadSize(const QByteArray &file, const QByteArray &publicKey)
 {
-    if (!sodiumReady() || publicKey.size() != kPublicKeyBytes || file.size() < kTrailerBytes)
+    return verifyBytes(reinterpret_cast<const uchar *>(file.constData()), file.size(), publicKey);
+}
+
+qint64 VerifiedFileSize(const QString &path, const QByteArray &publicKey)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < kTrailerBytes)
         return -1;
-    const qint64 payload = file.size() - kTrailerBytes;
-    if (file.mid(payload + kSignatureBytes, kTagBytes) != QByteArray(kTag, kTagBytes))
+    const qint64 size = file.size();
+    const uchar *bytes = file.map(0, size);
+    if (!bytes)
         return -1;
-    const auto *sig = reinterpret_cast<const unsigned char *>(file.constData() + payload);
-    const auto *msg = reinterpret_cast<const unsigned char *>(file.constData());
-    const auto *key = reinterpret_cast<const unsigned char *>(publicKey.constData());
-    if (crypto_sign_verify_detached(sig, msg, static_cast<unsigned long long>(payload), key) != 0)
-        return -1;
+    const qint64 payload = verifyBytes(bytes, size, publicKey);
+    file.unmap(const_cast<uchar *>(bytes));
     return payload;
 }
 
@@ -67,5 +89,20 @@ QByteArray PublicKeyFromSettings()
             return {};
     }
     return QByteArray::fromHex(hex);
+}
+qint64 MaxBytesFromSettings()
+{
+    QSettings settings(SettingsPath(), QSettings::IniFormat);
+    bool ok = false;
+    const qint64 v = settings.value(QStringLiteral("Update/MaxBytes")).toLongLong(&ok);
+    return ok && v > kTrailerBytes && v <= (1LL << 30) ? v : kDefaultMaxBytes;
+}
+
+int IdleSecondsFromSettings()
+{
+    QSettings settings(SettingsPath(), QSettings::IniFormat);
+    bool ok = false;
+    const int v = settings.value(QStringLiteral("Update/IdleSeconds")).toInt(&ok);
+    return ok && v >= 1 && v <= 600 ? v : kDefaultIdleSeconds;
 }
 } // namespace UpdateSignature

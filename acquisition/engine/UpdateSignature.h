@@ -17,6 +17,9 @@ constexpr int kTrailerBytes = kSignatureBytes + kTagBytes;
 // Number of program bytes of a file whose trailer verifies under the key; -1 when the file has no
 // trailer, the signature does not match or the key is not a valid public key.
 qint64 VerifiedPayloadSize(const QByteArray &file, const QByteArray &publicKey);
+// The same for a file on disk, verified from the mapped file (never read whole into memory); -1 also
+// when the file cannot be opened or mapped.
+qint64 VerifiedFileSize(const QString &path, const QByteArray &publicKey);
 
 // The program with its trailer appended (for the signing tool and tests); empty on a bad key.
 QByteArray Sign(const QByteArray &program, const QByteArray &secretKey);
@@ -27,4 +30,12 @@ bool GenerateKeyPair(QByteArray *publicKey, QByteArray *secretKey);
 // program's directory; empty when none is set (then no update is accepted).
 QByteArray PublicKeyFromSettings();
 QString SettingsPath();
+
+// Limits of one transfer, from the same file: "Update/MaxBytes" (default 64 MiB, at most 1 GiB) and
+// "Update/IdleSeconds" (default 30, 1-600): a transfer that grows beyond the size, or stays silent
+// longer than the idle time, is refused and its partial file deleted.
+constexpr qint64 kDefaultMaxBytes = 64LL * 1024 * 1024;
+constexpr int kDefaultIdleSeconds = 30;
+qint64 MaxBytesFromSettings();
+int IdleSecondsFromSettings();
 } // namespace UpdateSignature

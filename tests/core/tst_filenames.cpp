@@ -38,6 +38,8 @@ private slots:
         QTest::newRow("nul") << QString(QChar(0)) + "a" << int(NameFault::Control);
         QTest::newRow("DEL") << QString("a") + QChar(0x7F) << int(NameFault::Control);
         QTest::newRow("C1 control") << QString("a") + QChar(0x85) << int(NameFault::Control);
+        QTest::newRow("byte-order mark") << QString(QChar(0xFEFF)) + "P1" << int(NameFault::Control);
+        QTest::newRow("direction override") << QString("P") + QChar(0x202E) + "OML.exe" << int(NameFault::Control);
         QTest::newRow("lone surrogate") << QString("a") + QChar(0xD800) << int(NameFault::Control);
         QTest::newRow("reversed surrogates") << QString("a") + QChar(0xDC00) + QChar(0xD800) << int(NameFault::Control);
         for (const char *c : {":", "*", "?", "\"", "<", ">", "|"})

@@ -58,6 +58,11 @@ private slots:
     void secondStartMarkerDiscardsEarlierBytes();
     void endMarkerInAReadOfItsOwn();
     void listensOnlyOnTheGivenAddress();
+    void markersSplitOrFollowedOverTheSocket_data();
+    void markersSplitOrFollowedOverTheSocket();
+    void transferBeyondTheLimitIsRefusedAndDeleted();
+    void silentTransferIsDeletedAfterTheIdleTime();
+    void limitsFromSettings();
 
 private:
     bool connectClient();
@@ -276,6 +281,88 @@ void TestUpdateReceiver::listensOnlyOnTheGivenAddress()
     QTest::qWait(50);
     QCOMPARE(data.bytesAvailable(), qint64(0));
     QVERIFY(m_cmds->calls().isEmpty());
+}
+
+void TestUpdateReceiver::markersSplitOrFollowedOverTheSocket_data()
+{
+    QTest::addColumn<QList<QByteArray>>("tail");   // reads after the file's bytes
+    QTest::newRow("end marker split over two reads") << QList<QByteArray>{"VO", "KE"};
+    QTest::newRow("end marker split 3|1") << QList<QByteArray>{"VOK", "E"};
+    QTest::newRow("end marker followed by more bytes") << QList<QByteArray>{"VOKEmore bytes"};
+}
+
+void TestUpdateReceiver::markersSplitOrFollowedOverTheSocket()
+{
+    QFETCH(QList<QByteArray>, tail);
+    m_recv->SetPublicKey(m_pub);
+    QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
+    QVERIFY(connectClient());
+    QByteArray program = someProgram();
+    program.append("the marker texts VOKS and VOKE inside the program");
+    const QByteArray signedFile = UpdateSignature::Sign(program, m_sec);
+    QCOMPARE(exchange("VOKS"), QByteArray("VOKS1"));
+    exchange(signedFile.left(signedFile.size() - 3), 0);
+    exchange(signedFile.right(3), 0);
+    for (int i = 0; i + 1 < tail.size(); ++i)
+        exchange(tail.at(i), 0);
+    QCOMPARE(exchange(tail.last()), QByteArray("VOKE1"));
+    QFile app(appPath());
+    QVERIFY(app.open(QIODevice::ReadOnly));
+    QCOMPARE(app.readAll(), program);
+}
+
+void TestUpdateReceiver::transferBeyondTheLimitIsRefusedAndDeleted()
+{
+    m_recv->SetPublicKey(m_pub);
+    m_recv->SetLimits(10000, 60000);
+    QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
+    QVERIFY(connectClient());
+    QCOMPARE(exchange("VOKS"), QByteArray("VOKS1"));
+    exchange(QByteArray(9000, 'x'), 0);
+    QTRY_COMPARE(QFileInfo(m_recv->UpdatePath()).size(), qint64(9000));
+    // The byte that passes the limit ends it: refused, deleted, the connection closed.
+    QCOMPARE(exchange(QByteArray(1001, 'y')), QByteArray("VOKE0"));
+    QVERIFY(!QFile::exists(m_recv->UpdatePath()));
+    QTRY_VERIFY(m_client->state() == QAbstractSocket::UnconnectedState);
+    QVERIFY(m_cmds->calls().isEmpty());
+}
+
+void TestUpdateReceiver::silentTransferIsDeletedAfterTheIdleTime()
+{
+    m_recv->SetPublicKey(m_pub);
+    m_recv->SetLimits(1 << 20, 300);
+    QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
+    QVERIFY(connectClient());
+    QCOMPARE(exchange("VOKS"), QByteArray("VOKS1"));
+    exchange(QByteArray(5000, 'x'), 0);
+    QTRY_COMPARE(QFileInfo(m_recv->UpdatePath()).size(), qint64(5000));
+    QByteArray got;
+    QTRY_VERIFY((got += m_client->readAll()) == "VOKE0");
+    QVERIFY(!QFile::exists(m_recv->UpdatePath()));
+    QVERIFY(m_cmds->calls().isEmpty());
+}
+
+void TestUpdateReceiver::limitsFromSettings()
+{
+    QCOMPARE(UpdateSignature::MaxBytesFromSettings(), UpdateSignature::kDefaultMaxBytes);
+    QCOMPARE(UpdateSignature::IdleSecondsFromSettings(), UpdateSignature::kDefaultIdleSeconds);
+    struct Row {
+        const char *maxBytes;
+        const char *idle;
+        qint64 wantMax;
+        int wantIdle;
+    };
+    for (const Row &r : {Row{"2000000", "5", 2000000, 5}, Row{"-1", "0", UpdateSignature::kDefaultMaxBytes, 30},
+                         Row{"99999999999", "601", UpdateSignature::kDefaultMaxBytes, 30},
+                         Row{"many", "x", UpdateSignature::kDefaultMaxBytes, 30}}) {
+        {
+            QSettings settings(UpdateSignature::SettingsPath(), QSettings::IniFormat);
+            settings.setValue("Update/MaxBytes", r.maxBytes);
+            settings.setValue("Update/IdleSeconds", r.idle);
+        }
+        QCOMPARE(UpdateSignature::MaxBytesFromSettings(), r.wantMax);
+        QCOMPARE(UpdateSignature::IdleSecondsFromSettings(), r.wantIdle);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestUpdateReceiver)
