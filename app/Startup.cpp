@@ -91,9 +91,11 @@ void OnTerminateSignal(int)
     (void)n;
 }
 
-void CloseOnTerminateSignal(CDlgMain *window)
+// Installed before anything slow, so that a signal during start-up is kept in the pipe and closes the
+// window as soon as its loop runs, instead of killing the program.
+void InstallTerminateHandler()
 {
-    if (::pipe(signalPipe) != 0)
+    if (signalPipe[0] >= 0 || ::pipe(signalPipe) != 0)
         return;
     struct sigaction sa {};
     sa.sa_handler = OnTerminateSignal;
@@ -101,6 +103,12 @@ void CloseOnTerminateSignal(CDlgMain *window)
     sa.sa_flags = SA_RESTART;
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+}
+
+void CloseOnTerminateSignal(CDlgMain *window)
+{
+    if (signalPipe[0] < 0)
+        return;
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, window);
     QObject::connect(notifier, &QSocketNotifier::activated, window, [window] {
         char c;
@@ -124,6 +132,7 @@ void CloseOnTerminateSignal(CDlgMain *window)
 
 int RunApplication(int argc, char *argv[])
 {
+    InstallTerminateHandler();
     QCoreApplication::addLibraryPath(QStringLiteral("./plugins"));
     // Texts are Unicode throughout; GBK is used only for the bytes of files (core/Gbk.h).
 

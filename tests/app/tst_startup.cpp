@@ -11,6 +11,9 @@
 #include "connectivity/WifiCtrl.h"
 
 #include <QLocalSocket>
+#include <QThread>
+
+#include <csignal>
 #include <QProcess>
 #include <QTranslator>
 #include <QtTest>
@@ -22,6 +25,19 @@ QProcessEnvironment ProgramEnvironment(const QString &dir)
     env.insert("ZEPW_APP_DIR", dir);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     return env;
+}
+
+// True once the process catches SIGTERM (its handler is installed).
+bool CatchesTerminate(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (SIGTERM - 1)) & 1;
+    }
+    return false;
 }
 
 bool WriteFile(const QString &path, const QByteArray &bytes)
@@ -188,6 +204,40 @@ private slots:
         QVERIFY(a.listen());
         CSingleInstance b(kSingleInstanceId, m_dir->path());
         QVERIFY(!b.listen()); // a live one is not taken over
+    }
+
+    // A stop request during start-up (a service manager, a desktop session ending) is not a kill: as
+    // soon as the handler is there, the program ends through its own shutdown with 0.
+    void terminateDuringStartUpEndsCleanly_data()
+    {
+        QTest::addColumn<int>("delayMs");
+        for (int ms : {0, 5, 20, 50, 150, 400})
+            QTest::addRow("%d ms after the handler", ms) << ms;
+    }
+    void terminateDuringStartUpEndsCleanly()
+    {
+        QFETCH(int, delayMs);
+        const QString exe = qEnvironmentVariable("ZEPW_EXE");
+        QVERIFY2(QFileInfo(exe).isExecutable(), qPrintable(exe));
+        QProcess p;
+        p.setProcessEnvironment(ProgramEnvironment(m_dir->path()));
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(exe, {});
+        QVERIFY(p.waitForStarted(5000));
+        QElapsedTimer t;
+        t.start();
+        while (!CatchesTerminate(p.processId()) && t.elapsed() < 10000)
+            QThread::usleep(200);
+        QVERIFY(CatchesTerminate(p.processId()));
+        if (delayMs > 0)
+            QThread::msleep(delayMs);
+        p.terminate();
+        QVERIFY(p.waitForFinished(30000));
+        const QByteArray out = p.readAll();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(!out.contains("AddressSanitizer"), out.constData());
+        QVERIFY2(!out.contains("runtime error"), out.constData());
     }
 
     void secondStartExitsWhileTheFirstRuns()
