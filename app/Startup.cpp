@@ -7,6 +7,7 @@
 #include "core/CtrlInfo.h"
 #include "core/Fonts.h"
 #include "core/Globals.h"
+#include "core/SaveTemporaries.h"
 #include "core/SingleInstance.h"
 #include "core/Workers.h"
 #include "mainwindow/DlgMain.h"
@@ -133,6 +134,8 @@ void CloseOnTerminateSignal(CDlgMain *window)
 int RunApplication(int argc, char *argv[])
 {
     InstallTerminateHandler();
+    // Stale save temporaries are those older than this moment.
+    ProcessStartTime();
     QCoreApplication::addLibraryPath(QStringLiteral("./plugins"));
     // Texts are Unicode throughout; GBK is used only for the bytes of files (core/Gbk.h).
 

@@ -8,12 +8,15 @@
 #include "acquisition/engine/LoopFlags.h"
 #include "acquisition/engine/QueryThread.h"
 #include "acquisition/engine/AcqStep.h"
+#include "core/AppPaths.h"
 #include "core/CommomUtils.h"
 #include "core/CtrlInfo.h"
 #include "core/Globals.h"
 #include "core/PlatformCommands.h"
+#include "core/SaveTemporaries.h"
 #include "core/Workers.h"
 #include "core/SampleDataList.h"
+#include "datafiles/DataPaths.h"
 #include "datafiles/ui/DlgSaveMsg.h"
 #include "mainwindow/DlgLeak.h"
 #include "mainwindow/RunStatePresentation.h"
@@ -91,9 +94,10 @@ CDlgMain::CDlgMain(QWidget *parent) : QDialog(parent)
 {
     SetUpFormAndLook();
     WireUploader();
+    // The record is loaded before the acquisition thread that reads it starts.
+    LoadParameters();
     StartAcquisitionThread();
     ConnectStorageService();
-    LoadParameters();
     EnterReadyState();
 }
 
@@ -212,8 +216,12 @@ void CDlgMain::LoadParameters()
     m_bFileShown = false;
     CAppModel::Instance()->m_ctrlParam.bFileOpened = false;
 
+    // A save killed half-way leaves its temporary beside the target; ours go before anything is read.
+    RemoveStaleSaveTemporaries(AppPaths::programDir(), ProgramFileTargets(), ProcessStartTime());
     // The phone link is the only transport here.
     gCtrlInfo.LoadParaFile();
+    RemoveStaleSaveTemporaries(DataPaths::projectFolder(gCtrlInfo.m_strDataRoot, gCtrlInfo.m_strProjectPath),
+                               ProjectFileTargets(), ProcessStartTime());
     gCtrlInfo.m_iSendType = 2;
     // The loaded parameters are what the first Sample must send.
     BuildSampleParam();

@@ -13,6 +13,8 @@
 #include "acquisition/engine/QueryThread.h"
 #include "core/CtrlInfo.h"
 #include "core/FileNames.h"
+#include "core/SaveTemporaries.h"
+#include "datafiles/DataPaths.h"
 #include "core/SampleDataList.h"
 #include "datafiles/ui/DlgSaveMsg.h"
 #include "mainwindow/DlgMainRules.h"
@@ -402,6 +404,8 @@ void CDlgMain::on_BtnNew_clicked()
     MAIN_TRACE() << tr("dlgFileName文件名（%1）!").arg(gCtrlInfo.m_lastName);
     QDir().mkpath(gCtrlInfo.m_strDataRoot);
     QDir(gCtrlInfo.m_strDataRoot).mkdir(gCtrlInfo.m_strProjectPath);
+    RemoveStaleSaveTemporaries(DataPaths::projectFolder(gCtrlInfo.m_strDataRoot, gCtrlInfo.m_strProjectPath),
+                               ProjectFileTargets(), ProcessStartTime());
     SetBeginUploadBtnEnable(true);
 
     switch (from) {

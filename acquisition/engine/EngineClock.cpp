@@ -11,8 +11,9 @@
 namespace {
 RealEngineClock &realClock()
 {
-    static RealEngineClock clock;
-    return clock;
+    // Never destroyed: a worker still in a wait while the program's statics go must find it whole.
+    static RealEngineClock *const clock = new RealEngineClock;
+    return *clock;
 }
 std::atomic<EngineClock *> g_clock{nullptr};
 
