@@ -2,6 +2,7 @@
 
 #include "acquisition/AcqLog.h"
 #include "core/PeerAddress.h"
+#include "core/TsanAnnotations.h"
 #include "core/Workers.h"
 
 #include <QCoreApplication>
@@ -14,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <chrono>
 #include <cstring>
 
 std::atomic<int> gRecvByteCount{0};
@@ -34,13 +36,10 @@ CMyTcpSock::CMyTcpSock()
     m_thread->start();
     // Quit closes the link in its own thread, then ends the thread.
     Workers::Register(m_thread.get(), [this] {
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                closeInOwner();
-                QThread::currentThread()->quit();
-            },
-            Qt::QueuedConnection);
+        postToOwner([this] {
+            closeInOwner();
+            QThread::currentThread()->quit();
+        });
     });
 }
 
@@ -52,8 +51,11 @@ CMyTcpSock::~CMyTcpSock()
 
 void CMyTcpSock::Shutdown()
 {
-    if (!m_thread || !m_thread->isRunning())
+    if (!m_thread || !m_thread->isRunning()) {
+        // Ended already (the common shutdown): the toolkit's wait ordered its last work.
+        TsanAcquire(this);
         return;
+    }
     runInOwner([this] { closeInOwner(); });
     m_thread->quit();
     if (!m_thread->wait(kConnectWaitMs + 2000)) {
@@ -61,6 +63,8 @@ void CMyTcpSock::Shutdown()
         m_thread->terminate();
         m_thread->wait(1000);
     }
+    // The toolkit's wait orders the owner thread's last work before this point.
+    TsanAcquire(this);
     // Wake anybody still waiting: the answers will not come any more.
     m_recvArrived.wakeAll();
     m_fileVerdict.wakeAll();
@@ -93,30 +97,48 @@ bool CMyTcpSock::runInOwner(const std::function<void()> &fn)
     }
     if (!m_thread || !m_thread->isRunning())
         return false;
-    // Blocking hand-over with a bound: a semaphore-like flag instead of BlockingQueuedConnection,
-    // so a dying owner thread can never hang the caller.
-    struct Done {
-        QMutex lock;
-        QWaitCondition cond;
-        bool done = false;
-    };
-    auto done = std::make_shared<Done>();
-    QMetaObject::invokeMethod(
-        this,
-        [fn, done] {
-            fn();
-            QMutexLocker l(&done->lock);
-            done->done = true;
-            done->cond.wakeAll();
-        },
-        Qt::QueuedConnection);
-    QMutexLocker l(&done->lock);
-    QDeadlineTimer deadline(kOwnerHandOverMs);
-    while (!done->done) {
-        if (!done->cond.wait(&done->lock, deadline))
-            break;
+    // Blocking hand-over with a bound: a flag instead of BlockingQueuedConnection, so a dying owner
+    // thread can never hang the caller. The job travels through our own locked queue and comes back
+    // through a standard wait; the toolkit only wakes the owner (a call by name carries no data), so
+    // the thread sanitizer sees every hand-over.
+    const std::shared_ptr<OwnerJob> job = postToOwner(fn);
+    std::unique_lock<std::mutex> l(job->lock);
+    return job->cond.wait_for(l, std::chrono::milliseconds(kOwnerHandOverMs), [&job] { return job->done; });
+}
+
+std::shared_ptr<CMyTcpSock::OwnerJob> CMyTcpSock::postToOwner(const std::function<void()> &fn)
+{
+    auto job = std::make_shared<OwnerJob>();
+    job->fn = fn;
+    {
+        QMutexLocker l(&m_jobsLock);
+        m_jobs.push_back(job);
     }
-    return done->done;
+    QMetaObject::invokeMethod(this, "RunOwnerJobs", Qt::QueuedConnection);
+    return job;
+}
+
+void CMyTcpSock::RunOwnerJobs()
+{
+    for (;;) {
+        std::shared_ptr<OwnerJob> job;
+        {
+            QMutexLocker l(&m_jobsLock);
+            if (!m_jobs.empty()) {
+                job = m_jobs.front();
+                m_jobs.pop_front();
+            }
+        }
+        if (!job) {
+            // Whoever waits for this thread's end sees everything it did (see Shutdown).
+            TsanRelease(this);
+            return;
+        }
+        job->fn();
+        std::lock_guard<std::mutex> l(job->lock);
+        job->done = true;
+        job->cond.notify_all();
+    }
 }
 
 void CMyTcpSock::SetHost(const QString &host, int port)

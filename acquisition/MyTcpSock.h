@@ -10,8 +10,11 @@
 #include <QWaitCondition>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class QTcpSocket;
 class QThread;
@@ -68,12 +71,17 @@ public:
 public slots:
     void SockData();
     void TCPReadFile();
+    // The owner thread's side of runInOwner.
+    void RunOwnerJobs();
 
 private:
     bool beginCycle(WhenBusy whenBusy);
     void endCycle();
     // Runs fn in the owner thread and waits for it; false when the owner thread is gone.
     bool runInOwner(const std::function<void()> &fn);
+    struct OwnerJob;
+    // Queues fn for the owner thread and wakes it; the job says when it has run.
+    std::shared_ptr<OwnerJob> postToOwner(const std::function<void()> &fn);
     bool inOwnerThread() const;
     void connectInOwner();
     int sendInOwner(const QByteArray &frame);
@@ -100,4 +108,12 @@ private:
     std::atomic<bool> m_hasSocket{false};
     int m_fileVerdictMs = kFileVerdictMs;
     std::unique_ptr<QThread> m_thread;
+    struct OwnerJob {
+        std::function<void()> fn;
+        std::mutex lock;
+        std::condition_variable cond;
+        bool done = false;
+    };
+    QMutex m_jobsLock;
+    std::deque<std::shared_ptr<OwnerJob>> m_jobs;
 };

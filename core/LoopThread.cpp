@@ -1,5 +1,6 @@
 #include "core/LoopThread.h"
 
+#include "core/TsanAnnotations.h"
 #include "core/Workers.h"
 
 #include <QElapsedTimer>
@@ -54,7 +55,10 @@ void CLoopThread::Stop()
 bool CLoopThread::StopAndWait(int timeoutMs)
 {
     Stop();
-    return wait(QDeadlineTimer(timeoutMs));
+    const bool ended = wait(QDeadlineTimer(timeoutMs));
+    if (ended)
+        TsanAcquire(this);   // everything the loop did is ordered before its end
+    return ended;
 }
 
 void CLoopThread::run()
@@ -77,4 +81,5 @@ void CLoopThread::run()
     }
     LoopEnded();
     m_iState = StateStopped;
+    TsanRelease(this);
 }

@@ -91,6 +91,21 @@ bool CSingleInstance::listen()
 
 bool CSingleInstance::isListening() const { return m_server && m_server->isListening(); }
 
+CSingleInstance::Frame CSingleInstance::TakeMessage(const QByteArray &bytes, QString *message)
+{
+    if (bytes.size() < 4)
+        return Frame::Incomplete;
+    quint32 length = 0;
+    QDataStream(bytes) >> length;
+    if (length > kMaxMessageBytes)
+        return Frame::Refused;
+    if (quint32(bytes.size()) < 4 + length)
+        return Frame::Incomplete;
+    if (message)
+        *message = QString::fromUtf8(bytes.mid(4, int(length)));
+    return Frame::Complete;
+}
+
 void CSingleInstance::onNewConnection()
 {
     while (QLocalSocket *socket = m_server->nextPendingConnection()) {
@@ -101,17 +116,14 @@ void CSingleInstance::onNewConnection()
             if (!guard)
                 return;
             *buffer += guard->readAll();
-            if (buffer->size() < 4)
-                return;
-            quint32 length = 0;
-            QDataStream(*buffer) >> length;
-            if (length > kMaxMessageBytes) {
+            QString message;
+            const Frame frame = TakeMessage(*buffer, &message);
+            if (frame == Frame::Refused) {
                 guard->abort();
                 return;
             }
-            if (quint32(buffer->size()) < 4 + length)
+            if (frame == Frame::Incomplete)
                 return;
-            const QString message = QString::fromUtf8(buffer->mid(4, int(length)));
             buffer->clear();
             guard->write(&kAck, 1);
             guard->flush();

@@ -21,6 +21,11 @@ public:
     bool isListening() const;
     QString serverName() const { return m_serverName; }
 
+    // A later start's bytes as they have come: a 4-byte big-endian length, then that many bytes of
+    // UTF-8. Refused when the length is beyond the limit.
+    enum class Frame { Incomplete, Complete, Refused };
+    static Frame TakeMessage(const QByteArray &bytes, QString *message);
+
 signals:
     // A later start's message, in the running instance.
     void messageReceived(const QString &message);

@@ -18,7 +18,9 @@ cmake --build "$build" --target "${tests[@]}" instrument_simulator -j "$jobs"
 export QT_QPA_PLATFORM=offscreen
 # The toolkit is not instrumented: its own locking is invisible (see tests/engine/tsan.supp), and
 # its wait conditions confuse the lock-order detector, so only data races are looked for.
-export TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=0 report_signal_unsafe=0 suppressions=$PWD/tests/engine/tsan.supp ${TSAN_OPTIONS:-}"
+# QProcess starts its children with a shared-memory fork, which the sanitizer takes for a fork of a
+# threaded process; the child execs at once.
+export TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=0 report_signal_unsafe=0 die_after_fork=0 suppressions=$PWD/tests/engine/tsan.supp ${TSAN_OPTIONS:-}"
 run() {
     # Loopback only; without a network namespace every peer is loopback anyway. TSan needs a
     # fixed address layout on kernels with wide mmap randomisation.

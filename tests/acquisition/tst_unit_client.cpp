@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QThread>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -144,11 +145,11 @@ private slots:
     void busyClientRefusesAtOnceAndSendsNothing()
     {
         m_fake->setFault('H', UnitFault::Silent, 0, 1);
-        QThread *other = QThread::create([this] {
+        // A standard thread: its join orders what it did before the test goes on.
+        std::thread other([this] {
             QByteArray out;
             exchange('H', out, 0);
         });
-        other->start();
         QVERIFY(m_fake->waitForRequests('H', 1, 2000));
         const QByteArray req = request('C');
         char buf[200];
@@ -158,8 +159,7 @@ private slots:
         QCOMPARE(m_sock->GetData(req.constData(), 6, buf, len), 0);
         QVERIFY(t.elapsed() < 100);
         QCOMPARE(len, 17);
-        QVERIFY(other->wait(3000));
-        delete other;
+        other.join();
         QCOMPARE(m_fake->requestCount('C'), 0);
     }
 
@@ -167,19 +167,18 @@ private slots:
     {
         // The GUI's stop must not be lost while the acquisition thread waits for an answer.
         m_fake->setFault('S', UnitFault::Delay, 300, 1);
-        QThread *other = QThread::create([this] {
+        // A standard thread: its join orders what it did before the test goes on.
+        std::thread other([this] {
             QByteArray out;
             exchange('S', out, 0);
         });
-        other->start();
         QVERIFY(m_fake->waitForRequests('S', 1, 2000));
         const QByteArray req = request('X');
         char buf[200];
         int len = 0;
         QCOMPARE(m_sock->GetData(req.constData(), 6, buf, len, CMyTcpSock::WhenBusy::Queue), 1);
         QCOMPARE(QByteArray(buf, len).left(4), QByteArray("VOKX"));
-        QVERIFY(other->wait(3000));
-        delete other;
+        other.join();
         const QList<QByteArray> seen = m_fake->requests();
         QCOMPARE(seen.size(), 2);
         QCOMPARE(seen.at(1).at(3), 'X');

@@ -4,8 +4,11 @@
 #include <QObject>
 #include <QThread>
 
+#include <condition_variable>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 class FakePeer : public QObject
 {
@@ -13,6 +16,9 @@ class FakePeer : public QObject
 public:
     FakePeer();
     ~FakePeer() override;
+
+private slots:
+    void runFakeJobs();
 
 protected:
     // Runs fn in the fake's thread and waits for it.
@@ -23,5 +29,13 @@ protected:
     void stopThread();
 
 private:
+    struct Job {
+        const std::function<void()> *fn = nullptr;
+        std::mutex lock;
+        std::condition_variable cond;
+        bool done = false;
+    };
+    std::mutex m_jobsLock;
+    std::deque<std::shared_ptr<Job>> m_jobs;
     std::unique_ptr<QThread> m_thread;
 };

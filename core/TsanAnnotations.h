@@ -1,0 +1,14 @@
+#pragma once
+// ThreadSanitizer cannot see the ordering that the (uninstrumented) toolkit provides: its event
+// queue, its wait conditions, QThread::wait. Where our code relies on one of those, it tells the
+// sanitizer with a release on the handing side and an acquire on the taking side. Nothing outside a
+// -fsanitize=thread build.
+#if defined(__SANITIZE_THREAD__)
+extern "C" void __tsan_acquire(void *addr);
+extern "C" void __tsan_release(void *addr);
+inline void TsanAcquire(const void *addr) { __tsan_acquire(const_cast<void *>(addr)); }
+inline void TsanRelease(const void *addr) { __tsan_release(const_cast<void *>(addr)); }
+#else
+inline void TsanAcquire(const void *) {}
+inline void TsanRelease(const void *) {}
+#endif
