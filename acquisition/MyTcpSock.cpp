@@ -66,8 +66,8 @@ void CMyTcpSock::Shutdown()
     // The toolkit's wait orders the owner thread's last work before this point.
     TsanAcquire(this);
     // Wake anybody still waiting: the answers will not come any more.
-    m_recvArrived.wakeAll();
-    m_fileVerdict.wakeAll();
+    m_recvArrived.notify_all();
+    m_fileVerdict.notify_all();
 }
 
 void CMyTcpSock::closeInOwner()
@@ -195,7 +195,8 @@ bool CMyTcpSock::beginCycle(WhenBusy whenBusy)
             return false;
         QDeadlineTimer deadline(kQueueWaitMs);
         while (m_bBusy) {
-            if (!m_idle.wait(&m_mutexRequest, deadline))
+            if (m_idle.wait_for(m_mutexRequest, std::chrono::milliseconds(qMax<qint64>(0, deadline.remainingTime())))
+                == std::cv_status::timeout)
                 break;
         }
         if (m_bBusy)
@@ -209,7 +210,7 @@ void CMyTcpSock::endCycle()
 {
     QMutexLocker l(&m_mutexRequest);
     m_bBusy = false;
-    m_idle.wakeAll();
+    m_idle.notify_all();
 }
 
 int CMyTcpSock::sendInOwner(const QByteArray &frame)
@@ -291,7 +292,7 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
             const qint64 left = kAnswerWindowMs - window.elapsed();
             if (taken || left <= 0)
                 break;
-            m_recvArrived.wait(&m_mutexRecv, QDeadlineTimer(left));
+            m_recvArrived.wait_for(m_mutexRecv, std::chrono::milliseconds(left));
         }
     }
 
@@ -317,7 +318,7 @@ void CMyTcpSock::SockData()
     {
         QMutexLocker l(&m_mutexRecv);
         myDataGram.append(bytes);
-        m_recvArrived.wakeAll();
+        m_recvArrived.notify_all();
     }
     gRecvByteCount += int(bytes.size());
 }
@@ -347,7 +348,8 @@ int CMyTcpSock::SendFile(const QString &path)
     QMutexLocker l(&m_fileLock);
     QDeadlineTimer deadline(m_fileVerdictMs);
     while (m_iFileResult < 0) {
-        if (!m_fileVerdict.wait(&m_fileLock, deadline))
+        if (m_fileVerdict.wait_for(m_fileLock, std::chrono::milliseconds(qMax<qint64>(0, deadline.remainingTime())))
+            == std::cv_status::timeout)
             break;
     }
     return m_iFileResult < 0 ? -1 : m_iFileResult.load();
@@ -379,5 +381,5 @@ void CMyTcpSock::TCPReadFile()
     }
     QMutexLocker l(&m_fileLock);
     m_iFileResult = verdict;
-    m_fileVerdict.wakeAll();
+    m_fileVerdict.notify_all();
 }

@@ -7,7 +7,6 @@
 #include <QMutex>
 #include <QObject>
 #include <QString>
-#include <QWaitCondition>
 
 #include <atomic>
 #include <condition_variable>
@@ -93,17 +92,19 @@ private:
     std::atomic<int> m_iFileResult{0};
     QString m_strFilePath;
     QMutex m_mutexRequest;                 // guards m_bBusy transitions
-    QWaitCondition m_idle;
+    // Standard waits on the toolkit's mutexes: they unlock and relock through the mutex's own
+    // (annotated) calls, so the thread sanitizer follows them.
+    std::condition_variable_any m_idle;
     mutable QMutex m_hostLock;
     QString m_strHost;
     int m_nPort = 0;
     std::atomic<bool> m_bAnswered{false};
     std::atomic<bool> m_bBusy{false};
     QMutex m_mutexRecv;                    // guards myDataGram
-    QWaitCondition m_recvArrived;
+    std::condition_variable_any m_recvArrived;
     QByteArray myDataGram;
     QMutex m_fileLock;
-    QWaitCondition m_fileVerdict;
+    std::condition_variable_any m_fileVerdict;
     std::atomic<int> m_socketState{0};
     std::atomic<bool> m_hasSocket{false};
     int m_fileVerdictMs = kFileVerdictMs;

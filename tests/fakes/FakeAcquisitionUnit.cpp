@@ -1,6 +1,8 @@
 #include "fakes/FakeAcquisitionUnit.h"
 
 #include <QDeadlineTimer>
+
+#include <chrono>
 #include <QMutexLocker>
 #include <QTcpSocket>
 #include <QTimer>
@@ -209,7 +211,7 @@ bool FakeAcquisitionUnit::waitForRequests(char letter, int count, int timeoutMs)
         QMutexLocker l(&m_lock);
         if (deadline.hasExpired())
             return false;
-        m_requestSeen.wait(&m_lock, QDeadlineTimer(qMin<qint64>(deadline.remainingTime(), 50)));
+        m_requestSeen.wait_for(m_lock, std::chrono::milliseconds(qBound(qint64(0), deadline.remainingTime(), qint64(50))));
     }
 }
 
@@ -396,7 +398,7 @@ void FakeAcquisitionUnit::handleRequest(const QByteArray &req)
         ++m_counts[letter];
         if (letter == 'F')
             m_lastParam = req;
-        m_requestSeen.wakeAll();
+        m_requestSeen.notify_all();
     }
     Rule rule;
     const bool scripted = takeRule(letter, rule);

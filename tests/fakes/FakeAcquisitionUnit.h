@@ -11,7 +11,8 @@
 #include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QWaitCondition>
+
+#include <condition_variable>
 
 class QTcpSocket;
 
@@ -110,7 +111,8 @@ private:
     bool m_progStarted = false;
 
     mutable QMutex m_lock;
-    mutable QWaitCondition m_requestSeen;
+    // A standard wait on the toolkit's mutex, which the thread sanitizer can follow.
+    mutable std::condition_variable_any m_requestSeen;
     QHash<char, QList<Rule>> m_rules;
     QHash<char, quint8> m_status;
     QByteArray m_version = "24011";
