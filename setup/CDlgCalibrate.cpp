@@ -107,7 +107,16 @@ float CDlgCalibrate::SpeedOf(int diameterMm, const int times[4], int channel)
     return both;
 }
 
-bool CDlgCalibrate::SpeedInRange(float v) { return double(v) > 0.3 && v <= 10.0f; }
+bool CDlgCalibrate::SpeedInRange(float v) { return v > 0.3f && v <= 10.0f; }
+
+bool CDlgCalibrate::HasResult(const int times[4], int channel)
+{
+    if (channel == 1)
+        return times[0] > 0 && times[1] > 0;
+    if (channel == 2)
+        return times[2] > 0 && times[3] > 0;
+    return times[0] > 0 && times[1] > 0 && times[2] > 0 && times[3] > 0;
+}
 
 void CDlgCalibrate::ShowValues()
 {
@@ -139,7 +148,7 @@ void CDlgCalibrate::Calibrate()
 {
     ReadFields();
     const float v = SpeedOf(m_iDiameter, m_iTime, gCtrlInfo.m_iCalibChannel);
-    if (SpeedInRange(v)) {
+    if (HasResult(m_iTime, gCtrlInfo.m_iCalibChannel) && SpeedInRange(v)) {
         m_fSpeed = v;
         ShowValues();
     } else {

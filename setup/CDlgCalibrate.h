@@ -20,8 +20,11 @@ public:
     // The speed (km/s) for a diameter (mm), the four times (us) and a channel choice (0 both pairs,
     // 1 X-X', 2 Y-Y').
     static float SpeedOf(int diameterMm, const int times[4], int channel);
-    // The accepted range (0.3, 10] km/s.
+    // The accepted range (0.3, 10] km/s, compared in single precision.
     static bool SpeedInRange(float v);
+    // Whether the marks give a speed at all: every face of the chosen pair marked (both pairs: all
+    // four). Without that the formula's stand-in values would be stored as a calibration.
+    static bool HasResult(const int times[4], int channel);
 
     // The record's mud speed, hole diameter and channel choice into the dialog.
     void LoadFromRecord(const CCtrlInfo &record);

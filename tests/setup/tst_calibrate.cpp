@@ -2,7 +2,15 @@
 #include "core/CtrlInfo.h"
 #include "setup/CDlgCalibrate.h"
 
+#include "core/AppPaths.h"
+
+#include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -23,11 +31,18 @@ void TestCalibrate::calibrate_data()
     QTest::addColumn<int>("channel");
     QTest::addColumn<float>("speed");
     QTest::addColumn<bool>("inRange");
-    QTest::newRow("both pairs") << 1000 << QList<int>{500, 500, 500, 500} << 0 << 2.0f << true;
-    QTest::newRow("X pair") << 1000 << QList<int>{600, 400, 0, 0} << 1 << 2.0f << true;
-    QTest::newRow("no marks") << 1000 << QList<int>{0, 0, 0, 0} << 0 << 0.3f << true;
-    QTest::newRow("zero diameter") << 0 << QList<int>{500, 500, 500, 500} << 0 << 0.0f << false;
-    QTest::newRow("too fast") << 1000 << QList<int>{90, 90, 90, 90} << 0 << 4000.0f / 360.0f << false;
+    QTest::addColumn<bool>("result");
+    QTest::newRow("both pairs") << 1000 << QList<int>{500, 500, 500, 500} << 0 << 2.0f << true << true;
+    QTest::newRow("X pair") << 1000 << QList<int>{600, 400, 0, 0} << 1 << 2.0f << true << true;
+    QTest::newRow("Y pair") << 900 << QList<int>{0, 0, 500, 400} << 2 << 2.0f << true << true;
+    // The formula's stand-in 0.3 (single precision) is no longer taken for a speed.
+    QTest::newRow("no marks") << 1000 << QList<int>{0, 0, 0, 0} << 0 << 0.3f << false << false;
+    QTest::newRow("one mark, both pairs") << 1000 << QList<int>{500, 0, 0, 0} << 0 << 4.0f << true << false;
+    QTest::newRow("one mark of the X pair") << 1000 << QList<int>{500, 0, 700, 700} << 1 << 4.0f << true << false;
+    QTest::newRow("X pair marked, Y chosen") << 1000 << QList<int>{600, 400, 0, 0} << 2
+                                             << std::numeric_limits<float>::infinity() << false << false;
+    QTest::newRow("zero diameter") << 0 << QList<int>{500, 500, 500, 500} << 0 << 0.0f << false << false;
+    QTest::newRow("too fast") << 1000 << QList<int>{90, 90, 90, 90} << 0 << 4000.0f / 360.0f << false << false;
 }
 
 void TestCalibrate::calibrate()
@@ -38,8 +53,35 @@ void TestCalibrate::calibrate()
     QFETCH(float, speed);
     const int t[4] = {times[0], times[1], times[2], times[3]};
     const float v = CDlgCalibrate::SpeedOf(diameter, t, channel);
-    QVERIFY(qAbs(v - speed) < 1e-4f);
+    QVERIFY(std::isinf(speed) ? std::isinf(v) : qAbs(v - speed) < 1e-4f);
     QTEST(CDlgCalibrate::SpeedInRange(v), "inRange");
+    QTEST(CDlgCalibrate::HasResult(t, channel) && CDlgCalibrate::SpeedInRange(v), "result");
+
+    // In the dialog: a result is shown and OK stores it in the parameter file; no result shows the
+    // message and keeps the stored speed.
+    QTemporaryDir dir;
+    AppPaths::setProgramDir(dir.path());
+    gCtrlInfo = CCtrlInfo();
+    gCtrlInfo.m_fMudSpeed = 1.5f;
+    gCtrlInfo.m_iCalibChannel = channel;
+    CDlgCalibrate dlg;
+    dlg.LoadFromRecord(gCtrlInfo);
+    dlg.lineEdit_Diameter->setText(QString::number(diameter));
+    std::copy(t, t + 4, dlg.m_iTime);
+    dlg.ShowValues();
+    dlg.Calibrate();
+    QFETCH(bool, result);
+    QCOMPARE(dlg.lineEdit_V->text().contains(QStringLiteral("0.3-10km/s")), !result);
+    dlg.BtnOK->click();
+    CCtrlInfo back;
+    back.LoadParaFile();
+    const float stored = result ? speed : 1.5f;
+    QCOMPARE(gCtrlInfo.m_fMudSpeed, stored);
+    if (result)
+        QCOMPARE(back.m_fMudSpeed, stored);
+    else
+        QVERIFY(!QFile::exists(CCtrlInfo::GetParaFilePath()));
+    AppPaths::setProgramDir(QString());
 }
 
 void TestCalibrate::loadAndStore_data()
