@@ -66,9 +66,9 @@ void TestCalibrate::calibrate()
     gCtrlInfo.m_iCalibChannel = channel;
     CDlgCalibrate dlg;
     dlg.LoadFromRecord(gCtrlInfo);
-    dlg.lineEdit_Diameter->setText(QString::number(diameter));
     std::copy(t, t + 4, dlg.m_iTime);
     dlg.ShowValues();
+    dlg.lineEdit_Diameter->setText(QString::number(diameter));   // as the keypad leaves it
     dlg.Calibrate();
     QFETCH(bool, result);
     QCOMPARE(dlg.lineEdit_V->text().contains(QStringLiteral("0.3-10km/s")), !result);
