@@ -3,7 +3,7 @@
 // addresses. The file is the toolkit's data stream, version 7, big-endian:
 //   version text "UploadAddressList_V 1.0.0.0"   (32-bit byte count, then UTF-16BE code units)
 //   entry count n                                  (int32)
-//   n entries: name (text as above), transfer specification (int32), port (int32), four address bytes
+//   n entries: name (text as above), transfer protocol (int32), port (int32), four address bytes
 // No widgets here: the book dialog and the address editor are in upload/ui.
 #include <QList>
 #include <QString>
@@ -11,7 +11,7 @@
 
 struct TSAdressInfo {
     QString strName;
-    qint32 iProtocol = 0;      // position of its transfer specification in gPlatformRegions
+    qint32 iProtocol = 0;      // position of its transfer protocol in gPlatformRegions
     qint32 iPort = 0;
     quint8 ip[4] = {0, 0, 0, 0};
     bool operator==(const TSAdressInfo &o) const
@@ -25,7 +25,7 @@ namespace AddressBook {
 
 const char kVersion[] = "UploadAddressList_V 1.0.0.0";
 QString FilePath();
-// "VOK", transfer specification 0, port 5007 and the default server address of the record.
+// "VOK", transfer protocol 0, port 5007 and the default server address of the record.
 TSAdressInfo DefaultAddress();
 
 // Entries of the book's bytes, appended to `book` unless a name is already there. Reading stops at a
@@ -42,7 +42,7 @@ bool Save(const QString &path, const QList<TSAdressInfo> &book);
 // Adds the default entry and the caller's entry where missing.
 void AddDefaultAddress(QList<TSAdressInfo> &book, const TSAdressInfo &caller);
 
-// The row text of an entry: "协议:%1;服务器地址:%2.%3.%4.%5;端口号:%6"; "?" for a specification that
+// The row text of an entry: "协议:%1;服务器地址:%2.%3.%4.%5;端口号:%6"; "?" for a protocol that
 // is not in the list.
 QString ItemText(const TSAdressInfo &entry, const QStringList &protocols);
 
