@@ -375,6 +375,23 @@ int refuse(CHoleDataFile &o, const char *why)
     AnaSupport::Message(o.m_strLastError, trQ("不能打开数据文件：") + o.m_strFileName);
     return 0;
 }
+
+// A read that passed every check replaces the object's file: header, panes, fresh result arrays,
+// and the display record's design values.
+void adoptRead(CHoleDataFile &file, ReadState &s)
+{
+    static_cast<HoleDataHeader &>(file) = std::move(s.h);
+    file.m_pPanes = std::move(s.panes);
+    const size_t T = size_t(file.m_nTraceCount);
+    file.m_pDiameter.assign(T, 0.0f);
+    file.m_pVerticality.assign(T, 0.0f);
+    file.m_pCentreX.assign(T, 0.0f);
+    file.m_pCentreY.assign(T, 0.0f);
+    file.m_strLastError.clear();
+    gAnaParam.m_fDesignDepth = file.m_fHoleDepth;
+    gAnaParam.m_fDesignDiameter = float(file.m_nHoleDiameter);
+    gAnaParam.m_fMudVel = file.m_fMudVelocity;
+}
 } // namespace
 
 int CHoleDataFile::ReadLMOFile() { return ReadContainer(false); }
@@ -563,17 +580,7 @@ int CHoleDataFile::ReadContainer(bool lmd)
     completeRead(s);
 
     // Everything checked: the file replaces the previous one.
-    static_cast<HoleDataHeader &>(*this) = std::move(s.h);
-    m_pPanes = std::move(s.panes);
-    const size_t T = size_t(m_nTraceCount);
-    m_pDiameter.assign(T, 0.0f);
-    m_pVerticality.assign(T, 0.0f);
-    m_pCentreX.assign(T, 0.0f);
-    m_pCentreY.assign(T, 0.0f);
-    m_strLastError.clear();
-    gAnaParam.m_fDesignDepth = m_fHoleDepth;
-    gAnaParam.m_fDesignDiameter = float(m_nHoleDiameter);
-    gAnaParam.m_fMudVel = m_fMudVelocity;
+    adoptRead(*this, s);
     if (!lmd) {
         m_nAnalysed = 0;
         gAnaParam.m_bAnalysed = 0;
@@ -678,17 +685,7 @@ int CHoleDataFile::ReadLMSFile()
     completeRead(s);
     ANA_TRACE() << "elapsed time (ms):" << clock.elapsed();
 
-    static_cast<HoleDataHeader &>(*this) = std::move(s.h);
-    m_pPanes = std::move(s.panes);
-    const size_t T = size_t(m_nTraceCount);
-    m_pDiameter.assign(T, 0.0f);
-    m_pVerticality.assign(T, 0.0f);
-    m_pCentreX.assign(T, 0.0f);
-    m_pCentreY.assign(T, 0.0f);
-    m_strLastError.clear();
-    gAnaParam.m_fDesignDepth = m_fHoleDepth;
-    gAnaParam.m_fDesignDiameter = float(m_nHoleDiameter);
-    gAnaParam.m_fMudVel = m_fMudVelocity;
+    adoptRead(*this, s);
     gAnaParam.m_bAnalysed = 0;
     gAnaParam.m_bCrossLine = 0;
     gAnaParam.m_bDefect_Line = 0;
