@@ -158,6 +158,26 @@ bool readEntry(const char *e, CChannelPane &p)
     return std::isfinite(p.m_fDelay) && std::isfinite(p.m_fZeroTime);
 }
 
+// Entries of 18 bytes each: how many have their in-use byte set, whether the first n all have,
+// and those in use alone, in their order.
+constexpr int kAcqChannelEntries = 5;
+int entriesInUse(const QByteArray &b, int n)
+{
+    int used = 0;
+    for (int i = 0; i < n; ++i)
+        used += b.at(18 * i + 1) != 0 ? 1 : 0;
+    return used;
+}
+bool firstEntriesInUse(const QByteArray &b, int n) { return entriesInUse(b, n) == n; }
+QByteArray entriesInUseOnly(const QByteArray &b, int n)
+{
+    QByteArray out;
+    for (int i = 0; i < n; ++i)
+        if (b.at(18 * i + 1) != 0)
+            out += b.mid(18 * i, 18);
+    return out;
+}
+
 bool distinctChannels(const std::vector<CChannelPane> &panes)
 {
     for (size_t i = 0; i < panes.size(); ++i)
@@ -511,6 +531,16 @@ int CHoleDataFile::ReadContainer(bool lmd)
             return refuse(*this, "channel count unusable");
         if (!fb.read(qint64(off[3]) + 5, 18 * h.m_nPaneCount, b))
             return refuse(*this, "channel entries outside the file");
+        // The acquisition side stores all five entries in their own order with the count of those
+        // in use: a run of X and Y alone has X, X', Y, Y', Z and a count of 2. When the first
+        // entries are not the ones in use but the section holds all five, the panes are the
+        // entries in use, so every record finds its own.
+        QByteArray all;
+        const qint64 allEnd = qint64(off[3]) + 5 + 18 * kAcqChannelEntries;
+        if (!firstEntriesInUse(b, h.m_nPaneCount) && (off[11] <= off[3] || allEnd <= off[11])
+            && fb.read(qint64(off[3]) + 5, 18 * kAcqChannelEntries, all)
+            && entriesInUse(all, kAcqChannelEntries) == h.m_nPaneCount)
+            b = entriesInUseOnly(all, kAcqChannelEntries);
         s.panes.resize(size_t(h.m_nPaneCount));
         for (int i = 0; i < h.m_nPaneCount; ++i)
             if (!readEntry(b.constData() + 18 * i, s.panes[size_t(i)]))

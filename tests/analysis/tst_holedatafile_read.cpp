@@ -439,9 +439,21 @@ private slots:
         QVERIFY(!o.PaneOfChannel(1));
     }
 
-    // The real road: a run saved by the acquisition side's writer opens for analysis.
+    // The real road: a run saved by the acquisition side's writer opens for analysis, whichever
+    // sections were in use (the writer keeps all five entries in their own order).
+    void fileOfTheAcquisitionWriter_data()
+    {
+        QTest::addColumn<std::vector<bool>>("use");
+        QTest::addColumn<std::vector<int>>("codes");
+        QTest::newRow("all four") << std::vector<bool>{true, true, true, true} << std::vector<int>{0, 1, 2, 3};
+        QTest::newRow("X and Y") << std::vector<bool>{true, false, true, false} << std::vector<int>{0, 2};
+        QTest::newRow("Y and Y'") << std::vector<bool>{false, false, true, true} << std::vector<int>{2, 3};
+        QTest::newRow("X' alone") << std::vector<bool>{false, true, false, false} << std::vector<int>{1};
+    }
     void fileOfTheAcquisitionWriter()
     {
+        QFETCH(std::vector<bool>, use);
+        QFETCH(std::vector<int>, codes);
         CCtrlInfo info;
         info.m_iSampleDown = 0;
         info.m_strProject = QStringLiteral("长江 大桥");
@@ -450,7 +462,7 @@ private slots:
         info.m_iHoleDiameter = 1500;
         info.m_iStep = 100;
         info.m_fInterval = 2.0f;
-        RunFixture::makeRun(info, {true, true, true, true}, 6, 128);
+        RunFixture::makeRun(info, use, 6, 128);
         QVERIFY(PileFile::Save(info, path("acq"), true, nullptr, false, 0));
         RunFixture::clearLists();
 
@@ -461,13 +473,15 @@ private slots:
         QCOMPARE(o.m_fHoleDepth, 30.0f);
         QCOMPARE(o.m_nHoleDiameter, 1500);
         QCOMPARE(o.m_nSample, 128);
-        QCOMPARE(o.m_nPaneCount, 4);
+        QCOMPARE(o.m_nPaneCount, int(codes.size()));
         QCOMPARE(o.m_nTraceCount, 6);
         // The fixture's velocities grow by 0.01 km/s per step: the largest is the file's.
         QCOMPARE(o.m_fMudVelocity, 1.5f + 0.01f * 5);
-        for (int c = 0; c < 4; ++c) {
-            const CChannelPane &p = o.m_pPanes[size_t(c)];
+        for (size_t i = 0; i < codes.size(); ++i) {
+            const int c = codes[i];
+            const CChannelPane &p = o.m_pPanes[i];
             QCOMPARE(int(p.m_cChannel), c);
+            QCOMPARE(int(p.m_bSelected), 1);
             for (int t = 1; t < 6; ++t)
                 QVERIFY(p.m_pDepth[size_t(t)] > p.m_pDepth[size_t(t - 1)]);
             // Depths fall from 10 m by 0.1 m per step: the shallowest trace is the last step.
