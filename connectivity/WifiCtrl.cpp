@@ -1,5 +1,6 @@
 #include "connectivity/WifiCtrl.h"
 
+#include "connectivity/ConnectivityLog.h"
 #include "connectivity/NetFacts.h"
 #include "core/AppPaths.h"
 #include "core/PeerAddress.h"
