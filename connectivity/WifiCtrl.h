@@ -50,6 +50,8 @@ public:
     // true: Start (releases a hold); false: hold (the phone connection window stays open).
     void SetRunning(bool run);
     void Resume() { SetRunning(true); }
+    // True while a dialog holds the worker (its link checks stop until released).
+    bool IsHeld() const { return m_bHeld.load(); }
     void SetCheckPeriod(int ms);
     int CheckPeriod() const { return CheckInterval(); }
 
