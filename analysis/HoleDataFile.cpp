@@ -122,6 +122,10 @@ int CHoleDataFile::CalHoleGeometry()
     }
     m_fSediment = 0.0f;
     m_nAnalysed = 1;
+    m_nCalcPair = gAnaParam.m_nChannelPair;
+    m_calcWalls.clear();
+    for (const CChannelPane &p : m_pPanes)
+        m_calcWalls.push_back(p.m_pWallIndex);
     gAnaParam.m_fDesignDiameter = float(m_nHoleDiameter);
     gAnaParam.m_fDiaMean = m_fDiaMean;
     gAnaParam.m_fDiaMin = m_fDiaMin;

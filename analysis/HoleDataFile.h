@@ -126,6 +126,10 @@ public:
     int CalHoleGeometry();
     // Sections the last geometry computation needed and did not find ("X'", "Y" ...).
     QStringList m_strMissingSections;
+    // The wall lines and the channel pair of the last computation that gave figures, so that a save
+    // can tell whether the lines were traced again since.
+    std::vector<std::vector<qint32>> m_calcWalls;
+    qint32 m_nCalcPair = 0;
 
     // Trace helpers of the .LMO alignment: move later by (a - b) / m_fdtus samples, and re-sample a
     // trace recorded at velocity a onto velocity b. Both return the row.

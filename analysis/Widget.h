@@ -27,6 +27,9 @@ public:
     void SetLayout();
     // The pick sample of a window column in a pane's profile.
     static int PickSample(const CChannelPane &pane, int x, float velocity, int span);
+    // Brings a changed velocity into the panes, applies the chosen wall-line correction once,
+    // computes the hole geometry and repaints at once.
+    void ReCalAnaly();
 
     QString m_strInfo;
     QString m_strFilePath, m_strFileName, m_strFolder, m_strSuffix, m_strBaseName;
@@ -53,6 +56,7 @@ private slots:
     void on_bntAITracing_clicked();
     void on_bntAILocalTracing_clicked();
     void on_bntQuit_clicked();
+    void on_bntCalAnaly_clicked();
 
 private:
     QAbstractButton *button(const char *name) const;
