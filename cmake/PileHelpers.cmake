@@ -25,7 +25,6 @@ set(PILE_LOOPBACK_ENV
     ZEPW_PHONE_HOST=127.0.0.1
     ZEPW_DISCOVERY_BROADCAST=127.255.255.255
     ZEPW_WEB_HOST=127.0.0.1
-    ZEPW_UPDATE_URL=http://127.0.0.1:1/update
     ZEPW_DEVICE=0
     ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:strict_string_checks=1
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -19,7 +19,7 @@ const PeerEntry kPeers[] = {
     {Peer::WebHost, "web service address", "ZEPW_WEB_HOST", ""},
     {Peer::WebPort, "web service port", "ZEPW_WEB_PORT", "8580"},
     {Peer::WebPath, "web service path", "ZEPW_WEB_PATH", "/qmtv/services"},
-    {Peer::UpdateUrl, "software update address", "ZEPW_UPDATE_URL", ""},
+    {Peer::WebNamespace, "web service namespace", "ZEPW_WEB_NAMESPACE", "http://service.qmtv"},
 };
 static_assert(sizeof(kPeers) / sizeof(kPeers[0]) == int(Peer::Count), "one row per peer");
 

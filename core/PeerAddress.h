@@ -14,10 +14,10 @@ enum class Peer {
     DiscoveryBroadcast,  // UDP phone discovery
     DiscoveryUdpPort,
     DiscoveryTcpPort,    // our TCP server the phone connects back to
-    WebHost,             // web service that hands out upload addresses
+    WebHost,             // web service that offers new programs (the software update server)
     WebPort,
     WebPath,
-    UpdateUrl,           // software update download
+    WebNamespace,        // namespace URI of the web service's methods
     Count
 };
 

@@ -2,7 +2,7 @@
 
 #include "acquisition/engine/EngineClock.h"
 #include "acquisition/engine/EngineLog.h"
-#include "acquisition/engine/UpdateSignature.h"
+#include "core/UpdateSignature.h"
 #include "core/AppPaths.h"
 #include "core/PlatformCommands.h"
 

@@ -1,6 +1,6 @@
 #include "acquisition/engine/UpdateFraming.h"
 
-#include "acquisition/engine/UpdateSignature.h"
+#include "core/UpdateSignature.h"
 
 namespace {
 const QByteArray kStart("VOKS");

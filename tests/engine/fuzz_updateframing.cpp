@@ -2,7 +2,7 @@
 // chooses how the rest is cut into reads and where pauses fall; what is passed on never exceeds what
 // came, and the trailer check of every finished file stays within it.
 #include "acquisition/engine/UpdateFraming.h"
-#include "acquisition/engine/UpdateSignature.h"
+#include "core/UpdateSignature.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 // The update settings file UpdateKey.ini on arbitrary bytes: a key is either absent or exactly the
 // public key's size, and the transfer limits stay within their bounds.
-#include "acquisition/engine/UpdateSignature.h"
+#include "core/UpdateSignature.h"
 #include "core/AppPaths.h"
 
 #include <QFile>

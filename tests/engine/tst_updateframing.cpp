@@ -1,7 +1,7 @@
 // The transfer's markers are found in the byte stream wherever the reads split it; marker texts
 // inside the file's bytes end or restart nothing unless the sender pauses right after them.
 #include "acquisition/engine/UpdateFraming.h"
-#include "acquisition/engine/UpdateSignature.h"
+#include "core/UpdateSignature.h"
 
 #include <QtTest>
 

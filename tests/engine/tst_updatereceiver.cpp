@@ -2,7 +2,7 @@
 // through recorded platform commands; anything unsigned or altered is answered "VOKE0" and deleted.
 #include "TestClock.h"
 #include "acquisition/engine/SockThread.h"
-#include "acquisition/engine/UpdateSignature.h"
+#include "core/UpdateSignature.h"
 #include "core/AppPaths.h"
 #include "fakes/RecordingCommands.h"
 

@@ -1,4 +1,4 @@
-#include "acquisition/engine/UpdateSignature.h"
+#include "core/UpdateSignature.h"
 
 #include "core/AppPaths.h"
 

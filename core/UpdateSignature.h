@@ -1,8 +1,9 @@
 #pragma once
-// Signed program updates. A signed update file is the program's bytes followed by a trailer: the
-// 64-byte Ed25519 signature of those bytes and the 8-byte tag "VOKSIGN1". The signature rides inside
-// the file, so the transfer itself ("VOKS" .. "VOKE") is the same for signed and unsigned files.
-// The instrument holds only the public key, as a setting.
+// Signed program updates, for the update receiver and the software update's download alike. A
+// signed update file is the program's bytes followed by a trailer: the 64-byte Ed25519 signature of
+// those bytes and the 8-byte tag "VOKSIGN1". The signature rides inside the file, so the receiver's
+// transfer ("VOKS" .. "VOKE") is the same for signed and unsigned files and a download needs no
+// second file. The instrument holds only the public key, as a setting.
 #include <QByteArray>
 #include <QString>
 

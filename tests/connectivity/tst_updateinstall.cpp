@@ -1,0 +1,222 @@
+// The software update against the loopback service: offered by number, downloaded, verified,
+// test-started and moved; a tampered download is deleted with nothing moved or run; reboot only in
+// the fake command log.
+#include "connectivity/SysUtils.h"
+#include "connectivity/UpdateInstall.h"
+#include "core/AppPaths.h"
+#include "core/PeerAddress.h"
+#include "core/SafeSave.h"
+#include "core/UpdateSignature.h"
+#include "fakes/FakeWebService.h"
+#include "fakes/RecordingCommands.h"
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+// Programs offered for download: shell scripts the test start really runs (inside the test's
+// loopback-only namespace). A program that starts leaves the marker named by the stamp in its folder.
+QByteArray script(const QByteArray &body)
+{
+    QByteArray p = "#!/bin/sh\n" + body + "\nexit 0\n#";
+    for (int i = 0; i < 5000; ++i)
+        p.append(char('a' + i % 26));
+    return p + '\n';
+}
+QByteArray program() { return script("[ \"$1 $2\" = \"-qws -V\" ] && : > \"${0%/*}/$3.VOK\""); }
+QByteArray programWithoutMarker() { return script(": nothing"); }
+QByteArray programThatHangs() { return script("exec sleep 20"); }
+} // namespace
+
+class TstUpdateInstall : public QObject
+{
+    Q_OBJECT
+
+    QTemporaryDir *m_dir = nullptr;
+    FakeWebService *m_web = nullptr;
+    RecordingCommands *m_cmds = nullptr;
+    QByteArray m_pub, m_sec;
+
+    QString url(const char *path) const
+    {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_web->port()).arg(QLatin1String(path));
+    }
+    UpdateInstall::Outcome download(const UpdateInstall::Job &job)
+    {
+        UpdateInstall install;
+        QSignalSpy done(&install, &UpdateInstall::finished);
+        if (!install.Start(job))
+            return UpdateInstall::Outcome::DownloadFailed;
+        if (!done.wait(10000))
+            return UpdateInstall::Outcome::DownloadFailed;
+        return done.first().first().value<UpdateInstall::Outcome>();
+    }
+
+private slots:
+    void initTestCase() { QVERIFY(UpdateSignature::GenerateKeyPair(&m_pub, &m_sec)); }
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        AppPaths::setProgramDir(m_dir->path());
+        m_cmds = new RecordingCommands;
+        m_cmds->passThrough({UpdateInstall::DownloadPath()});
+        UpdateInstall::s_trialMs = 30000;
+        QSettings(UpdateSignature::SettingsPath(), QSettings::IniFormat)
+            .setValue("Update/PublicKey", QString::fromLatin1(m_pub.toHex()));
+        m_web = new FakeWebService;
+        QVERIFY(m_web->listen());
+        PeerAddress::setOverride(Peer::WebHost, QStringLiteral("127.0.0.1"));
+        PeerAddress::setOverride(Peer::WebPort, QString::number(m_web->port()));
+    }
+    void cleanup()
+    {
+        delete m_web;
+        delete m_cmds;
+        PeerAddress::setOverride(Peer::WebHost, QString());
+        PeerAddress::setOverride(Peer::WebPort, QString());
+        AppPaths::setProgramDir(QString());
+        delete m_dir;
+    }
+
+    // The whole way: offered by number, downloaded, verified, test-started, moved, rebooted (logged).
+    void signedProgramIsOfferedAndInstalled()
+    {
+        m_web->setFile("/zep/ZEPC_MUR", UpdateSignature::Sign(program(), m_sec));
+        m_web->setReturnValue("[{\"name\":\"ZEP\",\"param\":\"{\\\"strVer\\\":\\\"1.0.10\\\",\\\"url\\\":\\\""
+                              + url("/zep/ZEPC_MUR").replace("/", "\\\\/") + "\\\",\\\"size\\\":1}\"}]");
+        const UploadAddrReply offer = CSysUtils::CheckVersion("ZEP", "V1.0.9");
+        QCOMPARE(offer.nUpdateState, 1);
+        QCOMPARE(offer.strUrl, url("/zep/ZEPC_MUR"));
+
+        UpdateInstall::Job job;
+        job.url = offer.strUrl;
+        job.version = offer.strVer;
+        job.installPath = m_dir->filePath("ZEPC_MUR_*");
+        job.deleteFile = m_dir->filePath("old.flag");
+        job.reboot = true;
+        QFile flag(job.deleteFile);
+        QVERIFY(flag.open(QIODevice::WriteOnly));
+        flag.close();
+        QCOMPARE(download(job), UpdateInstall::Outcome::Rebooting);
+
+        QFile installed(m_dir->filePath("ZEPC_MUR_1010"));
+        QVERIFY(installed.open(QIODevice::ReadOnly));
+        QCOMPARE(installed.readAll(), program());
+        QVERIFY(installed.permissions() & QFileDevice::ExeOwner);
+        QVERIFY(!(installed.permissions() & QFileDevice::WriteOther));
+        QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
+        QVERIFY(!QFile::exists(job.deleteFile));
+        // The test start really ran (its marker was there and is gone); nothing restarts by itself.
+        const auto calls = m_cmds->calls();
+        QCOMPARE(calls.size(), 1);
+        QCOMPARE(calls.at(0).program, UpdateInstall::DownloadPath());
+        QCOMPARE(calls.at(0).args.mid(0, 2), (QStringList{"-qws", "-V"}));
+        QVERIFY(QDir(m_dir->path()).entryList({"*.VOK"}).isEmpty());
+        QCOMPARE(m_cmds->syncCount(), 1);
+        UpdateInstall::Restart();
+        QCOMPARE(m_cmds->lines().last(), QStringLiteral("reboot -f"));
+    }
+
+    void refusedDownloads_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QByteArray pub, sec;
+        QVERIFY(UpdateSignature::GenerateKeyPair(&pub, &sec));
+        QByteArray tampered = UpdateSignature::Sign(program(), m_sec);
+        tampered[40] = char(tampered[40] ^ 0x20);
+        QByteArray badSignature = UpdateSignature::Sign(program(), m_sec);
+        badSignature[program().size() + 3] = char(badSignature[program().size() + 3] ^ 1);
+        QTest::newRow("unsigned") << program();
+        QTest::newRow("signed with another key") << UpdateSignature::Sign(program(), sec);
+        QTest::newRow("a program byte changed") << tampered;
+        QTest::newRow("a signature byte changed") << badSignature;
+        QTest::newRow("the trailer alone") << UpdateSignature::Sign(QByteArray(), m_sec).mid(1);
+        QTest::newRow("empty") << QByteArray();
+    }
+    // A download without a valid signature is deleted; nothing made executable, run or moved, and
+    // the old program stays as it was.
+    void refusedDownloads()
+    {
+        QFETCH(QByteArray, file);
+        m_web->setFile("/u", file);
+        UpdateInstall::Job job{url("/u"), "2.0", m_dir->filePath("APP"), QString(), true};
+        QVERIFY(SafeSave::writeAll(job.installPath, "old program").ok);
+        QCOMPARE(download(job), UpdateInstall::Outcome::Refused);
+        QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
+        QVERIFY(m_cmds->calls().isEmpty());
+        QFile old(job.installPath);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old program"));
+    }
+
+    void failedTransfersInstallNothing_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QByteArray>("maxBytes");
+        QTest::newRow("not found (404)") << "/missing" << QByteArray();
+        QTest::newRow("beyond the size limit") << "/u" << QByteArray("2000");
+    }
+    void failedTransfersInstallNothing()
+    {
+        QFETCH(QString, path);
+        QFETCH(QByteArray, maxBytes);
+        if (!maxBytes.isEmpty())
+            QSettings(UpdateSignature::SettingsPath(), QSettings::IniFormat).setValue("Update/MaxBytes", maxBytes);
+        m_web->setFile("/u", UpdateSignature::Sign(program(), m_sec));
+        UpdateInstall::Job job{url(path.toLatin1().constData()), "2.0", m_dir->filePath("APP"), QString(), true};
+        QCOMPARE(download(job), UpdateInstall::Outcome::DownloadFailed);
+        QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
+        QVERIFY(!QFile::exists(job.installPath));
+        QVERIFY(m_cmds->calls().isEmpty());
+    }
+
+    void programThatDoesNotStartIsNotInstalled_data()
+    {
+        QTest::addColumn<QByteArray>("program");
+        QTest::newRow("leaves no marker") << programWithoutMarker();
+        QTest::newRow("never ends (killed after the time-out)") << programThatHangs();
+    }
+    void programThatDoesNotStartIsNotInstalled()
+    {
+        QFETCH(QByteArray, program);
+        UpdateInstall::s_trialMs = 700;
+        m_web->setFile("/u", UpdateSignature::Sign(program, m_sec));
+        UpdateInstall::Job job{url("/u"), "2.0", m_dir->filePath("APP"), m_dir->filePath("keep"), true};
+        QVERIFY(SafeSave::writeAll(job.deleteFile, "x").ok);
+        QElapsedTimer t;
+        t.start();
+        QCOMPARE(download(job), UpdateInstall::Outcome::TrialFailed);
+        QVERIFY(t.elapsed() < 15000);
+        QVERIFY(!QFile::exists(job.installPath));
+        QVERIFY(QFile::exists(job.deleteFile));
+        QCOMPARE(m_cmds->calls().size(), 1);   // the test start only
+        QCOMPARE(m_cmds->syncCount(), 0);
+    }
+
+    void unacceptableJobsStartNothing_data()
+    {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("file URL") << "file:///etc/passwd" << "1.0";
+        QTest::newRow("ftp URL") << "ftp://127.0.0.1/u" << "1.0";
+        QTest::newRow("no host") << "http:///u" << "1.0";
+        QTest::newRow("version with a path") << "http://127.0.0.1/u" << "1/../../x";
+        QTest::newRow("version too long") << "http://127.0.0.1/u" << QString(33, '1');
+        QTest::newRow("empty version") << "http://127.0.0.1/u" << "";
+    }
+    void unacceptableJobsStartNothing()
+    {
+        QFETCH(QString, url);
+        QFETCH(QString, version);
+        UpdateInstall install;
+        QVERIFY(!install.Start({url, version, m_dir->filePath("APP"), QString(), false}));
+        QVERIFY(m_web->requests().isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstUpdateInstall)
+#include "tst_updateinstall.moc"
