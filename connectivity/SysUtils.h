@@ -42,6 +42,9 @@ public:
     // A version text the service may hand out: 1-32 characters of digits and dots.
     static bool IsAcceptableVersion(const QString &text);
     static UploadAddrReply QueryUploadAddr(const QString &name);
+    // Runs the software update dialog modally (defined with the dialog, in pile_connectivity_ui).
+    static void ShowVersionDialog(const QString &strSoftName, const QString &strCurVersion,
+                                  const QString &strInstallPath, bool bReboot, const QString &strDeleteFile);
     // The reply with nUpdateState: -1 no entry obtained (or an unusable version text), 1 the
     // service's version is newer, 0 otherwise.
     static UploadAddrReply CheckVersion(const QString &name, const QString &current);

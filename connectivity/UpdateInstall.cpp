@@ -35,6 +35,14 @@ bool UpdateInstall::IsAcceptableUrl(const QString &url)
 
 QString UpdateInstall::DownloadPath() { return AppPaths::inProgramDir(QStringLiteral("update")); }
 
+QString UpdateInstall::TargetPath(const QString &installPath, const QString &version)
+{
+    QString target = installPath;
+    if (target.indexOf(QLatin1Char('*')) > 0)
+        target.replace(QLatin1Char('*'), QString(version).remove(QLatin1Char('.')));
+    return target;
+}
+
 bool UpdateInstall::Start(const Job &job)
 {
     if (m_reply || !IsAcceptableUrl(job.url) || !CSysUtils::IsAcceptableVersion(job.version))
@@ -116,10 +124,7 @@ UpdateInstall::Outcome UpdateInstall::Install(const QString &downloaded, const J
         return Outcome::TrialFailed;
     DeleteFileIfExists(marker);
 
-    QString target = job.installPath;
-    const qsizetype star = target.indexOf(QLatin1Char('*'));
-    if (star > 0)
-        target.replace(QLatin1Char('*'), QString(job.version).remove(QLatin1Char('.')));
+    const QString target = TargetPath(job.installPath, job.version);
     if (target.trimmed().isEmpty())
         return Outcome::MoveFailed;
     // Replace the old program: it stays until the new one is in place.

@@ -34,6 +34,9 @@ public:
     static bool IsAcceptableUrl(const QString &url);
     // The download file: the program's folder + "/update".
     static QString DownloadPath();
+    // Where the program goes: every "*" of the install path replaced by the version without its
+    // dots, unless the path begins with "*" (then it is used as it is).
+    static QString TargetPath(const QString &installPath, const QString &version);
 
     // Starts the download; false (and nothing started) when the job is not acceptable.
     bool Start(const Job &job);
