@@ -158,18 +158,36 @@ int Widget::OpenDataFile(const QString &path)
     m_strInfo = tr("正在分析中，请稍等...");
     for (const char *name : {"pushButtonOpenDataFile", "bntQuit", "bntClear"})
         button(name)->setEnabled(false);
-    m_HoleFile.SetPath(path);
-    m_strFilePath = m_HoleFile.m_strFilePath;
-    m_strFolder = m_HoleFile.m_strFileDir;
-    m_strFileName = m_HoleFile.m_strFileName;
-    m_strBaseName = m_HoleFile.m_strBaseName;
-    m_strSuffix = m_HoleFile.m_strSuffix;
     m_pProgress->setRange(0, 2);
     m_pProgress->setValue(1);
     m_pProgress->show();
+    const QString name = QFileInfo(path).fileName();
+    ReadBySuffix(path);
+    SetButtonsByLoaded();
+    if (!m_HoleFile.m_nLoaded)
+        m_strInfo = tr("文件格式错误!") + name;
+    ClearStrokes();
+    m_pProgress->hide();
+    update();
+    return m_HoleFile.m_nLoaded == 1 ? 1 : 0;
+}
+
+int Widget::ReadBySuffix(const QString &path)
+{
     // Every opening, read or refused, starts without a tracing mode.
     EndTracingModes();
+    const QString before = m_HoleFile.m_strFilePath;
+    const auto takePath = [this](const QString &to) {
+        m_HoleFile.SetPath(to);
+        m_strFilePath = m_HoleFile.m_strFilePath;
+        m_strFolder = m_HoleFile.m_strFileDir;
+        m_strFileName = m_HoleFile.m_strFileName;
+        m_strBaseName = m_HoleFile.m_strBaseName;
+        m_strSuffix = m_HoleFile.m_strSuffix;
+    };
+    takePath(path);
     const QString s = m_strSuffix;
+    const int type = m_HoleFile.m_nFileType;
     int ok = 0;
     if (s == QLatin1String("lms") || s == QLatin1String("LMS")) {
         m_HoleFile.m_nFileType = 0;
@@ -181,21 +199,22 @@ int Widget::OpenDataFile(const QString &path)
         m_HoleFile.m_nFileType = 2;
         ok = m_HoleFile.ReadLMDFile();
     }
-    if (ok == 1) {
-        m_HoleFile.m_nLoaded = 1;
-        gAnaParam.m_nShowMode = 0;
-        gAnaParam.m_nProfForm = 0;
-        gAnaParam.m_nChannelSel = 0;
-        m_nFirstTrace = 0;
-        SetLayout();
-        RebuildImages();
+    if (ok != 1) {
+        // The panes still hold the file that was loaded: so do the names a save writes under.
+        if (m_HoleFile.m_nLoaded == 1) {
+            takePath(before);
+            m_HoleFile.m_nFileType = type;
+        }
+        return 0;
     }
-    SetButtonsByLoaded();
-    if (!m_HoleFile.m_nLoaded)
-        m_strInfo = tr("文件格式错误!") + m_HoleFile.m_strFileName;
-    m_pProgress->hide();
-    update();
-    return m_HoleFile.m_nLoaded == 1 ? 1 : 0;
+    m_HoleFile.m_nLoaded = 1;
+    gAnaParam.m_nShowMode = 0;
+    gAnaParam.m_nProfForm = 0;
+    gAnaParam.m_nChannelSel = 0;
+    m_nFirstTrace = 0;
+    SetLayout();
+    RebuildImages();
+    return 1;
 }
 
 void Widget::CloseWin() { close(); }
@@ -243,44 +262,6 @@ void Widget::resizeEvent(QResizeEvent *event)
     qCDebug(lcAnalysis) << "Widget::resizeEvent:" << size();
     QWidget::resizeEvent(event);
     update();
-}
-
-void Widget::paintEvent(QPaintEvent *)
-{
-    const CAnaParam &a = gAnaParam;
-    const bool dark = a.m_nDarkTheme != 0;
-    const int W = a.nPixWidthScreen, H = a.nPixHeightScreen, L = a.nPixLeft, R = a.nPixRight, T = a.nPixTop,
-              B = a.nPixBottom, G = a.nPixHeightGap;
-    QPainter p(this);
-    p.setPen(dark ? QColor(36, 70, 107) : QColor(191, 223, 253));
-    p.setBrush(dark ? QColor(36, 70, 107) : QColor(181, 223, 253));
-    p.drawRect(QRect(QPoint(0, 0), QPoint(W - 2, H - 2)));
-    const QColor band = dark ? QColor(17, 21, 31) : QColor(Qt::white);
-    p.setPen(band);
-    p.setBrush(band);
-    p.drawRect(QRect(QPoint(L, H - B - G), QPoint(W - 2 - R, H - 1)));
-    p.setPen(QColor(35, 146, 248));
-    p.setBrush(QColor(35, 146, 248));
-    p.drawRect(QRect(QPoint(L, H - B - G), QPoint(W - 2 - R, H - B - 1)));
-    if (m_HoleFile.m_nLoaded != 1) {
-        const QRect area(QPoint(L, T), QPoint(W - 1 - R, H - 1 - B));
-        p.setPen(QColor(148, 201, 226));
-        p.setBrush(QColor(148, 201, 226));
-        p.drawRect(area);
-        p.setPen(Qt::black);
-        p.setFont(a.m_fontLarge);
-        p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, m_strInfo);
-        return;
-    }
-    for (CChannelPane &pane : m_HoleFile.m_pPanes)
-        if (pane.m_bShow && pane.m_bShowProfile && pane.m_bProfileImage)
-            pane.DrawProfImage(&p);
-    for (CChannelPane &pane : m_HoleFile.m_pPanes)
-        if (pane.m_bShow && pane.m_bShowProfile && !pane.m_bProfileImage)
-            pane.DrawProfWave(&p, m_nFirstTrace);
-    for (CChannelPane &pane : m_HoleFile.m_pPanes)
-        if (pane.m_bShow && pane.m_bShowWave)
-            pane.DrawWave(&p);
 }
 
 void Widget::RunOnPanes(const std::function<void(CChannelPane &)> &step)
@@ -374,114 +355,5 @@ void Widget::SetWorkingButtons(bool enabled)
         button(name)->setEnabled(enabled);
 }
 
-void Widget::on_bntAITracing_clicked()
-{
-    if (m_HoleFile.m_nLoaded != 1)
-        return;
-    const bool on = gAnaParam.m_nAutoTracing == 0;
-    gAnaParam.m_nAutoTracing = on ? 1 : 0;
-    button("bntAITracing")->setText(on ? tr("结束\n追踪") : tr("2自动\n追踪"));
-    button("bntManTracing")->setEnabled(!on);
-    button("bntAILocalTracing")->setEnabled(!on);
-    SetWorkingButtons(!on);
-    update();
-}
-
-void Widget::on_bntAILocalTracing_clicked()
-{
-    if (m_HoleFile.m_nLoaded != 1)
-        return;
-    const bool on = gAnaParam.m_nLocalTracing == 0;
-    gAnaParam.m_nLocalTracing = on ? 1 : 0;
-    button("bntAILocalTracing")->setText(on ? tr("结束\n追踪") : tr("3局部\n追踪"));
-    button("bntManTracing")->setEnabled(!on);
-    button("bntAITracing")->setEnabled(!on);
-    SetWorkingButtons(!on);
-    update();
-}
-
 void Widget::on_bntQuit_clicked() { CloseWin(); }
 
-int Widget::PickSample(const CChannelPane &pane, int x, float velocity, int span)
-{
-    const PaneRect &r = pane.m_rcProf;
-    if (r.width <= 0 || !(velocity > 0.0f) || !(pane.m_fInterval > 0.0f))
-        return pane.m_nMinIndex;
-    const float fraction = pane.m_nDirection == 1 ? float(x - r.left) / float(r.width) : float(r.right - x) / float(r.width);
-    const float distance = fraction * float(span);
-    const float time = 2.0f * distance / velocity;
-    int index = TruncToInt(double((time - (pane.m_fDelay - pane.m_fZeroTime)) / pane.m_fInterval));
-    index = std::max(index, pane.m_nMinIndex);
-    index = std::min(index, pane.m_nSampleImage - 1);
-    return std::max(index, 0);
-}
-
-void Widget::mousePressEvent(QMouseEvent *event)
-{
-    if (m_HoleFile.m_nLoaded != 1 || m_bSaving || m_HoleFile.m_pPanes.empty()) {
-        update();
-        return;
-    }
-    gAnaParam.m_nDragPane = 0;
-    m_nPressX = event->position().toPoint().x();
-    m_nPressY = event->position().toPoint().y();
-    if (gAnaParam.m_nShowMode == 1)
-        return;
-    if (gAnaParam.m_nProfForm == 0)
-        PickInImage(m_nPressX, m_nPressY);
-    else
-        PickInWave(m_nPressY);
-}
-
-void Widget::PickInWave(int y)
-{
-    const PaneRect &r = m_HoleFile.m_pPanes.front().m_rcProf;
-    if (y < r.top - 2 || y > r.bottom + 2)
-        return;
-    const int row = (y - r.top) / 15;
-    const int t = m_nFirstTrace + row;
-    if (row < 0 || t >= m_HoleFile.m_nTraceCount)
-        return;
-    m_HoleFile.m_nCurTrace = t;
-    for (CChannelPane &p : m_HoleFile.m_pPanes)
-        p.m_nCurTrace = t;
-    update();
-}
-
-void Widget::PickInImage(int x, int y)
-{
-    CHoleDataFile &f = m_HoleFile;
-    const CChannelPane &first = f.m_pPanes.front();
-    const PaneRect &r0 = first.m_rcProf;
-    int trace = 0;
-    if (y >= r0.top - 2 && y <= r0.bottom + 2 && r0.bottom > r0.top) {
-        const float d = float(y - r0.top) * f.m_fHoleDepth / float(r0.bottom - r0.top);
-        if (d >= f.m_fLastDepth) {
-            trace = f.m_nTraceCount - 1;
-        } else if (d > f.m_fFirstDepth) {
-            for (int k = 0; k < f.m_nTraceCount; ++k)
-                if (std::fabs(first.m_pDepth[size_t(k)] - d) < f.m_fMoveStep / 1000.0f) {
-                    trace = k;
-                    break;
-                }
-        }
-        f.m_nCurTrace = trace;
-        for (CChannelPane &p : f.m_pPanes)
-            p.m_nCurTrace = trace;
-    }
-    for (CChannelPane &p : f.m_pPanes) {
-        const PaneRect &r = p.m_rcProf;
-        if (x < r.left - 2 || x > r.right + 2 || y < r.top - 2 || y > r.bottom + 2)
-            continue;
-        const int s = PickSample(p, x, f.m_fMudVelocity, f.m_nHoleDiameter);
-        f.m_nCurSample = s;
-        for (CChannelPane &q : f.m_pPanes)
-            q.m_nCurSample = s;
-        if (gAnaParam.m_nAutoTracing == 1)
-            p.SetWallPoint(trace, s);
-        if (gAnaParam.m_nLocalTracing == 1)
-            p.TraceWallLocal(trace, s);
-        break;
-    }
-    update();
-}

@@ -1,16 +1,20 @@
 #pragma once
 // The off-line analysis window: it opens a data file, lays the four channel panes out for the
 // screen, paints them, runs the processing steps and lets the operator re-trace the hole-wall line
-// with a press in a pane's picture. The main window makes it on the heap, deletes it on close, shows
-// it and calls OpenDataFile.
+// with a press in a pane's picture or with strokes of a finger. The main window makes it on the
+// heap, deletes it on close, shows it and calls OpenDataFile. Pointer handling and tracing live in
+// WidgetPointer.cpp, painting in WidgetPaint.cpp.
 #include "analysis/AnaReport.h"
 #include "analysis/HoleDataFile.h"
 
+#include <QList>
+#include <QPoint>
 #include <QWidget>
 #include <memory>
 
 class QProgressBar;
 class QAbstractButton;
+class QTimer;
 
 class Widget : public QWidget
 {
@@ -36,12 +40,20 @@ public:
     int m_nFirstTrace = 0;
     int m_nPressX = 0, m_nPressY = 0;
     int m_bSaving = 0;
+    // Manual tracing strokes: every point in drawing order and the point count of each stroke.
+    QList<QPoint> m_listPoints;
+    QList<int> m_listStrokeLen;
+    int m_nStrokePoints = 0, m_nStrokes = 0;
+    // Wave-view cursor: 1-based pane (0 none), the sample under the finger, the last drag position.
+    int m_nWavePane = 0, m_nWaveSample = 0, m_nMoveX = 0, m_nMoveY = 0;
     CHoleDataFile m_HoleFile;
     CAnaReport m_AnaReport;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private slots:
@@ -57,6 +69,13 @@ private slots:
     void on_bntAILocalTracing_clicked();
     void on_bntQuit_clicked();
     void on_bntCalAnaly_clicked();
+    void on_bntManTracing_clicked();
+    void on_bntClear_clicked();
+    void on_bntClear_pressed();
+    void on_bntClear_released();
+    void on_pushButtonOpenDataFile_clicked();
+    void son_Timer2ClearPts();
+    void son_TimerShowJzInfo();
 
 private:
     QAbstractButton *button(const char *name) const;
@@ -69,6 +88,26 @@ private:
     void PickInImage(int x, int y);
     void PickInWave(int y);
     int RowsThatFit() const;
+    // Reads a file by its suffix and completes the reading; a refused file leaves the loaded one,
+    // path included. 1 when the file was read.
+    int ReadBySuffix(const QString &path);
+    // Empties the stroke store (and repaints when it held any).
+    void ClearStrokes();
+    void ToggleTracing(int &word, const char *self, const QString &offText, const char *other1, const char *other2);
+    void ApplyStrokes();
+    // Which wave views a point lies in: the last pane hit (1-based) and its sample, 0 for none.
+    int WaveViewAt(QPoint p, int &sample) const;
+
+    void DrawBackground(QPainter &p);
+    void DrawStrokes(QPainter &p);
+    void DrawCrossCursor(QPainter &p);
+    void DrawSideTabs(QPainter &p);
+    void DrawInfoBox(QPainter &p);
+    void DrawCentreLines(QPainter &p);
+
+    bool m_bStrokeStarted = false;   // the press of the current drag started a stroke
+    QTimer *m_pTimerShowInfo = nullptr;
+    QTimer *m_pTimerClear = nullptr;
 
     QProgressBar *m_pProgress = nullptr;
     std::unique_ptr<class AnaWindowPrompter> m_prompter;

@@ -1,10 +1,13 @@
 // The analysis window offscreen at the test's screen size: a file saved by the acquisition side's
 // writer opened and painted, a corrupt file refused with the previous one kept, processing buttons,
-// and the wall line re-traced by a press in a pane's picture.
+// the wall line re-traced by a press in a pane's picture and by strokes, the clear button, the
+// wave-view cursor, the information box, the cross cursor, side tabs and hole-centre lines, and the
+// open button's file dialog with the corner-box gesture.
 #include "AnaTestUtil.h"
 #include "datafiles/RunFixture.h"
 
 #include "analysis/AnaParam.h"
+#include "analysis/AnaPointer.h"
 #include "analysis/Widget.h"
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
@@ -12,8 +15,11 @@
 #include "ui_common/DialogRunner.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDialog>
+#include <QMouseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -26,6 +32,28 @@ QString outPath(const QString &name)
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
 }
+
+// A finger stroke: press at the first point, drag through the others, release at the last.
+void stroke(QWidget &w, const QList<QPoint> &points)
+{
+    QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, points.first());
+    for (const QPoint &p : points.mid(1)) {
+        QMouseEvent move(QEvent::MouseMove, p, w.mapToGlobal(p), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &move);
+    }
+    QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, points.last());
+}
+
+// Row of trace t in a colour-image profile (the depth of the row just below it).
+int rowOfTrace(const Widget &w, int t)
+{
+    const CHoleDataFile &f = w.m_HoleFile;
+    const PaneRect &r = f.m_pPanes[0].m_rcProf;
+    return r.top + int(std::ceil((f.m_pPanes[0].m_pDepth[size_t(t)] + 0.3f * f.m_fMoveStep / 1000.0f)
+                                 / f.m_fHoleDepth * float(r.height)));
+}
+
+bool isRed(const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
 } // namespace
 
 class TstAnalysisWidget : public QObject
@@ -110,6 +138,9 @@ private slots:
         QCOMPARE(w.m_HoleFile.m_nTraceCount, 80);
         QVERIFY(button(w, "bntDatProc")->isEnabled());
         QVERIFY(button(w, "bntQuit")->isEnabled());
+        // The names a save writes under are still the loaded file's.
+        QCOMPARE(w.m_HoleFile.m_strFileName, QStringLiteral("A7.LMO"));
+        QCOMPARE(w.m_strBaseName, QStringLiteral("A7"));
     }
 
     void processingButtons()
@@ -181,6 +212,277 @@ private slots:
         QCOMPARE(w.OpenDataFile(m_file), 1);
         QCOMPARE(gAnaParam.m_nAutoTracing + gAnaParam.m_nLocalTracing, 0);
         QCOMPARE(mode->text(), local ? QStringLiteral("3局部\n追踪") : QStringLiteral("2自动\n追踪"));
+    }
+
+    // Manual tracing: strokes drawn while the mode is on are painted, and ending the mode applies
+    // them to the wall line (a segment sets the traces it spans, a single point its trace).
+    void manualTracingByStrokes()
+    {
+        Widget w;
+        w.show();
+        QCOMPARE(w.OpenDataFile(m_file), 1);
+        CHoleDataFile &f = w.m_HoleFile;
+        QAbstractButton *man = button(w, "bntManTracing");
+        // Strokes drawn before the mode are dropped when it starts.
+        stroke(w, {{100, 400}, {110, 420}});
+        QCOMPARE(w.m_nStrokes, 1);
+        man->click();
+        QCOMPARE(man->text(), QStringLiteral("结束\n追踪"));
+        QCOMPARE(w.m_nStrokes, 0);
+        QVERIFY(w.m_listPoints.isEmpty());
+        QVERIFY(!button(w, "bntAITracing")->isEnabled() && !button(w, "bntAILocalTracing")->isEnabled());
+        QVERIFY(!button(w, "bntDatProc")->isEnabled() && button(w, "bntClear")->isEnabled());
+
+        CChannelPane &xp = f.m_pPanes[1];
+        CChannelPane &y = f.m_pPanes[2];
+        const std::vector<qint32> beforeX = f.m_pPanes[0].m_pWallIndex, beforeXp = xp.m_pWallIndex,
+                                  beforeY = y.m_pWallIndex;
+        const QImage unstroked = w.grab().toImage();
+        // A vertical stroke in X' at 250 mm from trace 20 to trace 40, and a tap in Y at trace 60.
+        const int xs = xp.m_rcProf.left + int(250.0f / float(f.m_nHoleDiameter) * float(xp.m_rcProf.width));
+        QList<QPoint> line;
+        for (int row = rowOfTrace(w, 20); row < rowOfTrace(w, 40); row += 3)
+            line << QPoint(xs, row);
+        line << QPoint(xs, rowOfTrace(w, 40));
+        stroke(w, line);
+        const int xt = y.m_rcProf.left + y.m_rcProf.width / 3;
+        const QPoint tap(xt, rowOfTrace(w, 60));
+        stroke(w, {tap});
+        QCOMPARE(w.m_nStrokes, 2);
+        QCOMPARE(w.m_listStrokeLen, QList<int>({int(line.size()), 1}));
+        const QImage stroked = w.grab().toImage();
+        stroked.save(outPath(QStringLiteral("window-strokes-%1.png").arg(m_screen)));
+        QVERIFY(isRed(stroked.pixelColor(line[2])) && !isRed(unstroked.pixelColor(line[2])));
+        QVERIFY(isRed(stroked.pixelColor(tap)));
+
+        man->click();
+        QCOMPARE(man->text(), QStringLiteral("4手动\n追踪"));
+        QCOMPARE(gAnaParam.m_nManTracing, 0);
+        QVERIFY(w.m_listPoints.isEmpty() && w.m_listStrokeLen.isEmpty() && w.m_nStrokes == 0);
+        QVERIFY(button(w, "bntAITracing")->isEnabled() && button(w, "bntDatProc")->isEnabled());
+        const int s = AnaPointer::ColumnSample(xp, xs, f.m_fMudVelocity, f.m_nHoleDiameter, true);
+        QVERIFY(s > xp.m_nMinIndex);
+        // The traces between the depths of the stroke's ends.
+        const PaneRect &r = xp.m_rcProf;
+        const float dFirst = float(line.first().y() - r.top) / float(r.height) * f.m_fHoleDepth;
+        const float dLast = float(line.last().y() - r.top) / float(r.height) * f.m_fHoleDepth;
+        int changed = 0;
+        for (int t = 0; t < f.m_nTraceCount; ++t) {
+            const float e = xp.m_pDepth[size_t(t)];
+            const bool inside = e >= dFirst && e <= dLast;
+            changed += inside;
+            QCOMPARE(xp.m_pWallIndex[size_t(t)], inside ? s : beforeXp[size_t(t)]);
+            QCOMPARE(xp.m_pWallTime[size_t(t)], float(xp.m_pWallIndex[size_t(t)]) * xp.m_fInterval + xp.m_fDelay - xp.m_fZeroTime);
+        }
+        QVERIFY2(changed >= 19 && changed <= 21, qPrintable(QString::number(changed)));
+        std::vector<qint32> expectedY = beforeY;
+        expectedY[60] = AnaPointer::ColumnSample(y, xt, f.m_fMudVelocity, f.m_nHoleDiameter, true);
+        QCOMPARE(y.m_pWallIndex, expectedY);
+        QCOMPARE(f.m_pPanes[0].m_pWallIndex, beforeX);
+        const QImage traced = w.grab().toImage();
+        traced.save(outPath(QStringLiteral("window-manual-%1.png").arg(m_screen)));
+        QVERIFY(!isRed(traced.pixelColor(line[2])));
+    }
+
+    // Clear: a click removes the last stroke, a press held over half a second every stroke.
+    void clearButton()
+    {
+        Widget w;
+        w.show();
+        QCOMPARE(w.OpenDataFile(m_file), 1);
+        const CChannelPane &p = w.m_HoleFile.m_pPanes[2];
+        const int x = p.m_rcProf.left + 20, y = p.m_rcProf.top + 20;
+        stroke(w, {{x, y}, {x + 5, y + 5}});
+        stroke(w, {{x, y + 40}});
+        stroke(w, {{x, y + 80}, {x + 3, y + 83}, {x + 6, y + 86}});
+        QCOMPARE(w.m_nStrokes, 3);
+        QAbstractButton *clear = button(w, "bntClear");
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QCOMPARE(w.m_nStrokes, 2);
+        QCOMPARE(w.m_listStrokeLen, QList<int>({2, 1}));
+        QCOMPARE(w.m_listPoints, QList<QPoint>({{x, y}, {x + 5, y + 5}, {x, y + 40}}));
+        QTest::mousePress(clear, Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(w.m_listPoints.isEmpty(), 5000);
+        QTest::mouseRelease(clear, Qt::LeftButton);
+        QCOMPARE(w.m_nStrokes, 0);
+        QVERIFY(w.m_listStrokeLen.isEmpty());
+        // With nothing left a click does nothing.
+        QTest::mouseClick(clear, Qt::LeftButton);
+        QCOMPARE(w.m_nStrokes, 0);
+    }
+
+    // The wave-view cursor: a press in a wave view shows that pane's read-out at the sample under
+    // the finger, a drag follows it into other views and leaves it in X outside them, a release
+    // ends it. The lowest 40 rows of a wave view start a stroke instead.
+    void waveViewCursor()
+    {
+        Widget w;
+        w.show();
+        QCOMPARE(w.OpenDataFile(m_file), 1);
+        const CHoleDataFile &f = w.m_HoleFile;
+        const CChannelPane &xp = f.m_pPanes[1], &y = f.m_pPanes[2];
+        const QImage plain = w.grab().toImage();
+        const QPoint in(xp.m_rcWave.left + xp.m_rcWave.width / 4, xp.m_rcWave.top + 20);
+        QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, in);
+        QCOMPARE(gAnaParam.m_nDragPane, 2);
+        QCOMPARE(gAnaParam.m_nDragSample, AnaPointer::WaveSample(xp, in.x()));
+        QCOMPARE(w.m_nStrokes, 0);
+        QVERIFY(w.grab().toImage() != plain);
+        const QPoint inY(y.m_rcWave.left + 10, y.m_rcWave.top + 30);
+        QMouseEvent move(QEvent::MouseMove, inY, w.mapToGlobal(inY), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &move);
+        QCOMPARE(gAnaParam.m_nDragPane, 3);
+        const int sampleY = AnaPointer::WaveSample(y, inY.x());
+        QCOMPARE(gAnaParam.m_nDragSample, sampleY);
+        const QPoint out(y.m_rcProf.left + 10, y.m_rcProf.top + 50);
+        QMouseEvent away(QEvent::MouseMove, out, w.mapToGlobal(out), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&w, &away);
+        QCOMPARE(gAnaParam.m_nDragPane, 1);
+        QCOMPARE(gAnaParam.m_nDragSample, sampleY);
+        QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, out);
+        QCOMPARE(gAnaParam.m_nDragPane, 0);
+        QCOMPARE(w.m_nWavePane, 0);
+        QCOMPARE(w.m_nStrokes, 0);
+        // The lowest 40 rows.
+        stroke(w, {QPoint(in.x(), xp.m_rcWave.top + xp.m_rcWave.height - 40)});
+        QCOMPARE(gAnaParam.m_nDragPane, 0);
+        QCOMPARE(w.m_nStrokes, 1);
+    }
+
+    // The information box: a press on the strip's last row shows it for five ticks; one row lower
+    // starts a stroke.
+    void informationBox()
+    {
+        Widget w;
+        w.show();
+        QCOMPARE(w.OpenDataFile(m_file), 1);
+        const CAnaParam &a = gAnaParam;
+        const QPoint inBox(a.nPixWidthScreen - a.nPixRight - a.nPixWidthProf + 3, a.nPixTop + 3);
+        const QImage before = w.grab().toImage();
+        QVERIFY(before.pixelColor(inBox) != QColor(236, 238, 242));
+        stroke(w, {QPoint(a.nPixWidthScreen - 3, a.nPixTop + 229)});
+        QCOMPARE(w.m_nStrokes, 1);
+        QCOMPARE(a.m_nShowInfo, 0);
+        stroke(w, {QPoint(a.nPixWidthScreen - 3, a.nPixTop + 228)});
+        QCOMPARE(w.m_nStrokes, 1);
+        QCOMPARE(a.m_nShowInfo, 1);
+        const QImage shown = w.grab().toImage();
+        shown.save(outPath(QStringLiteral("window-info-%1.png").arg(m_screen)));
+        QCOMPARE(shown.pixelColor(inBox), QColor(236, 238, 242));
+        for (int tick = 1; tick <= 4; ++tick) {
+            QVERIFY(QMetaObject::invokeMethod(&w, "son_TimerShowJzInfo"));
+            QCOMPARE(a.m_nShowInfo, 1);
+        }
+        QVERIFY(QMetaObject::invokeMethod(&w, "son_TimerShowJzInfo"));
+        QCOMPARE(a.m_nShowInfo, 0);
+        QCOMPARE(w.grab().toImage().pixelColor(inBox), before.pixelColor(inBox));
+    }
+
+    // The cross cursor runs across the panes at the pressed row; after the calculation it carries
+    // the depth and diameter there, and the hole-centre lines appear in the primed panes. The
+    // side tabs stand in the margins.
+    void crossCursorTabsAndCentreLines()
+    {
+        Widget w;
+        w.show();
+        QCOMPARE(w.OpenDataFile(m_file), 1);
+        CHoleDataFile &f = w.m_HoleFile;
+        const CAnaParam &a = gAnaParam;
+        QCOMPARE(w.grab().toImage().pixelColor(2, a.nPixTop + 5), QColor(71, 163, 248));
+        QCOMPARE(w.grab().toImage().pixelColor(a.nPixWidthScreen - 3, a.nPixTop + 5), QColor(71, 163, 248));
+        const quint8 cross = gAnaParam.m_bCrossLine, centre = gAnaParam.m_bKBX_Line;
+        gAnaParam.m_bCrossLine = 1;
+        gAnaParam.m_bKBX_Line = 1;
+        const CChannelPane &x = f.m_pPanes[0];
+        const int row = rowOfTrace(w, 50);
+        const int gapX = x.m_rcProf.right + 1;   // between X and X': no picture under the line
+        const QImage before = w.grab().toImage();
+        stroke(w, {QPoint(x.m_rcProf.left + 30, row)});
+        ClearStrokesByButton(w);
+        const QImage line = w.grab().toImage();
+        QVERIFY(isRed(line.pixelColor(gapX, row)));
+        QVERIFY(!isRed(before.pixelColor(gapX, row)));
+        QVERIFY(!isRed(line.pixelColor(gapX, row + 3)));
+        QCOMPARE(f.m_nCurTrace, 50);
+
+        QCOMPARE(f.CalHoleGeometry(), 1);
+        QCOMPARE(gAnaParam.m_bAnalysed, 1);
+        w.repaint();
+        const QImage analysed = w.grab().toImage();
+        analysed.save(outPath(QStringLiteral("window-analysed-%1.png").arg(m_screen)));
+        // The read-out box hangs below the row, centred over the pane area.
+        const int mid = (a.nPixLeft + a.nPixWidthScreen - 1 - a.nPixRight) / 2;
+        const QColor box = analysed.pixelColor(mid, row + 2);
+        QVERIFY2(box.blue() > 150 && box.red() < 120, qPrintable(box.name()));
+        // A hole-centre line in X' at a trace's depth.
+        const CChannelPane &xp = f.m_pPanes[1];
+        const int j = 30;
+        const int cx = int(xp.m_rcProf.left + f.m_pCentreX[j] / float(f.m_nHoleDiameter) * float(xp.m_rcProf.width));
+        const int cy = xp.m_rcProf.top + int(xp.m_pDepth[j] / f.m_fHoleDepth * float(xp.m_rcProf.height));
+        QCOMPARE(analysed.pixelColor(cx, cy), QColor(128, 0, 128));
+        QVERIFY(line.pixelColor(cx, cy) != QColor(128, 0, 128));
+        gAnaParam.m_bCrossLine = cross;
+        gAnaParam.m_bKBX_Line = centre;
+    }
+
+    // The open button's file dialog: the filter, a cancel, a refused file with nothing loaded and
+    // an accepted one; with a file loaded, a stroke inside the corner box opens the dialog and one
+    // that leaves it by a point does not.
+    void openDialogAndCornerBox()
+    {
+        Widget w;
+        w.show();
+        const QString bad = m_dir.filePath(QStringLiteral("CUT.LMO"));
+        QVERIFY(writeFile(bad, readFile(m_file).left(1000)));
+        QString answer;
+        int dialogs = 0;
+        QStringList filters;
+        DialogRunner::ScopedScript script([&](QDialog *d) {
+            auto *fd = qobject_cast<QFileDialog *>(d);
+            if (!fd)
+                return 1;   // the reader's message
+            ++dialogs;
+            filters = fd->nameFilters();
+            if (fd->fileMode() != QFileDialog::ExistingFile || fd->viewMode() != QFileDialog::Detail || answer.isEmpty())
+                return int(QDialog::Rejected);
+            fd->selectFile(answer);
+            return int(QDialog::Accepted);
+        });
+        QAbstractButton *open = button(w, "pushButtonOpenDataFile");
+        w.m_strInfo.clear();
+        open->click();
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(filters, QStringList({QStringLiteral("成孔检测文件(*.LMS *.LMO *.LMD)")}));
+        QCOMPARE(w.m_strInfo, QStringLiteral("正在分析中，请稍等..."));
+        QCOMPARE(w.m_HoleFile.m_nLoaded, 0);
+        answer = bad;
+        open->click();
+        QCOMPARE(w.m_HoleFile.m_nLoaded, 0);
+        QCOMPARE(w.m_strInfo, QStringLiteral("文件格式错误！CUT.LMO"));
+        QVERIFY(!open->isHidden() && open->isEnabled());
+        answer = m_file;
+        open->click();
+        QCOMPARE(w.m_HoleFile.m_nLoaded, 1);
+        QCOMPARE(w.m_HoleFile.m_strFileName, QStringLiteral("A7.LMO"));
+        QVERIFY(open->isHidden() && button(w, "bntDatProc")->isEnabled());
+
+        const CAnaParam &a = gAnaParam;
+        const int top = a.nPixHeightScreen - a.nPixBottom - a.nPixHeightGap + 1, bottom = a.nPixHeightScreen - a.nPixBottom - 1;
+        answer.clear();
+        stroke(w, {{2, top + 2}, {a.nPixLeft - 1, bottom}, {5, top}});
+        QCOMPARE(dialogs, 4);
+        QVERIFY(w.m_listPoints.isEmpty());
+        stroke(w, {{2, top + 2}, {a.nPixLeft, bottom}, {5, top}});
+        QCOMPARE(dialogs, 4);
+        QCOMPARE(w.m_nStrokes, 1);
+        QCOMPARE(w.m_HoleFile.m_nLoaded, 1);
+    }
+
+private:
+    void ClearStrokesByButton(Widget &w)
+    {
+        while (w.m_nStrokes > 0)
+            QTest::mouseClick(button(w, "bntClear"), Qt::LeftButton);
     }
 };
 

@@ -1,0 +1,214 @@
+// Painting of the analysis window: ground and bands, the panes (their own painters), then the
+// operator's strokes, the cross cursor with its read-out, the side tabs, the file information box
+// and, once the hole is analysed, the hole-centre lines. A paint only copies pictures and draws
+// lines and text; the pictures are built when what they show changes.
+#include "analysis/AnaParam.h"
+#include "analysis/Widget.h"
+#include "core/Numeric.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+
+namespace {
+
+QString trO(const char *s) { return QCoreApplication::translate("QObject", s); }
+
+QPen solidPen(const QColor &c, int width = 1) { return QPen(QBrush(c), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin); }
+
+void filledRect(QPainter &p, const QRect &r, const QColor &line, const QColor &fill)
+{
+    p.setPen(solidPen(line));
+    p.setBrush(fill);
+    p.drawRect(r);
+}
+
+QFont pixelFont(int px, bool bold)
+{
+    QFont f;
+    f.setPixelSize(px);
+    f.setBold(bold);
+    return f;
+}
+
+constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+} // namespace
+
+void Widget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    DrawBackground(p);
+    CHoleDataFile &f = m_HoleFile;
+    const bool loaded = f.m_nLoaded == 1;
+    if (loaded && !f.m_pPanes.empty()) {
+        for (CChannelPane &pane : f.m_pPanes)
+            if (pane.m_bShow && pane.m_bShowProfile && pane.m_bProfileImage)
+                pane.DrawProfImage(&p);
+        for (CChannelPane &pane : f.m_pPanes)
+            if (pane.m_bShow && pane.m_bShowProfile && !pane.m_bProfileImage)
+                pane.DrawProfWave(&p, m_nFirstTrace);
+        for (CChannelPane &pane : f.m_pPanes)
+            if (pane.m_bShow && pane.m_bShowWave)
+                pane.DrawWave(&p);
+    }
+    if (!m_listPoints.isEmpty())
+        DrawStrokes(p);
+    if (gAnaParam.m_nShowMode != 1 && loaded && gAnaParam.m_bCrossLine)
+        DrawCrossCursor(p);
+    DrawSideTabs(p);
+    if (gAnaParam.m_nShowInfo == 1)
+        DrawInfoBox(p);
+    if (gAnaParam.m_bAnalysed == 1 && loaded && gAnaParam.m_bKBX_Line)
+        DrawCentreLines(p);
+}
+
+void Widget::DrawBackground(QPainter &p)
+{
+    const CAnaParam &a = gAnaParam;
+    const bool dark = a.m_nDarkTheme != 0;
+    const int W = a.nPixWidthScreen, H = a.nPixHeightScreen, L = a.nPixLeft, R = a.nPixRight, T = a.nPixTop,
+              B = a.nPixBottom, G = a.nPixHeightGap;
+    filledRect(p, QRect(QPoint(0, 0), QPoint(W - 2, H - 2)), dark ? QColor(36, 70, 107) : QColor(191, 223, 253),
+               dark ? QColor(36, 70, 107) : QColor(181, 223, 253));
+    const QColor band = dark ? QColor(17, 21, 31) : QColor(Qt::white);
+    filledRect(p, QRect(QPoint(L, H - B - G), QPoint(W - 2 - R, H - 1)), band, band);
+    filledRect(p, QRect(QPoint(L, H - B - G), QPoint(W - 2 - R, H - B - 1)), QColor(35, 146, 248), QColor(35, 146, 248));
+    if (m_HoleFile.m_nLoaded != 1) {
+        const QRect area(QPoint(L, T), QPoint(W - 1 - R, H - 1 - B));
+        filledRect(p, area, QColor(148, 201, 226), QColor(148, 201, 226));
+        p.setPen(solidPen(Qt::black));
+        p.setFont(a.m_fontLarge);
+        p.drawText(area, Qt::AlignCenter | kTextFlags, m_strInfo);
+    }
+}
+
+void Widget::DrawStrokes(QPainter &p)
+{
+    p.setPen(solidPen(QColor(255, 0, 0), 2));
+    p.setBrush(Qt::NoBrush);
+    qsizetype start = 0;
+    for (const int n : std::as_const(m_listStrokeLen)) {
+        if (n <= 0)
+            continue;
+        if (start + n > m_listPoints.size())
+            break;
+        if (n == 1) {
+            p.drawPoint(m_listPoints.at(start));
+        } else {
+            QPolygon line(n);
+            for (int k = 0; k < n; ++k)
+                line.setPoint(k, m_listPoints.at(start + k));
+            p.drawPolyline(line);
+        }
+        start += n;
+    }
+}
+
+void Widget::DrawCrossCursor(QPainter &p)
+{
+    CHoleDataFile &f = m_HoleFile;
+    const CChannelPane *x = f.PaneOfChannel(0);
+    if (f.m_nLoaded != 1 || !x)
+        return;
+    const CAnaParam &a = gAnaParam;
+    p.setFont(pixelFont(14, true));
+    const int y = m_nPressY;
+    if (y < x->m_rcProf.top || y > x->m_rcProf.bottom)
+        return;
+    const int left = a.nPixLeft, right = a.nPixWidthScreen - 1 - a.nPixRight;
+    p.setPen(solidPen(QColor(255, 0, 0)));
+    if (a.m_nProfForm == 0)
+        p.drawLine(left, y, right, y);
+    const int k = f.m_nCurTrace;
+    if (a.m_bAnalysed != 1 || k < 0 || k >= f.m_nTraceCount || size_t(k) >= x->m_pDepth.size()
+        || size_t(k) >= f.m_pDiameter.size())
+        return;
+    const QString text = trO("深度：") + QString::number(double(x->m_pDepth[size_t(k)]), 'f', 2) + QStringLiteral(" m ")
+                         + trO("孔径：") + QString::number(double(f.m_pDiameter[size_t(k)]), 'f', 1) + QStringLiteral(" mm");
+    const QFontMetrics fm(p.font());
+    const int tw = fm.horizontalAdvance(text);
+    const int x0 = (left + right) / 2 - tw / 2;
+    const QRect box(QPoint(x0, y), QPoint(x0 + tw + 9, y + fm.height() + 9));
+    filledRect(p, box, QColor(0, 0, 255, 200), QColor(0, 0, 255, 200));
+    p.setPen(solidPen(Qt::white));
+    p.drawText(box, Qt::AlignCenter | kTextFlags, text);
+}
+
+void Widget::DrawSideTabs(QPainter &p)
+{
+    if (m_HoleFile.m_nLoaded != 1)
+        return;
+    const CAnaParam &a = gAnaParam;
+    const int W = a.nPixWidthScreen, L = a.nPixLeft, R = a.nPixRight, T = a.nPixTop, V = a.nPixHeightWave,
+              P = a.nPixHeightProf, G = a.nPixHeightGap;
+    p.setFont(pixelFont(16, false));
+    const QString depth = trO("深度") + QString::number(double(m_HoleFile.m_fHoleDepth), 'g', 6) + trO("米");
+    const QString info = QStringLiteral("<\n") + trO("文件基本参数");
+    const QColor tab(71, 163, 248);
+    const auto drawTab = [&](const QRect &ground, const QRect &textRect, const QString &text) {
+        filledRect(p, ground, tab, tab);
+        p.setPen(solidPen(Qt::white));
+        p.drawText(textRect, Qt::AlignCenter | kTextFlags, text);
+    };
+    if (a.m_nShowMode == 0 || a.m_nShowMode == 1) {
+        drawTab(QRect(QPoint(0, T), QPoint(L - 1, T + 2 * V - 1)), QRect(QPoint(1, T + 2), QPoint(L - 2, T + 2 * V - 1)), depth);
+        drawTab(QRect(QPoint(W - 1 - R, T), QPoint(W - 2, T + 2 * V - 1)),
+                QRect(QPoint(W - 1 - R, T), QPoint(W - 4, T + 2 * V - 3)), info);
+    } else if (a.m_nShowMode == 2) {
+        drawTab(QRect(QPoint(W + 1 - R, T), QPoint(W - 1, T + P + G - 1)),
+                QRect(QPoint(W + 2 - R, T + 1), QPoint(W - 1, T + P + G - 2)), depth);
+    }
+}
+
+void Widget::DrawInfoBox(QPainter &p)
+{
+    const CAnaParam &a = gAnaParam;
+    const bool dark = a.m_nDarkTheme != 0;
+    const int W = a.nPixWidthScreen, R = a.nPixRight, T = a.nPixTop, V = a.nPixHeightWave, C = a.nPixWidthProf;
+    p.setFont(pixelFont(10, true));
+    const int x0 = W - R - C;
+    const QColor ink = dark ? QColor(Qt::white) : QColor(Qt::black);
+    filledRect(p, QRect(QPoint(x0, T), QPoint(W - R - 2, T + 2 * V - 2)), ink, dark ? QColor(51, 58, 77) : QColor(236, 238, 242));
+    const int h = (C - 1) / 2;
+    const QString sep = QStringLiteral("\n\n");
+    const QString labels = trO("工程名称") + sep + trO("文件名") + sep + trO("孔号") + sep + trO("孔深")
+                           + QStringLiteral("(m)\n\n") + trO("孔径") + QStringLiteral("(mm)");
+    const CHoleDataFile &f = m_HoleFile;
+    const QString values = f.m_strProjectName + sep + f.m_strFileName + sep + f.m_strHoleNo + sep
+                           + QString::number(double(f.m_fHoleDepth), 'g', 6) + sep + QString::number(f.m_nHoleDiameter);
+    p.setPen(solidPen(ink));
+    p.drawText(QRect(QPoint(x0 + 10, T), QPoint(x0 + 9 + h, T + 2 * V - 2)), Qt::AlignLeft | Qt::AlignVCenter | kTextFlags, labels);
+    p.drawText(QRect(QPoint(x0 + h - 14, T), QPoint(x0 + 2 * h - 15, T + 2 * V - 2)),
+               Qt::AlignLeft | Qt::AlignVCenter | kTextFlags, values);
+}
+
+void Widget::DrawCentreLines(QPainter &p)
+{
+    CHoleDataFile &f = m_HoleFile;
+    p.setPen(solidPen(QColor(128, 0, 128), 3));
+    const int sel = gAnaParam.m_nChannelSel;
+    const bool alongX = sel == 0 || sel == 4 || sel == 1;
+    const bool alongY = sel == 0 || sel == 4 || sel == 2 || sel == 3;
+    const int N = f.m_nTraceCount;
+    const double D = f.m_nHoleDiameter, Z = f.m_fHoleDepth;
+    if (N <= 1 || !(D > 0.0) || !(Z > 0.0))
+        return;
+    const auto draw = [&](int code, const std::vector<float> &offset) {
+        const CChannelPane *pane = f.PaneOfChannel(code);
+        if (!pane || offset.size() < size_t(N) || pane->m_pDepth.size() < size_t(N))
+            return;
+        const PaneRect &r = pane->m_rcProf;
+        QPolygon line(N);
+        for (int j = 0; j < N; ++j)
+            line.setPoint(j, TruncToInt(r.left + double(offset[size_t(j)]) / D * r.width),
+                          r.top + TruncToInt(double(pane->m_pDepth[size_t(j)]) / Z * r.height));
+        p.drawPolyline(line);
+    };
+    if (alongX)
+        draw(1, f.m_pCentreX);
+    if (alongY)
+        draw(3, f.m_pCentreY);
+}
