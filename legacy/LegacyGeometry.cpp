@@ -442,4 +442,136 @@ float HeightPressDepth(int dy, int plotHeight, float length, float stepM)
     return float(D);
 }
 
+QVector<int> VelocityAxisXs(const QRect &plot, int m, int vmin, int vmax)
+{
+    QVector<int> xs;
+    if (vmax <= vmin)
+        return xs;
+    const double a = plot.right() - 3 - m - plot.left();
+    for (int v = vmin; v <= vmax; ++v)
+        xs << Trunc(a / (vmax - vmin) * (v - vmin) + m);
+    return xs;
+}
+
+QVector<int> AmpAxisXs(const QRect &plot, int m, int amin, int amax)
+{
+    QVector<int> xs;
+    if (amax <= amin)
+        return xs;
+    const double a = plot.right() - plot.left() - m;
+    for (int d : {150, 100, 50, 0})
+        xs << Trunc(a - a / (amax - amin) * (d - amin) + m);
+    return xs;
+}
+
+float CrossVelocity(float arrivalUs, int spanMm)
+{
+    if (arrivalUs == 0.0f || !std::isfinite(arrivalUs))
+        return 0.0f;
+    return float(spanMm * 1000.0 / arrivalUs);
+}
+
+float ClampToRange(float v, int maximum, int minimum)
+{
+    if (v >= float(maximum))
+        return float(maximum);
+    if (v <= float(minimum))
+        return float(minimum);
+    return v;
+}
+
+QColor GradeColour(int grade)
+{
+    switch (grade) {
+    case 2:
+        return QColor(255, 255, 0);
+    case 3:
+        return QColor(128, 64, 64);
+    case 4:
+        return QColor(255, 0, 0);
+    default:
+        return QColor(128, 128, 128);
+    }
+}
+
+GradeStripPlan PlanGradeStrip(const QRect &r, const int *grades, const QVector<float> &depths, int first, int last,
+                              int total, float pileLength, int moveStepMm, int current)
+{
+    GradeStripPlan g;
+    const int x1 = r.left(), y1 = r.top(), x2 = r.right(), y2 = r.bottom();
+    const int q = (x2 - x1) / 4;
+    g.strip = QRect(QPoint(x1 + q, y1), QPoint(x2 - q, y2));
+    const int n = int(depths.size());
+    // The range's nodes must exist; the depth scale divides by the pile length.
+    if (!grades || !positive(pileLength) || n == 0 || first < 0 || last < first || last >= n)
+        return g;
+    const double ppm = (y2 + 1 - y1) / double(pileLength);
+    const int deep = depths[first] == 0.0f && first + 1 < n ? first + 1 : first;
+    int yF = Trunc(ppm * depths[deep] + y1);
+    int yE = Trunc(ppm * depths[last] + y1);
+    if (yF < yE) {
+        g.framed = false;
+        return g;
+    }
+    g.ranged = true;
+    const int sp = Trunc(moveStepMm / 1000.0 * ppm);
+    int prev = 0;
+    for (int idx = last; idx >= first; --idx) {
+        const int y = Trunc(ppm * depths[idx]) + y1;
+        if (y < yE || y > yF)
+            continue;
+        if (idx == total - 1)
+            yE = y;
+        GradeBand b;
+        b.grade = grades[idx];
+        if (idx == last) {
+            b.top = y;
+            b.bottom = Trunc(0.5 * sp + y);
+            if (idx > 0) {
+                const int yNext = Trunc(ppm * depths[idx - 1]) + y1;
+                b.bottom = std::max(b.bottom, Trunc(yNext - 0.5 * sp));
+            }
+        } else {
+            b.top = std::min(Trunc(-0.5 * sp + y), Trunc(0.5 * sp + prev));
+            b.bottom = idx == first ? y : Trunc(0.5 * sp + y);
+        }
+        g.bands << b;
+        prev = y;
+        if (idx == current)
+            g.cursorY = y;
+    }
+    g.yF = yF;
+    g.yE = yE;
+    g.rangeBottom = QRect(QPoint(g.strip.right(), yE), QPoint(x2, yE + 10));
+    g.rangeTop = QRect(QPoint(g.strip.right(), yF - 10), QPoint(x2, yF));
+    g.rangeStrip = QRect(QPoint(x1 + q, yE), QPoint(x2 - q, yF));
+    g.handles = QRect(QPoint(g.rangeStrip.right(), yE), QPoint(x2, yF));
+    return g;
+}
+
+QVector<QPoint> GradeColumnPoints(const QRect &r, int xg, const float *grades, const QVector<float> &depths,
+                                  float pileLength)
+{
+    QVector<QPoint> pts;
+    if (!grades || !positive(pileLength))
+        return pts;
+    const int n = int(depths.size());
+    const double ppm = (r.bottom() + 1 - r.top()) / double(pileLength);
+    for (int i = 0; i < n; ++i) {
+        const int node = n - 1 - i;
+        pts << QPoint(Trunc((4.0 - grades[node]) * 0.25 * (r.right() + 1 - xg) + xg),
+                      Trunc(ppm * depths[node] + r.top()));
+    }
+    return pts;
+}
+
+QVector<int> GradeScaleXs(int xg, int xe)
+{
+    QVector<int> xs;
+    const double u = 0.25 * (xe - xg + 3);
+    for (int j = 0; j < 4; ++j)
+        xs << Trunc(u * j + xg - 2);
+    return xs;
+}
+
 } // namespace Legacy

@@ -132,4 +132,40 @@ int SpanX(int span, float range, int w, int lane, int plotLeft, bool mirrored);
 // The step depth a press at dy below the plot top means, for pile length L and step (m).
 float HeightPressDepth(int dy, int plotHeight, float length, float stepM);
 
+// ---- height view: axes, grade strip and column ----
+// x of the velocity axis ticks v = vmin .. vmax (km/s) with margin m; none for an empty range.
+QVector<int> VelocityAxisXs(const QRect &plot, int m, int vmin, int vmax);
+// x of the amplitude ticks 150, 100, 50 and 0 dB (150 at the left); none for an empty range.
+QVector<int> AmpAxisXs(const QRect &plot, int m, int amin, int amax);
+// The cross-hole velocity of a span (mm) over an arrival time (us); 0 without an arrival time.
+float CrossVelocity(float arrivalUs, int spanMm);
+// v inside (minimum, maximum), else the bound it reached.
+float ClampToRange(float v, int maximum, int minimum);
+// The strip's colour of a grade: 2 yellow, 3 brown, 4 red, anything else grey.
+QColor GradeColour(int grade);
+
+struct GradeBand {
+    int top = 0, bottom = 0; // rows, both filled
+    int grade = 0;
+};
+// What the grade strip draws over r: the inner strip, and with grades and a usable range the bands,
+// the current node's mark, the range lines and handles.
+struct GradeStripPlan {
+    QRect strip;           // the inner strip first filled white
+    bool ranged = false;   // bands and range follow
+    bool framed = true;    // r's frame at the end (not when the range turned over)
+    int yF = 0, yE = 0;    // the deep and the shallow end of the range
+    QVector<GradeBand> bands;
+    int cursorY = -1;      // the current node's row, -1 when it is not drawn
+    QRect rangeBottom, rangeTop, rangeStrip, handles;
+};
+// depths from node 0 (the deepest); first and last the analysed range; total the list's node count.
+GradeStripPlan PlanGradeStrip(const QRect &r, const int *grades, const QVector<float> &depths, int first, int last,
+                              int total, float pileLength, int moveStepMm, int current);
+// The grade column's curve over r: node n - 1 first; grade 4 at xg, grade 0 at the right edge.
+QVector<QPoint> GradeColumnPoints(const QRect &r, int xg, const float *grades, const QVector<float> &depths,
+                                  float pileLength);
+// x of the grade column's scale positions labelled 4, 3, 2, 1, between xg and xe.
+QVector<int> GradeScaleXs(int xg, int xe);
+
 } // namespace Legacy

@@ -1,0 +1,3 @@
+#include "legacy/LegacyLog.h"
+
+Q_LOGGING_CATEGORY(lcLegacy, "zepw.legacy")
