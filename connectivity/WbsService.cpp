@@ -165,8 +165,13 @@ UploadAddrReply CWBSService::GetUploadAddr(const QString &name)
     WaitForResponse(s_waitMs);
     if (m_iResult < 0 || m_strResponse.isEmpty())
         return r;
+    return ReadUploadAddr(m_strResponse, name);
+}
 
-    for (const QString &item : CJsonUtils::SplitArray(m_strResponse)) {
+UploadAddrReply CWBSService::ReadUploadAddr(const QString &answer, const QString &name)
+{
+    UploadAddrReply r;
+    for (const QString &item : CJsonUtils::SplitArray(answer)) {
         const QString itemName = CJsonUtils::GetValueString(item, QStringLiteral("name"), QString());
         if (itemName != name)
             continue;

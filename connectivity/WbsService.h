@@ -69,6 +69,9 @@ class CWBSService : public CWBS
 public:
     explicit CWBSService(QObject *parent = nullptr) : CWBS(parent) {}
     UploadAddrReply GetUploadAddr(const QString &name);
+    // The entry of the name in the service's answer (a JSON array of {"name", "param"} objects); the
+    // starting record when there is none.
+    static UploadAddrReply ReadUploadAddr(const QString &answer, const QString &name);
     // The wait of one call (the service's answer window, 5000 ms).
     static int s_waitMs;
 };

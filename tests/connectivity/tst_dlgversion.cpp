@@ -3,27 +3,20 @@
 // with and without a restart, and the failures that leave the operator able to try again.
 #include "connectivity/SysUtils.h"
 #include "connectivity/ui/CDlgVersion.h"
-#include "core/AppPaths.h"
-#include "core/PeerAddress.h"
 #include "core/SafeSave.h"
 #include "core/UpdateSignature.h"
-#include "fakes/FakeWebService.h"
-#include "fakes/RecordingCommands.h"
 #include "ui_common/DialogRunner.h"
+#include "UpdateWorld.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
-// A program that starts: it leaves the marker its test start names (see tst_updateinstall).
-QByteArray program()
-{
-    return "#!/bin/sh\n[ \"$1 $2\" = \"-qws -V\" ] && : > \"${0%/*}/$3.VOK\"\nexit 0\n";
-}
+QByteArray program() { return UpdateWorld::startingProgram(); }
 
 QString answer(const QString &strVer, const QString &url, const QString &log)
 {
@@ -57,15 +50,13 @@ class TstDlgVersion : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<UpdateWorld> m_world;
     QTemporaryDir *m_dir = nullptr;
     FakeWebService *m_web = nullptr;
     RecordingCommands *m_cmds = nullptr;
     QByteArray m_pub, m_sec;
 
-    QString url(const char *path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_web->port()).arg(QLatin1String(path));
-    }
+    QString url(const char *path) const { return m_world->url(path); }
     static QLabel *label(QDialog *d, const char *name) { return d->findChild<QLabel *>(QLatin1String(name)); }
     static QToolButton *button(QDialog *d, const char *name)
     {
@@ -86,29 +77,15 @@ private slots:
     void initTestCase() { QVERIFY(UpdateSignature::GenerateKeyPair(&m_pub, &m_sec)); }
     void init()
     {
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-        AppPaths::setProgramDir(m_dir->path());
-        m_cmds = new RecordingCommands;
-        m_cmds->passThrough({UpdateInstall::DownloadPath()});
-        QSettings(UpdateSignature::SettingsPath(), QSettings::IniFormat)
-            .setValue("Update/PublicKey", QString::fromLatin1(m_pub.toHex()));
-        m_web = new FakeWebService;
-        QVERIFY(m_web->listen());
-        PeerAddress::setOverride(Peer::WebHost, QStringLiteral("127.0.0.1"));
-        PeerAddress::setOverride(Peer::WebPort, QString::number(m_web->port()));
+        m_world = std::make_unique<UpdateWorld>(m_pub);
+        QVERIFY(m_world->ok);
+        m_dir = &m_world->dir;
+        m_web = &m_world->web;
+        m_cmds = &m_world->cmds;
         CWBSService::s_waitMs = 5000;
         CDlgVersion::s_restartDelayMs = 50;
     }
-    void cleanup()
-    {
-        delete m_web;
-        delete m_cmds;
-        PeerAddress::setOverride(Peer::WebHost, QString());
-        PeerAddress::setOverride(Peer::WebPort, QString());
-        AppPaths::setProgramDir(QString());
-        delete m_dir;
-    }
+    void cleanup() { m_world.reset(); }
 
     // The first check runs 200 ms after construction, once; the next only from the check button.
     void firstCheckByTimerOnly()
@@ -192,7 +169,7 @@ private slots:
         QFETCH(bool, reboot);
         QFETCH(QString, message);
         m_web->setFile("/zep/new", UpdateSignature::Sign(program(), m_sec));
-        m_web->setReturnValue(answer("2.1.05", url("/zep/new").replace("/", "\\\\/"), "notes"));
+        m_web->setReturnValue(answer("2.1.05", m_world->escapedUrl("/zep/new"), "notes"));
         const QString flag = m_dir->filePath("old.flag");
         QVERIFY(SafeSave::writeAll(flag, "x").ok);
         CDlgVersion d("ZEP", "V2.1.04", m_dir->filePath("progV*"), reboot, flag);
@@ -229,7 +206,7 @@ private slots:
         QFETCH(QByteArray, served);
         if (!served.isEmpty())
             m_web->setFile("/zep/new", served);
-        m_web->setReturnValue(answer("2.0", url("/zep/new").replace("/", "\\\\/"), "notes"));
+        m_web->setReturnValue(answer("2.0", m_world->escapedUrl("/zep/new"), "notes"));
         CDlgVersion d("ZEP", "1.0", m_dir->filePath("APP"), true, QString());
         d.show();
         waitForCheck(d);

@@ -3,47 +3,34 @@
 // the fake command log.
 #include "connectivity/SysUtils.h"
 #include "connectivity/UpdateInstall.h"
-#include "core/AppPaths.h"
-#include "core/PeerAddress.h"
 #include "core/SafeSave.h"
 #include "core/UpdateSignature.h"
-#include "fakes/FakeWebService.h"
-#include "fakes/RecordingCommands.h"
+#include "UpdateWorld.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
+#include <memory>
+
 namespace {
-// Programs offered for download: shell scripts the test start really runs (inside the test's
-// loopback-only namespace). A program that starts leaves the marker named by the stamp in its folder.
-QByteArray script(const QByteArray &body)
-{
-    QByteArray p = "#!/bin/sh\n" + body + "\nexit 0\n#";
-    for (int i = 0; i < 5000; ++i)
-        p.append(char('a' + i % 26));
-    return p + '\n';
-}
-QByteArray program() { return script("[ \"$1 $2\" = \"-qws -V\" ] && : > \"${0%/*}/$3.VOK\""); }
-QByteArray programWithoutMarker() { return script(": nothing"); }
-QByteArray programThatHangs() { return script("exec sleep 20"); }
+QByteArray program() { return UpdateWorld::startingProgram(); }
+QByteArray programWithoutMarker() { return UpdateWorld::script(": nothing"); }
+QByteArray programThatHangs() { return UpdateWorld::script("exec sleep 20"); }
 } // namespace
 
 class TstUpdateInstall : public QObject
 {
     Q_OBJECT
 
+    std::unique_ptr<UpdateWorld> m_world;
     QTemporaryDir *m_dir = nullptr;
     FakeWebService *m_web = nullptr;
     RecordingCommands *m_cmds = nullptr;
     QByteArray m_pub, m_sec;
 
-    QString url(const char *path) const
-    {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(m_web->port()).arg(QLatin1String(path));
-    }
+    QString url(const char *path) const { return m_world->url(path); }
     UpdateInstall::Outcome download(const UpdateInstall::Job &job)
     {
         UpdateInstall install;
@@ -59,35 +46,21 @@ private slots:
     void initTestCase() { QVERIFY(UpdateSignature::GenerateKeyPair(&m_pub, &m_sec)); }
     void init()
     {
-        m_dir = new QTemporaryDir;
-        QVERIFY(m_dir->isValid());
-        AppPaths::setProgramDir(m_dir->path());
-        m_cmds = new RecordingCommands;
-        m_cmds->passThrough({UpdateInstall::DownloadPath()});
+        m_world = std::make_unique<UpdateWorld>(m_pub);
+        QVERIFY(m_world->ok);
+        m_dir = &m_world->dir;
+        m_web = &m_world->web;
+        m_cmds = &m_world->cmds;
         UpdateInstall::s_trialMs = 30000;
-        QSettings(UpdateSignature::SettingsPath(), QSettings::IniFormat)
-            .setValue("Update/PublicKey", QString::fromLatin1(m_pub.toHex()));
-        m_web = new FakeWebService;
-        QVERIFY(m_web->listen());
-        PeerAddress::setOverride(Peer::WebHost, QStringLiteral("127.0.0.1"));
-        PeerAddress::setOverride(Peer::WebPort, QString::number(m_web->port()));
     }
-    void cleanup()
-    {
-        delete m_web;
-        delete m_cmds;
-        PeerAddress::setOverride(Peer::WebHost, QString());
-        PeerAddress::setOverride(Peer::WebPort, QString());
-        AppPaths::setProgramDir(QString());
-        delete m_dir;
-    }
+    void cleanup() { m_world.reset(); }
 
     // The whole way: offered by number, downloaded, verified, test-started, moved, rebooted (logged).
     void signedProgramIsOfferedAndInstalled()
     {
         m_web->setFile("/zep/ZEPC_MUR", UpdateSignature::Sign(program(), m_sec));
         m_web->setReturnValue("[{\"name\":\"ZEP\",\"param\":\"{\\\"strVer\\\":\\\"1.0.10\\\",\\\"url\\\":\\\""
-                              + url("/zep/ZEPC_MUR").replace("/", "\\\\/") + "\\\",\\\"size\\\":1}\"}]");
+                              + m_world->escapedUrl("/zep/ZEPC_MUR") + "\\\",\\\"size\\\":1}\"}]");
         const UploadAddrReply offer = CSysUtils::CheckVersion("ZEP", "V1.0.9");
         QCOMPARE(offer.nUpdateState, 1);
         QCOMPARE(offer.strUrl, url("/zep/ZEPC_MUR"));
