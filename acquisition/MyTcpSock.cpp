@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <climits>
 #include <cstring>
 
 std::atomic<int> gRecvByteCount{0};
@@ -257,16 +258,7 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
         for (;;) {
             {
                 QMutexLocker l(&m_mutexRecv);
-                const int have = myDataGram.size();
-                if (expected > 0 && have >= expected) {
-                    std::memcpy(answer, myDataGram.constData(), size_t(expected));
-                    taken = true;
-                } else if (expected <= 0 && have > 0) {
-                    const int n = qMin(have, kMaxUnsizedAnswer);
-                    std::memcpy(answer, myDataGram.constData(), size_t(n));
-                    answerLen = n;
-                    taken = true;
-                }
+                taken = TakeAnswer(myDataGram, expected, answer, answerLen);
             }
             const qint64 left = kAnswerWindowMs - window.elapsed();
             if (taken || left <= 0)
@@ -279,16 +271,7 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
     } else {
         QMutexLocker l(&m_mutexRecv);
         for (;;) {
-            const int have = myDataGram.size();
-            if (expected > 0 && have >= expected) {
-                std::memcpy(answer, myDataGram.constData(), size_t(expected));
-                taken = true;
-            } else if (expected <= 0 && have > 0) {
-                const int n = qMin(have, kMaxUnsizedAnswer);
-                std::memcpy(answer, myDataGram.constData(), size_t(n));
-                answerLen = n;
-                taken = true;
-            }
+            taken = TakeAnswer(myDataGram, expected, answer, answerLen);
             const qint64 left = kAnswerWindowMs - window.elapsed();
             if (taken || left <= 0)
                 break;
@@ -304,6 +287,22 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
     answerLen = 0;
     endCycle();
     return 0;
+}
+
+bool CMyTcpSock::TakeAnswer(const QByteArray &received, int expected, char *answer, int &answerLen)
+{
+    const int have = int(qMin<qsizetype>(received.size(), INT_MAX));
+    if (expected > 0) {
+        if (have < expected)
+            return false;
+        std::memcpy(answer, received.constData(), size_t(expected));
+        return true;
+    }
+    if (have <= 0)
+        return false;
+    answerLen = qMin(have, kMaxUnsizedAnswer);
+    std::memcpy(answer, received.constData(), size_t(answerLen));
+    return true;
 }
 
 void CMyTcpSock::SockData()
@@ -359,27 +358,39 @@ void CMyTcpSock::TCPReadFile()
 {
     if (!m_pFileSocket)
         return;
-    const QByteArray chunk = m_pFileSocket->readAll();
-    if (chunk.size() <= 4)
-        return;
     int verdict = -1;
-    if (chunk.at(3) == 'S') {
-        if (chunk.at(4) == '1') {
-            QFile f(m_strFilePath);
-            if (f.open(QIODevice::ReadOnly)) {
-                m_pFileSocket->write(f.readAll());
-                QTcpSocket *sock = m_pFileSocket;
-                QTimer::singleShot(1, sock, [sock] { sock->write("VOKE", 4); });
-            }
-            return;
-        }
-        verdict = 0;
-    } else if (chunk.at(3) == 'E') {
-        verdict = chunk.at(4) == '1' ? 1 : 0;
-    } else {
+    switch (ReadProgramPortAnswer(m_pFileSocket->readAll())) {
+    case ProgramPortAnswer::None:
         return;
+    case ProgramPortAnswer::SendFile: {
+        QFile f(m_strFilePath);
+        if (f.open(QIODevice::ReadOnly)) {
+            m_pFileSocket->write(f.readAll());
+            QTcpSocket *sock = m_pFileSocket;
+            QTimer::singleShot(1, sock, [sock] { sock->write("VOKE", 4); });
+        }
+        return;
+    }
+    case ProgramPortAnswer::Accepted:
+        verdict = 1;
+        break;
+    case ProgramPortAnswer::Refused:
+    case ProgramPortAnswer::Failed:
+        verdict = 0;
+        break;
     }
     QMutexLocker l(&m_fileLock);
     m_iFileResult = verdict;
     m_fileVerdict.notify_all();
+}
+
+CMyTcpSock::ProgramPortAnswer CMyTcpSock::ReadProgramPortAnswer(const QByteArray &chunk)
+{
+    if (chunk.size() <= 4)
+        return ProgramPortAnswer::None;
+    if (chunk.at(3) == 'S')
+        return chunk.at(4) == '1' ? ProgramPortAnswer::SendFile : ProgramPortAnswer::Refused;
+    if (chunk.at(3) == 'E')
+        return chunk.at(4) == '1' ? ProgramPortAnswer::Accepted : ProgramPortAnswer::Failed;
+    return ProgramPortAnswer::None;
 }

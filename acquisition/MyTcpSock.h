@@ -63,6 +63,21 @@ public:
 
     bool IsBusy() const { return m_bBusy; }
 
+    // The answer of a cycle from the bytes received since its request: with an expected length,
+    // exactly that many once they are there; without (expected <= 0), what is there, at most
+    // kMaxUnsizedAnswer bytes, answerLen then set. True when copied into answer.
+    static bool TakeAnswer(const QByteArray &received, int expected, char *answer, int &answerLen);
+
+    // What one read of the program port says.
+    enum class ProgramPortAnswer {
+        None,      // too short or no marker: wait for more
+        SendFile,  // "VOKS1": the unit takes the file
+        Refused,   // "VOKS" with anything else
+        Accepted,  // "VOKE1": the file was accepted
+        Failed,    // "VOKE" with anything else
+    };
+    static ProgramPortAnswer ReadProgramPortAnswer(const QByteArray &chunk);
+
     // Closes the sockets and stops the owner thread (bounded). The object stays usable only for
     // destruction afterwards.
     void Shutdown();

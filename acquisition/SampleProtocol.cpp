@@ -81,9 +81,7 @@ int exchange(const QByteArray &frame, QByteArray &answer,
 
 quint8 statusOf(const QByteArray &answer, char letter)
 {
-    if (!ProbeFrame::IsValidAnswer(answer.constData(), int(answer.size()), letter))
-        return 0;
-    return quint8(answer.at(6));
+    return ProbeFrame::StatusOf(answer.constData(), int(answer.size()), letter);
 }
 
 quint8 simpleCommand(char letter)
@@ -349,17 +347,15 @@ quint8 GetSampleBoxInfo()
     const QByteArray date = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
     if (exchange(ProbeFrame::InfoFrame(date), answer) <= 0)
         return 0;
-    if (!ProbeFrame::IsValidAnswer(answer.constData(), int(answer.size()), 'A'))
-        return 0;
-    if (answer.size() > 12) {
-        const QString version = QStringLiteral("V1.0.") + QString::fromLatin1(answer.constData() + 8, 5);
+    const ProbeFrame::InfoAnswer info = ProbeFrame::TakeInfoAnswer(answer.constData(), int(answer.size()));
+    if (!info.version.isEmpty()) {
         {
             QMutexLocker l(&versionLock);
-            sampleBoxVersion = version;
+            sampleBoxVersion = info.version;
         }
-        CAppModel::Instance()->SetProbeVersion(version);
+        CAppModel::Instance()->SetProbeVersion(info.version);
     }
-    return quint8(answer.at(6));
+    return info.status;
 }
 
 QString GetSampleBoxVersion(bool ask)
@@ -386,14 +382,11 @@ quint8 SendStopCmd(bool stop)
     // for that cycle instead of being refused.
     if (exchange(ProbeFrame::ShortFrame(letter), answer, CMyTcpSock::WhenBusy::Queue) <= 0)
         return 0;
-    if (!ProbeFrame::IsValidAnswer(answer.constData(), int(answer.size()), letter))
-        return 0;
-    if (answer.size() >= 20) {
-        const char *a = answer.constData();
-        CAppModel::Instance()->UpdateProbeState(s16(a + 8), s16(a + 10), s16(a + 12), s16(a + 14),
-                                                s16(a + 16), s16(a + 18));
-    }
-    return quint8(answer.at(6));
+    const ProbeFrame::StopAnswer a = ProbeFrame::TakeStopAnswer(answer.constData(), int(answer.size()), letter);
+    if (a.hasState)
+        CAppModel::Instance()->UpdateProbeState(a.words[0], a.words[1], a.words[2], a.words[3], a.words[4],
+                                                a.words[5]);
+    return a.status;
 }
 
 quint8 GetSampleHeightSock(quint16 &height, quint16 &second, bool useRecordedHeight, quint32 runState)
@@ -406,18 +399,18 @@ quint8 GetSampleHeightSock(quint16 &height, quint16 &second, bool useRecordedHei
         }
         return 0;
     }
-    if (ProbeFrame::IsValidAnswer(answer.constData(), int(answer.size()), 'H') && answer.size() > 11) {
-        if (useRecordedHeight) {
-            height = quint16(GetCurHeight() & 0xFFFF);
-            second = 0;
-        } else {
-            height = ProbeFrame::Word(answer.constData() + 8);
-            ACQ_TRACE() << " GetSampleHeightSock height:" << height;
-            second = ProbeFrame::Word(answer.constData() + 10);
-        }
-        return quint8(answer.at(6));
+    const ProbeFrame::HeightAnswer a = ProbeFrame::TakeHeightAnswer(answer.constData(), int(answer.size()));
+    if (!a.valid)
+        return 0;
+    if (useRecordedHeight) {
+        height = quint16(GetCurHeight() & 0xFFFF);
+        second = 0;
+    } else {
+        height = a.height;
+        ACQ_TRACE() << " GetSampleHeightSock height:" << height;
+        second = a.second;
     }
-    return 0;
+    return a.status;
 }
 
 quint8 ReadSampleDataSock(quint16 byteCount, qint16 *dest, quint16 &height, bool useRecordedHeight,
@@ -481,6 +474,50 @@ ProbeFrame::SampleAnswer ProbeFrame::TakeSampleAnswer(const char *a, int receive
         std::memcpy(dest, a + kSixWaveHeader, size_t(qBound(0, total - kFourWaveHeader, room)));
         out.copied = true;
     }
+    return out;
+}
+
+quint8 ProbeFrame::StatusOf(const char *answer, int length, char letter)
+{
+    return IsValidAnswer(answer, length, letter) ? quint8(answer[6]) : 0;
+}
+
+ProbeFrame::InfoAnswer ProbeFrame::TakeInfoAnswer(const char *answer, int length)
+{
+    InfoAnswer out;
+    if (!IsValidAnswer(answer, length, 'A'))
+        return out;
+    out.valid = true;
+    out.status = quint8(answer[6]);
+    if (length > 12)
+        out.version = QStringLiteral("V1.0.") + QString::fromLatin1(answer + 8, 5);
+    return out;
+}
+
+ProbeFrame::StopAnswer ProbeFrame::TakeStopAnswer(const char *answer, int length, char letter)
+{
+    StopAnswer out;
+    if (!IsValidAnswer(answer, length, letter))
+        return out;
+    out.valid = true;
+    out.status = quint8(answer[6]);
+    if (length >= 20) {
+        out.hasState = true;
+        for (int i = 0; i < 6; ++i)
+            out.words[i] = s16(answer + 8 + 2 * i);
+    }
+    return out;
+}
+
+ProbeFrame::HeightAnswer ProbeFrame::TakeHeightAnswer(const char *answer, int length)
+{
+    HeightAnswer out;
+    if (!IsValidAnswer(answer, length, 'H') || length <= 11)
+        return out;
+    out.valid = true;
+    out.status = quint8(answer[6]);
+    out.height = Word(answer + 8);
+    out.second = Word(answer + 10);
     return out;
 }
 

@@ -92,6 +92,34 @@ struct SampleAnswer {
 };
 SampleAnswer TakeSampleAnswer(const char *answer, int received, int total, bool fourWave, int rc, char *dest,
                               int room);
+
+// The short answers, each read from the bytes one cycle took (length of them). An answer that is not
+// valid for its letter reads as nothing (valid false, status 0).
+// 'F', 'C', 'B': the status byte 6.
+quint8 StatusOf(const char *answer, int length, char letter);
+// 'A': the status, and the unit's version "V1.0." + bytes 8-12 when the answer holds them.
+struct InfoAnswer {
+    bool valid = false;
+    quint8 status = 0;
+    QString version;   // empty when the answer is shorter
+};
+InfoAnswer TakeInfoAnswer(const char *answer, int length);
+// 'X' (stop) or 'P' (pause): the status, and the probe state words 8-19 when the answer holds them.
+struct StopAnswer {
+    bool valid = false;
+    quint8 status = 0;
+    bool hasState = false;
+    qint16 words[6] = {};   // accX, accY, accZ, angleX, angleY, rotation
+};
+StopAnswer TakeStopAnswer(const char *answer, int length, char letter);
+// 'H': the status with the two height words 8-9 and 10-11 (cm); valid only with both words.
+struct HeightAnswer {
+    bool valid = false;
+    quint8 status = 0;
+    quint16 height = 0;
+    quint16 second = 0;
+};
+HeightAnswer TakeHeightAnswer(const char *answer, int length);
 } // namespace ProbeFrame
 
 // ---- link ----
