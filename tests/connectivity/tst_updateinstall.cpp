@@ -170,6 +170,49 @@ private slots:
         QCOMPARE(m_cmds->syncCount(), 0);
     }
 
+    void targetPath_data()
+    {
+        QTest::addColumn<QString>("installPath");
+        QTest::addColumn<QString>("target");
+        QTest::newRow("star for the version") << "/opt/progV*" << "/opt/progV2105";
+        QTest::newRow("every star") << "/opt/p*/v*" << "/opt/p2105/v2105";
+        QTest::newRow("leading star: as it is") << "*/opt/progV" << "*/opt/progV";
+        QTest::newRow("no star") << "/opt/prog" << "/opt/prog";
+    }
+    void targetPath()
+    {
+        QFETCH(QString, installPath);
+        QTEST(UpdateInstall::TargetPath(installPath, QStringLiteral("2.1.05")), "target");
+    }
+
+    void deleteFileAfterInstall_data()
+    {
+        QTest::addColumn<QString>("deleteText");
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("one character") << "k" << false;
+        QTest::newRow("two characters") << "kk" << true;
+        QTest::newRow("blank") << "   " << false;
+        QTest::newRow("one character among blanks") << " k " << false;
+    }
+    // The file named for deletion goes only after a whole install, and only when its name has more
+    // than one character after trimming.
+    void deleteFileAfterInstall()
+    {
+        QFETCH(QString, deleteText);
+        QFETCH(bool, removed);
+        const QString cwd = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(m_dir->path()));
+        const QString victim = deleteText.trimmed().isEmpty() ? QStringLiteral("k") : deleteText.trimmed();
+        QVERIFY(SafeSave::writeAll(victim, "x").ok);
+        QVERIFY(SafeSave::writeAll(UpdateInstall::DownloadPath(), UpdateSignature::Sign(program(), m_sec)).ok);
+        const UpdateInstall::Job job{url("/u"), "2.0", m_dir->filePath("APP"), deleteText, false};
+        const UpdateInstall::Outcome outcome = UpdateInstall::Install(UpdateInstall::DownloadPath(), job, m_pub);
+        const bool stillThere = QFile::exists(victim);
+        QVERIFY(QDir::setCurrent(cwd));
+        QCOMPARE(outcome, UpdateInstall::Outcome::Installed);
+        QCOMPARE(!stillThere, removed);
+    }
+
     void unacceptableJobsStartNothing_data()
     {
         QTest::addColumn<QString>("url");
