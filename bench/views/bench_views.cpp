@@ -116,10 +116,69 @@ int main(int argc, char **argv)
         withoutRows += rebuild(200);   // nothing new: frame and scales only
     }
     const double rowNs = (withRows - withoutRows) / newRows;
+    // The section picture once complete, so that a speed-up can be shown to draw the same image.
+    seg.m_preSegImgPixNodeIndexMax = 0;
+    seg.m_bRebuildPix = true;
+    seg.m_updataSegView = true;
+    seg.DrawSegView();
+    const QImage segPicture = seg.grab().toImage();
+    const QByteArray segHash = QCryptographicHash::hash(
+        QByteArray(reinterpret_cast<const char *>(segPicture.constBits()), int(segPicture.sizeInBytes())),
+        QCryptographicHash::Sha1).toHex().left(16);
+
+    // The bare work of such a row, as the reference: per lane the envelope of the wave (5-point
+    // peaks joined by straight lines), a colour table, and three scanlines of the lane's width.
+    const int laneW = 245, laneRows = 3;
+    QImage rows(1024, laneRows, QImage::Format_RGB32);
+    std::vector<float> up(2048), lo(2048);
+    std::vector<int> env(2048);
+    QRgb table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, 255 - i, (3 * i) & 255);
+    const int bareRounds = 2000;
+    t.restart();
+    for (int round = 0; round < bareRounds; ++round) {
+        for (int k = 0; k < 4; ++k) {
+            const quint16 *w = gSampleData[k]->GetNode((round + k) % 200)->SamData;
+            int lastU = 0, lastL = 0;
+            up[0] = lo[0] = float(w[0]) - 2047.f;
+            for (int i = 2; i < 2046; ++i) {
+                const int x = w[i];
+                if (x >= w[i - 1] && x >= w[i - 2] && x >= w[i + 1] && x >= w[i + 2]) {
+                    up[size_t(i)] = float(x) - 2047.f;
+                    const float step = (up[size_t(i)] - up[size_t(lastU)]) / float(i - lastU);
+                    for (int j = lastU + 1; j < i; ++j)
+                        up[size_t(j)] = up[size_t(j - 1)] + step;
+                    lastU = i;
+                }
+                if (x <= w[i - 1] && x <= w[i - 2] && x <= w[i + 1] && x <= w[i + 2]) {
+                    lo[size_t(i)] = float(x) - 2047.f;
+                    const float step = (lo[size_t(i)] - lo[size_t(lastL)]) / float(i - lastL);
+                    for (int j = lastL + 1; j < i; ++j)
+                        lo[size_t(j)] = lo[size_t(j - 1)] + step;
+                    lastL = i;
+                }
+            }
+            int amax = 1;
+            for (int i = 0; i < 2048; ++i) {
+                env[size_t(i)] = std::min(int(std::fabs(up[size_t(i)] - lo[size_t(i)]) / 2.f), 2047);
+                amax = std::max(amax, env[size_t(i)]);
+            }
+            QRgb *first = reinterpret_cast<QRgb *>(rows.scanLine(0)) + 25 + k * laneW;
+            for (int x = 0; x < laneW; ++x)
+                first[x] = table[env[size_t(x * 2048 / laneW)] * 255 / amax];
+            for (int y = 1; y < laneRows; ++y)
+                std::copy(first, first + laneW, reinterpret_cast<QRgb *>(rows.scanLine(y)) + 25 + k * laneW);
+        }
+    }
+    const double bareRowUs = double(t.nsecsElapsed()) / 1000.0 / bareRounds;
     std::printf("wave view full repaint (4 x 2048 points, 1024 px): %.1f us (picture %s)\n", waveUs,
                 frameHash.constData());
     std::printf("bare painter: fill, 4 polylines, lane texts: %.1f us (frame/bare %.2fx)\n", bareUs, waveUs / bareUs);
     std::printf("section view rebuild without new rows (frame, bands, scales): %.1f us\n", withoutRows / 1000.0 / rounds);
-    std::printf("one new section-image row (4 lanes): %.1f us\n", rowNs / 1000.0 / rounds);
+    std::printf("one new section-image row (4 lanes): %.1f us (picture %s)\n", rowNs / 1000.0 / rounds,
+                segHash.constData());
+    std::printf("bare row: envelope, colour table, 3 scanlines per lane: %.1f us (row/bare %.2fx)\n", bareRowUs,
+                rowNs / 1000.0 / rounds / bareRowUs);
     return 0;
 }
