@@ -8,6 +8,7 @@
 #include "acquisition/engine/LoopFlags.h"
 #include "acquisition/engine/QueryThread.h"
 #include "acquisition/engine/AcqStep.h"
+#include "connectivity/WifiCtrl.h"
 #include "core/AppPaths.h"
 #include "core/CommomUtils.h"
 #include "core/CtrlInfo.h"
@@ -163,6 +164,13 @@ void CDlgMain::SetUpFormAndLook()
 void CDlgMain::WireUploader()
 {
     m_pUploadThread = new UploadThread(nullptr);
+    // The uploader links again to the paired phone; a test begun in this session paces its cache loop.
+    FixedUploadHooks hooks;
+    hooks.relinkHost = [] { return PhoneLink::MobileIP(); };
+    hooks.relinkPort = [] { return gMobilePort.load(); };
+    hooks.testUnderWay = [] { return !gCtrlInfo.m_lastName.isEmpty(); };
+    hooks.leakDecided = [] { return gLeakHandled.load(); };
+    SetFixedUploadHooks(hooks);
     CUploadThreadCtrl *master = EnsureUploadMaster();
     connect(m_pUploadThread, &UploadThread::SendMsgToDlgMain, this, &CDlgMain::PopupMsgDlg);
     connect(master, &CUploadThreadCtrl::StateChanged, this, &CDlgMain::sUploadStateChanged);

@@ -48,7 +48,9 @@ void CMySock::DropSocket()
 bool CMySock::EnsureSocketHere()
 {
     if (m_pSocket && m_pSocket->thread() != QThread::currentThread()) {
-        DropSocket();
+        // Its own thread may still be watching it: only that thread may close and delete it.
+        m_pSocket->deleteLater();
+        m_pSocket = nullptr;
         m_bLinked = false;
     }
     return m_pSocket != nullptr;

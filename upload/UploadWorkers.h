@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "core/CtrlInfo.h"
+#include "upload/FixedFrameUploader.h"
 #include "upload/UploadCache.h"
 #include "upload/UploadThreads.h"
 
@@ -16,21 +17,6 @@
 #include <QMutex>
 
 class CPeltoDatFile;
-
-// The fixed-frame uploader: created and wired by the main window, never started.
-class UploadThread : public QObject
-{
-    Q_OBJECT
-public:
-    explicit UploadThread(QObject *parent = nullptr) : QObject(parent) {}
-    int m_iProgress = 0;
-
-signals:
-    void SendMsgToDlgMain(QString str, int iSendTo, int iSource, bool bEnableCancel);
-    void SetDoubleProgressInitSub(int max, QString text);
-    void SetDoubleProgressValueMain(int value, QString a, QString b);
-    void SetDoubleProgressValueSub(int value, QString a, QString b);
-};
 
 // The storage-service object: lives in the GUI thread and writes the text data file for the save
 // prompt.
@@ -52,6 +38,8 @@ public:
     // Copies the current test to the field data terminal's card as fixed-frame packets.
     bool SaveFileToWF();
     void EmitMsg(const QString &text, int iSendTo = 1, int iSource = 0, bool bEnableCancel = false);
+    // Guards the packs the cache shares with the fixed-frame uploader (uploadPack, m_cacheData).
+    QMutex &CacheMutex() { return m_cacheMutex; }
 
     // The terminal's card: its device and where it is mounted.
     QString m_strCardDevice = QStringLiteral("/dev/sda1");

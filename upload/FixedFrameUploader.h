@@ -1,0 +1,116 @@
+#pragma once
+// The fixed-frame uploader: sends a test (the open-file upload) or the upload cache's files (the
+// cache upload) to the upload platform through the field data terminal, one packet and one reply at
+// a time, over the TCP transport gMySock. The main window builds one and connects its signals; the
+// terminal link pauses it around its own exchanges. Only StartUpload starts its thread.
+//
+// The flags are written by one side and polled by the other, so they are atomics. Waits inside the
+// loop are taken in short naps that end early once the upload is told to finish, so the registered
+// stop is bounded.
+#include <QByteArray>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <functional>
+
+class CCtrlInfo;
+class CSampleDataList;
+
+// What the uploader needs of the layers above it, set by the application at start-up.
+struct FixedUploadHooks {
+    // Address and port the uploader links to again after a lost answer (the paired phone's);
+    // unset: the terminal address already in the record is linked again.
+    std::function<QString()> relinkHost;
+    std::function<int()> relinkPort;
+    // The main window reports a test under way (the cache loop then paces itself by the run state).
+    std::function<bool()> testUnderWay;
+    // The acquisition's pending leak-point decision has been taken (or none is pending).
+    std::function<bool()> leakDecided;
+};
+void SetFixedUploadHooks(const FixedUploadHooks &hooks);
+
+class UploadThread;
+// The uploader the terminal link pauses around its exchanges: the first one built (the main
+// window's); null when none exists.
+extern std::atomic<UploadThread *> gFixedUploader;
+
+class UploadThread : public QThread
+{
+    Q_OBJECT
+public:
+    explicit UploadThread(QObject *parent = nullptr);
+    // Asks a running loop to finish and waits for it (bounded); the registry stops it at quit too.
+    ~UploadThread() override;
+
+    bool StartUpload();
+    void Pause();
+    void Continue();
+    bool IsRunning() const { return m_bRunning.load(); }
+    bool IsPaused() const { return m_bPaused.load(); }
+    bool IsFinished() const { return uploadIsFinish.load(); }
+    void SetFinishAtEnd(bool atEnd) { m_bFinishAtEnd = atEnd; }
+    const std::atomic<bool> *RunningFlag() const { return &m_bRunning; }
+    int NextNode() const { return m_nNextNode.load(); }
+
+    void SendMsg(const QString &str, int iSendTo = 1, int iSource = 1, bool bEnableCancel = false);
+    void SendMsgNumber(double number, const QString &str, int iSendTo = 1, int iSource = 1,
+                       bool bEnableCancel = false);
+
+    // ---- senders: true when every packet was acknowledged ----
+    bool SendMyHead(CCtrlInfo &info, CSampleDataList *const lists[5]);
+    bool SendDataTable(CCtrlInfo &info, CSampleDataList *const lists[5], int node);
+    bool SendWaveData(CCtrlInfo &info, CSampleDataList *const lists[5], int node);
+    bool SendCriterionDefect(CCtrlInfo &info, CSampleDataList *const lists[5]);
+    bool SendSegImage(CCtrlInfo &info, CSampleDataList *const lists[5]);
+    bool SendEndData(CCtrlInfo &info, CSampleDataList *const lists[5]);
+    bool SendAllWaveData(CCtrlInfo &info, CSampleDataList *const lists[5]);
+    bool SendAllDataTable(CCtrlInfo &info, CSampleDataList *const lists[5]);
+    bool SendProgressInfo(const QString &text);
+    // The terminal's text frame (command 0x53) carrying the text.
+    static QByteArray PackProgressText(const QString &text);
+
+    // Shown by the file manager's progress while the main window hands a file over.
+    int m_iProgress = 0;
+    // The wait after each look into the cache folder, ms.
+    int m_iCacheListWaitMs = 4000;
+
+public slots:
+    void Finish(bool bSendEndPack = false);
+
+signals:
+    void SendMsgToDlgMain(QString str, int iSendTo = 1, int iSource = 1, bool bEnableCancel = false);
+    void SetProgressState(int type);
+    void SetDoubleProgressInitSub(int value, QString str = QString());
+    void SetDoubleProgressValueMain(int value, QString strMain = QString(), QString str = QString());
+    void SetDoubleProgressValueSub(int value, QString strSub = QString(), QString str = QString());
+
+protected:
+    void run() override;
+
+private:
+    struct Texts {
+        QString success, resend, termination;
+    };
+    // Prepares the transport of the send type; false (after the message) when there is none.
+    bool PrepareTransport(bool traceSerialFailure);
+    // One send of the packet: 1 an answer in reply, 0 no answer, -1 no transport for the send type.
+    int Transfer(const QByteArray &packet, QByteArray &reply);
+    // Links the transport again to the re-link address.
+    void Relink();
+    // The exchange with resend; with progressKind the progress-information rules.
+    bool Exchange(const QByteArray &packet, const Texts &texts, bool finishOnTermination,
+                  bool progressKind = false);
+    // Sleeps up to ms in naps; false when the upload was told to finish meanwhile.
+    bool Nap(int ms);
+    void OpenFilePass();
+    void CachePass();
+    void CachePacing();
+
+    std::atomic<int> m_nNextNode{0};
+    std::atomic<bool> m_bPauseRequest{true};
+    std::atomic<bool> m_bPaused{true};
+    std::atomic<bool> m_bRunning{false};
+    std::atomic<bool> uploadIsFinish{true};
+    std::atomic<bool> m_bFinishAtEnd{true};
+};
