@@ -50,36 +50,3 @@ void CDlgPprogress::sFinished()
     if (isVisible())
         accept();
 }
-
-CDlgProgressDouble::CDlgProgressDouble(QWidget *parent)
-    : QDialog(parent), m_mainText(new QLabel(this)), m_subText(new QLabel(this)), m_main(new QProgressBar(this)),
-      m_sub(new QProgressBar(this))
-{
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    m_mainText->setTextFormat(Qt::PlainText);
-    m_subText->setTextFormat(Qt::PlainText);
-    auto *l = new QVBoxLayout(this);
-    l->addWidget(m_mainText);
-    l->addWidget(m_main);
-    l->addWidget(m_subText);
-    l->addWidget(m_sub);
-}
-
-void CDlgProgressDouble::OnInitSub(int max, QString text)
-{
-    m_sub->setRange(0, max);
-    m_sub->setValue(0);
-    m_subText->setText(text);
-}
-
-void CDlgProgressDouble::OnValueMain(int value, QString a, QString b)
-{
-    m_main->setValue(value);
-    m_mainText->setText(a + b);
-}
-
-void CDlgProgressDouble::OnValueSub(int value, QString a, QString b)
-{
-    m_sub->setValue(value);
-    m_subText->setText(a + b);
-}

@@ -2,6 +2,8 @@
 // The upload progress dialogs the main window feeds.
 #include <QDialog>
 
+#include "upload/ui/DlgProgressDouble.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -25,20 +27,4 @@ private:
     QLabel *m_text;
     QProgressBar *m_bar;
     QPushButton *m_cancel;
-};
-
-class CDlgProgressDouble : public QDialog
-{
-    Q_OBJECT
-public:
-    explicit CDlgProgressDouble(QWidget *parent = nullptr);
-
-public slots:
-    void OnInitSub(int max, QString text);
-    void OnValueMain(int value, QString a, QString b);
-    void OnValueSub(int value, QString a, QString b);
-
-private:
-    QLabel *m_mainText, *m_subText;
-    QProgressBar *m_main, *m_sub;
 };
