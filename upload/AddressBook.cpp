@@ -88,8 +88,10 @@ void AddDefaultAddress(QList<TSAdressInfo> &book, const TSAdressInfo &caller)
         book.append(caller);
 }
 
-QList<TSAdressInfo> Load(const QString &path, const TSAdressInfo &caller)
+QList<TSAdressInfo> Load(const QString &path, const TSAdressInfo &caller, int *result)
 {
+    if (result)
+        *result = 1;
     QList<TSAdressInfo> book{caller};
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -100,6 +102,8 @@ QList<TSAdressInfo> Load(const QString &path, const TSAdressInfo &caller)
     f.close();
     const int before = int(book.size());
     if (ReadEntries(bytes, book) < 0) {
+        if (result)
+            *result = -1;
         QFile::remove(path);
         AddDefaultAddress(book, caller);
         return book;
@@ -131,6 +135,26 @@ QString ItemText(const TSAdressInfo &e, const QStringList &protocols)
         .arg(e.ip[2])
         .arg(e.ip[3])
         .arg(e.iPort);
+}
+
+TSAdressInfo FromRecord(const CCtrlInfo &info)
+{
+    TSAdressInfo e;
+    e.strName = info.m_strServerName;
+    e.iProtocol = info.m_iServerIndex;
+    e.iPort = info.m_iServerPort;
+    for (int i = 0; i < 4; ++i)
+        e.ip[i] = info.m_ucServerIP[i];
+    return e;
+}
+
+void ToRecord(CCtrlInfo &info, const TSAdressInfo &e)
+{
+    info.m_strServerName = e.strName;
+    info.m_iServerIndex = e.iProtocol;
+    info.m_iServerPort = e.iPort;
+    for (int i = 0; i < 4; ++i)
+        info.m_ucServerIP[i] = e.ip[i];
 }
 
 } // namespace AddressBook

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+class CCtrlInfo;
+
 struct TSAdressInfo {
     QString strName;
     qint32 iProtocol = 0;      // position of its transfer protocol in gPlatformRegions
@@ -36,7 +38,8 @@ QByteArray WriteEntries(const QList<TSAdressInfo> &book);
 
 // The book as the dialog opens it: the caller's entry first, then the file's entries, then the
 // default entry where missing. A file with another version text is deleted.
-QList<TSAdressInfo> Load(const QString &path, const TSAdressInfo &caller);
+// result (when given): 1 read or nothing to read, -1 the file had another version text.
+QList<TSAdressInfo> Load(const QString &path, const TSAdressInfo &caller, int *result = nullptr);
 // Writes the whole book anew (through QSaveFile). False when it could not be written.
 bool Save(const QString &path, const QList<TSAdressInfo> &book);
 // Adds the default entry and the caller's entry where missing.
@@ -45,5 +48,9 @@ void AddDefaultAddress(QList<TSAdressInfo> &book, const TSAdressInfo &caller);
 // The row text of an entry: "协议:%1;服务器地址:%2.%3.%4.%5;端口号:%6"; "?" for a protocol that
 // is not in the list.
 QString ItemText(const TSAdressInfo &entry, const QStringList &protocols);
+
+// The record's chosen upload address (m_uploadAddr: name, transfer protocol, port, four parts).
+TSAdressInfo FromRecord(const CCtrlInfo &info);
+void ToRecord(CCtrlInfo &info, const TSAdressInfo &entry);
 
 } // namespace AddressBook
