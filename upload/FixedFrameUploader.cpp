@@ -158,15 +158,8 @@ bool UploadThread::PrepareTransport(bool traceSerialFailure)
 {
     const int type = gCtrlInfo.m_iSendType;
     if (type == 2) {
-        if (!gMySock)
-            gMySock = new CMySock;
-        gMySock->SetHost(gCtrlInfo.m_strTermIP, gCtrlInfo.m_iTermPort);
-        gMySock->ResetLink();
-        gMySock->Connect();
-        if (gMySock->State() != 3) {
+        if (!LinkTransport(gCtrlInfo.m_strTermIP, gCtrlInfo.m_iTermPort)) {
             SendMsg(tr("与客户端服务程序通讯失败,已结束上传！"));
-            delete gMySock;
-            gMySock = nullptr;
             return false;
         }
         return true;

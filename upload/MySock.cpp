@@ -167,3 +167,17 @@ int CMySock::Receive(char *buffer, int capacity)
         std::memcpy(buffer, data.constData(), size_t(n));
     return buffer ? n : 0;
 }
+
+bool LinkTransport(const QString &host, int port)
+{
+    if (!gMySock)
+        gMySock = new CMySock;
+    gMySock->SetHost(host, port);
+    gMySock->ResetLink();
+    gMySock->Connect();
+    if (gMySock->State() == 3)
+        return true;
+    delete gMySock;
+    gMySock = nullptr;
+    return false;
+}

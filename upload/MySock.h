@@ -54,3 +54,7 @@ private:
 
 // The one transport; null until a sender needs it.
 extern CMySock *gMySock;
+
+// Points the one transport (made when missing) at host:port and connects afresh. False when it is not
+// connected then; the transport is deleted and gMySock null again.
+bool LinkTransport(const QString &host, int port);

@@ -9,6 +9,7 @@
 #include "fakes/FakeTerminal.h"
 #include "upload/FixedFrame.h"
 #include "upload/FixedFrameUploader.h"
+#include "upload/CacheFixture.h"
 #include "upload/HandFrame.h"
 #include "upload/MySock.h"
 #include "upload/SegWavePicture.h"
@@ -24,18 +25,9 @@
 #include <QtTest>
 
 using namespace HandFrame;
+using CacheFixture::packetWithCrLf;
 
 namespace {
-
-QByteArray packetWithCrLf(int type, int total, int seed)
-{
-    QByteArray body;
-    for (int i = 0; body.size() < total - 79 - 2 - 40; ++i)
-        body.append(i % 3 == 0 ? "\r\n" : QByteArray(1, char(seed + i)));
-    body.truncate(total - 79 - 2 - 40);
-    const QString profiles = QString(40, QChar('*'));
-    return frame(type, "ZEP", "160001", "P7", &profiles, body);
-}
 
 QByteArray readFile(const QString &path)
 {
@@ -96,17 +88,7 @@ private slots:
     void init()
     {
         QVERIFY(m_dir.isValid());
-        AppPaths::setProgramDir(m_dir.path());
-        QDir(UploadCache::CacheDir()).removeRecursively();
-        gCtrlInfo = CCtrlInfo();
-        gCtrlInfo.isUploadSampleFileMsg = true;
-        gCtrlInfo.m_iSendType = 2;
-        gCtrlInfo.m_lastName = "P7";
-        gCtrlInfo.m_strHoleName = "P7";
-        gCtrlInfo.m_strInstID = "ZEP";
-        gCtrlInfo.m_strSerial = "160001";
-        m_cacheData.Clear();
-        uploadPack.Clear();
+        CacheFixture::reset(m_dir.path());
         m_service.reset(new CBackServiceThread);
         gBackService = m_service.get();
         m_up.reset(new UploadThread);

@@ -93,15 +93,8 @@ CLineState::LinkResult CLineState::OpenLink(QWidget *messageParent)
 {
     const int type = gCtrlInfo.m_iSendType;
     if (type == 2) {
-        if (!gMySock)
-            gMySock = new CMySock;
-        gMySock->SetHost(gCtrlInfo.m_strTermIP, gCtrlInfo.m_iTermPort);
-        gMySock->ResetLink();
-        gMySock->Connect();
-        if (gMySock->State() != 3) {
+        if (!LinkTransport(gCtrlInfo.m_strTermIP, gCtrlInfo.m_iTermPort)) {
             Show(Tr("与客户端服务程序通讯失败！"), messageParent);
-            delete gMySock;
-            gMySock = nullptr;
             return LinkFailed;
         }
         return LinkReady;
