@@ -69,7 +69,6 @@ QString DepthText(const CCtrlInfo &info, CSampleDataList *const lists[5], int no
 
 QString Percent(double value) { return QString::number(value, 'f', 2); }
 
-QString Pile() { return uploadPack.pileNo; }
 
 // Bytes 63..78 of the first stored record packet (type 12), as text up to its first zero byte.
 QString PileOfPack(const UploadPack &pack)
@@ -90,6 +89,18 @@ QString PileOfPack(const UploadPack &pack)
 
 // The cache lock of the storage service guards uploadPack against the cache writer.
 QMutex *CacheLock() { return gBackService ? &gBackService->CacheMutex() : nullptr; }
+
+QString Pile()
+{
+    QMutexLocker l(CacheLock());
+    return uploadPack.pileNo;
+}
+
+void SetPile(const QString &pile)
+{
+    QMutexLocker l(CacheLock());
+    uploadPack.pileNo = pile;
+}
 
 } // namespace
 
@@ -288,7 +299,7 @@ bool UploadThread::SendMyHead(CCtrlInfo &info, CSampleDataList *const lists[5])
                 }
                 if (result == FixedFrame::ReplyRenameHole && kind == 1) {
                     info.m_strHoleName = hole + QStringLiteral("(%1)").arg(renames++);
-                    uploadPack.pileNo = info.m_strHoleName;
+                    SetPile(info.m_strHoleName);
                     if (tries > 14) {
                         SendMsg(tr("发送桩号为“%1”的数据的文件头%2失败，上传终止!").arg(Pile()).arg(kind));
                         return false;
@@ -525,7 +536,7 @@ void UploadThread::OpenFilePass()
                 uploadIsFinish = true;
             if (!SendEndData(gCtrlInfo, gSampleData))
                 uploadIsFinish = true;
-            uploadPack.pileNo = QString::fromUtf8(kNoPile);
+            SetPile(QString::fromUtf8(kNoPile));
             uploadIsFinish = true;
         }
         m_nNextNode = k + 1;
