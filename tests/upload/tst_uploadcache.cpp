@@ -273,6 +273,62 @@ private slots:
         QCOMPARE(int(commands.calls().size()), before);
     }
 
+    void endOfTestSaving_data()
+    {
+        QTest::addColumn<int>("sendType");
+        QTest::addColumn<bool>("upload");
+        QTest::addColumn<bool>("copied");
+        QTest::newRow("card copy") << 1 << true << true;
+        QTest::newRow("card copy, uploading off") << 1 << false << false;
+        QTest::newRow("TCP never copies") << 2 << true << false;
+    }
+    void endOfTestSaving()
+    {
+        QFETCH(int, sendType);
+        QFETCH(bool, upload);
+        QFETCH(bool, copied);
+        RunFixture::makeRun(gCtrlInfo, {true, false, true, false, false}, 25, 512);
+        gCtrlInfo.m_iSendType = sendType;
+        gCtrlInfo.isUploadSampleFileMsg = upload;
+        gCtrlInfo.m_strDataRoot = m_dir.filePath("data");
+        gCtrlInfo.m_strProject = "Proj";
+        gCtrlInfo.m_strDataFile = m_dir.filePath("data/Proj/P7.LMO");
+        gCtrlInfo.m_strDataFile2 = m_dir.filePath("data/Proj/P7.txt");
+        QTemporaryDir card;
+        QFile dev(card.filePath("sda1"));
+        QVERIFY(dev.open(QIODevice::WriteOnly));
+        dev.close();
+        QDir().mkpath(card.filePath("mnt"));
+        RecordingCommands commands;
+        CBackServiceThread service;
+        service.m_strCardDevice = card.filePath("sda1");
+        service.m_strCardMount = card.filePath("mnt");
+        QList<int> done;
+        connect(&service, &CBackServiceThread::curProg, this, [&](int d, int total) {
+            QCOMPARE(total, 25);
+            done << d;
+        });
+        service.OnSaveLast();
+        QCOMPARE(done, QList<int>({10, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}));
+        QVERIFY(QFile::exists(gCtrlInfo.m_strDataFile2));
+        QCOMPARE(gCtrlInfo.m_strLastHole, QString("P7"));
+        const QString copy = card.filePath("mnt/KORVANTA/QN5/160001/P7/P7.WF");
+        QCOMPARE(QFile::exists(copy), copied);
+        if (copied) {
+            UploadPack pack;
+            QCOMPARE(UploadCache::ReadCacheBytes(readFile(copy), pack), UploadCache::ReadOk);
+            QCOMPARE(pack.dataPack.size(), 1 + 25 + (gCtrlInfo.m_bUpload6 ? 2 : 0) + 1);
+        }
+
+        // A run without steps in its first selected section saves nothing.
+        RunFixture::makeRun(gCtrlInfo, {false, true}, 0, 512);
+        QSignalSpy spy(&service, &CBackServiceThread::SendMsgToDlgMain);
+        done.clear();
+        service.OnSaveLast();
+        QVERIFY(done.isEmpty());
+        QCOMPARE(spy.last()[0].toString(), QString("您本次实验没有采集数据，保存失败!"));
+    }
+
 private:
     QTemporaryDir m_dir;
 };
