@@ -1,7 +1,9 @@
-// The fixed-frame reply parser and the serial receive parser over arbitrary bytes: the first byte
-// picks the receive protocol, the rest is both a reply and a byte stream.
+// The fixed-frame reply parser, the terminal's short answer and the serial receive parser over
+// arbitrary bytes: the first byte picks the receive protocol, the rest is both a reply and a byte
+// stream.
 #include "upload/FixedFrame.h"
 #include "upload/SerialCom.h"
+#include "upload/TerminalFrame.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +19,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int n = int(size - 1);
     const FixedFrame::ReplyVerdict v = FixedFrame::ParseReply(bytes, n, data[0] & 1);
     if (v.result < 0 || v.result > 3)
+        __builtin_trap();
+    const int code = TerminalFrame::ShortAnswerCode(bytes, n);
+    if (code < -1 || code > 255 || (code >= 0 && n <= 7))
         __builtin_trap();
     CSerialCom com;
     com.m_iProtocol = kProtocols[data[0] % 8];
