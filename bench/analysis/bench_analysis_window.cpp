@@ -1,0 +1,115 @@
+// The analysis window offscreen at 1024x768: opening a 4-section file of 2048 samples per wave to
+// its first painted frame, beside the back end's opening of the same file alone (the window's share
+// is the layout, the four pane pictures and the frame); and one repaint of the loaded window,
+// beside a bare painter's frame of the same size (ground, four pictures copied, four polylines).
+//   bench_analysis_window [steps] [folder]      (10 000 steps)
+#include "tests/analysis/HoleFileBuilder.h"
+
+#include "analysis/AnaParam.h"
+#include "analysis/HoleDataFile.h"
+#include "analysis/Widget.h"
+#include "bench/BenchTiming.h"
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir tmp;
+    // The instrument's screen, as the window tests have it.
+    const QString screen = tmp.filePath(QStringLiteral("screen.json"));
+    {
+        QFile f(screen);
+        if (!f.open(QIODevice::WriteOnly))
+            return 1;
+        f.write(R"({ "synchronousWindowSystemEvents": false, "windowFrameMargins": false,
+  "screens": [ { "name": "main", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96,
+  "logicalBaseDpi": 96, "dpr": 1 } ] })");
+    }
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + screen.toLocal8Bit());
+    QApplication app(argc, argv);
+    const int steps = argc > 1 ? atoi(argv[1]) : 10000;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
+    const QString path = folder + QStringLiteral("/bench.LMO");
+    {
+        HoleFileBuilder::Spec s;
+        s.traces = steps;
+        s.samples = 2048;
+        s.falling = true;  // lifted from the bottom
+        s.holeDepth = 20.0f;
+        s.moveStep = 20000.0f / float(steps);
+        s.depth = [steps](int, int t) { return 20.0f * float(t + 1) / float(steps); };
+        s.wall = [](int c, int t) { return 1300.0f + 40.0f * float(c) + 30.0f * float((t / 50) % 5); };
+        s.velocity = [](int, int t) { return 1.5f + 0.001f * float(t % 7); };
+        s.delay = [](int, int t) { return float(t % 3) * 2.0f; };
+        s.sample = [](int c, int t, int k) { return (c * 977 + t * 131 + k * 7) % 4096 - 2048; };
+        std::printf("building %d steps x 4 sections x 2048 samples...\n", steps);
+        QFile f(path);
+        const QByteArray bytes = HoleFileBuilder::container(s);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+            return 1;
+    }
+    gAnaParam.m_nCodecFlag = 1;
+
+    // Back end alone: a fresh object reads the file.
+    int traces = 0;
+    const qint64 readNs = BestOfNs(3, [&] {
+        CHoleDataFile o;
+        o.SetPath(path);
+        o.ReadLMOFile();
+        traces = o.m_nTraceCount;
+    });
+
+    // The window: a fresh one each run, opened and painted once.
+    QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
+    int opened = 1;
+    const qint64 firstFrameNs = BestOfNs(3, [&] {
+        Widget w;
+        opened = opened && w.OpenDataFile(path);
+        w.render(&frame);
+    });
+
+    // One repaint of a loaded window.
+    Widget w;
+    w.OpenDataFile(path);
+    const int frames = 30;
+    const qint64 repaintNs = BestOfNs(frames, [&] { w.render(&frame); });
+    const QByteArray hash =
+        QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(frame.constBits()), int(frame.sizeInBytes())),
+                                 QCryptographicHash::Sha1).toHex().left(16);
+
+    // The bare work of such a frame: ground, the four pane pictures copied, a wave of 2048 points
+    // in each wave view.
+    std::vector<QPoint> pts(2048);
+    const qint64 bareNs = BestOfNs(frames, [&] {
+        QPainter p(&frame);
+        p.fillRect(frame.rect(), QColor(181, 223, 253));
+        for (const CChannelPane &pane : w.m_HoleFile.m_pPanes) {
+            if (pane.m_pImage)
+                p.drawImage(pane.m_rcImage.left, pane.m_rcImage.top, *pane.m_pImage);
+            const float *x = pane.Trace(0);
+            for (int j = 0; j < 2048; ++j)
+                pts[size_t(j)] = QPoint(pane.m_rcWave.left + j * pane.m_rcWave.width / 2048,
+                                        pane.m_rcWave.top + 100 + int(x[j]) / 40);
+            p.drawPolyline(pts.data(), 2048);
+        }
+    });
+
+    const double size = double(QFileInfo(path).size());
+    std::printf("file                          %8.1f MB, %d traces%s\n", size / 1.0e6, traces,
+                opened ? "" : "  (THE OPENING FAILED)");
+    std::printf("open to the first frame       %8.1f ms\n", firstFrameNs / 1.0e6);
+    std::printf("back-end read alone           %8.1f ms   window/read %.2fx\n", readNs / 1.0e6,
+                double(firstFrameNs) / double(readNs));
+    std::printf("one repaint                   %8.2f ms   (picture %s)\n", repaintNs / 1.0e6, hash.constData());
+    std::printf("bare frame (fill, 4 pictures, 4 waves) %.2f ms   repaint/bare %.2fx\n", bareNs / 1.0e6,
+                double(repaintNs) / double(bareNs));
+    return opened ? 0 : 1;
+}
