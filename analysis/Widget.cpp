@@ -54,6 +54,11 @@ const char *const kWorking[] = {"bntCutMudNoise", "bntDatProc", "bntCalAnaly", "
 const char *const kCommands[] = {"bntAmpBig", "bntAmpSmall", "bntWaveDown", "bntWaveUp", "bntMapMode", "bntCurData",
                                  "bntOrgData", "bntCalAnaly", "bntDatProc", "bntCutMudNoise", "bntManTracing",
                                  "bntAITracing", "bntAILocalTracing"};
+// Every button of the strip but the open button.
+const char *const kAllCommands[] = {"bntClear",   "bntDatProc", "bntAITracing", "bntAILocalTracing", "bntManTracing",
+                                    "bntCutMudNoise", "bntCalAnaly", "bntMapMode", "bntOrgData", "bntCurData",
+                                    "bntAmpBig",  "bntWaveUp",  "bntAmpSmall",  "bntWaveDown", "pushButtonSaveDataFile",
+                                    "bntQuit"};
 
 QString styleOf(const QColor &text, const QColor &ground)
 {
@@ -264,14 +269,27 @@ void Widget::resizeEvent(QResizeEvent *event)
     update();
 }
 
-void Widget::RunOnPanes(const std::function<void(CChannelPane &)> &step)
+void Widget::LockCommands(const char *except, bool enabled, bool pagingToo)
+{
+    for (const char *name : kAllCommands)
+        if (!except || qstrcmp(name, except) != 0)
+            if (pagingToo || (qstrcmp(name, "bntWaveUp") != 0 && qstrcmp(name, "bntWaveDown") != 0))
+                button(name)->setEnabled(enabled);
+}
+
+void Widget::RunOnPanes(const std::function<void(CChannelPane &)> &step, const char *self, bool announce,
+                        bool pagingStaysLocked)
 {
     if (m_HoleFile.m_nLoaded != 1)
         return;
-    setEnabled(false);
+    LockCommands(self, false, true);
     m_pProgress->setRange(0, int(m_HoleFile.m_pPanes.size()) + 1);
     m_pProgress->show();
-    update();
+    if (announce) {
+        // The locked buttons and the bar are on screen before the work starts.
+        m_pProgress->setValue(0);
+        repaint();
+    }
     int i = 0;
     for (CChannelPane &p : m_HoleFile.m_pPanes) {
         m_pProgress->setValue(++i);
@@ -279,75 +297,96 @@ void Widget::RunOnPanes(const std::function<void(CChannelPane &)> &step)
         p.MakeImage();
     }
     m_pProgress->hide();
-    setEnabled(true);
-    update();
+    LockCommands(self, true, !pagingStaysLocked);
+    repaint();
 }
 
 void Widget::on_bntDatProc_clicked()
 {
-    RunOnPanes([](CChannelPane &p) {
-        p.BalanceWaves();
-        p.RemoveBackground();
-        p.BalanceWaves();
-        p.NormalizeWaves();
-    });
+    // As the step has always done, it leaves the paging locked until another command ends.
+    RunOnPanes(
+        [](CChannelPane &p) {
+            p.BalanceWaves();
+            p.RemoveBackground();
+            p.BalanceWaves();
+            p.NormalizeWaves();
+        },
+        "bntDatProc", true, true);
 }
 
 void Widget::on_bntCutMudNoise_clicked()
 {
-    RunOnPanes([](CChannelPane &p) {
-        p.BalanceWaves();
-        p.CutMudNoise();
-        p.CutMudNoise();
-        p.BalanceWaves();
-        p.NormalizeWaves();
-    });
+    RunOnPanes(
+        [](CChannelPane &p) {
+            p.BalanceWaves();
+            p.CutMudNoise();
+            p.CutMudNoise();
+            p.BalanceWaves();
+            p.NormalizeWaves();
+        },
+        "bntCutMudNoise", true);
 }
 
 void Widget::on_bntOrgData_clicked()
 {
-    RunOnPanes([](CChannelPane &p) { p.RestoreOrgData(); });
+    RunOnPanes([](CChannelPane &p) { p.RestoreOrgData(); }, "bntOrgData", true);
 }
 
 void Widget::on_bntCurData_clicked()
 {
-    RunOnPanes([](CChannelPane &p) { p.RestoreProcData(); });
+    RunOnPanes([](CChannelPane &p) { p.RestoreProcData(); }, "bntCurData", true);
 }
 
 void Widget::on_bntAmpBig_clicked()
 {
-    m_HoleFile.m_fDisplayGain *= 1.2f;
+    if (m_HoleFile.m_nLoaded != 1)
+        return;
+    m_HoleFile.m_fDisplayGain = float(double(m_HoleFile.m_fDisplayGain) * 1.2);
     const float g = m_HoleFile.m_fDisplayGain;
-    RunOnPanes([g](CChannelPane &p) { p.m_fGain = g; });
+    RunOnPanes([g](CChannelPane &p) { p.m_fGain = g; }, nullptr, false);
 }
 
 void Widget::on_bntAmpSmall_clicked()
 {
-    m_HoleFile.m_fDisplayGain /= 1.2f;
+    if (m_HoleFile.m_nLoaded != 1)
+        return;
+    m_HoleFile.m_fDisplayGain = float(double(m_HoleFile.m_fDisplayGain) / 1.2);
     const float g = m_HoleFile.m_fDisplayGain;
-    RunOnPanes([g](CChannelPane &p) { p.m_fGain = g; });
+    RunOnPanes([g](CChannelPane &p) { p.m_fGain = g; }, nullptr, false);
 }
 
 int Widget::RowsThatFit() const
 {
+    // One page of wiggle rows of 15 pixels, five rows of the old page kept in sight.
     const CAnaParam &a = gAnaParam;
-    int A = a.nPixHeightScreen - a.nPixTop - a.nPixHeightGap - a.nPixBottom;
+    int A = a.nPixHeightScreen - a.nPixTop - a.nPixBottom - a.nPixHeightGap;
     if (a.m_nShowMode == 0)
         A -= 2 * a.nPixHeightWave + 1;
-    return std::max(A / 15, 1);
+    return TruncToInt(A / 15.0) - 5;
 }
 
-void Widget::on_bntWaveUp_clicked()
+void Widget::Page(int direction)
 {
-    m_nFirstTrace = std::max(m_nFirstTrace - RowsThatFit(), 0);
-    update();
+    if (m_HoleFile.m_nLoaded != 1)
+        return;
+    LockCommands(nullptr, false, true);
+    repaint();
+    if (gAnaParam.m_nShowMode == 0 || gAnaParam.m_nShowMode == 2) {
+        const int P = RowsThatFit();
+        if (direction < 0) {
+            m_nFirstTrace = std::max(m_nFirstTrace - P, 0);
+        } else {
+            m_nFirstTrace = std::min(m_nFirstTrace + P, m_HoleFile.m_nTraceCount - P);
+            m_nFirstTrace = std::max(m_nFirstTrace, 0);
+        }
+    }
+    LockCommands(nullptr, true, true);
+    repaint();
 }
 
-void Widget::on_bntWaveDown_clicked()
-{
-    m_nFirstTrace = std::max(std::min(m_nFirstTrace + RowsThatFit(), m_HoleFile.m_nTraceCount - RowsThatFit()), 0);
-    update();
-}
+void Widget::on_bntWaveUp_clicked() { Page(-1); }
+
+void Widget::on_bntWaveDown_clicked() { Page(1); }
 
 void Widget::SetWorkingButtons(bool enabled)
 {

@@ -83,7 +83,12 @@ private:
     // Ends all three tracing modes and gives their buttons back their texts.
     void EndTracingModes();
     void SetWorkingButtons(bool enabled);
-    void RunOnPanes(const std::function<void(CChannelPane &)> &step);
+    // A processing command's frame: its buttons locked (all but self), the work per pane with the
+    // bar counting, every picture rebuilt, the buttons back (the paging ones only when asked).
+    void RunOnPanes(const std::function<void(CChannelPane &)> &step, const char *self, bool announce,
+                    bool pagingStaysLocked = false);
+    void LockCommands(const char *except, bool enabled, bool pagingToo);
+    void Page(int direction);
     void RebuildImages();
     void PickInImage(int x, int y);
     void PickInWave(int y);

@@ -214,6 +214,47 @@ private slots:
         QCOMPARE(mode->text(), local ? QStringLiteral("3局部\n追踪") : QStringLiteral("2自动\n追踪"));
     }
 
+    // Paging of the wiggle rows: a page is the rows that fit less five, the last page may end
+    // short; nothing moves with the waves alone. Step 1 leaves the paging locked until another
+    // command ends; a gain command unlocks it.
+    void pagingAndLocks()
+    {
+        Widget w;
+        w.show();
+        QCOMPARE(w.OpenDataFile(m_file), 1);
+        QCOMPARE(w.m_HoleFile.m_nTraceCount, 80);
+        // Profile row 379 pixels at 1024x768 (25 rows: pages of 20), 286 at 800x600 (19: 14).
+        const QList<int> down = m_screen == QLatin1String("800x600") ? QList<int>{14, 28, 42, 56, 66, 66}
+                                                                      : QList<int>{20, 40, 60, 60};
+        QList<int> seen;
+        for (int i = 0; i < down.size(); ++i) {
+            button(w, "bntWaveDown")->click();
+            seen << w.m_nFirstTrace;
+        }
+        QCOMPARE(seen, down);
+        button(w, "bntWaveUp")->click();
+        QCOMPARE(w.m_nFirstTrace, down.last() - (down.at(1) - down.at(0)));
+        for (int i = 0; i < 10; ++i)
+            button(w, "bntWaveUp")->click();
+        QCOMPARE(w.m_nFirstTrace, 0);
+        gAnaParam.m_nShowMode = 1;
+        button(w, "bntWaveDown")->click();
+        QCOMPARE(w.m_nFirstTrace, 0);
+        gAnaParam.m_nShowMode = 0;
+
+        button(w, "bntDatProc")->click();
+        QVERIFY(!button(w, "bntWaveUp")->isEnabled() && !button(w, "bntWaveDown")->isEnabled());
+        for (const char *name : {"bntDatProc", "bntCutMudNoise", "bntAmpBig", "bntClear", "bntQuit", "pushButtonSaveDataFile"})
+            QVERIFY2(button(w, name)->isEnabled(), name);
+        button(w, "bntAmpBig")->click();
+        QVERIFY(button(w, "bntWaveUp")->isEnabled() && button(w, "bntWaveDown")->isEnabled());
+        // Without a file the commands change nothing.
+        Widget empty;
+        const float gain = empty.m_HoleFile.m_fDisplayGain;
+        QMetaObject::invokeMethod(&empty, "on_bntAmpBig_clicked");
+        QCOMPARE(empty.m_HoleFile.m_fDisplayGain, gain);
+    }
+
     // Manual tracing: strokes drawn while the mode is on are painted, and ending the mode applies
     // them to the wall line (a segment sets the traces it spans, a single point its trace).
     void manualTracingByStrokes()
