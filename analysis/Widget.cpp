@@ -394,5 +394,3 @@ void Widget::SetWorkingButtons(bool enabled)
         button(name)->setEnabled(enabled);
 }
 
-void Widget::on_bntQuit_clicked() { CloseWin(); }
-

@@ -9,10 +9,12 @@
 
 #include <QList>
 #include <QPoint>
+#include <QElapsedTimer>
 #include <QWidget>
 #include <memory>
 
 class QProgressBar;
+class QProgressDialog;
 class QAbstractButton;
 class QTimer;
 
@@ -48,6 +50,9 @@ public:
     int m_nWavePane = 0, m_nWaveSample = 0, m_nMoveX = 0, m_nMoveY = 0;
     CHoleDataFile m_HoleFile;
     CAnaReport m_AnaReport;
+    // The save command's progress dialog (only while it writes) and its clock.
+    QProgressDialog *m_pSaveDlg = nullptr;
+    QElapsedTimer m_SaveTime;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -69,6 +74,8 @@ private slots:
     void on_bntAILocalTracing_clicked();
     void on_bntQuit_clicked();
     void on_bntCalAnaly_clicked();
+    void on_pushButtonSaveDataFile_clicked();
+    void son_Timer3SaveFileInfo();
     void on_bntManTracing_clicked();
     void on_bntClear_clicked();
     void on_bntClear_pressed();
