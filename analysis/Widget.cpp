@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QProgressBar>
@@ -144,6 +145,16 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     }
     add(new QToolButton(strip), "pushButtonSaveDataFile", tr("保存"), tool)->hide();
     add(new QToolButton(strip), "bntQuit", tr("退出"), tool)->setMaximumWidth(50);
+    // The icons come with the program's resources (the main window links them).
+    const auto iconOver = [this](const char *name, const QString &icon) {
+        auto *b = findChild<QToolButton *>(QLatin1String(name));
+        b->setIcon(QIcon(QStringLiteral(":/btn-icon/ui-images/btn/") + icon));
+        b->setIconSize(QSize(24, 24));
+        b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    };
+    iconOver("bntMapMode", dark ? QStringLiteral("BtnModal-white.png") : QStringLiteral("BtnModal-purple.png"));
+    iconOver("pushButtonSaveDataFile", dark ? QStringLiteral("BtnSave-white.png") : QStringLiteral("BtnSave-purple.png"));
+    iconOver("bntQuit", dark ? QStringLiteral("BtnBack-white.png") : QStringLiteral("BtnBack-black.png"));
     QMetaObject::connectSlotsByName(this);
 
     button("pushButtonSaveDataFile")->setEnabled(false);

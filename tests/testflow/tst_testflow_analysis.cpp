@@ -21,6 +21,7 @@
 #include "ui_common/keyboard/keyboard.h"
 #include "ui_DlgMain.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -154,6 +155,8 @@ void TestFlowAnalysis::recordedHoleOpensInTheAnalysisWindow()
     QCOMPARE(f.m_nLoaded, 1);
     QCOMPARE(f.m_nPaneCount, 4);
     QVERIFY2(f.m_nTraceCount >= 95 && f.m_nTraceCount <= 102, qPrintable(QString::number(f.m_nTraceCount)));
+    for (const char *name : {"bntMapMode", "pushButtonSaveDataFile", "bntQuit"})
+        QVERIFY2(!w->findChild<QAbstractButton *>(QLatin1String(name))->icon().isNull(), name);
     const QImage shot = w->grab().toImage();
     shot.save(outPath(QStringLiteral("analysis-window.png")));
 

@@ -1,4 +1,4 @@
-// Draws the command-row icons of the main window (simple line glyphs in the theme colours) into
+// Draws the command-row icons of the main window and the analysis window (simple line glyphs in the theme colours) into
 // resources/ui-images/btn/. Run once after changing a glyph: make_button_icons <resources dir>.
 #include <QDir>
 #include <QGuiApplication>
@@ -97,6 +97,20 @@ void back(QPainter &p)
     p.drawLine(6, 16, 13, 9);
     p.drawLine(6, 16, 13, 23);
 }
+void save(QPainter &p)
+{
+    // A disk: its body with a cut corner, the shutter at the top and the label below.
+    QPainterPath body;
+    body.moveTo(6, 6);
+    body.lineTo(22, 6);
+    body.lineTo(26, 10);
+    body.lineTo(26, 26);
+    body.lineTo(6, 26);
+    body.closeSubpath();
+    p.drawPath(body);
+    p.drawRect(QRectF(11, 6, 9, 6));
+    p.drawRect(QRectF(10, 17, 12, 9));
+}
 void fix2(QPainter &p)
 {
     fix(p);
@@ -113,7 +127,7 @@ int main(int argc, char **argv)
     const QList<QPair<QString, Glyph>> glyphs = {
         {"BtnSet", gear}, {"BtnSample", play}, {"BtnMove", move}, {"BtnNew", newFile}, {"BtnModal", modal},
         {"BtnAdjust", adjust}, {"BtnCalibrate", calibrate}, {"BtnFix", fix}, {"BtnAnalysis", analysis},
-        {"BtnFile", folder}, {"BtnBack", back}, {"BtnFix2", fix2}};
+        {"BtnFile", folder}, {"BtnBack", back}, {"BtnFix2", fix2}, {"BtnSave", save}};
     const QList<QPair<QString, QColor>> colours = {
         {"blue", QColor("#327CFF")}, {"purple", QColor("#7B5CE6")}, {"white", Qt::white}, {"black", QColor("#232B3C")}};
     for (const auto &g : glyphs)
