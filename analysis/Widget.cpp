@@ -161,6 +161,11 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     button("pushButtonOpenDataFile")->show();
     for (const char *name : kCommands)
         button(name)->setEnabled(false);
+    // The display record outlives the window: a box or read-out left up by a closed window would
+    // stay on this one with no timer or release to take it down.
+    gAnaParam.m_nShowInfo = 0;
+    gAnaParam.m_nShowInfoMs = 0;
+    gAnaParam.m_nDragPane = 0;
     m_prompter = std::make_unique<AnaWindowPrompter>(this);
     m_strInfo = tr("正在分析中，请稍等...");
 }

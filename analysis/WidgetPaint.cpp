@@ -110,9 +110,10 @@ void Widget::DrawStrokes(QPainter &p)
 void Widget::DrawCrossCursor(QPainter &p)
 {
     CHoleDataFile &f = m_HoleFile;
-    const CChannelPane *x = f.PaneOfChannel(0);
-    if (f.m_nLoaded != 1 || !x)
+    if (f.m_nLoaded != 1 || f.m_pPanes.empty())
         return;
+    // The X pane's rows and depths (every pane has the same rows; a file without X uses its first).
+    const CChannelPane *x = f.PaneOfChannel(0) ? f.PaneOfChannel(0) : &f.m_pPanes.front();
     const CAnaParam &a = gAnaParam;
     p.setFont(pixelFont(14, true));
     const int y = m_nPressY;

@@ -417,6 +417,15 @@ private slots:
         QVERIFY(QMetaObject::invokeMethod(&w, "son_TimerShowJzInfo"));
         QCOMPARE(a.m_nShowInfo, 0);
         QCOMPARE(w.grab().toImage().pixelColor(inBox), before.pixelColor(inBox));
+
+        // A window closed with the box up leaves no box on the next one.
+        stroke(w, {QPoint(a.nPixWidthScreen - 3, a.nPixTop + 10)});
+        QCOMPARE(a.m_nShowInfo, 1);
+        QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, QPoint(w.m_HoleFile.m_pPanes[0].m_rcWave.left + 5, a.nPixTop + 20));
+        QVERIFY(a.m_nDragPane != 0);
+        Widget next;
+        QCOMPARE(a.m_nShowInfo, 0);
+        QCOMPARE(a.m_nDragPane, 0);
     }
 
     // The cross cursor runs across the panes at the pressed row; after the calculation it carries
