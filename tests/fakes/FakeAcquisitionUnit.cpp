@@ -234,6 +234,7 @@ void FakeAcquisitionUnit::clearLog()
     QMutexLocker l(&m_lock);
     m_requests.clear();
     m_counts.clear();
+    m_program.clear();
 }
 
 // ---- answers ----

@@ -24,6 +24,7 @@
 #include "mainwindow/DlgMain.h"
 #include "mainwindow/views/ViewSources.h"
 #include "settings/CDlgSet.h"
+#include "settings/CDlgSetForm.h"
 #include "upload/UploadWorkers.h"
 #include "ui_DlgMain.h"
 
@@ -887,7 +888,7 @@ void TestFlowWindow::settingsCancelledChangesNothing()
     QFile::remove(CCtrlInfo::GetParaFilePath());
     CSampleDataList *before = gSampleData[0];
     gCtrlInfo.m_strLiftMode = QStringLiteral("手动(4s/m)");   // would start a timer if applied
-    OperatorScript op({"CDlgSet=click:BtnCancel"});
+    OperatorScript op({"CDlgSet=click:BtnCancle"});
     m_win->on_BtnSet_clicked();
     QVERIFY(op.unexpected.isEmpty());
     QCOMPARE(gSampleData[0], before);
@@ -902,10 +903,10 @@ void TestFlowWindow::settingsSavedAppliesTheLiftMode()
     OperatorScript op({"CDlgSet=click:BtnSaveAndBack"});
     op.beforeAnswer = [](QDialog *d) {
         auto *set = static_cast<CDlgSet *>(d);
-        set->editPileLen->setText(QStringLiteral("25.5"));
-        set->CBMove->setCurrentText(QStringLiteral("50"));
-        set->CBSampleMode->setCurrentText(QStringLiteral("手动(4s/m)"));
-        set->CBZeroDepthSample->setChecked(true);
+        set->ui->editPileLen->setText(QStringLiteral("25.5"));
+        set->ui->CBMove->setCurrentText(QStringLiteral("50"));
+        set->ui->CBSampleMode->setCurrentText(QStringLiteral("手动(4s/m)"));
+        set->ui->CBZeroDepthSample->setChecked(true);
     };
     gCtrlInfo.m_iSampleDown = 0;
     gCtrlInfo.m_iHeightMode = 0;
@@ -926,7 +927,7 @@ void TestFlowWindow::settingsSavedAppliesTheLiftMode()
     OperatorScript refused({"CDlgSet=click:BtnSaveAndBack", "CDlgMsgBox"});
     refused.beforeAnswer = [](QDialog *d) {
         if (auto *set = qobject_cast<CDlgSet *>(d))
-            set->editPileLen->setText(QStringLiteral("250"));
+            set->ui->editPileLen->setText(QStringLiteral("250"));
     };
     m_win->on_BtnSet_clicked();
     QVERIFY(refused.allTexts().contains(QStringLiteral("桩长超出范围(0-200)，请重新输入！")));
@@ -1025,7 +1026,7 @@ void TestFlowWindow::fastPollWhileDialogsRun_data()
     QTest::newRow("display mode") << "Modal" << "CDlgModal=click:Btncancel" << true;
     QTest::newRow("adjustment") << "Adjust" << "CDlgParaAdjust=click:BtnOK" << true;
     QTest::newRow("calibration") << "Calibrate" << "CDlgCalibrate=0" << true;
-    QTest::newRow("settings") << "Set" << "CDlgSet=click:BtnCancel" << false;
+    QTest::newRow("settings") << "Set" << "CDlgSet=click:BtnCancle" << false;
     QTest::newRow("file manager") << "File" << "CDlgExportFile=click:BtnReturn" << false;
 }
 

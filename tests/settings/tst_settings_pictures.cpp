@@ -1,0 +1,195 @@
+// Pictures of the test-parameters dialog and the dialogs it opens, in both themes on the screen the
+// test runs at: every button on the screen, the themes' colours in the grab (each theme the other's
+// control), PNGs under $PILE_TEST_OUTPUT/settings/<screen>/. And the pipe picture: its geometry,
+// and its marks in the pixels, with an offset that must move them.
+#include "core/AppPaths.h"
+#include "core/CtrlInfo.h"
+#include "core/Globals.h"
+#include "settings/CDlgQuickSet.h"
+#include "settings/CDlgSet.h"
+#include "settings/CDlgSetForm.h"
+#include "settings/CDlgWheelpara.h"
+#include "settings/CShowPic.h"
+#include "settings/TestParaRules.h"
+#include "settings/TimeDateDlg.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
+
+QString outputDir()
+{
+    const QString base = qEnvironmentVariable("PILE_TEST_OUTPUT", QDir::tempPath());
+    const QSize s = screenSize();
+    const QString dir = QStringLiteral("%1/settings/%2x%3").arg(base).arg(s.width()).arg(s.height());
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QDialog *make(const QString &kind)
+{
+    if (kind == "CDlgSet")
+        return new CDlgSet;
+    if (kind == "CDlgQuickSet")
+        return new CDlgQuickSet;
+    if (kind == "CDlgWheelpara")
+        return new CDlgWheelpara;
+    return new TimeDateDlg;
+}
+
+int distance(const QColor &a, const QColor &b)
+{
+    return qAbs(a.red() - b.red()) + qAbs(a.green() - b.green()) + qAbs(a.blue() - b.blue());
+}
+} // namespace
+
+class TestSettingsPictures : public QObject
+{
+    Q_OBJECT
+private:
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        AppPaths::setProgramDir(m_dir.path());
+        gUseDesktopRect = 1;
+    }
+    void cleanup() { gStyle = 0; }
+
+    void dialogsOnTheScreen_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("style");
+        for (const char *k : {"CDlgSet", "CDlgQuickSet", "CDlgWheelpara", "TimeDateDlg"})
+            for (int style : {0, 1})
+                QTest::newRow(QStringLiteral("%1 %2").arg(k, style ? "black" : "white").toLatin1()) << k << style;
+    }
+    void dialogsOnTheScreen()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, style);
+        gStyle = style;
+        std::unique_ptr<QDialog> dlg(make(kind));
+        dlg->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
+        const QRect screen = QGuiApplication::primaryScreen()->geometry();
+        QVERIFY2(screen.contains(dlg->frameGeometry()) || kind == "CDlgQuickSet",
+                 qPrintable(QStringLiteral("%1 at %2,%3 %4x%5").arg(kind).arg(dlg->x()).arg(dlg->y())
+                                .arg(dlg->width()).arg(dlg->height())));
+        int buttons = 0;
+        for (QPushButton *b : dlg->findChildren<QPushButton *>()) {
+            if (!b->isVisibleTo(dlg.get()) || b->width() == 0 || b->height() == 0 || b->visibleRegion().isEmpty())
+                continue;
+            ++buttons;
+            const QRect r(b->mapToGlobal(QPoint(0, 0)), b->size());
+            QVERIFY2(screen.contains(r), qPrintable(QStringLiteral("%1 %2 at %3,%4 %5x%6").arg(kind, b->objectName())
+                                                        .arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height())));
+        }
+        QVERIFY(buttons > 0);
+        const QImage grab = dlg->grab().toImage();
+        QVERIFY(grab.save(QStringLiteral("%1/%2-%3.png").arg(outputDir(), kind, style ? "black" : "white")));
+        if (kind == "CDlgSet") {
+            // The bar behind the buttons takes the theme's colour; the other theme's is the control.
+            auto *set = static_cast<CDlgSet *>(dlg.get());
+            const QColor bar = grab.pixelColor(set->ui->btns_widget->mapTo(set, QPoint(2, 2)));
+            const QColor mine = style ? QColor(0x25, 0x2D, 0x3E) : QColor(0xEC, 0xEE, 0xF2);
+            const QColor other = style ? QColor(0xEC, 0xEE, 0xF2) : QColor(0x25, 0x2D, 0x3E);
+            QVERIFY2(distance(bar, mine) < 12, qPrintable(bar.name()));
+            QVERIFY(distance(bar, other) > 100);
+            // The only visible way out is Save, and the visible bar buttons are the four of the form.
+            QVERIFY(set->ui->BtnSaveAndBack->isVisible());
+            QVERIFY(!set->ui->BtnCancle->isVisible());
+        }
+    }
+
+    void pipeGeometry_data()
+    {
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("h");
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<QList<int>>("centre");          // cx, cy, r, p
+        QTest::addColumn<QList<QRect>>("boxes");
+        QTest::addColumn<QList<QPoint>>("points");
+        QTest::newRow("200x150, four") << 200 << 150 << 4 << 0 << QList<int>{114, 74, 59, 39}
+                                       << QList<QRect>{QRect(124, 1, 134, 16), QRect(182, 74, 192, 89),
+                                                       QRect(94, 133, 114, 148), QRect(36, 59, 46, 74)}
+                                       << QList<QPoint>{{114, 16}, {172, 74}, {114, 133}, {56, 74}};
+        QTest::newRow("160x160 branch") << 160 << 160 << 4 << 0 << QList<int>{94, 79, 51, 49} << QList<QRect>()
+                                        << QList<QPoint>();
+        QTest::newRow("offset 45") << 200 << 150 << 4 << 45 << QList<int>{114, 74, 59, 39}
+                                   << QList<QRect>{QRect(165, 18, 175, 33)} << QList<QPoint>{{155, 33}};
+        QTest::newRow("offset -90 puts X left") << 200 << 150 << 4 << -90 << QList<int>{114, 74, 59, 39}
+                                                << QList<QRect>() << QList<QPoint>{{56, 74}};
+        QTest::newRow("two pipes") << 200 << 150 << 2 << 0 << QList<int>{114, 74, 59, 39} << QList<QRect>()
+                                   << QList<QPoint>{{114, 16}, {114, 133}};
+        QTest::newRow("no pipes for 0") << 200 << 150 << 0 << 0 << QList<int>{114, 74, 59, 39} << QList<QRect>()
+                                        << QList<QPoint>();
+    }
+    void pipeGeometry()
+    {
+        QFETCH(int, w);
+        QFETCH(int, h);
+        QFETCH(int, n);
+        QFETCH(int, offset);
+        QFETCH(QList<int>, centre);
+        QFETCH(QList<QRect>, boxes);
+        QFETCH(QList<QPoint>, points);
+        const TestPara::PipePicture g = TestPara::PipePictureGeometry(w, h, n, offset);
+        QCOMPARE((QList<int>{g.cx, g.cy, g.r, g.p}), centre);
+        QCOMPARE(g.labels.size(), (n >= 1 && n <= 5) ? n : 0);
+        for (int i = 0; i < boxes.size(); ++i)
+            QCOMPARE(g.labels.at(i).box, boxes.at(i));
+        for (int i = 0; i < points.size(); ++i)
+            QCOMPARE(g.labels.at(i).point, points.at(i));
+        static const char *texts[] = {"X", "Y'", "X'", "Y", "H"};
+        for (int i = 0; i < g.labels.size(); ++i)
+            QCOMPARE(g.labels.at(i).text, QString::fromLatin1(texts[i]));
+    }
+
+    // Two pipes with offset 0 sit top and bottom; offset 90 moves them right and left. The pixel
+    // just inside the circle at the right is a mark only in the second picture.
+    void pipeMarksInThePixels_data()
+    {
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<bool>("markRight");
+        QTest::addColumn<bool>("markTop");
+        QTest::newRow("offset 0") << 0 << false << true;
+        QTest::newRow("offset 90") << 90 << true << false;
+    }
+    void pipeMarksInThePixels()
+    {
+        QFETCH(int, offset);
+        QFETCH(bool, markRight);
+        QFETCH(bool, markTop);
+        CShowPic pic;
+        pic.resize(200, 150);
+        pic.SetValues(2, offset);
+        const QImage img = pic.grab().toImage();
+        img.save(QStringLiteral("%1/CShowPic-offset%2.png").arg(outputDir()).arg(offset));
+        const TestPara::PipePicture g = TestPara::PipePictureGeometry(200, 150, 2, offset);
+        const QColor line(50, 124, 255);
+        // Points inside a mark's dot, clear of the chords and radii of the other picture.
+        const QColor right = img.pixelColor(g.cx + g.r - 3, g.cy - 2);
+        const QColor top = img.pixelColor(g.cx - 2, g.cy - g.r + 3);
+        QCOMPARE(distance(right, line) < 40, markRight);
+        QCOMPARE(distance(top, line) < 40, markTop);
+        // Inside the circle, off every line: the circle's own fill; outside it the background.
+        QVERIFY(distance(img.pixelColor(g.cx + g.r / 3, g.cy - g.r / 2), QColor(255, 255, 255)) < 12);
+        QVERIFY(distance(img.pixelColor(g.cx + g.r + 10, g.cy + g.r), QColor(236, 238, 242)) < 12);
+        // The north arrow stays at the left whatever the offset.
+        QVERIFY(distance(img.pixelColor(20, g.cy), line) < 60);
+    }
+};
+
+QTEST_MAIN(TestSettingsPictures)
+#include "tst_settings_pictures.moc"
