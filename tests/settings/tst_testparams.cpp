@@ -30,9 +30,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 using SettingsTest::Operator;
@@ -128,6 +132,7 @@ private slots:
     void switchesTakeEffectAtOnce();
     void savedRecordReadsBackFromTheFile();
     void chineseNamesEndToEnd();
+    void englishCaptions();
 
     // ---- language and program update ----
     void languageMarker();
@@ -775,6 +780,38 @@ void TestTestParams::chineseNamesEndToEnd()
     QVERIFY(bytes.size() > 88 + 160);
     QCOMPARE(bytes.mid(88, 80).trimmed(), ToGbk(QStringLiteral("长江二桥工程")));
     QCOMPARE(bytes.mid(168, 80).trimmed(), ToGbk(QStringLiteral("南岸桩-12#")));
+}
+
+void TestTestParams::englishCaptions()
+{
+    QTranslator translator;
+    QVERIFY(translator.load(QStringLiteral(":/Language/English.qm")));
+    QCoreApplication::installTranslator(&translator);
+    auto guard = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+    CDlgSet dlg;
+    QCOMPARE(dlg.ui->label->text(), QStringLiteral("Project Name:"));
+    QCOMPARE(dlg.ui->gbPro->title(), QStringLiteral("Section Info"));
+    QCOMPARE(dlg.ui->label5->text(), QStringLiteral("Delay\n(us)"));
+    QCOMPARE(dlg.ui->BtnSaveAndBack->text(), QStringLiteral("&Save And Exit"));
+    QCOMPARE(dlg.ui->CBZeroDepthSample->text(), QStringLiteral("Top-Down"));
+    QCOMPARE(dlg.ui->cBStandard->itemText(0), QStringLiteral("Highway"));
+    // These stay as they are.
+    QCOMPARE(dlg.m_pLbShow[1]->text(), QStringLiteral("X'"));
+    QCOMPARE(dlg.ui->label3->text(), QStringLiteral("中心距\n(mm)"));
+    QCOMPARE(dlg.ui->Language_Btn->text(), QStringLiteral("English"));
+    QCOMPARE(dlg.ui->btnPingBaoAdd->text(), QStringLiteral("+"));
+    // The stored choices are the shown (translated) texts, and a fault message comes in English.
+    dlg.ui->cBStandard->setCurrentIndex(1);
+    Operator op;
+    dlg.ui->BtnSaveAndBack->click();
+    QCOMPARE(dlg.result(), 1);
+    QCOMPARE(gCtrlInfo.m_strStandard, QStringLiteral("Rainway"));
+    QCOMPARE(gCtrlInfo.m_strJudge, QStringLiteral("Auto Judge"));
+    CDlgSet again;
+    again.ui->editPileD->setText(QStringLiteral("0"));
+    op.answer(1);
+    again.ui->BtnSaveAndBack->click();
+    QVERIFY(op.texts.contains(QStringLiteral("Pile diameter is beyond range (1-9999), please input again!")));
 }
 
 void TestTestParams::languageMarker()
