@@ -115,6 +115,8 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
         b->setText(text);
         b->setStyleSheet(style);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        // The strip shares the screen's width; a long caption is clipped, never widens the window.
+        b->setMinimumWidth(20);
         row->addWidget(b);
         return b;
     };
@@ -127,19 +129,21 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     add(new QPushButton(strip), "bntCutMudNoise", tr("5噪音\n压制"), step);
     add(new QPushButton(strip), "bntCalAnaly", tr("6计算\n分析"), step);
     add(new QToolButton(strip), "bntMapMode", tr("模式"), tool);
+    // Translated for every window: the language may have changed since the last one.
+    const QHash<QString, QString> texts = {
+        {"bntOrgData", tr("原始")}, {"bntCurData", tr("处理")}, {"bntAmpBig", tr("振幅+")},
+        {"bntWaveUp", tr("上翻↑")}, {"bntAmpSmall", tr("振幅-")}, {"bntWaveDown", tr("下翻↓")}};
     for (const auto &pair : {std::pair{"bntOrgData", "bntCurData"}, {"bntAmpBig", "bntWaveUp"}, {"bntAmpSmall", "bntWaveDown"}}) {
         auto *col = new QVBoxLayout;
         col->setSpacing(4);
         row->addLayout(col);
         for (const char *name : {pair.first, pair.second}) {
-            static const QHash<QString, QString> texts = {
-                {"bntOrgData", tr("原始")}, {"bntCurData", tr("处理")}, {"bntAmpBig", tr("振幅+")},
-                {"bntWaveUp", tr("上翻↑")}, {"bntAmpSmall", tr("振幅-")}, {"bntWaveDown", tr("下翻↓")}};
             auto *b = new QPushButton(strip);
             b->setObjectName(QLatin1String(name));
             b->setText(texts.value(QLatin1String(name)));
             b->setStyleSheet(blue);
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            b->setMinimumWidth(20);
             col->addWidget(b);
         }
     }

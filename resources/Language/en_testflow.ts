@@ -411,7 +411,7 @@ Cache progress:</translation>
     <name>Widget</name>
     <message>
         <source>分析</source>
-        <translation>Analysis</translation>
+        <translation>Analyze</translation>
     </message>
     <message>
         <source>退出</source>

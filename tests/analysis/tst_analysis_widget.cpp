@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -97,6 +98,7 @@ private slots:
         QCOMPARE(empty.pixelColor(a.nPixLeft + 40, a.nPixTop + 40), QColor(148, 201, 226));
         QVERIFY(button(w, "bntDatProc") && !button(w, "bntDatProc")->isEnabled());
 
+        QCOMPARE(w.size(), QGuiApplication::primaryScreen()->geometry().size());
         QCOMPARE(w.OpenDataFile(m_file), 1);
         QCOMPARE(w.m_HoleFile.m_nPaneCount, 4);
         QVERIFY(button(w, "pushButtonOpenDataFile")->isHidden());
@@ -253,6 +255,44 @@ private slots:
         const float gain = empty.m_HoleFile.m_fDisplayGain;
         QMetaObject::invokeMethod(&empty, "on_bntAmpBig_clicked");
         QCOMPARE(empty.m_HoleFile.m_fDisplayGain, gain);
+    }
+
+    // With the English translation installed the strip, the status text and the side tab read in
+    // English; the tracing modes' own texts have no English and stay.
+    void englishTexts()
+    {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/Language/English.qm")));
+        QVERIFY(QCoreApplication::installTranslator(&english));
+        {
+            Widget w;
+            w.show();
+            QCOMPARE(w.windowTitle(), QStringLiteral("Analyze"));
+            QCOMPARE(w.m_strInfo, QStringLiteral("Analyzing..."));
+            const QList<QPair<const char *, const char *>> rows = {
+                {"pushButtonOpenDataFile", "Open"}, {"bntClear", "Clc"}, {"bntDatProc", "1Back\nCut"},
+                {"bntAITracing", "2AI\nTrace"}, {"bntAILocalTracing", "3Loc\nTrace"}, {"bntManTracing", "4Man\nTrace"},
+                {"bntCutMudNoise", "5NS"}, {"bntCalAnaly", "6Cal\nAnaly"}, {"bntMapMode", "Mode"}, {"bntOrgData", "oDat"},
+                {"bntCurData", "pDat"}, {"bntAmpBig", "Amp+"}, {"bntWaveUp", "Up"}, {"bntAmpSmall", "Amp-"},
+                {"bntWaveDown", "Down"}, {"pushButtonSaveDataFile", "Save"}, {"bntQuit", "Quit"}};
+            for (const auto &r : rows)
+                QCOMPARE(button(w, r.first)->text(), QString::fromUtf8(r.second));
+            // The longer captions do not widen the window beyond the screen.
+            QCOMPARE(w.size(), QGuiApplication::primaryScreen()->geometry().size());
+            QCOMPARE(w.OpenDataFile(m_file), 1);
+            button(w, "bntAITracing")->click();
+            QCOMPARE(button(w, "bntAITracing")->text(), QStringLiteral("结束\n追踪"));
+            button(w, "bntAITracing")->click();
+            QCOMPARE(button(w, "bntAITracing")->text(), QStringLiteral("2AI\nTrace"));
+            QCOMPARE(w.OpenDataFile(m_dir.filePath(QStringLiteral("A7.Lmo"))), 1);   // mixed case: refused, A7 kept
+            w.grab().toImage().save(outPath(QStringLiteral("window-english-%1.png").arg(m_screen)));
+        }
+        {
+            Widget empty;
+            QCOMPARE(empty.OpenDataFile(m_dir.filePath(QStringLiteral("A7.Lmo"))), 0);
+            QCOMPARE(empty.m_strInfo, QStringLiteral("File format error!A7.Lmo"));
+        }
+        QCoreApplication::removeTranslator(&english);
     }
 
     // Manual tracing: strokes drawn while the mode is on are painted, and ending the mode applies
