@@ -25,6 +25,11 @@
 #include "mainwindow/views/TimeAxis.h"
 #include "mainwindow/views/ViewSources.h"
 #include "mainwindow/views/WaveShow.h"
+#include "settings/CDlgSet.h"
+#include "settings/CDlgWheelpara.h"
+#include "setup/CDlgApparatusPara.h"
+#include "setup/CDlgWheelDiameterAmend.h"
+#include "setup/WheelAmend.h"
 #include "ui_DlgMain.h"
 #include "ui_common/CDlgMsgQuestion.h"
 #include "ui_common/DialogRunner.h"
@@ -197,6 +202,23 @@ void CDlgMain::StartAcquisitionThread()
     connect(m_pQueryThread, &QueryThread::HandleQuitLeakPoint, this, &CDlgMain::OnLeakOver);
     connect(m_pQueryThread, &QueryThread::QueryThreadFinish, this, &CDlgMain::OnQueryThreadFinish);
     connect(m_pQueryThread, &QueryThread::ConnectStateChanged, this, &CDlgMain::ConnectStateChanged);
+    // The wheel-diameter corrections drive the thread through the window and take the correction
+    // run's height reports as the counted depth.
+    WheelAmend::Host host;
+    host.sample = [this] { on_BtnSample_clicked(); };
+    host.resume = [thread = m_pQueryThread] { thread->Resume(); };
+    host.pauseSample = [thread = m_pQueryThread] { thread->PauseSample(); };
+    host.startQuery = [thread = m_pQueryThread] { thread->StartQuery(); };
+    WheelAmend::SetHost(host);
+    CDlgWheelpara::s_runWheelAmend = RunWheelDiameterAmend;
+    CDlgSet::s_openApparatusPara = [](QWidget *parent) {
+        CDlgApparatusPara dlg(parent);
+        DialogRunner::exec(&dlg);
+    };
+    connect(m_pQueryThread, &QueryThread::HandleCurHeightLeakPoint, this, [](int, int heightMm) {
+        if (RunFamily(GetRunState()) == RUN_WHEEL_AMEND)
+            WheelAmend::Feed::Instance()->ReportHeight(heightMm);
+    });
 
     BuildSampleParam();
     m_pQueryThread->StartQuery();
@@ -291,6 +313,9 @@ void CDlgMain::EnterReadyState()
 
 CDlgMain::~CDlgMain()
 {
+    WheelAmend::SetHost(WheelAmend::Host());
+    CDlgWheelpara::s_runWheelAmend = nullptr;
+    CDlgSet::s_openApparatusPara = nullptr;
     if (m_pQueryThread)
         m_pQueryThread->SetDlgMain(nullptr);
     if (gUploadThreadCtrl)
