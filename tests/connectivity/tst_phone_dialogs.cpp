@@ -152,8 +152,17 @@ private slots:
         QVERIFY(!dlg.isVisible());
         QCOMPARE(dlg.result(), ok ? 1 : 0);
         QTEST(dlg.m_strServerIP, "chosen");
-        if (addresses.size() == 3 && row == 2 && ok)
-            QVERIFY(dlg.grab().save(outputDir() + QStringLiteral("/SelectWifiServerDlg.png")));
+        if (addresses.size() == 3 && row == 2 && ok) {
+            // Pictures on the light and on the dark theme's window; they differ.
+            dlg.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+            const QImage light = dlg.grab().toImage();
+            dlg.setStyleSheet(QStringLiteral("QDialog, QFrame { background: #2B303F; } QListView { background: #495169; color: #FFFFFF; }"));
+            const QImage dark = dlg.grab().toImage();
+            QVERIFY(light != dark);
+            QVERIFY(light.save(outputDir() + QStringLiteral("/SelectWifiServerDlg-white.png")));
+            QVERIFY(dark.save(outputDir() + QStringLiteral("/SelectWifiServerDlg-black.png")));
+        }
     }
 
     // One phone is taken without asking; several go through the choice dialog.
