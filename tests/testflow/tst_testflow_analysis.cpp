@@ -14,6 +14,7 @@
 #include "fakes/FakeAcquisitionUnit.h"
 #include "fakes/FakeWinch.h"
 #include "fakes/InstrumentWorld.h"
+#include "SimulatedInstrument.h"
 #include "fakes/RecordingCommands.h"
 #include "filemanager/CDlgExportFile.h"
 #include "mainwindow/DlgMain.h"
@@ -61,26 +62,9 @@ void TestFlowAnalysis::recordedHoleOpensInTheAnalysisWindow()
     shape.depthM = holeDepth;
     InstrumentWorld::Options fast;
     fast.mmPerSecondPerSpeedUnit = 0.5;
-    InstrumentWorld world(shape, fast);
-    world.placeProbe(holeDepth);
-    FakeAcquisitionUnit unit(&world);
-    FakeWinch winch(&world);
-    QVERIFY(unit.listen());
-    QVERIFY(winch.listen());
-    PeerAddress::setOverride(Peer::UnitPort, QString::number(unit.commandPort()));
-    PeerAddress::setOverride(Peer::UnitProgramPort, QString::number(unit.programPort()));
-    PeerAddress::setOverride(Peer::WinchPort, QString::number(winch.port()));
-
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        world.advance((now - last) / 1000.0);
-        last = now;
-    });
-    ticker.start(10);
+    SimulatedInstrument sim(shape, fast, holeDepth);
+    QVERIFY(sim.start());
+    const InstrumentWorld &world = sim.world;
 
     // The operator names the pile, saves at the end and acknowledges every notice.
     int savePrompts = 0;
@@ -103,17 +87,7 @@ void TestFlowAnalysis::recordedHoleOpensInTheAnalysisWindow()
     link.SetPeer(0, PeerAddress::winchHost(), PeerAddress::winchPort());
     CDlgMain *win = new CDlgMain;
     win->show();
-    struct Cleanup {
-        CDlgMain *&w;
-        ~Cleanup()
-        {
-            DialogRunner::setScript(DialogRunner::Script());
-            w->m_pQueryThread->StopSample(true);
-            w->m_pQueryThread->wait(5000);
-            CAppModel::Instance()->m_winchCtrl.StopAndWait(5000);
-            delete w;
-        }
-    } cleanup{win};
+    MainWindowEnd cleanup{win};
     gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
     gCtrlInfo.m_iSampleDown = 0;
     gCtrlInfo.m_fHoleDepth = float(holeDepth);
@@ -141,7 +115,7 @@ void TestFlowAnalysis::recordedHoleOpensInTheAnalysisWindow()
     QTRY_VERIFY_WITH_TIMEOUT(savePrompts == 1, 240000);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFile), 15000);
     QTRY_COMPARE_WITH_TIMEOUT(GetRunState(), 0xF0000004u, 15000);
-    ticker.stop();
+    sim.ticker.stop();
 
     // The file manager opens the saved file; the analysis button opens it for analysis.
     gOpenFilePath = dataFile;

@@ -19,6 +19,7 @@
 #include "fakes/FakeAcquisitionUnit.h"
 #include "fakes/FakeWinch.h"
 #include "fakes/InstrumentWorld.h"
+#include "SimulatedInstrument.h"
 #include "fakes/RecordingCommands.h"
 #include "mainwindow/DlgMain.h"
 #include "ui_common/DialogRunner.h"
@@ -176,27 +177,10 @@ void TestFlowEndToEnd::wholeTest()
     QVERIFY(dir.isValid());
     AppPaths::setProgramDir(dir.path());
     RecordingCommands commands;
-    InstrumentWorld world(Hole(holeDepth), FastWinch());
-    world.placeProbe(startDepth);
-    FakeAcquisitionUnit unit(&world);
-    FakeWinch winch(&world);
-    QVERIFY(unit.listen());
-    QVERIFY(winch.listen());
-    PeerAddress::setOverride(Peer::UnitPort, QString::number(unit.commandPort()));
-    PeerAddress::setOverride(Peer::UnitProgramPort, QString::number(unit.programPort()));
-    PeerAddress::setOverride(Peer::WinchPort, QString::number(winch.port()));
-
     // Time runs for the simulated probe and drums.
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        const qint64 now = clock.elapsed();
-        world.advance((now - last) / 1000.0);
-        last = now;
-    });
-    ticker.start(10);
+    SimulatedInstrument sim(Hole(holeDepth), FastWinch(), startDepth);
+    QVERIFY(sim.start());
+    InstrumentWorld &world = sim.world;
 
     // The operator: names the pile, saves at the end, acknowledges every notice. What the lists
     // hold when the prompt comes up, and the most steps they count while the files are written.
@@ -237,18 +221,7 @@ void TestFlowEndToEnd::wholeTest()
     link.SetPeer(0, PeerAddress::winchHost(), PeerAddress::winchPort());
 
     CDlgMain *win = new CDlgMain;
-    // Whatever happens below, the workers end before the fakes and the recorded commands go.
-    struct Cleanup {
-        CDlgMain *&w;
-        ~Cleanup()
-        {
-            DialogRunner::setScript(DialogRunner::Script());
-            w->m_pQueryThread->StopSample(true);
-            w->m_pQueryThread->wait(5000);
-            CAppModel::Instance()->m_winchCtrl.StopAndWait(5000);
-            delete w;
-        }
-    } cleanup{win};
+    MainWindowEnd cleanup{win};
     gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
     gCtrlInfo.m_iSampleDown = lowering ? 1 : 0;
     gCtrlInfo.m_fHoleDepth = float(holeDepth);
