@@ -1,6 +1,7 @@
 #include "analysis/CDlgAnaCal.h"
 
 #include "analysis/AnaCalc.h"
+#include "analysis/AnaDialogParts.h"
 #include "analysis/AnaParam.h"
 #include "analysis/AnaSupport.h"
 #include "analysis/Widget.h"
@@ -38,16 +39,12 @@ const char *const kResultNames[8] = {"lb_DesignWellDepthm", "lb_DesignDmm",     
 
 QLabel *label(QWidget *parent, const char *name, const QString &text)
 {
-    auto *l = new QLabel(text, parent);
-    l->setObjectName(QLatin1String(name));
-    return l;
+    return AnaDialogParts::Named<QLabel>(parent, name, text);
 }
 
 QRadioButton *radio(QWidget *parent, const char *name, const QString &text)
 {
-    auto *b = new QRadioButton(text, parent);
-    b->setObjectName(QLatin1String(name));
-    return b;
+    return AnaDialogParts::Named<QRadioButton>(parent, name, text);
 }
 
 QPushButton *push(QWidget *parent, const char *name, const QString &text)
@@ -78,22 +75,8 @@ CDlgAnaCal::CDlgAnaCal(QWidget *parent) : QDialog(parent)
     auto *box = new QWidget(background);
     box->setObjectName(QStringLiteral("DlgWidget"));
     bgLayout->addWidget(box);
-    auto *boxLayout = new QVBoxLayout(box);
-    boxLayout->setContentsMargins(0, 0, 0, 0);
-    boxLayout->setSpacing(0);
-    auto *bar = new QWidget(box);
-    bar->setObjectName(QStringLiteral("DlgTitleBar"));
-    bar->setFixedHeight(54);
-    auto *barLayout = new QHBoxLayout(bar);
-    auto *title = label(bar, "DlgTitleBarTitle", tr("计算分析"));
-    title->setAlignment(Qt::AlignCenter);
-    barLayout->addWidget(title);
-    boxLayout->addWidget(bar);
-    auto *client = new QWidget(box);
-    client->setObjectName(QStringLiteral("DlgClientWidget"));
-    boxLayout->addWidget(client);
-    auto *column = new QVBoxLayout(client);
-    column->setContentsMargins(50, 24, 50, 40);
+    QVBoxLayout *column = AnaDialogParts::TitledBox(box, tr("计算分析"));
+    QWidget *client = column->parentWidget();
 
     auto *info = new QGroupBox(QString(), client);
     info->setObjectName(QStringLiteral("groupBoxDetectResult_2"));

@@ -74,6 +74,7 @@ private slots:
     void on_bntAILocalTracing_clicked();
     void on_bntQuit_clicked();
     void on_bntCalAnaly_clicked();
+    void on_bntMapMode_clicked();
     void on_pushButtonSaveDataFile_clicked();
     void son_Timer3SaveFileInfo();
     void on_bntManTracing_clicked();
