@@ -570,7 +570,8 @@ void CDlgSet::UpdateShowPic()
 void CDlgSet::SetButtonIcons()
 {
     const bool black = gStyle == 1;
-    const QString word = black ? QStringLiteral("white") : QStringLiteral("Blue");
+    // The drawn icons' file names are lower case.
+    const QString word = black ? QStringLiteral("white") : QStringLiteral("blue");
     ui->BtnSaveAndBack->setIcon(QIcon(QStringLiteral(":/btn-icon/ui-images/btn/BtnSave-") + word + QStringLiteral(".png")));
     if (black)
         ui->showPic->SetColors(QColor(40, 46, 64), QColor(40, 46, 64));

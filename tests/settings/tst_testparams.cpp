@@ -20,6 +20,7 @@
 #include "settings/CDlgQuickSet.h"
 #include "settings/CDlgSet.h"
 #include "settings/CDlgSetForm.h"
+#include "settings/CShowPic.h"
 #include "settings/TestParaRules.h"
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/frmMessageBox.h"
@@ -130,6 +131,9 @@ private slots:
     void quickSet_data();
     void quickSet();
     void switchesTakeEffectAtOnce();
+    void pipeCountAndDisabledPads();
+    void buttonsThatOpenOtherScreens();
+    void referenceScreenAndTheme();
     void savedRecordReadsBackFromTheFile();
     void chineseNamesEndToEnd();
     void englishCaptions();
@@ -680,6 +684,97 @@ void TestTestParams::switchesTakeEffectAtOnce()
     QCOMPARE(dlg.result(), 0);
     QCOMPARE(gCtrlInfo.m_fHighPass, 60.0f);
     QVERIFY(dlg.ui->btnTimeSet->text().contains(QDate::currentDate().toString("yyyy/MM/dd")));
+}
+
+void TestTestParams::pipeCountAndDisabledPads()
+{
+    CDlgSet dlg;
+    {
+        // The algorithm list is disabled: a press opens nothing.
+        Operator op;
+        press(dlg.ui->cBAlgo);
+        QCOMPARE(op.classes, QStringList());
+    }
+    // The pipe count (hidden) offers 2 to 4 and turns the picture.
+    Operator op;
+    QStringList offered;
+    op.add([&offered](QDialog *d) {
+        auto *pad = qobject_cast<CDlgSelKey *>(d);
+        if (!pad)
+            return -1;
+        for (int i = 1; i <= 15; ++i)
+            if (!pad->m_strItem[i].isEmpty())
+                offered << pad->m_strItem[i];
+        pad->m_strResult = QStringLiteral("3");
+        return 1;
+    });
+    press(dlg.ui->CBPipeNum);
+    QCOMPARE(offered, (QStringList{"2", "3", "4"}));
+    QCOMPARE(dlg.ui->CBPipeNum->currentText(), QStringLiteral("3"));
+    QCOMPARE(dlg.ui->showPic->m_iPipeNum, 3);
+    op.number(-45);
+    focusField(dlg.ui->editAngle);
+    QCOMPARE(dlg.ui->showPic->m_iOffsetAngle, -45);
+}
+
+void TestTestParams::buttonsThatOpenOtherScreens()
+{
+    QWidget *apparatusParent = nullptr;
+    int uploads = 0;
+    CDlgSet::s_openApparatusPara = [&](QWidget *p) { apparatusParent = p; };
+    CDlgSet::s_openUploadSettings = [&](QWidget *) { ++uploads; };
+    auto guard = qScopeGuard([] {
+        CDlgSet::s_openApparatusPara = nullptr;
+        CDlgSet::s_openUploadSettings = nullptr;
+    });
+    CDlgSet dlg;
+    dlg.ui->BtnApparatusPara->click();
+    QCOMPARE(apparatusParent, &dlg);
+    // The upload settings look at the record, not at the fields.
+    dlg.ui->editGCMC->clear();
+    dlg.ui->btnUploadSet->setEnabled(true);
+    dlg.ui->btnUploadSet->click();
+    QCOMPARE(uploads, 1);
+    gCtrlInfo.m_strHoleName.clear();
+    Operator op;
+    op.answer(1);
+    dlg.ui->btnUploadSet->click();
+    QCOMPARE(uploads, 1);
+    QVERIFY(op.texts.contains(QStringLiteral("请输入孔号！")));
+    gCtrlInfo.m_strProject.clear();
+    op.answer(1);
+    dlg.ui->btnUploadSet->click();
+    QVERIFY(op.texts.contains(QStringLiteral("请输入工程名称！")));
+    QCOMPARE(uploads, 1);
+}
+
+void TestTestParams::referenceScreenAndTheme()
+{
+    const int desktop = gUseDesktopRect;
+    const int style = gStyle;
+    auto guard = qScopeGuard([&] {
+        gUseDesktopRect = desktop;
+        gStyle = style;
+        QDir(m_dir.filePath(QStringLiteral("8.4"))).removeRecursively();
+    });
+    gUseDesktopRect = 0;
+    {
+        CDlgSet dlg;
+        QCOMPARE(dlg.geometry(), QRect(100, 100, 1024, 768));
+        QCOMPARE(dlg.ui->BtnSaveAndBack->text(), QStringLiteral("保存并退出(&C)"));
+        QCOMPARE(dlg.ui->showPic->m_clrCircle, QColor(255, 255, 255));
+        QCOMPARE(dlg.ui->showPic->m_clrBack, QColor(236, 238, 242));
+    }
+    QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("8.4"))));
+    gCtrlInfo.m_iBigScreen = 0;
+    gStyle = 1;
+    CDlgSet dlg;
+    QCOMPARE(dlg.geometry(), QRect(100, 100, 800, 600));
+    QCOMPARE(dlg.ui->BtnSaveAndBack->text(), QStringLiteral("保存退出"));
+    QCOMPARE(dlg.ui->BtnSysAdjust->text(), QStringLiteral("校零修正"));
+    QCOMPARE(dlg.ui->showPic->m_clrCircle, QColor(40, 46, 64));
+    QCOMPARE(dlg.ui->showPic->m_clrBack, QColor(40, 46, 64));
+    QCOMPARE(dlg.ui->showPic->m_clrLine, QColor(50, 124, 255));
 }
 
 void TestTestParams::savedRecordReadsBackFromTheFile()
