@@ -1,5 +1,6 @@
 // The four PDF reports of a hole, in ms per page, beside a bare PDF page written to a file that holds
-// the same two pictures (built beforehand) and nothing else; and the two pictures of a page built alone.
+// the same two pictures (built beforehand) and nothing else; where the difference goes: the same page
+// with the frame and head texts, and the two pictures of a page built alone.
 //   bench_report [traces] [samples]
 #include "tests/analysis/HoleFileBuilder.h"
 
@@ -59,23 +60,28 @@ int main(int argc, char **argv)
         p->FreeReportImage();
     }
     qint64 bytes = 0;
-    const double bareMs = BestOfNs(3, [&] {
-                              for (int page = 0; page < 4; ++page) {
-                                  QFile out(dir.filePath(QStringLiteral("bare.pdf")));
-                                  out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-                                  QPdfWriter pdf(&out);
-                                  pdf.setResolution(300);
-                                  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                                                QMarginsF(0, 0, 0, 0)));
-                                  QPainter p(&pdf);
-                                  const QImage &a = pictures[page % 2 == 0 ? 0 : 2], &b = pictures[page % 2 == 0 ? 1 : 3];
-                                  p.drawImage(QRect(100, 560, a.width(), a.height()), a);
-                                  p.drawImage(QRect(1300, 560, b.width(), b.height()), b);
-                                  p.end();
-                                  bytes = out.size();
-                              }
-                          })
-                          / 1.0e6 / 4.0;
+    // withText: the page's frame and head texts as well (the font is embedded with them).
+    const auto barePages = [&](bool withText) {
+        for (int page = 0; page < 4; ++page) {
+            QFile out(dir.filePath(QStringLiteral("bare.pdf")));
+            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            QPdfWriter pdf(&out);
+            pdf.setResolution(300);
+            pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+            QPainter p(&pdf);
+            if (withText) {
+                r.DrawFrame(p);
+                r.DrawHeadText(p);
+            }
+            const QImage &a = pictures[page % 2 == 0 ? 0 : 2], &b = pictures[page % 2 == 0 ? 1 : 3];
+            p.drawImage(QRect(100, 560, a.width(), a.height()), a);
+            p.drawImage(QRect(1300, 560, b.width(), b.height()), b);
+            p.end();
+            bytes = out.size();
+        }
+    };
+    const double bareMs = BestOfNs(3, [&] { barePages(false); }) / 1.0e6 / 4.0;
+    const double textMs = BestOfNs(3, [&] { barePages(true); }) / 1.0e6 / 4.0;
     const double buildMs = BestOfNs(3, [&] {
                                for (int c = 0; c < 2; ++c) {
                                    CChannelPane *p = o.PaneOfChannel(c);
@@ -88,6 +94,7 @@ int main(int argc, char **argv)
                 pictures[0].height());
     std::printf("report page (pictures built, frame, texts, grid)  %8.2f ms\n", reportMs);
     std::printf("bare page with the same two pictures             %8.2f ms   (%lld bytes)\n", bareMs, bytes);
+    std::printf("the same with the frame and head texts           %8.2f ms\n", textMs);
     std::printf("the page's two pictures built alone                %8.2f ms\n", buildMs);
     std::printf("ratio %.2fx (goal 1.5x)\n", reportMs / bareMs);
     return ok ? 0 : 1;
