@@ -125,6 +125,7 @@ void CDlgMain::on_BtnFile_clicked()
         FileManagerHost host;
         host.openFile = [this](const QString &path) { OpenFile(path); };
         host.closeFile = [this] { CloseFile(); };
+        host.openFilePath = [this] { return m_strOpenFile; };
         CDlgExportFile dlg(this, host);
         DialogRunner::exec(&dlg);
     }

@@ -4,6 +4,14 @@
 <context>
     <name>CDlgProgress</name>
     <message>
+        <source>导出进度</source>
+        <translation>Export the progress</translation>
+    </message>
+    <message>
+        <source>正在导出中，请稍等……</source>
+        <translation>Are exported, please wait...</translation>
+    </message>
+    <message>
         <source>正在导出文件：/dev/sda1/%1/%2</source>
         <translation>Is the export file:/dev/sda1/%1/%2</translation>
     </message>
@@ -55,6 +63,198 @@
     <message>
         <source>删除失败！</source>
         <translation>Delete failed!</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>孔号列表</source>
+        <translation>Hole ID List</translation>
+    </message>
+    <message>
+        <source>排序</source>
+        <translation>Sort Order</translation>
+    </message>
+    <message>
+        <source>按名称排列</source>
+        <translation>File Name</translation>
+    </message>
+    <message>
+        <source>按修改时间排列</source>
+        <translation>Modify Time</translation>
+    </message>
+    <message>
+        <source>按大小排列</source>
+        <translation>File Size</translation>
+    </message>
+    <message>
+        <source>逆序</source>
+        <translation>Reversed order</translation>
+    </message>
+    <message>
+        <source>文件1</source>
+        <translation>File 1</translation>
+    </message>
+    <message>
+        <source>文件2</source>
+        <translation>File 2</translation>
+    </message>
+    <message>
+        <source>上
+一
+页</source>
+        <translation>P
+R
+E</translation>
+    </message>
+    <message>
+        <source>下
+一
+页</source>
+        <translation>N
+E
+X
+T</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Option</translation>
+    </message>
+    <message>
+        <source>删除所有孔文件</source>
+        <translation>Delete All Files</translation>
+    </message>
+    <message>
+        <source>导出所有孔文件</source>
+        <translation>Export All Files</translation>
+    </message>
+    <message>
+        <source>返回工程列表</source>
+        <translation>Return To Pro List</translation>
+    </message>
+    <message>
+        <source>退出</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>删除所有工程文件</source>
+        <translation>Delete All Pro Files</translation>
+    </message>
+    <message>
+        <source>导出所有工程文件</source>
+        <translation>Export All Pro Files</translation>
+    </message>
+    <message>
+        <source>工程列表</source>
+        <translation>Project List</translation>
+    </message>
+    <message>
+        <source>删除当前工程文件</source>
+        <translation>Delete Current Pro File</translation>
+    </message>
+    <message>
+        <source>导出当前工程文件</source>
+        <translation>Export Current Pro File</translation>
+    </message>
+    <message>
+        <source>工程桩号列表</source>
+        <translation>Project Pile List</translation>
+    </message>
+    <message>
+        <source>确定要删除所有工程及其桩文件?</source>
+        <translation>Sure you want to delete all engineering pile and its file?</translation>
+    </message>
+    <message>
+        <source>确定要删除当前工程下的所有桩文件?</source>
+        <translation>Sure you want to delete all the piles under the current project file?</translation>
+    </message>
+    <message>
+        <source>删除成功!</source>
+        <translation>Deleted successfully!</translation>
+    </message>
+    <message>
+        <source>导出数据失败, 找不到设备!</source>
+        <translation>Export data failure, can't find the equipment!</translation>
+    </message>
+    <message>
+        <source>导出完成!</source>
+        <translation>Export to complete!</translation>
+    </message>
+    <message>
+        <source>确定要删除吗?</source>
+        <translation>Sure you want to delete?</translation>
+    </message>
+    <message>
+        <source>删除文件成功!</source>
+        <translation>File was removed successfully!</translation>
+    </message>
+    <message>
+        <source>删除工程成功!</source>
+        <translation>Engineering was removed successfully</translation>
+    </message>
+    <message>
+        <source>桩文件名: </source>
+        <translation>File Name:</translation>
+    </message>
+    <message>
+        <source>文件大小: %1KB (%2字节)</source>
+        <translation>File Size: %1KB (%2Byte)</translation>
+    </message>
+    <message>
+        <source>修改时间: %1年%2月%3日 %4:%5:%6</source>
+        <translation>Modify Time: %1-%2-%3 %4:%5:%6</translation>
+    </message>
+    <message>
+        <source>工程名: </source>
+        <translation>Project Name:</translation>
+    </message>
+    <message>
+        <source>桩数量: 包含%1个桩文件</source>
+        <translation>Pile Number:%1</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgFileOpt</name>
+    <message>
+        <source>操作</source>
+        <translation>Option</translation>
+    </message>
+    <message>
+        <source>文件名:</source>
+        <translation>File Name:</translation>
+    </message>
+    <message>
+        <source>文件大小:</source>
+        <translation>File Size:</translation>
+    </message>
+    <message>
+        <source>创建时间:</source>
+        <translation>Modify Time:</translation>
+    </message>
+    <message>
+        <source>打  开</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>导  出</source>
+        <translation>Export</translation>
+    </message>
+    <message>
+        <source>打  印</source>
+        <translation>Print</translation>
+    </message>
+    <message>
+        <source>上  传</source>
+        <translation>Upload</translation>
+    </message>
+    <message>
+        <source>删  除</source>
+        <translation>Delete</translation>
+    </message>
+    <message>
+        <source>返  回</source>
+        <translation>Return</translation>
     </message>
 </context>
 </TS>

@@ -385,29 +385,6 @@ Cache progress:</translation>
     </message>
 </context>
 <context>
-    <name>CDlgExportFile</name>
-    <message>
-        <source>文件</source>
-        <translation>File</translation>
-    </message>
-    <message>
-        <source>打开</source>
-        <translation>Open</translation>
-    </message>
-    <message>
-        <source>删除</source>
-        <translation>Delete</translation>
-    </message>
-    <message>
-        <source>返回</source>
-        <translation>Return</translation>
-    </message>
-    <message>
-        <source>确定要删除该文件吗?</source>
-        <translation>Sure you want to delete the file?</translation>
-    </message>
-</context>
-<context>
     <name>Widget</name>
     <message>
         <source>分析</source>

@@ -1027,7 +1027,7 @@ void TestFlowWindow::fastPollWhileDialogsRun_data()
     QTest::newRow("adjustment") << "Adjust" << "CDlgParaAdjust=click:BtnOK" << true;
     QTest::newRow("calibration") << "Calibrate" << "CDlgCalibrate=0" << true;
     QTest::newRow("settings") << "Set" << "CDlgSet=click:BtnCancle" << false;
-    QTest::newRow("file manager") << "File" << "CDlgExportFile=click:BtnReturn" << false;
+    QTest::newRow("file manager") << "File" << "CDlgExportFile=click:BtnQuit" << false;
 }
 
 void TestFlowWindow::fastPollWhileDialogsRun()
@@ -1063,7 +1063,7 @@ void TestFlowWindow::fileManagerRestartsSectionTimer()
     QTimer *timer = m_win->ui->ShowSeg->m_pTimer;
     QVERIFY(timer);
     bool stoppedWhileOpen = false;
-    OperatorScript op({"CDlgExportFile=click:BtnReturn"});
+    OperatorScript op({"CDlgExportFile=click:BtnQuit"});
     op.beforeAnswer = [&](QDialog *) { stoppedWhileOpen = !timer->isActive(); };
     m_win->on_BtnFile_clicked();
     QVERIFY(op.unexpected.isEmpty());
