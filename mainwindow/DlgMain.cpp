@@ -26,6 +26,7 @@
 #include "mainwindow/views/ViewSources.h"
 #include "mainwindow/views/WaveShow.h"
 #include "settings/CDlgSet.h"
+#include "settings/CDlgSetGPRS.h"
 #include "settings/CDlgWheelpara.h"
 #include "setup/CDlgApparatusPara.h"
 #include "setup/CDlgWheelDiameterAmend.h"
@@ -176,11 +177,17 @@ void CDlgMain::WireUploader()
     hooks.testUnderWay = [] { return !gCtrlInfo.m_lastName.isEmpty(); };
     hooks.leakDecided = [] { return gLeakHandled.load(); };
     SetFixedUploadHooks(hooks);
+    // The test settings' upload button opens the upload settings (mode 0: the result is not used).
+    CDlgSet::s_openUploadSettings = [](QWidget *parent) {
+        CDlgSetGPRS dlg(0, parent);
+        DialogRunner::exec(&dlg);
+    };
     CUploadThreadCtrl *master = EnsureUploadMaster();
     connect(m_pUploadThread, &UploadThread::SendMsgToDlgMain, this, &CDlgMain::PopupMsgDlg);
     connect(master, &CUploadThreadCtrl::StateChanged, this, &CDlgMain::sUploadStateChanged);
     connect(master, &CUploadThreadCtrl::eFinished, dlgPprogress, &CDlgPprogress::sFinished);
-    connect(master, &CUploadThreadCtrl::eProgressValueChanged, dlgPprogress, &CDlgPprogress::SetValue);
+    connect(master, &CUploadThreadCtrl::eProgressValueChanged, dlgPprogress,
+            [d = dlgPprogress](int value) { d->SetValue(value); });
 }
 
 // The wave-update receiver and the acquisition thread, started and paused: it polls the unit while
@@ -316,6 +323,7 @@ CDlgMain::~CDlgMain()
     WheelAmend::SetHost(WheelAmend::Host());
     CDlgWheelpara::s_runWheelAmend = nullptr;
     CDlgSet::s_openApparatusPara = nullptr;
+    CDlgSet::s_openUploadSettings = nullptr;
     if (m_pQueryThread)
         m_pQueryThread->SetDlgMain(nullptr);
     if (gUploadThreadCtrl)

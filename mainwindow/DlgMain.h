@@ -124,6 +124,8 @@ public:
     void OpenFile(const QString &path);
     void CloseFile();
     bool LoadFileForUpload(const QString &path);
+    // The file manager's upload of a saved test (its data file's real path).
+    void UploadFromFileManager(QWidget *manager, const QString &dataFile);
     void UploadSavedFile(bool saved) override;
     void OnReadFileProgress(int value, int maximum) override;
     // timed lifting

@@ -126,6 +126,7 @@ void CDlgMain::on_BtnFile_clicked()
         host.openFile = [this](const QString &path) { OpenFile(path); };
         host.closeFile = [this] { CloseFile(); };
         host.openFilePath = [this] { return m_strOpenFile; };
+        host.upload = [this](QWidget *manager, const QString &file) { UploadFromFileManager(manager, file); };
         CDlgExportFile dlg(this, host);
         DialogRunner::exec(&dlg);
     }

@@ -92,6 +92,12 @@ CUploadItem::CUploadItem(QObject *parent) : QObject(parent)
 
 CUploadItem::~CUploadItem() = default;
 
+void CUploadItem::CopyCtrlInfo(const CCtrlInfo &info)
+{
+    QMutexLocker lock(&m_mutex);
+    m_ctrlInfo = info;
+}
+
 void CUploadItem::SetCtrlInfo(const CCtrlInfo &info)
 {
     const int winchSpeed = CAppModel::Instance()->m_ctrlParam.nWindSpeed1;

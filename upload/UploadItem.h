@@ -79,6 +79,8 @@ public:
     // Reset, copy the record (and the winch speed the parameter packet names), start at the
     // parameter packet.
     void SetCtrlInfo(const CCtrlInfo &info);
+    // Only the record copy, the packet sequence left as it is (the settings dialog's link check).
+    void CopyCtrlInfo(const CCtrlInfo &info);
     // Back to nothing to upload. Every sender goes back to heartbeats and the queued pictures go, so
     // nothing of an abandoned upload reaches the next one.
     void Reset();

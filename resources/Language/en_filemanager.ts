@@ -257,4 +257,34 @@ T</translation>
         <translation>Return</translation>
     </message>
 </context>
+<context>
+    <name>CDlgSetGPRS</name>
+    <message>
+        <source>上传设置</source>
+        <translation>Upload
+Set</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgPprogress</name>
+    <message>
+        <source>上传进度</source>
+        <translation>Upload progress</translation>
+    </message>
+    <message>
+        <source>取消上传</source>
+        <translation>Cancel upload</translation>
+    </message>
+</context>
+<context>
+    <name>CDlgMain</name>
+    <message>
+        <source>数据上传未完成！</source>
+        <translation>The upload did not complete!</translation>
+    </message>
+</context>
 </TS>

@@ -1,0 +1,96 @@
+// The file manager's upload of a saved test to the phone: the test is loaded in place of the live
+// record, its two section pictures are drawn off screen, the upload settings are confirmed, the JSON
+// uploader sends it while the progress dialog runs, and the operator's record, the ready state and
+// fresh sample lists come back whatever happened.
+#include "acquisition/AppModel.h"
+#include "acquisition/RunState.h"
+#include "acquisition/SampleProtocol.h"
+#include "connectivity/WifiCtrl.h"
+#include "core/CtrlInfo.h"
+#include "core/SampleDataList.h"
+#include "filemanager/FileActions.h"
+#include "mainwindow/DlgMain.h"
+#include "mainwindow/views/SegShow.h"
+#include "settings/CDlgSetGPRS.h"
+#include "ui_common/CDlgMsgBox.h"
+#include "ui_common/DialogRunner.h"
+#include "upload/UploadThreads.h"
+#include "upload/UploadWorkers.h"
+#include "upload/ui/DlgPprogress.h"
+
+namespace {
+// One picture of the loaded test in a display mode, drawn by a section view that is never shown.
+void DrawUploadPicture(int displayMode, const QString &path)
+{
+    CSegShow view(nullptr);
+    view.setGeometry(0, 0, 1024, 700);
+    view.InitLayout();
+    gCtrlInfo.m_iDisplayMode = displayMode;
+    view.m_updataSegView = true;
+    view.DrawSegView();
+    view.SavePicture(path);
+}
+} // namespace
+
+void CDlgMain::UploadFromFileManager(QWidget *manager, const QString &dataFile)
+{
+    // A file shown in the window is closed first: the load below replaces gCtrlInfo and the lists,
+    // and the shown file's record must not become the one restored afterwards.
+    CloseFile();
+    const QString uploadFile = FileActions::uploadFileOf(dataFile);
+    ControlParam &param = CAppModel::Instance()->m_ctrlParam;
+    const bool fileOpened = param.bFileOpened;
+    CUploadThreadCtrl *master = EnsureUploadMaster();
+    CUploadItem &item = master->m_uploadItem;
+    if (!LoadFileForUpload(uploadFile)) {
+        CDlgMsgBox box(tr("加载文件失败!"), false);
+        DialogRunner::exec(&box);
+    } else {
+        param.bFileOpened = true;
+        const int displayMode = gCtrlInfo.m_iDisplayMode;
+        DrawUploadPicture(2, dataFile + QStringLiteral(".PNG"));
+        DrawUploadPicture(3, dataFile + QStringLiteral("+BM.PNG"));
+        gCtrlInfo.m_iDisplayMode = displayMode;
+        CDlgSetGPRS settings(1, manager);
+        if (DialogRunner::exec(&settings) == 1) {
+            master->ResetSubs();
+            master->Start();
+            item.SetCtrlInfo(gCtrlInfo);
+            master->SetServer(PhoneLink::MobileIP(), gMobilePort.load());
+            item.AddPic(dataFile + QStringLiteral(".PNG"));
+            item.AddPic(dataFile + QStringLiteral("+BM.PNG"));
+            int steps = 0;
+            {
+                SampleListsLocker lock;
+                steps = gSampleData[0] ? gSampleData[0]->SampleTotal : 0;
+            }
+            item.m_iTotalDepth = steps;
+            gUploadDepthCount = steps;
+            bool finished = item.m_bFinished;
+            if (!finished) {
+                CDlgPprogress progress(nullptr);
+                connect(master, &CUploadThreadCtrl::eFinished, &progress, &CDlgPprogress::sFinished);
+                connect(master, &CUploadThreadCtrl::eProgressValueChanged, &progress,
+                        [&progress](int value) { progress.SetValue(value); });
+                progress.SetStr(QStringLiteral("请等待数据上传的完成......\n上传进度信息:") + QString(13, QLatin1Char(' ')),
+                                true);
+                finished = progress.OnInit(100, 0) == QDialog::Accepted;
+                master->PauseSubs();
+                item.Reset();
+            }
+            gUploadDepthCount = 0;
+            if (!finished) {
+                // Cancelled: the phone holds only part of the test.
+                CDlgMsgBox box(tr("数据上传未完成！"), false);
+                DialogRunner::exec(&box);
+            }
+        } else {
+            master->PauseSubs();
+        }
+    }
+    param.bFileOpened = fileOpened;
+    gCtrlInfo = gCtrlInfoBak;
+    SetRunState(RUN_READY);
+    InitSampleDataList(gCtrlInfo.m_iWaveLen);
+    ClearCurHeight();
+}
