@@ -281,30 +281,39 @@ float CAlgorithm::Spectrum512(const float *samples, int step, float scale, float
     if (!samples)
         return 0.0f;
     step = std::max(step, 1);
-    float re[512] = {};
-    float im[512] = {};
-    const int taken = 512 / step;
+    float x[512];
     const float *window = fastfft::Window512();
-    for (int k = 0; k < taken; ++k) {
-        const int i = k * step;
-        re[k] = samples[i] * window[i];
-    }
-    FFT(re, im, 9, 1);
-    float p[256];
-    int peak = 0;
-    float most = 0.0f;
-    for (int k = 0; k < 256; ++k) {
-        p[k] = re[k] * re[k] + im[k] * im[k];
-        if (p[k] > most) {
-            most = p[k];
-            peak = k;
+    if (step == 1) {
+        for (int i = 0; i < 512; ++i)
+            x[i] = samples[i] * window[i];
+    } else {
+        const int taken = 512 / step;
+        for (int k = 0; k < taken; ++k) {
+            const int i = k * step;
+            x[k] = samples[i] * window[i];
         }
+        std::fill(x + taken, x + 512, 0.0f);
     }
+    float p[256];
+    fastfft::Power512(x, p);
+    // The largest power in eight lanes at once, then its first bin (the first strictly larger).
+    float lanes[8] = {};
+    for (int k = 0; k < 256; k += 8)
+        for (int l = 0; l < 8; ++l)
+            lanes[l] = p[k + l] > lanes[l] ? p[k + l] : lanes[l];
+    float most = 0.0f;
+    for (float v : lanes)
+        most = v > most ? v : most;
+    int peak = 0;
+    if (most > 0.0f)
+        while (p[peak] != most)
+            ++peak;
     if (most == 0.0f)
         most = 1.0f;
     if (spectrum) {
+        const double toPeak = 466.0 / double(most);
         for (int k = 0; k < 256; ++k)
-            spectrum[k] = float(double(p[k]) * 466.0 / double(most));
+            spectrum[k] = float(double(p[k]) * toPeak);
     }
     peakBin = peak;
     const int bin = overrideBin != -1 ? overrideBin : peak;

@@ -1,5 +1,6 @@
 // Filters, FFT and spectrum helpers, rounding and the compaction to steps that hold a wave.
 #include "algorithms/Algorithm.h"
+#include "algorithms/FastFft.h"
 #include "core/SampleDataList.h"
 
 #include <QtTest>
@@ -305,12 +306,14 @@ private slots:
         QTest::addColumn<int>("m");
         QTest::addColumn<int>("direction");
         QTest::addColumn<int>("kind");   // 0 random complex, 1 real wave, 2 impulse at 5, 3 tone
-        for (int m : {1, 2, 3, 4, 5, 9, 11, 12, 17})
-            for (int direction : {1, -1})
-                for (int kind = 0; kind < 4; ++kind)
-                    QTest::addRow("%d points, %s, input %d", 1 << m, direction > 0 ? "forward" : "backward",
-                                  kind) << m << direction << kind;
-        QTest::newRow("a direction of 2 keeps the recurrence") << 4 << 2 << 0;
+        QTest::addColumn<bool>("wide");   // the eight-wide passes where the processor has them
+        for (bool wide : {true, false})
+            for (int m : {1, 2, 3, 4, 5, 9, 11, 12, 17})
+                for (int direction : {1, -1})
+                    for (int kind = 0; kind < 4; ++kind)
+                        QTest::addRow("%d points, %s, input %d%s", 1 << m, direction > 0 ? "forward" : "backward",
+                                      kind, wide ? "" : ", four wide") << m << direction << kind << wide;
+        QTest::newRow("a direction of 2 keeps the recurrence") << 4 << 2 << 0 << true;
     }
     void fftAsTheRecurrence()
     {
@@ -333,9 +336,12 @@ private slots:
                 re[size_t(i)] = float(800.0 * std::cos(2.0 * kPi * 0.07 * i));
             }
         }
+        QFETCH(bool, wide);
         std::vector<float> wantRe = re, wantIm = im;
         recurrenceFft(wantRe.data(), wantIm.data(), m, direction);
+        const bool before = fastfft::AllowWidePasses(wide);
         CAlgorithm::FFT(re.data(), im.data(), m, direction);
+        fastfft::AllowWidePasses(before);
         double largest = 1.0, worst = 0.0;
         for (int k = 0; k < n; ++k) {
             largest = std::max(largest, double(std::hypot(wantRe[size_t(k)], wantIm[size_t(k)])));
