@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 using namespace ViewGeometry;
@@ -470,12 +471,42 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
             auto colourOf = [&](int idx) -> QRgb {
                 return grey ? qRgb(255 - idx, 255 - idx, 255 - idx) : m_colorTable[idx];
             };
-            // Equal colours along the row are one cell; cells are spans written straight into the
-            // picture (a row has up to a few thousand of them).
+            // Equal colours along the row are one cell (a row has up to a few thousand of them).
+            // Neighbouring cells share pixels and the later one stays: on a picture they are laid
+            // into one line first, which then goes to the row's scanlines at once.
+            QRgb *line = nullptr;
+            int lineFrom = INT_MAX, lineTo = INT_MIN;
+            if (img) {
+                if (m_rowLine.size() < img->width())
+                    m_rowLine.resize(img->width());
+                line = m_rowLine.data();
+            }
             auto fillCell = [&](int start, int i, int idx) {
-                const int xa = L + int((float(start) - 0.5f) * float(w) / float(n));
-                const int xb = L + int((float(i) + 0.5f) * float(w) / float(n));
-                FillSpan(p, img, xa, xb, y0, y1, colourOf(idx));
+                int xa = L + int((float(start) - 0.5f) * float(w) / float(n));
+                int xb = L + int((float(i) + 0.5f) * float(w) / float(n));
+                if (!line) {
+                    FillSpan(p, img, xa, xb, y0, y1, colourOf(idx));
+                    return;
+                }
+                if (xb < xa)
+                    std::swap(xa, xb);
+                xa = std::max(xa, 0);
+                xb = std::min(xb, img->width() - 1);
+                if (xb < xa)
+                    return;
+                std::fill(line + xa, line + xb + 1, colourOf(idx) | 0xFF000000u);
+                lineFrom = std::min(lineFrom, xa);
+                lineTo = std::max(lineTo, xb);
+            };
+            // The cells of a row touch one another, so the line is whole from its first to its last.
+            auto flushLine = [&]() {
+                if (!line || lineTo < lineFrom)
+                    return;
+                const int ya = std::max(y0, 0), yb = std::min(y1, img->height() - 1);
+                const qsizetype stride = img->bytesPerLine() / qsizetype(sizeof(QRgb));
+                QRgb *to = reinterpret_cast<QRgb *>(img->bits()) + qsizetype(ya) * stride;
+                for (int y = ya; y <= yb; ++y, to += stride)
+                    std::copy(line + lineFrom, line + lineTo + 1, to + lineFrom);
             };
             // Every cell of the row lies within Amax of the blank level (envelope levels stay
             // below 4095, so Amax below 2048).
@@ -500,6 +531,7 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
             }
             if (n == 1)
                 fillCell(0, 0, runIdx);
+            flushLine();
         }
         m_preSegImgPixNodeIndexMax = r;
         if (incremental && (m_updataSegView || m_isUpdataSegView) && r < m_CurLastIndex && r < first->SampleTotal - 1) {

@@ -95,6 +95,7 @@ private:
     int m_rebuilds = 0;
     QVector<int32_t> m_scratch;
     QVector<int32_t> m_midLine;
+    QVector<QRgb> m_rowLine;   // one image line of a row's cells before it goes to the picture
     QVector<QPoint> m_segPoints;
     std::vector<uint8_t> m_levelIndex;   // colour index by level above the blank level, per row
 };

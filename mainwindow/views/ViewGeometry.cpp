@@ -293,19 +293,31 @@ void waveEnvelope(int32_t *out, const uint16_t *wave, int count)
             v[size_t(k)] = x;
         }
     };
+    // The peaks and troughs first, without a branch per sample (their order is the wave's), then
+    // the lines between them, as one pass over the wave would draw them.
+    thread_local std::vector<int> peaks, troughs;
+    peaks.resize(size_t(count));
+    troughs.resize(size_t(count));
+    int nPeaks = 0, nTroughs = 0;
     for (int i = 2; i <= count - 3; ++i) {
         const int x = wave[i];
         const int n1 = wave[i - 1], n2 = wave[i - 2], n3 = wave[i + 1], n4 = wave[i + 2];
-        if (x >= n1 && x >= n2 && x >= n3 && x >= n4) {
-            up[size_t(i)] = e(i);
-            fill(up, lastMax, i);
-            lastMax = i;
-        }
-        if (x <= n1 && x <= n2 && x <= n3 && x <= n4) {
-            lo[size_t(i)] = e(i);
-            fill(lo, lastMin, i);
-            lastMin = i;
-        }
+        peaks[size_t(nPeaks)] = i;
+        nPeaks += int((x >= n1) & (x >= n2) & (x >= n3) & (x >= n4));
+        troughs[size_t(nTroughs)] = i;
+        nTroughs += int((x <= n1) & (x <= n2) & (x <= n3) & (x <= n4));
+    }
+    for (int k = 0; k < nPeaks; ++k) {
+        const int i = peaks[size_t(k)];
+        up[size_t(i)] = e(i);
+        fill(up, lastMax, i);
+        lastMax = i;
+    }
+    for (int k = 0; k < nTroughs; ++k) {
+        const int i = troughs[size_t(k)];
+        lo[size_t(i)] = e(i);
+        fill(lo, lastMin, i);
+        lastMin = i;
     }
     if (count > 1) {
         fill(up, lastMax, count - 1);
