@@ -2,7 +2,8 @@
 // each, beside a plain copy (like cp) and a plain read (like cat) of the same file; then the peak
 // memory of a fresh process reading it, beside one that only reads it into a single buffer.
 //   bench_datafiles [folder] [steps]
-//   bench_datafiles --peak-read FILE | --peak-buffer FILE   (one fresh read; prints its peak RSS in kB)
+//   bench_datafiles --peak-read FILE | --peak-buffer FILE   (one fresh read; prints its peak RSS in kB
+//                                                            and the read's time in ns)
 #include "tests/datafiles/RunFixture.h"
 #include "bench/BenchTiming.h"
 
@@ -18,8 +19,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 double mbps(qint64 bytes, qint64 ns) { return ns > 0 ? (bytes / 1.0e6) / (ns / 1.0e9) : 0.0; }
@@ -47,16 +50,33 @@ long peakRssKb()
     return -1;
 }
 
-// Peak RSS (kB) of this program run afresh in one of its --peak modes on the file; -1 on failure.
-long freshPeak(const char *mode, const QString &path)
+struct Fresh
+{
+    long kb = -1;      // peak RSS
+    qint64 ns = -1;    // the read itself, timed inside the fresh process
+};
+
+// This program run afresh in one of its --peak modes on the file; -1s on failure.
+Fresh freshRun(const char *mode, const QString &path)
 {
     QProcess p;
     p.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), path});
     if (!p.waitForFinished(300000) || p.exitCode() != 0)
+        return {};
+    const QStringList parts = QString::fromLatin1(p.readAllStandardOutput()).simplified().split(' ');
+    bool okKb = false, okNs = false;
+    Fresh f;
+    f.kb = parts.value(0).toLong(&okKb);
+    f.ns = parts.value(1).toLongLong(&okNs);
+    return okKb && okNs ? f : Fresh{};
+}
+
+qint64 median(std::vector<qint64> v)
+{
+    if (v.empty())
         return -1;
-    bool ok = false;
-    const long kb = QString::fromLatin1(p.readAllStandardOutput()).trimmed().toLong(&ok);
-    return ok ? kb : -1;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 qint64 plainRead(const QString &path)
@@ -78,6 +98,8 @@ int main(int argc, char **argv)
     if (argc == 3 && (!std::strcmp(argv[1], "--peak-read") || !std::strcmp(argv[1], "--peak-buffer"))) {
         const QString file = QString::fromLocal8Bit(argv[2]);
         bool read = false;
+        QElapsedTimer t;
+        t.start();
         if (!std::strcmp(argv[1], "--peak-read")) {
             CCtrlInfo r;
             RunFixture::newLists(gSampleData, 2048);
@@ -86,7 +108,8 @@ int main(int argc, char **argv)
             QFile f(file);
             read = f.open(QIODevice::ReadOnly) && f.readAll().size() == f.size();
         }
-        std::printf("%ld\n", peakRssKb());
+        const qint64 ns = t.nsecsElapsed();
+        std::printf("%ld %lld\n", peakRssKb(), (long long)ns);
         return read ? 0 : 1;
     }
     QTemporaryDir tmp;
@@ -140,11 +163,25 @@ int main(int argc, char **argv)
     std::printf("read             %8.1f MB/s   %7.1f ms\n", mbps(size, readNs), readNs / 1.0e6);
     std::printf("plain read (cat) %8.1f MB/s   %7.1f ms   read/cat time %.2fx\n", mbps(size, catNs),
                 catNs / 1.0e6, double(readNs) / catNs);
-    const long emptyKb = freshPeak("--peak-buffer", QStringLiteral("/dev/null"));
-    const long readerKb = freshPeak("--peak-read", path), bufferKb = freshPeak("--peak-buffer", path);
+    const long emptyKb = freshRun("--peak-buffer", QStringLiteral("/dev/null")).kb;
+    // Fresh processes in turn (the machine's load shifts), the median time of each.
+    long readerKb = -1, bufferKb = -1;
+    std::vector<qint64> readerNs, bufferNs;
+    for (int run = 0; run < 5; ++run) {
+        const Fresh reader = freshRun("--peak-read", path), buffer = freshRun("--peak-buffer", path);
+        readerKb = std::max(readerKb, reader.kb);
+        bufferKb = std::max(bufferKb, buffer.kb);
+        if (reader.ns >= 0)
+            readerNs.push_back(reader.ns);
+        if (buffer.ns >= 0)
+            bufferNs.push_back(buffer.ns);
+    }
     const double fileKb = size / 1024.0;
     std::printf("peak RSS, fresh process: reader %ld kB (%.2fx the file), one-buffer read %ld kB (%.2fx), "
                 "empty process %ld kB\n", readerKb, readerKb / fileKb, bufferKb, bufferKb / fileKb, emptyKb);
+    const qint64 freshReadNs = median(readerNs), freshBufferNs = median(bufferNs);
+    std::printf("fresh-process read (median of 5): reader %.1f ms, one-buffer read %.1f ms, %.2fx\n",
+                freshReadNs / 1.0e6, freshBufferNs / 1.0e6, double(freshReadNs) / double(freshBufferNs));
     QFile::remove(folder + "/bench-copy.bin");
     if (argc <= 1)
         QFile::remove(path);
