@@ -177,9 +177,11 @@ SampleParam MakeSampleParam(const CCtrlInfo &info)
     return p;
 }
 
-void BuildSampleParam()
+void BuildSampleParam() { BuildSampleParam(gCtrlInfo); }
+
+void BuildSampleParam(const CCtrlInfo &published)
 {
-    const SampleParam p = MakeSampleParam(gCtrlInfo);
+    const SampleParam p = MakeSampleParam(published);
     QMutexLocker l(&paramLock);
     gSampleParam = p;
 }

@@ -56,6 +56,9 @@ int GetCurHeight();
 void ClearSampleParam();
 // Rebuilds gSampleParam from gCtrlInfo.
 void BuildSampleParam();
+// Rebuilds gSampleParam from a copy of the live record (a screen that published a change during a
+// run builds from the copy it published, not from the record the thread may be writing).
+void BuildSampleParam(const CCtrlInfo &published);
 // The same from any record (tests, tools).
 SampleParam MakeSampleParam(const CCtrlInfo &info);
 // A consistent copy of gSampleParam (the GUI thread may be rebuilding it).

@@ -8,6 +8,7 @@
 #include "acquisition/SampleProtocol.h"
 #include "analysis/Widget.h"
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "core/SampleDataList.h"
 #include "filemanager/CDlgExportFile.h"
 #include "mainwindow/views/SegShow.h"
@@ -46,19 +47,13 @@ void CDlgMain::on_BtnSet_clicked()
 
 void CDlgMain::on_BtnModal_clicked()
 {
-    gCtrlInfo.m_bDlgOpen = true;
+    SetFastPoll(true);
     {
         CDlgModal dlg(nullptr);
         dlg.m_bWave = m_bWaveShown;
         dlg.m_bWaveList = m_bSegShown;
-        dlg.m_bFileOpened = CAppModel::Instance()->m_ctrlParam.bFileOpened;
-        for (int i = 0; i < 5; ++i) {
-            const CtrlProInfo &p = gCtrlInfo.ctrlProInfo[i];
-            dlg.m_bSectionShow[i] = p.bShow;
-            dlg.m_bSectionSelected[i] = p.bUse;
-            if (p.bShow || p.bUse)
-                dlg.m_strSectionName[i] = p.name;
-        }
+        dlg.m_bMudCompLocked = CAppModel::Instance()->m_ctrlParam.bFileOpened;
+        CDlgModal::SectionFlagsOf(gCtrlInfo, dlg.m_bSectionShow, dlg.m_bSectionSelected);
         dlg.InitDlg();
         if (DialogRunner::exec(&dlg) == 1) {
             ui->ShowSeg->hide();
@@ -70,24 +65,24 @@ void CDlgMain::on_BtnModal_clicked()
             bool changed = dlg.m_bWave != m_bWaveShown || dlg.m_bWaveList != m_bSegShown;
             m_bWaveShown = dlg.m_bWave;
             m_bSegShown = dlg.m_bWaveList;
-            for (int i = 0; i < 5; ++i) {
-                if (gCtrlInfo.ctrlProInfo[i].bShow != dlg.m_bSectionShow[i])
-                    changed = true;
-                gCtrlInfo.ctrlProInfo[i].bShow = dlg.m_bSectionShow[i];
-            }
+            // Sections by name: the record's entries need not stand in the order X, X', Y, Y', Z.
+            CCtrlInfo edit = CopyLiveRecord();
+            if (CDlgModal::StoreSectionFlags(edit, dlg.m_bSectionShow))
+                changed = true;
+            PublishLiveWords(edit, false);
             ui->ShowWave->InitLayout();
             ui->ShowWave->update();
             if (changed || gCtrlInfo.m_iDisplayMode != gCtrlInfoBak.m_iDisplayMode) {
                 ui->ShowSeg->InitLayout();
                 ui->ShowSeg->Refresh(true);
-                gCtrlInfoBak.m_iDisplayMode = gCtrlInfo.m_iDisplayMode;
+                WithAcquisitionLock([] { gCtrlInfoBak.m_iDisplayMode = gCtrlInfo.m_iDisplayMode; });
             }
             UpdatePageButtons();
             UpdateTimeAxis(true);
             ui->ShowWave->update();
         }
     }
-    gCtrlInfo.m_bDlgOpen = false;
+    SetFastPoll(false);
 }
 
 void CDlgMain::UpdatePageButtons()
@@ -106,13 +101,13 @@ void CDlgMain::UpdatePageButtons()
 
 void CDlgMain::on_BtnAdjust_clicked()
 {
-    gCtrlInfo.m_bDlgOpen = true;
+    SetFastPoll(true);
     {
         CDlgParaAdjust dlg(nullptr);
         DialogRunner::exec(&dlg);
     }
     UpdateTimeAxis(true);
-    gCtrlInfo.m_bDlgOpen = false;
+    SetFastPoll(false);
     ui->bTestInWater->setText(gCtrlInfo.m_bInWater ? tr("湿孔(&K)") : tr("干孔(&K)"));
 }
 
@@ -157,7 +152,7 @@ void CDlgMain::on_BtnCalibrate_clicked()
         ui->BtnCalibrate->setText(tr("完成(&B)"));
         return;
     }
-    gCtrlInfo.m_bDlgOpen = true;
+    SetFastPoll(true);
     {
         CDlgCalibrate dlg(this);
         for (int i = 0; i < 4; ++i)
@@ -172,7 +167,7 @@ void CDlgMain::on_BtnCalibrate_clicked()
             on_BtnSample_clicked();
         }
     }
-    gCtrlInfo.m_bDlgOpen = false;
+    SetFastPoll(false);
     ui->ShowWave->update();
 }
 

@@ -91,6 +91,13 @@ void CDlgMain::UpdateWinchPanel()
 {
     ControlParam &c = Param();
     const bool linked = Model()->m_winchCtrl.IsConnected();
+    // The link's report of a drop may come after another refresh has seen it: whichever sees it
+    // first stops the winch, so the panel never shows a moving winch beside a lost link.
+    if (!linked && (c.nWindDir != 0 || c.bEmergencyUp)) {
+        c.nWindDir = 0;
+        c.bEmergencyUp = false;
+        Model()->UpdateWinchCmd();
+    }
     const int alpha = ui->WinchCtrlWidget->isHidden() ? 128 : 220;
     QFont font = ui->BtnWinchVisable->font();
     font.setFamily(QStringLiteral("微软雅黑"));
@@ -238,6 +245,9 @@ void CDlgMain::ChooseWinchSpeed(bool second)
     for (int i = 0; i < choices.size(); ++i)
         pad.m_strItem[i + 1] = choices.at(i);
     pad.UpdateBtnText();
+    // Only the speeds and Cancel: a dozen blank keys look like keys that are broken.
+    for (int n = int(choices.size()) + 1; n <= 15; ++n)
+        pad.button(n)->hide();
     if (DialogRunner::exec(&pad) == 1 && !pad.m_strResult.isEmpty()) {
         const int v = pad.m_strResult.toInt();
         if (second) {

@@ -1,13 +1,21 @@
 #pragma once
-// The gain, delay and medium adjustment, in the short form the acquisition screen needs: the gain
-// step and the delay of X, X', Y and Y', and wet or dry hole. Every accepted change goes straight into
-// gCtrlInfo, the acquisition parameters, the parameter file and gCtrlInfoBak, so closing undoes
-// nothing.
+// The gain, noise-level and delay adjustment of sections X, X', Y and Y', the hole-diameter
+// correction and the medium with its sound speed, opened while a test may be running. Every accepted
+// edit is built on a copy of the live record and published at once (core/LiveSettings.h); by the
+// edit's kind it also rebuilds the unit's parameters, saves the parameter file and copies the record
+// into gCtrlInfoBak (EffectsOf), so Cancel and the close button undo nothing.
+//     CDlgParaAdjust dlg(nullptr);
+//     DialogRunner::exec(&dlg);   // the result is not used
 #include <QDialog>
+#include <QString>
+#include <QStringList>
 
+class CCtrlInfo;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 
 class CDlgParaAdjust : public QDialog
 {
@@ -17,24 +25,68 @@ public:
     ~CDlgParaAdjust() override;
 
     static constexpr int kGainSteps[13] = {1, 2, 4, 8, 20, 40, 80, 200, 400, 800, 2000, 4000, 8000};
+    static constexpr float kDrySpeed = 0.348f;
+    static constexpr float kWetSpeed = 1.58f;
 
-    // Applies, saves and copies a change of the live record.
-    static void ApplyChange();
-    // False (nothing changed) when the delay is outside the range the acquisition can realise.
-    static bool SetDelay(int section, float delay);
+    // The edits and what each passes on after it is published.
+    enum Edit { Gain, Noise, Delay, AmendDirection, AmendDistance, SoundSpeed, Medium, Confirm };
+    struct Effects {
+        bool rebuild;   // the unit's parameter record
+        bool save;      // the parameter file
+        bool copy;      // gCtrlInfoBak
+    };
+    static Effects EffectsOf(Edit edit);
 
-    QComboBox *CBGain[4] = {};
-    QLineEdit *EDelay[4] = {};
-    QPushButton *bTestInWater = nullptr;
-    QPushButton *bTestInAir = nullptr;
+    // Checks of an entered value against a record: an empty text accepts, else the message.
+    static QString CheckDelay(const CCtrlInfo &record, float value);
+    static QString CheckAmendDistance(const CCtrlInfo &record, float value);
+    static QString CheckSoundSpeed(float value);
+    // Correction direction: the stored angle of a chosen text ("X" 0, "X'" 180, "Y" 270, "Y'" 90) and
+    // the entry (0..3) an angle shows; any other angle shows "X".
+    static int AmendAngle(const QString &text);
+    static int AmendEntry(int angle);
+
+    // Shows a record's values and enables the fields by its shown flags and automatic zeroing. The
+    // constructor loads the live record.
+    void LoadFromRecord(const CCtrlInfo &record);
+    // Publishes an edited copy of the live record and passes it on by the edit's effects.
+    static void Commit(const CCtrlInfo &edited, Edit edit);
+
+    // Form widgets (object names as in the form; index s is section s, suffixes 5 and 6 hidden).
+    QComboBox *CBGain[6] = {};
+    QComboBox *CBNoise[6] = {};
+    QLineEdit *EDelay[6] = {};
+    QLabel *LGain[6] = {};
+    QLabel *LNoise[6] = {};
+    QLabel *LDelay[6] = {};
+    QComboBox *CB_AmendDirection = nullptr;
+    QLineEdit *E_AmendDistance = nullptr;
+    QRadioButton *bTestInWater = nullptr;
+    QRadioButton *bTestInAir = nullptr;
+    QLineEdit *EWaterV = nullptr;
+    QLabel *label_10 = nullptr;
     QPushButton *BtnOK = nullptr;
+    QPushButton *BtnCancle = nullptr;
+    QPushButton *DlgTitleBarCloseBtn = nullptr;
 
 protected:
     bool eventFilter(QObject *obj, QEvent *event) override;
 
 private slots:
-    void on_bTestInWater_clicked();
-    void on_bTestInAir_clicked();
+    void on_bTestInAir_clicked(bool checked);
+    void on_bTestInWater_clicked(bool checked);
+    void on_DlgTitleBarCloseBtn_clicked();
+    void on_BtnCancle_clicked();
     void on_BtnOK_clicked();
-    void OnGainChosen(int section, int index);
+
+private:
+    void BuildForm();
+    void EditGain(int s);
+    void EditNoise(int s);
+    void EditDelay(int s);
+    void EditAmendDirection();
+    void EditAmendDistance();
+    void EditSoundSpeed();
+    void SetMedium(bool wet);
+    static bool English();
 };

@@ -2,7 +2,8 @@
 # Builds the engine and link tests with ThreadSanitizer and runs them: the acquisition thread against
 # the fake unit while the GUI side pauses it, rebuilds the sample lists and paints from them (ctest
 # label tsan), the acquisition step and the loop tests that start the thread, the update receiver,
-# the unit client, the probe protocol, the winch link, the device model and the instrument simulator.
+# the unit client, the probe protocol, the winch link, the device model and the instrument simulator,
+# and the adjustment and display-mode dialogs editing the record while the thread runs.
 # Exits non-zero on any race report or failure. The default test command (./test) leaves the tsan
 # label out.
 set -euo pipefail
@@ -10,7 +11,8 @@ cd "$(dirname "$0")/.."
 build=${PILE_TSAN_BUILD:-build-tsan-engine}
 jobs=${PILE_JOBS:-4}
 tests=(tst_engine_threads tst_engine_query tst_engine_step tst_engine_updatereceiver tst_engine_updateframing
-       tst_unit_client tst_probe_protocol tst_winch_link tst_device_model tst_instrument_simulator)
+       tst_unit_client tst_probe_protocol tst_winch_link tst_device_model tst_instrument_simulator
+       tst_adjust_running)
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPILE_TSAN=ON -DPILE_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --target "${tests[@]}" instrument_simulator -j "$jobs"

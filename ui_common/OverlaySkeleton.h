@@ -6,12 +6,14 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
 namespace OverlaySkeleton {
-// Builds the skeleton on the dialog and returns the client widget (no layout yet).
-inline QWidget *Build(QDialog *dialog, const QString &title, int boxWidth = 640)
+// Builds the skeleton on the dialog and returns the client widget (no layout yet). With closeButton
+// the title bar ends in a 54 x 54 button DlgTitleBarCloseBtn (no text, no focus), flush with the bar.
+inline QWidget *Build(QDialog *dialog, const QString &title, int boxWidth = 640, bool closeButton = false)
 {
     dialog->setWindowTitle(title);
     auto *root = new QVBoxLayout(dialog);
@@ -44,6 +46,16 @@ inline QWidget *Build(QDialog *dialog, const QString &title, int boxWidth = 640)
     caption->setObjectName(QStringLiteral("DlgTitleBarTitle"));
     caption->setAlignment(Qt::AlignCenter);
     barLayout->addWidget(caption);
+    if (closeButton) {
+        barLayout->setContentsMargins(0, 0, 0, 0);
+        barLayout->setSpacing(0);
+        auto *close = new QPushButton(bar);
+        close->setObjectName(QStringLiteral("DlgTitleBarCloseBtn"));
+        close->setFixedWidth(54);
+        close->setMinimumHeight(54);
+        close->setFocusPolicy(Qt::NoFocus);
+        barLayout->addWidget(close);
+    }
     boxLayout->addWidget(bar);
     auto *client = new QWidget(box);
     client->setObjectName(QStringLiteral("DlgClientWidget"));

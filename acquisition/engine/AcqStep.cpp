@@ -10,6 +10,7 @@
 #include "algorithms/SimplePicks.h"
 #include "algorithms/pick/AutoPick.h"
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "core/SampleDataList.h"
 
 #include <QObject>
@@ -190,9 +191,10 @@ void RearrangeChannels(qint16 *buf, int n)
         transmits[k] = IsTransmitter(gCtrlInfo.pipeInfo[k]);
     }
     RearrangeBlocks(buf, n, param.nTransducers, used, gCtrlInfo.m_bSortChannels, transmits);
+    const LiveWords live = TakeLiveWords();
     float delays[5];
     for (int k = 0; k < 5; ++k)
-        delays[k] = gCtrlInfo.ctrlProInfo[k].delay;
+        delays[k] = live.delay[k];
     ApplyNegativeDelays(buf, n, delays, gCtrlInfo.m_fInterval);
 }
 
@@ -206,6 +208,7 @@ void StoreSamples(const qint16 *buffer, int valueCount, int heightMm, bool overw
         gStartAngle = angle;
     const float depth = DepthOfHeight(heightMm);
     const int blockLen = valueCount / 6;
+    const LiveWords live = TakeLiveWords();
     bool counted = false;   // gStoredSteps is counted once per call, by the first list filed
 
     for (int k = 0; k < kSectionCount; ++k) {
@@ -236,8 +239,7 @@ void StoreSamples(const qint16 *buffer, int valueCount, int heightMm, bool overw
                     counted = true;
                 }
             }
-            const CtrlProInfo &sec = gCtrlInfo.ctrlProInfo[k];
-            list->WriteWave(src, depth, angle, 0.0f, sec.delay, float(sec.gain), blockLen);
+            list->WriteWave(src, depth, angle, 0.0f, live.delay[k], float(live.gain[k]), blockLen);
         }
         if (k == 0) {
             gStepCount = list->SampleTotal;
@@ -329,15 +331,14 @@ void ComputeNodeAmplitude(SampleNode *node, int length)
 namespace {
 
 void PickSection(int k, SampleNode *node, int n, bool filter, bool automatic, CAlgorithm &algorithm,
-                 CAutoPick &autoPick)
+                 CAutoPick &autoPick, const LiveWords &live)
 {
-    const CtrlProInfo &sec = gCtrlInfo.ctrlProInfo[k];
     const float interval = gCtrlInfo.m_fInterval;
     if (filter)
         algorithm.FilterWave(node->SamData, node->SamData, interval, true, 60000.0f, true, 100000.0f, n);
     if (automatic) {
         int peakTime = 0, arrivalTime = 0;
-        autoPick.PickFirstArrival(node->SamData, n, interval, sec.delay, 30000.0f, 1, peakTime, arrivalTime,
+        autoPick.PickFirstArrival(node->SamData, n, interval, live.delay[k], 30000.0f, 1, peakTime, arrivalTime,
                                   false, 1000.0f * gCtrlInfo.m_fHighPass, false,
                                   1000.0f * gCtrlInfo.m_fLowPass, 0);
         if (interval > 0.0f) {
@@ -362,25 +363,28 @@ void PickSection(int k, SampleNode *node, int n, bool filter, bool automatic, CA
         node->PeakIndex = peak;
     }
     node->JudgeAmp = gCtrlInfo.m_fJudgeAmp;
-    node->Gain = float(sec.gain);
-    node->ZeroTime = sec.delay;
+    node->Gain = float(live.gain[k]);
+    node->ZeroTime = live.delay[k];
 }
 
 void AdvanceDelay(int k, const SampleNode *node, int n)
 {
     const int p = PeakOf(node->SamData, n);
-    float &delay = gCtrlInfo.ctrlProInfo[k].delay;
-    if (p > 49) {
-        if (p >= n - 49)
-            delay += 50.0f;
-    } else {
-        delay -= 50.0f;
-    }
-    if (delay < 0.0f)
-        delay = 0.0f;
+    // The screens may be changing the delays at the same time.
+    WithAcquisitionLock([&] {
+        float &delay = gCtrlInfo.ctrlProInfo[k].delay;
+        if (p > 49) {
+            if (p >= n - 49)
+                delay += 50.0f;
+        } else {
+            delay -= 50.0f;
+        }
+        if (delay < 0.0f)
+            delay = 0.0f;
+    });
 }
 
-void Distances(qint64 nowSec)
+void Distances(qint64 nowSec, const LiveWords &live)
 {
     CSampleDataList *fifth = gSampleData[4];
     const SampleNode *fifthNode = fifth ? fifth->GetCurNode() : nullptr;
@@ -404,11 +408,11 @@ void Distances(qint64 nowSec)
             }
             node->Velocity = v;
         }
-        node->AmendDir = gCtrlInfo.m_iAmendDir;
-        node->AmendDist = gCtrlInfo.m_iAmendDist;
-        node->NoiseLevel = gCtrlInfo.ctrlProInfo[k].noise;
+        node->AmendDir = live.amendDir;
+        node->AmendDist = live.amendDist;
+        node->NoiseLevel = live.noise[k];
         if (list->SampleTotal < 2) {
-            gCtrlInfo.m_iRunStartTime = int(nowSec);
+            WithAcquisitionLock([&] { gCtrlInfo.m_iRunStartTime = int(nowSec); });
             node->Seconds = 0;
         } else {
             const qint64 s = nowSec - gCtrlInfo.m_iRunStartTime;
@@ -504,9 +508,9 @@ void ArchiveAndCompass()
         FreeSampleNodeBuffers(&c);
 }
 
-void Blank(int k, SampleNode *node, int n)
+void Blank(int k, SampleNode *node, int n, const LiveWords &live)
 {
-    const int v = gCtrlInfo.ctrlProInfo[k].noise;
+    const int v = live.noise[k];
     node->NoiseLevel = v;
     if (v <= 0)
         return;
@@ -611,6 +615,7 @@ void FileSignalSource(int k, SampleNode *node, int N, double s, double phi)
 void ProcessStep(bool filter, bool pick)
 {
     const bool automatic = gCtrlInfo.m_strJudge == QObject::tr("自动判读");
+    const LiveWords live = TakeLiveWords();
     CAlgorithm algorithm;
     CAutoPick autoPick;
 
@@ -623,10 +628,10 @@ void ProcessStep(bool filter, bool pick)
         if (!lengths[k])
             continue;
         if (pick)
-            PickSection(k, node, lengths[k], filter, automatic, algorithm, autoPick);
-        node->Velocity = gCtrlInfo.m_fMudSpeed;
+            PickSection(k, node, lengths[k], filter, automatic, algorithm, autoPick, live);
+        node->Velocity = live.mudSpeed;
     }
-    if (gCtrlInfo.m_fWaveOption > 0.0f) {
+    if (live.mudComp > 0.0f) {
         for (int k = 0; k < kSectionCount; ++k) {
             if (lengths[k])
                 FindEchoSegments(CurrentNode(k)->SamData, gCtrlInfo.m_fInterval, true, lengths[k]);
@@ -638,11 +643,11 @@ void ProcessStep(bool filter, bool pick)
                 AdvanceDelay(k, CurrentNode(k), lengths[k]);
         }
     }
-    Distances(EngineClock::instance()->epochMs() / 1000);
+    Distances(EngineClock::instance()->epochMs() / 1000, live);
     ArchiveAndCompass();
     for (int k = 0; k < 4; ++k) {
         if (lengths[k])
-            Blank(k, CurrentNode(k), lengths[k]);
+            Blank(k, CurrentNode(k), lengths[k], live);
     }
     for (int k = 0; k < kSectionCount; ++k) {
         if (lengths[k])

@@ -9,6 +9,7 @@
 #include "acquisition/engine/EngineLog.h"
 #include "acquisition/engine/LoopFlags.h"
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "core/SampleDataList.h"
 
 #include <QCoreApplication>
@@ -86,7 +87,12 @@ void QueryThread::StopSample(bool stop)
 
 int QueryThread::PollSleepMs(quint32 runState, const CCtrlInfo &info)
 {
-    const int b = info.m_bDebug && !info.m_bDlgOpen ? 10 : 1;
+    return PollSleepMs(runState, info, LiveWords::Of(info));
+}
+
+int QueryThread::PollSleepMs(quint32 runState, const CCtrlInfo &info, const LiveWords &live)
+{
+    const int b = info.m_bDebug && !live.dlgOpen ? 10 : 1;
     int ms;
     switch (RunFamily(runState)) {
     case RUN_PREVIEW:
@@ -102,7 +108,7 @@ int QueryThread::PollSleepMs(quint32 runState, const CCtrlInfo &info)
         break;
     }
     if ((runState & RUN_SUB_MASK) == RUN_SUB_LEAK)
-        ms += info.m_iDisplayMode == 3 ? 50 : 30;
+        ms += live.displayMode == 3 ? 50 : 30;
     return ms;
 }
 
@@ -384,7 +390,7 @@ QueryThread::Pass QueryThread::RunPass()
         m_passAbandoned = false;
         return Pass::Abandoned;
     }
-    clock->sleepMs(PollSleepMs(GetRunState(), gCtrlInfo));
+    clock->sleepMs(PollSleepMs(GetRunState(), gCtrlInfo, TakeLiveWords()));
     return Pass::Done;
 }
 
@@ -527,8 +533,10 @@ void QueryThread::HandleAuto()
                 // the end lies behind
             } else if (step <= 200 && v.h < v.e + step + 2 * v.T && v.lastAutoFill + step < v.e) {
                 if (gAutoFill) {
-                    if (gCtrlInfoBak.m_bDigitalFilter)
-                        gCtrlInfo.m_bDigitalFilter = true;
+                    WithAcquisitionLock([] {
+                        if (gCtrlInfoBak.m_bDigitalFilter)
+                            gCtrlInfo.m_bDigitalFilter = true;
+                    });
                     StoreAndProcess(v.e, false);
                     Show(true, true);
                 }
@@ -629,9 +637,10 @@ void QueryThread::EndTest(std::optional<SampleListsLocker> &lock, bool storeLast
         return;
     if (storeLast) {
         const SampleNode *last = nullptr;
+        const LiveWords live = TakeLiveWords();
         for (int k = 0; k < kSectionCount && !last; ++k) {
             CSampleDataList *list = gSampleData[k];
-            if (gCtrlInfo.ctrlProInfo[k].bShow && list && list->SampleTotal > 0)
+            if (live.show[k] && list && list->SampleTotal > 0)
                 last = list->GetCurNode();
         }
         if (last) {

@@ -17,6 +17,7 @@
 #include <optional>
 
 class CCtrlInfo;
+struct LiveWords;
 
 class QueryThread : public QThread
 {
@@ -46,6 +47,8 @@ public:
 
     // Sleep after a pass for a run state (ms).
     static int PollSleepMs(quint32 runState, const CCtrlInfo &info);
+    // The same with the fast-poll flag and the display mode taken from a copy of the live words.
+    static int PollSleepMs(quint32 runState, const CCtrlInfo &info, const LiveWords &live);
     // Tolerances of a depth step: t = half a step, T = max(t, 300).
     static int HalfStep(int stepMm) { return int(0.5 * stepMm); }
     static int StepWindow(int stepMm) { return qMax(HalfStep(stepMm), 300); }

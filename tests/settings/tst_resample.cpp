@@ -2,7 +2,13 @@
 // record.
 #include "core/CtrlInfo.h"
 #include "settings/CDlgReSample.h"
+#include "ui_common/CDlgMsgBox.h"
+#include "ui_common/CDlgNumKey.h"
+#include "ui_common/DialogRunner.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 class TestReSample : public QObject
@@ -13,6 +19,7 @@ private slots:
     void reSampleCheck();
     void limitsComeFromTheLoadedRecord_data();
     void limitsComeFromTheLoadedRecord();
+    void keypadAndOk();
 };
 
 void TestReSample::reSampleCheck_data()
@@ -92,6 +99,54 @@ void TestReSample::limitsComeFromTheLoadedRecord()
     dlg.LoadFromRecord(record);
     QTEST(int(dlg.CheckEntry().kind), "kind");
     QCOMPARE(int(dlg.CheckEntry().kind), int(CDlgReSample::Check(mode, length, step, 1000, re).kind));
+}
+
+// The field opens the keypad on the focus, keeps what a cancelled keypad leaves, and OK checks the
+// confirmed height, not the field's text.
+void TestReSample::keypadAndOk()
+{
+    gCtrlInfo.m_iSampleDown = 0;
+    gCtrlInfo.m_fHoleDepth = 20.0f;
+    gCtrlInfo.m_iStep = 100;
+    CDlgReSample dlg(1000, 0, nullptr);
+    QCOMPARE(dlg.lbCurH->text(), QStringLiteral("1000"));
+    QVERIFY(dlg.edReH->text().isEmpty());   // a proposal of 0 leaves the field empty
+
+    QString typed;
+    QStringList seen;
+    DialogRunner::ScopedScript script([&](QDialog *d) {
+        if (auto *pad = qobject_cast<CDlgNumKey *>(d)) {
+            seen << pad->m_strName;
+            if (typed.isEmpty())
+                return 0;
+            pad->m_fValue = typed.toFloat();
+            return 1;
+        }
+        seen << d->findChild<QLabel *>(QStringLiteral("labelMsg"))->text();
+        return 1;
+    });
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    // Whether the first focus already opened the keypad is the toolkit's affair.
+    QCoreApplication::processEvents();
+    seen.clear();
+    auto touch = [&] {
+        dlg.edReH->setFocus(Qt::MouseFocusReason);
+        QCoreApplication::processEvents();
+    };
+    touch();   // cancelled: nothing changes
+    QVERIFY(dlg.edReH->text().isEmpty());
+    QCOMPARE(dlg.m_iReHeight, 0);
+    // OK checks the value 0 against the lifting range: refused, the dialog stays.
+    dlg.BtnOK->click();
+    QCOMPARE(dlg.result(), 0);
+    typed = QStringLiteral("1500");
+    touch();   // the focus went back to the dialog: a new touch opens the keypad again
+    QCOMPARE(dlg.edReH->text(), QStringLiteral("1500"));
+    QCOMPARE(dlg.m_iReHeight, 1500);
+    dlg.BtnOK->click();
+    QCOMPARE(dlg.result(), 1);
+    QCOMPARE(seen, (QStringList{"重采高度", "请输入合法重采高度，高度应在2000cm-1000cm范围内", "重采高度"}));
 }
 
 QTEST_MAIN(TestReSample)

@@ -1181,14 +1181,22 @@ void TestFlowWindow::winchSpeeds()
 
     c.bDoubleWind = false;
     QFile::remove(CAppModel::ConfigFilePath());
-    QStringList items;
+    QStringList items, keys;
     OperatorScript op({"CDlgSelKey=1500"});
     op.beforeAnswer = [&](QDialog *d) {
         auto *pad = static_cast<CDlgSelKey *>(d);
         items = QStringList{pad->m_strItem[1], pad->m_strItem[2], pad->m_strItem[3]};
+        // The keys the operator sees: the speeds and Cancel, no blank ones.
+        for (int n = 1; n <= 16; ++n) {
+            if (!pad->button(n)->isHidden())
+                keys << pad->button(n)->text();
+        }
     };
     m_win->on_BtnWindSpeed_clicked();
     QCOMPARE(items, (QStringList{"1000", "1500", "2000"}));
+    QCOMPARE(keys.size(), 4);
+    QCOMPARE(keys.mid(0, 3), items);
+    QVERIFY(!keys.last().isEmpty());
     QCOMPARE(c.nWindSpeed1, 1500);
     QCOMPARE(c.nWindSpeed2, 1500);   // without the debug mode both drums take the choice
     QVERIFY(QFile::exists(CAppModel::ConfigFilePath()));
