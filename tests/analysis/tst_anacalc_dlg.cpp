@@ -1,7 +1,7 @@
 // Step 6 of the analysis window offscreen: the calculation dialog opened on a file saved by the
 // acquisition side's writer, its choices, 应用 / 确定 / 关闭 scripted, and the wall correction applied
 // once per press (确定 does not apply it a second time).
-#include "datafiles/RunFixture.h"
+#include "SavedRunFixture.h"
 
 #include "analysis/AnaCalc.h"
 #include "analysis/AnaParam.h"
@@ -73,20 +73,10 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         AppPaths::setProgramDir(m_dir.path());
-        const QSize s = QGuiApplication::primaryScreen()->geometry().size();
-        m_screen = QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
-        CCtrlInfo info;
-        info.m_iSampleDown = 0;
-        info.m_strProject = QStringLiteral("桥梁");
-        info.m_strHoleName = QStringLiteral("A7");
-        info.m_fPipeDepth = 12.0f;
-        info.m_iHoleDiameter = 1200;
-        info.m_iStep = 100;
-        info.m_fInterval = 2.0f;
-        RunFixture::makeRun(info, {true, true, true, true}, 80, 512);
-        QVERIFY(PileFile::Save(info, m_dir.filePath(QStringLiteral("A7")), true, nullptr, false, 0));
-        RunFixture::clearLists();
-        m_file = m_dir.filePath(QStringLiteral("A7.LMO"));
+        m_screen = SavedRun::screenName();
+        // A run of four sections saved by the acquisition side's own writer.
+        m_file = SavedRun::save(m_dir.path(), QStringLiteral("A7"));
+        QVERIFY(!m_file.isEmpty());
     }
 
     // Before a file: no dialog. The first dialog of the run: unchanged lines, both pairs, the

@@ -4,7 +4,7 @@
 // wave-view cursor, the information box, the cross cursor, side tabs and hole-centre lines, and the
 // open button's file dialog with the corner-box gesture.
 #include "AnaTestUtil.h"
-#include "datafiles/RunFixture.h"
+#include "SavedRunFixture.h"
 
 #include "analysis/AnaParam.h"
 #include "analysis/AnaPointer.h"
@@ -72,21 +72,10 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         AppPaths::setProgramDir(m_dir.path());
-        const QSize s = QGuiApplication::primaryScreen()->geometry().size();
-        m_screen = QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+        m_screen = SavedRun::screenName();
         // A run of four sections saved by the acquisition side's own writer.
-        CCtrlInfo info;
-        info.m_iSampleDown = 0;
-        info.m_strProject = QStringLiteral("桥梁");
-        info.m_strHoleName = QStringLiteral("A7");
-        info.m_fPipeDepth = 12.0f;
-        info.m_iHoleDiameter = 1200;
-        info.m_iStep = 100;
-        info.m_fInterval = 2.0f;
-        RunFixture::makeRun(info, {true, true, true, true}, 80, 512);
-        QVERIFY(PileFile::Save(info, m_dir.filePath(QStringLiteral("A7")), true, nullptr, false, 0));
-        RunFixture::clearLists();
-        m_file = m_dir.filePath(QStringLiteral("A7.LMO"));
+        m_file = SavedRun::save(m_dir.path(), QStringLiteral("A7"));
+        QVERIFY(!m_file.isEmpty());
     }
 
     void openAndPaint()

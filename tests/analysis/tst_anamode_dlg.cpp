@@ -2,7 +2,7 @@
 // choices pressed in the dialog and applied to the panes (view, form, channels, colour map, flags),
 // pictures built again only where the choice needs it, Cancel leaving everything; and the small
 // message dialog of the analysis screen.
-#include "datafiles/RunFixture.h"
+#include "SavedRunFixture.h"
 
 #include "analysis/AnaParam.h"
 #include "analysis/CDlgMsg1.h"
@@ -52,20 +52,10 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         AppPaths::setProgramDir(m_dir.path());
-        const QSize s = QGuiApplication::primaryScreen()->geometry().size();
-        m_screen = QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
-        CCtrlInfo info;
-        info.m_iSampleDown = 0;
-        info.m_strProject = QStringLiteral("桥梁");
-        info.m_strHoleName = QStringLiteral("M2");
-        info.m_fPipeDepth = 12.0f;
-        info.m_iHoleDiameter = 1200;
-        info.m_iStep = 100;
-        info.m_fInterval = 2.0f;
-        RunFixture::makeRun(info, {true, true, true, true}, 80, 512);
-        QVERIFY(PileFile::Save(info, m_dir.filePath(QStringLiteral("M2")), true, nullptr, false, 0));
-        RunFixture::clearLists();
-        m_file = m_dir.filePath(QStringLiteral("M2.LMO"));
+        m_screen = SavedRun::screenName();
+        // A run of four sections saved by the acquisition side's own writer.
+        m_file = SavedRun::save(m_dir.path(), QStringLiteral("M2"));
+        QVERIFY(!m_file.isEmpty());
     }
     void init()
     {

@@ -3,7 +3,7 @@
 // files beside it, the reports checked with poppler, the .LMD read back with the figures the dialog
 // showed; a folder that cannot be written gives the error box naming the files, not the success
 // summary; pointer input during the save is ignored; quitting asks first.
-#include "datafiles/RunFixture.h"
+#include "SavedRunFixture.h"
 #include "PdfTools.h"
 
 #include "analysis/AnaCalc.h"
@@ -47,30 +47,14 @@ class TstAnaSaveDlg : public QObject
     QAbstractButton *button(Widget &w, const char *name) { return w.findChild<QAbstractButton *>(QLatin1String(name)); }
 
     // A run saved as P1.LMO in its own folder.
-    QString makeRun(const QString &folder)
-    {
-        QDir().mkpath(folder);
-        CCtrlInfo info;
-        info.m_iSampleDown = 0;
-        info.m_strProject = QStringLiteral("桥梁");
-        info.m_strHoleName = QStringLiteral("P1");
-        info.m_fPipeDepth = 12.0f;
-        info.m_iHoleDiameter = 1200;
-        info.m_iStep = 100;
-        info.m_fInterval = 2.0f;
-        RunFixture::makeRun(info, {true, true, true, true}, 60, 512);
-        const bool ok = PileFile::Save(info, folder + QStringLiteral("/P1"), true, nullptr, false, 0);
-        RunFixture::clearLists();
-        return ok ? folder + QStringLiteral("/P1.LMO") : QString();
-    }
+    QString makeRun(const QString &folder) { return SavedRun::save(folder, QStringLiteral("P1"), 60); }
 
 private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
         AppPaths::setProgramDir(m_dir.path());
-        const QSize s = QGuiApplication::primaryScreen()->geometry().size();
-        m_screen = QStringLiteral("%1x%2").arg(s.width()).arg(s.height());
+        m_screen = SavedRun::screenName();
     }
     void cleanup()
     {
