@@ -8,6 +8,7 @@
 #include "core/Globals.h"
 #include "settings/CDlgModal.h"
 #include "settings/CDlgParaAdjust.h"
+#include "ui_common/GeometryChecks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QScreen>
-#include <QStyleOptionGroupBox>
 #include <QTemporaryDir>
 #include <QTranslator>
 #include <QtTest>
@@ -37,47 +37,6 @@ QString outputDir()
     const QString dir = QStringLiteral("%1/settings/%2x%3").arg(base).arg(s.width()).arg(s.height());
     QDir().mkpath(dir);
     return dir;
-}
-
-bool hasChinese(const QString &text)
-{
-    for (QChar c : text) {
-        if (c.unicode() >= 0x3000 && c.unicode() <= 0x9FFF)
-            return true;
-    }
-    return false;
-}
-
-QRect inDialog(const QWidget *w, const QWidget *dlg) { return QRect(w->mapTo(dlg, QPoint(0, 0)), w->size()); }
-
-// The controls an operator touches: visible buttons, check boxes, radio buttons, combos and fields.
-QList<QWidget *> touchTargets(QWidget *dlg)
-{
-    QList<QWidget *> out;
-    for (QWidget *w : dlg->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(dlg))
-            continue;
-        if (qobject_cast<QAbstractButton *>(w) || qobject_cast<QComboBox *>(w) || qobject_cast<QLineEdit *>(w))
-            out << w;
-    }
-    return out;
-}
-
-QString textOf(QWidget *w)
-{
-    if (auto *b = qobject_cast<QAbstractButton *>(w))
-        return b->text();
-    if (auto *l = qobject_cast<QLabel *>(w))
-        return l->text();
-    if (auto *g = qobject_cast<QGroupBox *>(w))
-        return g->title();
-    if (auto *c = qobject_cast<QComboBox *>(w)) {
-        QStringList items;
-        for (int i = 0; i < c->count(); ++i)
-            items << c->itemText(i);
-        return items.join(QLatin1Char(' '));
-    }
-    return QString();
 }
 
 // Differing pixels between two equal-sized pieces of pictures.
@@ -178,58 +137,21 @@ void TestAdjustPictures::layout()
 
     const QRect screen(QPoint(0, 0), screenSize());
     QCOMPARE(dlg->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
-    const QRect box = inDialog(dlg->findChild<QWidget *>(QStringLiteral("DlgWidget")), dlg.get());
+    const QRect box = GeometryChecks::rectIn(dlg->findChild<QWidget *>(QStringLiteral("DlgWidget")), dlg.get());
     QVERIFY2(screen.contains(box), qPrintable(QStringLiteral("box %1,%2 %3x%4").arg(box.x()).arg(box.y())
                                                   .arg(box.width()).arg(box.height())));
 
-    const QList<QWidget *> targets = touchTargets(dlg.get());
+    const QList<QWidget *> targets = GeometryChecks::touchTargets(dlg.get());
     QVERIFY(targets.size() > 10);
     for (QWidget *w : targets) {
-        const QRect r = inDialog(w, dlg.get());
-        const QString what = w->objectName();
-        QVERIFY2(box.contains(r), qPrintable(what + QStringLiteral(" outside its box")));
-        QVERIFY2(qMin(r.width(), r.height()) >= 40,
-                 qPrintable(QStringLiteral("%1 is %2x%3").arg(what).arg(r.width()).arg(r.height())));
-        // Nothing of the text cut: the control is at least as large as it asks to be.
-        if (!textOf(w).isEmpty() && !qobject_cast<QLineEdit *>(w) && !qobject_cast<QComboBox *>(w)) {
-            QVERIFY2(w->sizeHint().width() <= r.width() && w->minimumSizeHint().height() <= r.height(),
-                     qPrintable(QStringLiteral("%1 cut: wants %2x%3, has %4x%5").arg(what)
-                                    .arg(w->sizeHint().width()).arg(w->sizeHint().height())
-                                    .arg(r.width()).arg(r.height())));
-        }
-        for (QWidget *o : targets) {
-            if (o != w && !o->isAncestorOf(w) && !w->isAncestorOf(o))
-                QVERIFY2(!r.intersects(inDialog(o, dlg.get())), qPrintable(what + " overlaps " + o->objectName()));
-        }
+        const QRect r = GeometryChecks::rectIn(w, dlg.get());
+        QVERIFY2(box.contains(r), qPrintable(w->objectName() + QStringLiteral(" outside its box")));
     }
-    // Labels and group titles: whole, and no control over a title.
-    for (QLabel *l : dlg->findChildren<QLabel *>()) {
-        if (l->isVisibleTo(dlg.get()) && !l->wordWrap())
-            QVERIFY2(l->sizeHint().width() <= l->width(), qPrintable(l->objectName() + QStringLiteral(" cut")));
-    }
-    for (QGroupBox *g : dlg->findChildren<QGroupBox *>()) {
-        if (!g->isVisibleTo(dlg.get()))
-            continue;
-        QStyleOptionGroupBox opt;
-        opt.initFrom(g);
-        opt.text = g->title();
-        opt.subControls = QStyle::SC_GroupBoxLabel;
-        opt.lineWidth = 1;
-        const QRect title = g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g);
-        QVERIFY2(title.width() >= g->fontMetrics().horizontalAdvance(g->title()),
-                 qPrintable(g->objectName() + QStringLiteral(" title cut")));
-        for (QWidget *c : g->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (c->isVisibleTo(dlg.get()))
-                QVERIFY2(!title.intersects(c->geometry()),
-                         qPrintable(c->objectName() + QStringLiteral(" over the title of ") + g->objectName()));
-        }
-    }
-    if (english) {
-        for (QWidget *w : dlg->findChildren<QWidget *>()) {
-            if (w->isVisibleTo(dlg.get()))
-                QVERIFY2(!hasChinese(textOf(w)), qPrintable(w->objectName() + ": " + textOf(w)));
-        }
-    }
+    GeometryChecks::Options options;
+    options.english = english;
+    options.wholeSizeHint = true;
+    const QStringList failures = GeometryChecks::check(dlg.get(), options);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 
     // A toggle shows its state: its indicator differs once it is unchecked, while the OK button
     // beside it (the control) stays alike.
@@ -247,7 +169,7 @@ void TestAdjustPictures::layout()
     toggle->setChecked(false);
     const QImage after = dlg->grab().toImage();
     QVERIFY2(differing(checked, indicator(after, toggle, dlg.get())) > 40, qPrintable(toggle->objectName()));
-    const QRect okRect = inDialog(ok, dlg.get());
+    const QRect okRect = GeometryChecks::rectIn(ok, dlg.get());
     QCOMPARE(differing(picture.copy(okRect), after.copy(okRect)), 0);
 }
 
