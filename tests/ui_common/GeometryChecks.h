@@ -126,16 +126,22 @@ inline bool textRoom(QWidget *w, QSize *needed, QRect *room)
             width = qMax(width, fm.horizontalAdvance(line));
         return QSize(width, int(lines.size()) * fm.height());
     };
+    // A caption beside its icon (the styles leave 4 px between them).
+    auto beside = [&](const QAbstractButton *b) {
+        const QSize text = measure(b->text());
+        if (b->icon().isNull())
+            return text;
+        const QSize icon = b->icon().actualSize(b->iconSize());
+        return QSize(text.width() + icon.width() + 4, qMax(text.height(), icon.height()));
+    };
     if (auto *t = qobject_cast<QToolButton *>(w)) {
         if (t->text().isEmpty() || t->toolButtonStyle() == Qt::ToolButtonIconOnly)
             return false;
-        QSize text = measure(t->text());
-        const QSize icon = t->icon().isNull() || t->toolButtonStyle() == Qt::ToolButtonTextOnly
-            ? QSize(0, 0) : t->icon().actualSize(t->iconSize());
-        if (t->toolButtonStyle() == Qt::ToolButtonTextUnderIcon)
+        QSize text = t->toolButtonStyle() == Qt::ToolButtonTextBesideIcon ? beside(t) : measure(t->text());
+        if (t->toolButtonStyle() == Qt::ToolButtonTextUnderIcon && !t->icon().isNull()) {
+            const QSize icon = t->icon().actualSize(t->iconSize());
             text = QSize(qMax(text.width(), icon.width()), text.height() + icon.height());
-        else if (!icon.isEmpty())
-            text = QSize(text.width() + icon.width() + 4, qMax(text.height(), icon.height()));
+        }
         QStyleOptionToolButton opt;
         opt.initFrom(t);
         const int frame = t->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, t);
@@ -146,17 +152,12 @@ inline bool textRoom(QWidget *w, QSize *needed, QRect *room)
     if (auto *b = qobject_cast<QPushButton *>(w)) {
         if (b->text().isEmpty())
             return false;
-        QSize text = measure(b->text());
-        if (!b->icon().isNull()) {
-            const QSize icon = b->icon().actualSize(b->iconSize());
-            text = QSize(text.width() + icon.width() + 4, qMax(text.height(), icon.height()));
-        }
         QStyleOptionButton opt;
         opt.initFrom(b);
         opt.text = b->text();
         opt.icon = b->icon();
         opt.iconSize = b->iconSize();
-        *needed = text;
+        *needed = beside(b);
         *room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
         return true;
     }
@@ -164,15 +165,10 @@ inline bool textRoom(QWidget *w, QSize *needed, QRect *room)
         const bool radio = qobject_cast<QRadioButton *>(w) != nullptr;
         if (b->text().isEmpty() || (!radio && !qobject_cast<QCheckBox *>(w)))
             return false;
-        QSize text = measure(b->text());
-        if (!b->icon().isNull()) {
-            const QSize icon = b->icon().actualSize(b->iconSize());
-            text = QSize(text.width() + icon.width() + 4, qMax(text.height(), icon.height()));
-        }
         QStyleOptionButton opt;
         opt.initFrom(b);
         opt.text = b->text();
-        *needed = text;
+        *needed = beside(b);
         *room = b->style()->subElementRect(radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents,
                                            &opt, b);
         return true;
