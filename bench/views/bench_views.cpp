@@ -1,7 +1,8 @@
 // Drawing cost of the live views: one full repaint of the wave view (4 x 2048 points at 1024x768)
-// and one new row of the section image, in microseconds.
+// and one new row of the section image, in microseconds, each beside a bare reference.
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
+#include "core/VectorState.h"
 #include "mainwindow/views/SegShow.h"
 #include "mainwindow/views/WaveShow.h"
 
@@ -10,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -34,6 +36,60 @@ void buildLists(int steps)
             n->Velocity = 1.5f;
         }
         gSampleData[s] = list;
+    }
+}
+
+double quantile(std::vector<double> v, double q)
+{
+    std::sort(v.begin(), v.end());
+    return v[size_t(q * double(v.size() - 1) + 0.5)];
+}
+double median(const std::vector<double> &v) { return quantile(v, 0.5); }
+
+// The bare work of count new rows, as the reference: per lane the envelope of the wave (5-point
+// peaks joined by straight lines), a colour table, and three scanlines of the lane's width. A
+// plain function with its own buffers, written as such a loop would be in real code.
+void bareRows(QImage &rows, int first, int count)
+{
+    const int laneW = 245, laneRows = 3;
+    std::vector<float> up(2048), lo(2048);
+    std::vector<int> env(2048);
+    QRgb table[256];
+    for (int i = 0; i < 256; ++i)
+        table[i] = qRgb(i, 255 - i, (3 * i) & 255);
+    for (int round = first; round < first + count; ++round) {
+        for (int k = 0; k < 4; ++k) {
+            const quint16 *w = gSampleData[k]->GetNode((round + k) % 200)->SamData;
+            int lastU = 0, lastL = 0;
+            up[0] = lo[0] = float(w[0]) - 2047.f;
+            for (int i = 2; i < 2046; ++i) {
+                const int x = w[i];
+                if (x >= w[i - 1] && x >= w[i - 2] && x >= w[i + 1] && x >= w[i + 2]) {
+                    up[size_t(i)] = float(x) - 2047.f;
+                    const float step = (up[size_t(i)] - up[size_t(lastU)]) / float(i - lastU);
+                    for (int j = lastU + 1; j < i; ++j)
+                        up[size_t(j)] = up[size_t(j - 1)] + step;
+                    lastU = i;
+                }
+                if (x <= w[i - 1] && x <= w[i - 2] && x <= w[i + 1] && x <= w[i + 2]) {
+                    lo[size_t(i)] = float(x) - 2047.f;
+                    const float step = (lo[size_t(i)] - lo[size_t(lastL)]) / float(i - lastL);
+                    for (int j = lastL + 1; j < i; ++j)
+                        lo[size_t(j)] = lo[size_t(j - 1)] + step;
+                    lastL = i;
+                }
+            }
+            int amax = 1;
+            for (int i = 0; i < 2048; ++i) {
+                env[size_t(i)] = std::min(int(std::fabs(up[size_t(i)] - lo[size_t(i)]) / 2.f), 2047);
+                amax = std::max(amax, env[size_t(i)]);
+            }
+            QRgb *line = reinterpret_cast<QRgb *>(rows.scanLine(0)) + 25 + k * laneW;
+            for (int x = 0; x < laneW; ++x)
+                line[x] = table[env[size_t(x * 2048 / laneW)] * 255 / amax];
+            for (int y = 1; y < laneRows; ++y)
+                std::copy(line, line + laneW, reinterpret_cast<QRgb *>(rows.scanLine(y)) + 25 + k * laneW);
+        }
     }
 }
 } // namespace
@@ -98,24 +154,47 @@ int main(int argc, char **argv)
     seg.InitLayout();
     seg.m_updataSegView = true;
     seg.DrawSegView();
-    const int rounds = 50;
     auto rebuild = [&](int painted) {
         seg.m_preSegImgPixNodeIndexMax = painted;
         seg.m_bRebuildPix = false;
         seg.m_updataSegView = true;
         seg.m_isUpdataSegView = false;
-        t.restart();
+        QElapsedTimer clock;
+        clock.start();
         seg.DrawSegView();
-        return double(t.nsecsElapsed());
+        return double(clock.nsecsElapsed());
     };
-    // Many new rows per rebuild, so that the frame's cost and its noise divide out.
+    // Row and bare loop are timed in turn, in short blocks, and each figure is the median of its
+    // blocks: on a shared machine a burst of load then falls on both alike or is voted out, where
+    // two long totals taken one after the other let it fall on one side only. A row block is two
+    // rebuilds, one with many new rows and one with none (frame and scales only), so that the
+    // frame's cost divides out; a bare block draws as many rows. Their order swaps every block.
+    // A bare block starts with the vector registers cleared (see core/VectorState.h): it would
+    // otherwise inherit the state the rebuild's fills leave, and run at a fraction of its speed.
     const int newRows = 199;   // rows 2 .. 200 after rows 0 .. 1
-    double withRows = 0, withoutRows = 0;
-    for (int i = 0; i < rounds; ++i) {
-        withRows += rebuild(200 - newRows);
-        withoutRows += rebuild(200);   // nothing new: frame and scales only
+    const int blocks = 41;
+    QImage bareImage(1024, 3, QImage::Format_RGB32);
+    std::vector<double> rowUs, bareRowUs, frameUs, ratio;
+    for (int b = 0; b < blocks; ++b) {
+        double row = 0, bare = 0;
+        for (int half = 0; half < 2; ++half) {
+            if ((half == 0) == (b % 2 == 0)) {
+                const double with = rebuild(200 - newRows);
+                const double without = rebuild(200);
+                row = (with - without) / 1000.0 / newRows;
+                frameUs.push_back(without / 1000.0);
+            } else {
+                ClearWideVectorState();
+                QElapsedTimer clock;
+                clock.start();
+                bareRows(bareImage, b * newRows, newRows);
+                bare = double(clock.nsecsElapsed()) / 1000.0 / newRows;
+            }
+        }
+        rowUs.push_back(row);
+        bareRowUs.push_back(bare);
+        ratio.push_back(row / bare);
     }
-    const double rowNs = (withRows - withoutRows) / newRows;
     // The section picture once complete, so that a speed-up can be shown to draw the same image.
     seg.m_preSegImgPixNodeIndexMax = 0;
     seg.m_bRebuildPix = true;
@@ -126,59 +205,15 @@ int main(int argc, char **argv)
         QByteArray(reinterpret_cast<const char *>(segPicture.constBits()), int(segPicture.sizeInBytes())),
         QCryptographicHash::Sha1).toHex().left(16);
 
-    // The bare work of such a row, as the reference: per lane the envelope of the wave (5-point
-    // peaks joined by straight lines), a colour table, and three scanlines of the lane's width.
-    const int laneW = 245, laneRows = 3;
-    QImage rows(1024, laneRows, QImage::Format_RGB32);
-    std::vector<float> up(2048), lo(2048);
-    std::vector<int> env(2048);
-    QRgb table[256];
-    for (int i = 0; i < 256; ++i)
-        table[i] = qRgb(i, 255 - i, (3 * i) & 255);
-    const int bareRounds = 2000;
-    t.restart();
-    for (int round = 0; round < bareRounds; ++round) {
-        for (int k = 0; k < 4; ++k) {
-            const quint16 *w = gSampleData[k]->GetNode((round + k) % 200)->SamData;
-            int lastU = 0, lastL = 0;
-            up[0] = lo[0] = float(w[0]) - 2047.f;
-            for (int i = 2; i < 2046; ++i) {
-                const int x = w[i];
-                if (x >= w[i - 1] && x >= w[i - 2] && x >= w[i + 1] && x >= w[i + 2]) {
-                    up[size_t(i)] = float(x) - 2047.f;
-                    const float step = (up[size_t(i)] - up[size_t(lastU)]) / float(i - lastU);
-                    for (int j = lastU + 1; j < i; ++j)
-                        up[size_t(j)] = up[size_t(j - 1)] + step;
-                    lastU = i;
-                }
-                if (x <= w[i - 1] && x <= w[i - 2] && x <= w[i + 1] && x <= w[i + 2]) {
-                    lo[size_t(i)] = float(x) - 2047.f;
-                    const float step = (lo[size_t(i)] - lo[size_t(lastL)]) / float(i - lastL);
-                    for (int j = lastL + 1; j < i; ++j)
-                        lo[size_t(j)] = lo[size_t(j - 1)] + step;
-                    lastL = i;
-                }
-            }
-            int amax = 1;
-            for (int i = 0; i < 2048; ++i) {
-                env[size_t(i)] = std::min(int(std::fabs(up[size_t(i)] - lo[size_t(i)]) / 2.f), 2047);
-                amax = std::max(amax, env[size_t(i)]);
-            }
-            QRgb *first = reinterpret_cast<QRgb *>(rows.scanLine(0)) + 25 + k * laneW;
-            for (int x = 0; x < laneW; ++x)
-                first[x] = table[env[size_t(x * 2048 / laneW)] * 255 / amax];
-            for (int y = 1; y < laneRows; ++y)
-                std::copy(first, first + laneW, reinterpret_cast<QRgb *>(rows.scanLine(y)) + 25 + k * laneW);
-        }
-    }
-    const double bareRowUs = double(t.nsecsElapsed()) / 1000.0 / bareRounds;
     std::printf("wave view full repaint (4 x 2048 points, 1024 px): %.1f us (picture %s)\n", waveUs,
                 frameHash.constData());
     std::printf("bare painter: fill, 4 polylines, lane texts: %.1f us (frame/bare %.2fx)\n", bareUs, waveUs / bareUs);
-    std::printf("section view rebuild without new rows (frame, bands, scales): %.1f us\n", withoutRows / 1000.0 / rounds);
-    std::printf("one new section-image row (4 lanes): %.1f us (picture %s)\n", rowNs / 1000.0 / rounds,
-                segHash.constData());
-    std::printf("bare row: envelope, colour table, 3 scanlines per lane: %.1f us (row/bare %.2fx)\n", bareRowUs,
-                rowNs / 1000.0 / rounds / bareRowUs);
+    const double rowMed = median(rowUs), bareMed = median(bareRowUs);
+    std::printf("section view rebuild without new rows (frame, bands, scales): %.1f us\n", median(frameUs));
+    std::printf("one new section-image row (4 lanes): %.1f us (picture %s)\n", rowMed, segHash.constData());
+    std::printf("bare row: envelope, colour table, 3 scanlines per lane: %.1f us (row/bare %.2fx)\n", bareMed,
+                rowMed / bareMed);
+    std::printf("  medians of %d blocks of %d rows, row and bare in turn; row/bare per block %.2f-%.2fx "
+                "(middle half)\n", blocks, newRows, quantile(ratio, 0.25), quantile(ratio, 0.75));
     return 0;
 }
