@@ -3,6 +3,7 @@
 
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
+#include "core/VectorState.h"
 #include "mainwindow/views/ViewHost.h"
 #include "mainwindow/views/ViewSources.h"
 
@@ -387,6 +388,8 @@ void CSegShow::DrawMiniWaves(QPainter &p, bool dotLines)
 
 bool CSegShow::DrawImage(QPainter &p, bool grey)
 {
+    // The frame was just filled: its state would slow every envelope below.
+    ClearWideVectorState();
     CSampleDataList *first = FirstShownList();
     if (!first || first->SampleTotal < 1)
         return true;
