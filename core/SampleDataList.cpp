@@ -24,6 +24,30 @@ quint16 *AllocWave(int len)
     return new (std::nothrow) quint16[size_t(std::max(len, 1))];
 }
 
+// Drops the node's wave: its reference when shared, else the buffer.
+void DropWave(SampleNode *node)
+{
+    if (node->SharedWave)
+        node->SharedWave->Release();
+    else
+        delete[] node->SamData;
+    node->SharedWave = nullptr;
+    node->SamData = nullptr;
+}
+
+// Gives the node a new buffer of its own for `len` samples (contents not set) in place of its wave;
+// false, the node unchanged, when memory runs out.
+bool ReplaceWave(SampleNode *node, int len)
+{
+    quint16 *own = AllocWave(len);
+    if (!own)
+        return false;
+    DropWave(node);
+    node->SamData = own;
+    node->SamLen = std::max(len, 1);
+    return true;
+}
+
 // Truncation toward zero that saturates instead of overflowing.
 qint64 TruncSaturated(double v)
 {
@@ -48,9 +72,8 @@ void FreeSampleNodeBuffers(SampleNode *node)
 {
     if (!node)
         return;
-    delete[] node->SamData;
+    DropWave(node);
     delete[] node->SamData2;
-    node->SamData = nullptr;
     node->SamData2 = nullptr;
     node->SamLen = 0;
 }
@@ -228,13 +251,17 @@ void SampleData::UnlinkNode(SampleNode *node)
     node->Next = node->Prev = nullptr;
 }
 
-void SampleData::CopyWaveInto(SampleNode *node, const quint16 *wave, int srcLen) const
+bool SampleData::CopyWaveInto(SampleNode *node, const quint16 *wave, int srcLen) const
 {
+    // Every sample is written below: a shared wave becomes a buffer of the same size, nothing copied.
+    if (node->SharedWave && !ReplaceWave(node, std::max(int(node->SamLen), 1)))
+        return false;
     const int cap = SampleNodeCapacity(node, std::max(int(SampleLen), 0));
     const int n = srcLen >= 0 ? std::min(cap, srcLen) : cap;
     if (n > 0)
         std::copy(wave, wave + n, node->SamData);
     std::fill(node->SamData + std::max(n, 0), node->SamData + cap, kMidScale);
+    return true;
 }
 
 SampleNode *SampleData::NewNode(const quint16 *wave, float depth, int srcLen)
@@ -261,10 +288,25 @@ bool SampleData::AppendWaveNode(const quint16 *wave, float depth, int srcLen)
     SampleNode *node = NewNode(wave, depth, srcLen);
     if (!node)
         return false;
-    LinkAtTail(node);
-    CurNode = node;
-    ++NodeTotal;
-    ++SampleTotal;
+    AppendNode(node);
+    return true;
+}
+
+bool SampleData::AppendSharedWaveNode(quint16 *wave, int waveLen, SampleWaveBlock *block, float depth)
+{
+    if (!wave || !block)
+        return false;
+    if (waveLen < SampleLen)
+        return AppendWaveNode(wave, depth, waveLen);
+    auto *node = new (std::nothrow) SampleNode;
+    if (!node)
+        return false;
+    block->Retain();
+    node->SharedWave = block;
+    node->SamData = wave;
+    node->SamLen = std::max(int(SampleLen), 1);
+    node->Depth = depth;
+    AppendNode(node);
     return true;
 }
 
@@ -356,8 +398,7 @@ bool SampleData::WriteWaveAtDepth(const quint16 *wave, int depth, bool towardLar
                     return false;
                 p->SamLen = std::max(int(SampleLen), 1);
             }
-            CopyWaveInto(p, wave, srcLen);
-            return true;
+            return CopyWaveInto(p, wave, srcLen);
         }
     }
     return false;
@@ -460,14 +501,9 @@ bool CSampleDataList::AddNode(SampleNode *existing)
     if (!existing)
         return AddNode();
     const int len = std::max(int(SampleLen), 1);
-    if (!existing->SamData || SampleNodeCapacity(existing, len) < len) {
-        quint16 *wave = AllocWave(len);
-        if (!wave)
-            return false;
-        delete[] existing->SamData;
-        existing->SamData = wave;
-        existing->SamLen = len;
-    }
+    if ((!existing->SamData || existing->SharedWave || SampleNodeCapacity(existing, len) < len)
+        && !ReplaceWave(existing, len))
+        return false;
     SampleNode *next = existing->Next;
     SampleNode *prev = existing->Prev;
     quint16 *wave = existing->SamData;
@@ -489,9 +525,23 @@ bool CSampleDataList::AddWaveNode(const quint16 *wave, float depth, float judgeA
 {
     if (!AppendWaveNode(wave, depth, srcLen))
         return false;
+    SetCurrentStepValues(judgeAmp, zeroTime, gain);
+    return true;
+}
+
+void CSampleDataList::SetCurrentStepValues(float judgeAmp, float zeroTime, float gain)
+{
     CurNode->JudgeAmp = judgeAmp;
     CurNode->ZeroTime = zeroTime;
     CurNode->Gain = gain;
+}
+
+bool CSampleDataList::AddSharedWaveNode(quint16 *wave, int waveLen, SampleWaveBlock *block, float depth,
+                                        float judgeAmp, float zeroTime, float gain)
+{
+    if (!AppendSharedWaveNode(wave, waveLen, block, depth))
+        return false;
+    SetCurrentStepValues(judgeAmp, zeroTime, gain);
     return true;
 }
 
@@ -536,9 +586,8 @@ bool CSampleDataList::StoreWave(const quint16 *wave, float depth, float angle, i
         return true;
     }
 
-    if (!EnsureWaveBuffer(target))
+    if (!EnsureWaveBuffer(target) || !CopyWaveInto(target, wave, srcLen))
         return false;
-    CopyWaveInto(target, wave, srcLen);
     target->Depth = depth;
     target->Angle = angle;
     CurNode = target;
@@ -554,9 +603,8 @@ bool CSampleDataList::WriteWave(const quint16 *wave, float depth, float angle, f
     if (CurNode) {
         if (SampleLen > 2048)
             return false;
-        if (!EnsureWaveBuffer(CurNode))
+        if (!EnsureWaveBuffer(CurNode) || !CopyWaveInto(CurNode, wave, srcLen))
             return false;
-        CopyWaveInto(CurNode, wave, srcLen);
         CurNode->Depth = depth;
         CurNode->Angle = angle;
         return true;

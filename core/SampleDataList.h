@@ -17,13 +17,18 @@
 // cursors, so two users of one list must never overlap without the lock.
 //
 // Buffers: SamData and SamData2 are allocated with new quint16[n] and freed with delete[]; whoever
-// allocates one sets SamLen to its size so that every copy into the node stays inside it.
+// allocates one sets SamLen to its size so that every copy into the node stays inside it. A read
+// file's waves are the exception: SamData lies in a block shared with the other list's node
+// (SharedWave set, see core/SampleWaveBlock.h), so whoever writes into a node's wave calls
+// OwnSampleNodeWave first.
 
 #include <atomic>
 
 #include <QMutexLocker>
 #include <QRecursiveMutex>
 #include <QtGlobal>
+
+#include "core/SampleWaveBlock.h"
 
 struct SampleNode
 {
@@ -49,6 +54,8 @@ struct SampleNode
     quint8 Archived = 0;
     // Samples allocated in SamData (and SamData2 when set); 0 = not known, the list's SampleLen holds.
     qint32 SamLen = 0;
+    // The block SamData lies in when the wave is shared (read only); null when SamData is the node's own.
+    SampleWaveBlock *SharedWave = nullptr;
 };
 
 // Frees a node's wave buffers and clears the pointers (the node itself stays).
@@ -104,6 +111,9 @@ public:
     // SampleLen are padded with mid-scale.
     SampleNode *NewNode(const quint16 *wave, float depth, int srcLen = -1);
     bool AppendWaveNode(const quint16 *wave, float depth, int srcLen = -1);
+    // A node holding, without a copy, a wave of `block` (retained) of `waveLen` samples; a copy
+    // padded as AppendWaveNode pads it when that is shorter than SampleLen.
+    bool AppendSharedWaveNode(quint16 *wave, int waveLen, SampleWaveBlock *block, float depth);
     void AppendNode(SampleNode *node);
 
     // Less used helpers, kept with the list for the older views and tools
@@ -145,8 +155,9 @@ public:
 protected:
     void LinkAtTail(SampleNode *node);
     void UnlinkNode(SampleNode *node);
-    // Copies up to SampleLen samples of the wave into the node, padding with mid-scale.
-    void CopyWaveInto(SampleNode *node, const quint16 *wave, int srcLen) const;
+    // Copies up to SampleLen samples of the wave into the node, padding with mid-scale; a shared wave
+    // is replaced by one of the node's own first. False only when memory runs out.
+    bool CopyWaveInto(SampleNode *node, const quint16 *wave, int srcLen) const;
     static void DeleteNode(SampleNode *node);
 };
 
@@ -161,6 +172,9 @@ public:
     bool AddNode(SampleNode *existing);   // resets an existing node instead of adding one
     bool AddWaveNode(const quint16 *wave, float depth, float judgeAmp, float zeroTime, float gain,
                      int srcLen = -1);
+    // The same for a wave shared with another list (see AppendSharedWaveNode).
+    bool AddSharedWaveNode(quint16 *wave, int waveLen, SampleWaveBlock *block, float depth, float judgeAmp,
+                           float zeroTime, float gain);
     bool AddWaveNodeGZ(const quint16 *wave, float depth, float judgeAmp, float gain, float zeroTime,
                        int srcLen = -1);
     // Fills the next pre-allocated node; appends one when the chain is used up. False only when
@@ -212,6 +226,7 @@ public:
 
 private:
     bool EnsureWaveBuffer(SampleNode *node) const;
+    void SetCurrentStepValues(float judgeAmp, float zeroTime, float gain);
     // Entries each array was built with; the getters never report more.
     int m_ampCount = 0, m_timeCount = 0, m_velocityCount = 0, m_gradeCount = 0;
     float *RebuildArray(float *&array, int &builtCount);

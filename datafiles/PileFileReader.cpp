@@ -452,7 +452,8 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
         gFileSampleData[i]->SetSampleLen(waveLen);
     }
 
-    std::vector<quint16> wave(static_cast<size_t>(waveLen));
+    // Each wave is converted once, into a block both lists' nodes share.
+    SampleWaveFiller waves(waveLen);
     StepFields s;
     int section = 0;
     // A record is read into a buffer of its own: its stated size, cut at the file end and at the
@@ -503,10 +504,12 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
                 r.skip(kRecordSkipAfterNoise);
         }
         const bool haveWave = fits && r.fits(waveBytes);
+        quint16 *wave = nullptr;
         if (haveWave) {
+            wave = waves.Next();
             const uchar *p = reinterpret_cast<const uchar *>(r.at());
-            for (int i = 0; i < waveLen; ++i)
-                wave[size_t(i)] = quint16(qFromLittleEndian<qint16>(p + 2 * i) + kSampleShift);
+            for (int i = 0; wave && i < waveLen; ++i)
+                wave[i] = quint16(qFromLittleEndian<qint16>(p + 2 * i) + kSampleShift);
             r.skip(waveBytes);
         }
         // Records are kept in step when the stated size covers the fields read.
@@ -514,11 +517,11 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
         if (at <= start)
             break;  // nothing left that could be read
 
-        if (!haveWave || s.depth < 0.0f)
+        if (!wave || s.depth < 0.0f)
             continue;
         const double blankUntil = double(s.noise) * 50.0;
         for (int i = 0; i < waveLen && double(i) * interval < blankUntil; ++i)
-            wave[size_t(i)] = quint16(kSampleShift);
+            wave[i] = quint16(kSampleShift);
 
         for (int e = 0; e < 5; ++e) {
             if (codes[e] == code) {
@@ -531,8 +534,9 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
         if (cur && !(s.depth < cur->Depth))
             continue;  // within a section the depths must decrease
 
+        waves.Commit();
         for (CSampleDataList *list : {run, gFileSampleData[section]}) {
-            if (!list->AddWaveNode(wave.data(), s.depth, 0.0f, s.zeroTime, s.gain, waveLen))
+            if (!list->AddSharedWaveNode(wave, waveLen, waves.Block(), s.depth, 0.0f, s.zeroTime, s.gain))
                 continue;
             SampleNode *node = list->GetCurNode();
             node->Distance = truncToInt(double(s.t1 * s.velocity * 0.5f));

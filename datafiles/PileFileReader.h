@@ -22,8 +22,9 @@ bool ParseId(const char *data, qint64 size, IdParts *parts);
 bool IdAccepted(const char *data, qint64 size);
 } // namespace PileFile
 
-// Loads a data file into the record (always the live one), gSampleData and gFileSampleData. With a
-// host, the host rebuilds the run lists and receives the progress. True when the records were read
+// Loads a data file into the record (always the live one), gSampleData and gFileSampleData (whose
+// nodes share each wave until one side writes into it). With a host, the host rebuilds the run lists
+// and receives the progress. True when the records were read
 // to their end; false when the file is refused or has no test-data section.
 bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain);
 

@@ -39,6 +39,7 @@ std::unique_ptr<CSampleDataList> CopyForAnalysis(const CSampleDataList &src)
         auto *n = new SampleNode(*p);
         n->Next = n->Prev = nullptr;
         n->SamData = nullptr;
+        n->SharedWave = nullptr;
         n->SamData2 = nullptr;
         n->SamLen = 0;
         if (p->SamData) {

@@ -288,6 +288,8 @@ bool SetSampleNode(SampleNode *dest, const SampleNode *src, int length)
     if (!dest->SamData) {
         dest->SamData = new quint16[size_t(length)];
         dest->SamLen = length;
+    } else if (!OwnSampleNodeWave(dest)) {
+        return false;
     }
     const int destLen = dest->SamLen > 0 ? std::min<int>(dest->SamLen, length) : length;
     const int srcLen = src->SamLen > 0 ? std::min<int>(src->SamLen, destLen) : destLen;
@@ -620,8 +622,12 @@ void ProcessStep(bool filter, bool pick)
     CAutoPick autoPick;
 
     int lengths[kSectionCount];
-    for (int k = 0; k < kSectionCount; ++k)
+    for (int k = 0; k < kSectionCount; ++k) {
         lengths[k] = NodeLength(gSampleData[k], CurrentNode(k));
+        // The filters, the blend, the blanking and the enhancement below write into the wave.
+        if (lengths[k] && !OwnSampleNodeWave(CurrentNode(k)))
+            lengths[k] = 0;
+    }
 
     for (int k = 0; k < kSectionCount; ++k) {
         SampleNode *node = CurrentNode(k);

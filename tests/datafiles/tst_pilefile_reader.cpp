@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -147,12 +148,16 @@ private slots:
         QVERIFY(PileFile::Save(w, path("rt"), true, nullptr, false, 0));
 
         // Steps as written, before the lists are dropped.
-        struct Step { float depth; int arrival, peak; float vel, angle, zero, gain; int dir, dist; quint16 s0, s9; };
+        struct Step {
+            float depth; int arrival, peak; float vel, angle, zero, gain; int dir, dist; quint16 s0, s9;
+            std::vector<quint16> wave;
+        };
         QList<Step> want[4];
         for (int s = 0; s < 4; ++s)
             for (SampleNode *p = gSampleData[s]->HeadNode; p; p = p->Next)
                 want[s] << Step{p->Depth, p->ArrivalIndex, p->PeakIndex, p->Velocity, p->Angle, p->ZeroTime,
-                                p->Gain, p->AmendDir, p->AmendDist, p->SamData[0], p->SamData[9]};
+                                p->Gain, p->AmendDir, p->AmendDist, p->SamData[0], p->SamData[9],
+                                std::vector<quint16>(p->SamData, p->SamData + 64)};
         RunFixture::clearLists();
 
         CCtrlInfo r;
@@ -216,6 +221,8 @@ private slots:
                     QCOMPARE(p->AmendDist, e.dist);
                     QCOMPARE(p->SamData[0], e.s0);
                     QCOMPARE(p->SamData[9], e.s9);
+                    QCOMPARE(p->SamLen, 64);
+                    QVERIFY(std::vector<quint16>(p->SamData, p->SamData + 64) == e.wave);
                     const float t1 = (e.arrival + 1) * 2.0f + e.zero;
                     QCOMPARE(p->Distance, int(t1 * e.vel * 0.5f));
                 }

@@ -63,6 +63,7 @@ private slots:
     void amplitudePickMode();
     void secondsSinceTheFirstStep();
     void fileSignalSource();
+    void processingALoadedStepLeavesTheFileWave();
 
 private:
     StepFixture *m_fx = nullptr;
@@ -499,6 +500,23 @@ void TestAcqStep::setSampleNode()
     QCOMPARE(int(dst.Archived), 1);
     QVERIFY(!dst.Next);
     QVERIFY(!dst.SamData2);
+    FreeNodeBuffers(&dst);
+
+    // A destination whose wave is shared with another node (a read file's) gets its own copy.
+    CSampleDataList kept;
+    kept.SetSampleLen(16);
+    SampleWaveFiller waves(16);
+    quint16 *room = waves.Next();
+    std::fill(room, room + 16, quint16(77));
+    QVERIFY(kept.AppendSharedWaveNode(room, 16, waves.Block(), 1.0f));
+    dst.SharedWave = waves.Block();
+    dst.SharedWave->Retain();
+    dst.SamData = room;
+    dst.SamLen = 16;
+    QVERIFY(SetSampleNode(&dst, &src, 16));
+    QVERIFY(!dst.SharedWave);
+    QCOMPARE(int(dst.SamData[15]), 1234);
+    QCOMPARE(int(kept.HeadNode->SamData[15]), 77);
     FreeNodeBuffers(&src);
     FreeNodeBuffers(&dst);
     QVERIFY(!src.SamData && !src.SamData2);
@@ -601,6 +619,43 @@ void TestAcqStep::fileSignalSource()
         hi = std::max<int>(hi, y->SamData[i]);
     }
     QVERIFY(lo >= 1000 && hi <= 3000 && hi - lo > 1000);
+}
+
+
+// A step read from a file shares its wave with the file list; processing it there (filter, pick,
+// blanking) changes the run list's wave only.
+void TestAcqStep::processingALoadedStepLeavesTheFileWave()
+{
+    gCtrlInfo.m_strJudge = QObject::tr("幅值判读");
+    gCtrlInfo.ctrlProInfo[1].noise = 2;
+    StepFixture::NewLists(false);
+    SetRunState(RUN_AUTO);
+    std::vector<quint16> read(2048);
+    for (int i = 0; i < 2048; ++i)
+        read[size_t(i)] = quint16(1000 + 900 * ((i / 7) % 2));   // a square wave the filter must change
+    {
+        SampleListsLocker lock;
+        SampleWaveFiller waves(2048);
+        for (int k = 0; k < kSectionCount; ++k) {
+            gFileSampleData[k] = new CSampleDataList;
+            gFileSampleData[k]->SetSampleLen(2048);
+            quint16 *room = waves.Next();
+            std::copy(read.begin(), read.end(), room);
+            waves.Commit();
+            for (CSampleDataList *list : {gSampleData[k], gFileSampleData[k]})
+                QVERIFY(list->AddSharedWaveNode(room, 2048, waves.Block(), 10.0f, 0.0f, 0.0f, 200.0f));
+        }
+    }
+    ProcessStep(true, true);
+    for (int k = 0; k < kSectionCount; ++k) {
+        const SampleNode *run = gSampleData[k]->GetCurNode();
+        const SampleNode *file = gFileSampleData[k]->HeadNode;
+        QVERIFY(!run->SharedWave);
+        QVERIFY(file->SharedWave);
+        QCOMPARE(std::vector<quint16>(file->SamData, file->SamData + 2048), read);
+        QVERIFY(std::vector<quint16>(run->SamData, run->SamData + 2048) != read);
+    }
+    QCOMPARE(int(gSampleData[1]->GetCurNode()->SamData[0]), 2047);   // blanked in the run list only
 }
 
 QTEST_GUILESS_MAIN(TestAcqStep)

@@ -1,5 +1,6 @@
 // The sample lists: index rules, pre-allocation, storing at the head and after stepping back, depth
-// searches, bounded copies, the less used helpers and the lock of the list sets.
+// searches, bounded copies, waves shared between lists, the less used helpers and the lock of the
+// list sets.
 #include "core/SampleDataList.h"
 
 #include <QThread>
@@ -468,6 +469,123 @@ private slots:
         QCOMPARE(n->SamData[0], quint16(2048));
         QCOMPARE(chainLength(list), 2);
         QCOMPARE(n->Prev, list.HeadNode);
+    }
+
+    // Two lists holding the same waves (as a read file leaves them): whatever writes into one list's
+    // wave gives that node a copy of its own first, and the other list keeps the wave as it was.
+    void sharedWaveWriteLeavesOtherList_data()
+    {
+        QTest::addColumn<QString>("writer");
+        QTest::addColumn<bool>("deleteWriterFirst");
+        for (const char *w : {"store", "write", "write at depth", "reset node", "own then poke"}) {
+            QTest::newRow(qPrintable(QStringLiteral("%1, writer's list dropped first").arg(w))) << w << true;
+            QTest::newRow(qPrintable(QStringLiteral("%1, other list dropped first").arg(w))) << w << false;
+        }
+    }
+    void sharedWaveWriteLeavesOtherList()
+    {
+        QFETCH(QString, writer);
+        QFETCH(bool, deleteWriterFirst);
+        constexpr int kLen = 4;
+        auto a = std::make_unique<CSampleDataList>();
+        auto b = std::make_unique<CSampleDataList>();
+        a->SetSampleLen(kLen);
+        b->SetSampleLen(kLen);
+        {
+            SampleWaveFiller waves(kLen);
+            for (int d = 1; d <= 2; ++d) {
+                quint16 *room = waves.Next();
+                QVERIFY(room);
+                std::fill(room, room + kLen, quint16(10 * d));
+                waves.Commit();
+                QVERIFY(a->AddSharedWaveNode(room, kLen, waves.Block(), float(d), 0.0f, 1.0f, 100.0f));
+                QVERIFY(b->AddSharedWaveNode(room, kLen, waves.Block(), float(d), 0.0f, 1.0f, 100.0f));
+            }
+        }   // the filler's own reference is gone: the nodes keep the block alive
+        SampleNode *an = a->HeadNode;
+        QCOMPARE(an->SamData, b->HeadNode->SamData);
+        QVERIFY(an->SharedWave);
+        QCOMPARE(an->Next->SamData, an->SamData + kLen);
+
+        auto w = flatWave(kLen, 77);
+        if (writer == QLatin1String("store")) {
+            gStoredSteps = 0;
+            QVERIFY(a->StoreWave(w.data(), 1.0f, 0.0f));
+        } else if (writer == QLatin1String("write")) {
+            a->CurNode = an;
+            QVERIFY(a->WriteWave(w.data(), 1.0f, 0.0f, 0, 0, 0));
+        } else if (writer == QLatin1String("write at depth")) {
+            a->CurNode = an;
+            QVERIFY(a->WriteWaveAtDepth(w.data(), 1, true));
+        } else if (writer == QLatin1String("reset node")) {
+            QVERIFY(a->AddNode(an));
+            w = flatWave(kLen, 2048);
+        } else {
+            quint16 *own = OwnSampleNodeWave(an);
+            QVERIFY(own);
+            std::fill(own, own + kLen, quint16(77));
+        }
+        QCOMPARE(a->HeadNode, an);
+        QVERIFY(!an->SharedWave);
+        QCOMPARE(an->SamLen, kLen);
+        QCOMPARE(std::vector<quint16>(an->SamData, an->SamData + kLen), w);
+        QCOMPARE(OwnSampleNodeWave(an), an->SamData);   // own already: the same buffer
+        const auto waveOf = [](const SampleNode *p) { return std::vector<quint16>(p->SamData, p->SamData + kLen); };
+        const auto checkB = [&] {
+            QVERIFY(b->HeadNode->SharedWave);
+            QCOMPARE(waveOf(b->HeadNode), flatWave(kLen, 10));
+            QCOMPARE(waveOf(b->HeadNode->Next), flatWave(kLen, 20));
+        };
+        checkB();
+        QCOMPARE(waveOf(an->Next), flatWave(kLen, 20));
+        // Either list may go first and the other still reads its waves (the sanitizer build sees a
+        // block freed too early or never).
+        if (deleteWriterFirst) {
+            a.reset();
+            checkB();
+        } else {
+            b.reset();
+            QCOMPARE(waveOf(a->HeadNode), w);
+            QCOMPARE(waveOf(a->HeadNode->Next), flatWave(kLen, 20));
+        }
+    }
+
+    // Rooms follow one another in a block and go on in a new block when one is full; none overlaps.
+    void fillerRoomsAcrossBlocks()
+    {
+        constexpr int kLen = 3000;   // 349 waves per block of 2^20 samples
+        CSampleDataList list;
+        list.SetSampleLen(kLen);
+        QVector<SampleWaveBlock *> blocks;
+        {
+            SampleWaveFiller waves(kLen);
+            QCOMPARE(waves.Next(), waves.Next());   // the same room until it is kept
+            for (int k = 0; k < 1000; ++k) {
+                quint16 *room = waves.Next();
+                QVERIFY(room);
+                std::fill(room, room + kLen, quint16(k));
+                waves.Commit();
+                QVERIFY(list.AppendSharedWaveNode(room, kLen, waves.Block(), float(k)));
+                if (blocks.isEmpty() || blocks.last() != waves.Block())
+                    blocks << waves.Block();
+            }
+        }
+        QCOMPARE(blocks.size(), 3);
+        int k = 0;
+        for (SampleNode *p = list.HeadNode; p; p = p->Next, ++k) {
+            QCOMPARE(p->SamLen, kLen);
+            QCOMPARE(p->SharedWave, blocks[k / 349]);
+            QCOMPARE(int(p->SamData[0]), k);
+            QCOMPARE(int(p->SamData[kLen - 1]), k);
+        }
+        QCOMPARE(k, 1000);
+        // A wave shorter than the list's gets a padded copy, as a copied wave does.
+        list.SetSampleLen(kLen + 2);
+        QVERIFY(list.AppendSharedWaveNode(list.HeadNode->SamData, kLen, list.HeadNode->SharedWave, 5.0f));
+        QVERIFY(!list.TailNode->SharedWave);
+        QCOMPARE(list.TailNode->SamLen, kLen + 2);
+        QCOMPARE(int(list.TailNode->SamData[kLen - 1]), 0);
+        QCOMPARE(int(list.TailNode->SamData[kLen + 1]), 2048);
     }
 
     void velocityAndDistanceFromOtherList()
