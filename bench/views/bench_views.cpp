@@ -195,22 +195,29 @@ int main(int argc, char **argv)
         bareRowUs.push_back(bare);
         ratio.push_back(row / bare);
     }
-    // The section picture once complete, so that a speed-up can be shown to draw the same image.
-    seg.m_preSegImgPixNodeIndexMax = 0;
-    seg.m_bRebuildPix = true;
-    seg.m_updataSegView = true;
-    seg.DrawSegView();
-    const QImage segPicture = seg.grab().toImage();
-    const QByteArray segHash = QCryptographicHash::hash(
-        QByteArray(reinterpret_cast<const char *>(segPicture.constBits()), int(segPicture.sizeInBytes())),
-        QCryptographicHash::Sha1).toHex().left(16);
+    // The section pictures once complete, colour and grey, so that a speed-up can be shown to
+    // draw the same images.
+    auto segPictureHash = [&]() {
+        seg.m_preSegImgPixNodeIndexMax = 0;
+        seg.m_bRebuildPix = true;
+        seg.m_updataSegView = true;
+        seg.DrawSegView();
+        const QImage picture = seg.grab().toImage();
+        return QCryptographicHash::hash(
+            QByteArray(reinterpret_cast<const char *>(picture.constBits()), int(picture.sizeInBytes())),
+            QCryptographicHash::Sha1).toHex().left(16);
+    };
+    const QByteArray segHash = segPictureHash();
+    gCtrlInfo.m_iDisplayMode = 3;
+    const QByteArray greyHash = segPictureHash();
 
     std::printf("wave view full repaint (4 x 2048 points, 1024 px): %.1f us (picture %s)\n", waveUs,
                 frameHash.constData());
     std::printf("bare painter: fill, 4 polylines, lane texts: %.1f us (frame/bare %.2fx)\n", bareUs, waveUs / bareUs);
     const double rowMed = median(rowUs), bareMed = median(bareRowUs);
     std::printf("section view rebuild without new rows (frame, bands, scales): %.1f us\n", median(frameUs));
-    std::printf("one new section-image row (4 lanes): %.1f us (picture %s)\n", rowMed, segHash.constData());
+    std::printf("one new section-image row (4 lanes): %.1f us (picture %s, grey %s)\n", rowMed, segHash.constData(),
+                greyHash.constData());
     std::printf("bare row: envelope, colour table, 3 scanlines per lane: %.1f us (row/bare %.2fx)\n", bareMed,
                 rowMed / bareMed);
     std::printf("  medians of %d blocks of %d rows, row and bare in turn; row/bare per block %.2f-%.2fx "

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 using namespace ViewGeometry;
@@ -474,48 +473,38 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
             auto colourOf = [&](int idx) -> QRgb {
                 return grey ? qRgb(255 - idx, 255 - idx, 255 - idx) : m_colorTable[idx];
             };
-            // Equal colours along the row are one cell (a row has up to a few thousand of them).
-            // Neighbouring cells share pixels and the later one stays: on a picture they are laid
-            // into one line first, which then goes to the row's scanlines at once.
-            QRgb *line = nullptr;
-            int lineFrom = INT_MAX, lineTo = INT_MIN;
-            if (img) {
-                if (m_rowLine.size() < img->width())
-                    m_rowLine.resize(img->width());
-                line = m_rowLine.data();
-            }
-            auto fillCell = [&](int start, int i, int idx) {
-                int xa = L + int((float(start) - 0.5f) * float(w) / float(n));
-                int xb = L + int((float(i) + 0.5f) * float(w) / float(n));
-                if (!line) {
-                    FillSpan(p, img, xa, xb, y0, y1, colourOf(idx));
-                    return;
-                }
-                if (xb < xa)
-                    std::swap(xa, xb);
-                xa = std::max(xa, 0);
-                xb = std::min(xb, img->width() - 1);
-                if (xb < xa)
-                    return;
-                std::fill(line + xa, line + xb + 1, colourOf(idx) | 0xFF000000u);
-                lineFrom = std::min(lineFrom, xa);
-                lineTo = std::max(lineTo, xb);
-            };
-            // The cells of a row touch one another, so the line is whole from its first to its last.
-            auto flushLine = [&]() {
-                if (!line || lineTo < lineFrom)
-                    return;
-                const int ya = std::max(y0, 0), yb = std::min(y1, img->height() - 1);
-                const qsizetype stride = img->bytesPerLine() / qsizetype(sizeof(QRgb));
-                QRgb *to = reinterpret_cast<QRgb *>(img->bits()) + qsizetype(ya) * stride;
-                for (int y = ya; y <= yb; ++y, to += stride)
-                    std::copy(line + lineFrom, line + lineTo + 1, to + lineFrom);
-            };
             // Every cell of the row lies within Amax of the blank level (envelope levels stay
             // below 4095, so Amax below 2048).
             if (amax >= int(m_levelIndex.size()))
                 continue;
-            ColourScale(amax, mud).fillTable(m_levelIndex.data(), amax);
+            const ColourScale scale(amax, mud);
+            if (img && w > 0 && lane < int(m_laneCells.size())) {
+                // Each pixel shows one sample whatever the colours (see lanePixels), so a row costs
+                // one colour per pixel instead of one cell per run of samples.
+                LaneCells &cells = m_laneCells[size_t(lane)];
+                if (cells.n != n || cells.left != L || cells.w != w || cells.width != img->width())
+                    cells = LaneCells{n, L, w, img->width(), lanePixels(n, L, w, img->width())};
+                const int ya = std::max(y0, 0), yb = std::min(y1, img->height() - 1);
+                const LanePixels &px = cells.px;
+                if (px.to < px.from || yb < ya)
+                    continue;
+                const qsizetype stride = img->bytesPerLine() / qsizetype(sizeof(QRgb));
+                QRgb *first = reinterpret_cast<QRgb *>(img->bits()) + qsizetype(ya) * stride;
+                const int *sample = px.sample.constData();
+                for (int x = px.from; x <= px.to; ++x)
+                    first[x] = colourOf(scale.index(buf[sample[x - px.from]])) | 0xFF000000u;
+                QRgb *to = first + stride;
+                for (int y = ya + 1; y <= yb; ++y, to += stride)
+                    std::copy(first + px.from, first + px.to + 1, to + px.from);
+                continue;
+            }
+            // Equal colours along the row are one cell (a row has up to a few thousand of them).
+            auto fillCell = [&](int start, int i, int idx) {
+                const int xa = L + int((float(start) - 0.5f) * float(w) / float(n));
+                const int xb = L + int((float(i) + 0.5f) * float(w) / float(n));
+                FillSpan(p, img, xa, xb, y0, y1, colourOf(idx));
+            };
+            scale.fillTable(m_levelIndex.data(), amax);
             const uint8_t *indexOf = m_levelIndex.data();
             auto cellIndex = [&](int i) { return int(indexOf[std::abs(buf[i] - 2047)]); };
             int runStart = 0;
@@ -534,7 +523,6 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
             }
             if (n == 1)
                 fillCell(0, 0, runIdx);
-            flushLine();
         }
         m_preSegImgPixNodeIndexMax = r;
         if (incremental && (m_updataSegView || m_isUpdataSegView) && r < m_CurLastIndex && r < first->SampleTotal - 1) {

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QVector>
 #include <QWidget>
+#include <array>
 #include <vector>
 
 class QTimer;
@@ -95,7 +96,12 @@ private:
     int m_rebuilds = 0;
     QVector<int32_t> m_scratch;
     QVector<int32_t> m_midLine;
-    QVector<QRgb> m_rowLine;   // one image line of a row's cells before it goes to the picture
+    // Which sample each pixel of a lane shows, kept while the lane and its sample count stay.
+    struct LaneCells {
+        int n = -1, left = 0, w = 0, width = 0;
+        ViewGeometry::LanePixels px;
+    };
+    std::array<LaneCells, 4> m_laneCells;
     QVector<QPoint> m_segPoints;
     std::vector<uint8_t> m_levelIndex;   // colour index by level above the blank level, per row
 };

@@ -1,6 +1,7 @@
 #include "mainwindow/views/ViewGeometry.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -245,6 +246,29 @@ int laneSampleCount(float velocityKmS, float distanceScaleMm, float intervalUs)
     if (!(n > 0.0))
         return 0;
     return int(std::min<double>(n, kRowBufferMax));
+}
+
+LanePixels lanePixels(int n, int left, int w, int width)
+{
+    LanePixels px;
+    if (n <= 0 || w <= 0 || width <= 0)
+        return px;
+    // Where the cell of sample j starts, as the cells are drawn; the last one ends at edge(n).
+    auto edge = [&](int j) { return left + int((float(j) - 0.5f) * float(w) / float(n)); };
+    px.from = std::max(edge(0), 0);
+    px.to = std::min(edge(n), width - 1);
+    if (px.to < px.from)
+        return px;
+    px.sample.resize(px.to - px.from + 1);
+    int j = 0, next = n > 1 ? edge(1) : INT_MAX;
+    for (int x = px.from; x <= px.to; ++x) {
+        while (next <= x) {
+            ++j;
+            next = j + 1 < n ? edge(j + 1) : INT_MAX;
+        }
+        px.sample[x - px.from] = j;
+    }
+    return px;
 }
 
 QVector<int> findSegments(const int32_t *buf, int n, float threshold, int start)

@@ -117,6 +117,17 @@ void placeWave(int32_t *row, int n, const T *wave, int waveLen, int z, bool mirr
             *dst++ = int32_t(wave[j]);
     }
 }
+// The pixels of a lane that a row of n samples covers, and the sample each pixel shows. Equal
+// colours along the row make one cell; the cell of samples a .. b spans left + int((a - 0.5) w / n)
+// .. left + int((b + 1.5) w / n), and a pixel that two cells share keeps the later one. Pixel x
+// therefore shows the last sample whose cell would start at or before x, whatever the colours:
+// sample[x - from] for x = from .. to, within 0 .. width - 1 (to < from: nothing). The same for
+// every row of n samples in that lane.
+struct LanePixels {
+    int from = 0, to = -1;
+    QVector<int> sample;
+};
+LanePixels lanePixels(int n, int left, int w, int width);
 // Bounds of the runs above threshold from start on (see the section view's dot-line mode).
 QVector<int> findSegments(const int32_t *buf, int n, float threshold, int start);
 // Envelope amplitude of a wave, as levels around 2047.

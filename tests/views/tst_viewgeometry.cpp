@@ -406,6 +406,72 @@ private slots:
         QCOMPARE(ColourScale(0, false).index(4000), 0);
         QCOMPARE(ColourScale(600, false).index(INT32_MIN), 254);
     }
+    void lanePixelsShowWhatTheCellsLeave_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::addColumn<int>("left");
+        QTest::addColumn<int>("w");
+        QTest::addColumn<int>("width");
+        QTest::newRow("many samples a pixel") << 1574 << 25 << 245 << 1024;
+        QTest::newRow("uneven share") << 1000 << 270 << 245 << 1024;
+        QTest::newRow("pixels wider than samples") << 37 << 25 << 245 << 1024;
+        QTest::newRow("one sample") << 1 << 100 << 245 << 1024;
+        QTest::newRow("two samples") << 2 << 100 << 7 << 1024;
+        QTest::newRow("lane starts left of the picture") << 300 << -60 << 245 << 1024;
+        QTest::newRow("lane runs past the right edge") << 500 << 900 << 245 << 1024;
+        QTest::newRow("lane wholly outside") << 500 << 1100 << 245 << 1024;
+        QTest::newRow("largest row, narrow lane") << 20480 << 10 << 160 << 800;
+    }
+    // Against the cells drawn one by one in row order, later over earlier: the same pixels
+    // covered and the same colour on each, for rows of one colour, of all different ones and of
+    // runs, so that a pixel's colour never depends on where the runs break.
+    void lanePixelsShowWhatTheCellsLeave()
+    {
+        QFETCH(int, n);
+        QFETCH(int, left);
+        QFETCH(int, w);
+        QFETCH(int, width);
+        const LanePixels px = lanePixels(n, left, w, width);
+        QCOMPARE(px.sample.size(), qMax(0, px.to - px.from + 1));
+        std::vector<std::vector<int>> rows(4, std::vector<int>(size_t(n)));
+        for (int i = 0; i < n; ++i) {
+            rows[0][size_t(i)] = 7;
+            rows[1][size_t(i)] = i;
+            rows[2][size_t(i)] = (i / 3) % 5;
+            rows[3][size_t(i)] = int((unsigned(i) * 2654435761u) >> 29);
+        }
+        for (const std::vector<int> &c : rows) {
+            std::vector<int> line(size_t(width), -1);
+            auto cell = [&](int start, int i, int colour) {
+                int xa = left + int((float(start) - 0.5f) * float(w) / float(n));
+                int xb = left + int((float(i) + 0.5f) * float(w) / float(n));
+                xa = std::max(xa, 0);
+                xb = std::min(xb, width - 1);
+                for (int x = xa; x <= xb; ++x)
+                    line[size_t(x)] = colour;
+            };
+            int runStart = 0, run = c[0];
+            for (int i = 1; i < n; ++i) {
+                if (c[size_t(i)] != run) {
+                    cell(runStart, i, run);
+                    runStart = i;
+                    run = c[size_t(i)];
+                }
+                if (i == n - 1) {
+                    cell(runStart, i, run);
+                    cell(i, i, run);
+                }
+            }
+            if (n == 1)
+                cell(0, 0, run);
+            for (int x = 0; x < width; ++x) {
+                const bool inside = x >= px.from && x <= px.to;
+                const int want = inside ? c[size_t(px.sample[x - px.from])] : -1;
+                if (line[size_t(x)] != want)
+                    QFAIL(qPrintable(QString("pixel %1: cells leave %2, lanePixels %3").arg(x).arg(line[size_t(x)]).arg(want)));
+            }
+        }
+    }
     void placeWaveKeepsInside_data()
     {
         QTest::addColumn<int>("n");
