@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 CChannelPane::CChannelPane() { AnaSupport::SelectCodecs(gAnaParam.m_nCodecFlag, false); }
 
@@ -14,7 +15,7 @@ CChannelPane::~CChannelPane() = default;
 CChannelPane::CChannelPane(CChannelPane &&) noexcept = default;
 CChannelPane &CChannelPane::operator=(CChannelPane &&) noexcept = default;
 
-void CChannelPane::AllocArrays()
+void CChannelPane::AllocArrays(bool zeroTraces)
 {
     const size_t t = size_t(std::max(0, m_nDepth));
     const size_t v = size_t(std::max(0, m_nValues));
@@ -32,8 +33,14 @@ void CChannelPane::AllocArrays()
     m_pExtValue3.assign(t, 0);
     m_pExtValue4.assign(t, 0);
     m_pRecBlock.clear();
-    m_pWave.assign(v, 0.0f);
-    m_pOrgWave.assign(v, 0);
+    m_pWave.clear();
+    m_pWave.shrink_to_fit();
+    if (zeroTraces) {
+        m_pOrgWave.assign(v, 0);
+    } else {
+        m_pOrgWave.clear();
+        m_pOrgWave.resize(v);
+    }
     m_pProcWave.clear();
     m_pProcWave.shrink_to_fit();
     m_pWallIndex.assign(t, -1);
@@ -42,25 +49,71 @@ void CChannelPane::AllocArrays()
     m_pHoleDiameter.assign(t, 100000.0f);
 }
 
+namespace {
+// Smallest and largest of n values by plain comparisons in one pass, which the compiler turns into
+// vector min and max.
+template <typename T> void minMax(const T *x, size_t n, T &lo, T &hi)
+{
+    lo = hi = x[0];
+    for (size_t i = 0; i < n; ++i) {
+        lo = x[i] < lo ? x[i] : lo;
+        hi = x[i] > hi ? x[i] : hi;
+    }
+}
+} // namespace
+
 void CChannelPane::CalMinMax()
 {
-    if (m_pWave.empty()) {
+    if (WaveMade()) {
+        minMax(m_pWave.data(), m_pWave.size(), m_fMinValue, m_fMaxValue);
+    } else if (HasTraces()) {
+        qint16 lo, hi;
+        minMax(m_pOrgWave.data(), m_pOrgWave.size(), lo, hi);
+        m_fMinValue = lo;
+        m_fMaxValue = hi;
+    } else {
         m_fMinValue = m_fMaxValue = 0.0f;
+    }
+}
+
+float CChannelPane::AbsMaxValue() const
+{
+    if (WaveMade()) {
+        float A = 0.0f;
+        for (const float x : m_pWave)
+            A = std::max(A, std::fabs(x));
+        return A;
+    }
+    if (!HasTraces())
+        return 0.0f;
+    qint16 lo, hi;
+    minMax(m_pOrgWave.data(), m_pOrgWave.size(), lo, hi);
+    return std::max(std::fabs(float(lo)), std::fabs(float(hi)));
+}
+
+void CChannelPane::MakeWave()
+{
+    if (WaveMade() || m_nValues <= 0 || m_pOrgWave.size() != size_t(m_nValues))
         return;
-    }
-    // Plain comparisons in one pass, which the compiler turns into vector min and max.
-    float lo = m_pWave.front(), hi = lo;
-    for (const float x : m_pWave) {
-        lo = x < lo ? x : lo;
-        hi = x > hi ? x : hi;
-    }
-    m_fMinValue = lo;
-    m_fMaxValue = hi;
+    m_pWave.assign(m_pOrgWave.begin(), m_pOrgWave.end());
+}
+
+const float *CChannelPane::TraceValues(int t, float *buf) const
+{
+    const qsizetype at = qsizetype(t) * m_nSamples;
+    if (WaveMade())
+        return m_pWave.data() + at;
+    std::copy(m_pOrgWave.data() + at, m_pOrgWave.data() + at + m_nSamples, buf);
+    return buf;
 }
 
 void CChannelPane::FreeReportImage() { m_pReportImage.reset(); }
 
-void CChannelPane::TakeSnapshot() { m_pProcWave = m_pWave; }
+void CChannelPane::TakeSnapshot()
+{
+    MakeWave();
+    m_pProcWave = m_pWave;
+}
 
 // The wall range, m_nMinIndex .. m_nSampleImage - 1, further kept inside the trace: whatever the
 // pane holds, a wall index never leaves 0 .. m_nSamples - 1.

@@ -1,16 +1,21 @@
 #pragma once
 // One probe channel (X, X', Y or Y') of a data file opened for analysis: its traces, the values of
 // each trace record, the hole-wall line, the hole diameter per trace, the display state the analysis
-// window lays out, and the screen and report images. A plain record with operations; GUI thread only.
+// window lays out, and the screen and report images. A plain record with operations; GUI thread only
+// (the float matrix below is made on first use without a lock).
 //
-// Sizes: m_nValues = m_nDepth x m_nSamples floats in the current matrix; every per-trace array holds
+// Sizes: m_nValues = m_nDepth x m_nSamples values per trace matrix; every per-trace array holds
 // m_nDepth elements. The traces as loaded are kept as the 16-bit values of the file (loading only
-// moves or drops samples, so they stay exact), and the processed snapshot is made by the first
-// processing step (until then it equals the traces as loaded): a 200 m hole then fits in memory.
+// moves or drops samples, so they stay exact). The current traces are those same values until a
+// processing step first changes them: only then is the float matrix m_pWave made (and the snapshot
+// m_pProcWave), so opening a file, its pictures, paintings, picks and writers read the 16-bit
+// values and a 200 m hole fits in memory. Readers go through TraceValues(), writers through Trace().
 #include <QImage>
 #include <QPainter>
 #include <QString>
 #include <QtGlobal>
+
+#include "analysis/TraceAllocator.h"
 
 #include <memory>
 #include <vector>
@@ -30,17 +35,39 @@ public:
     CChannelPane(const CChannelPane &) = delete;
     CChannelPane &operator=(const CChannelPane &) = delete;
 
-    // (Re)allocates the per-trace arrays and the current matrix from m_nDepth and m_nValues; wall
-    // indices -1, diameters 100000.0, the snapshot dropped.
-    void AllocArrays();
+    // (Re)allocates the per-trace arrays and the traces as loaded from m_nDepth and m_nValues; wall
+    // indices -1, diameters 100000.0, the float matrix and the snapshot dropped. The traces are
+    // zeros unless the caller writes every sample itself (zeroTraces false: the readers).
+    void AllocArrays(bool zeroTraces = true);
     // m_fMinValue and m_fMaxValue of the current traces (both 0 for a pane without values).
     void CalMinMax();
+    // The largest magnitude among the current traces (0 without values).
+    float AbsMaxValue() const;
     void FreeReportImage();
 
-    // Sample k of trace t: m_pWave[t * m_nSamples + k].
-    float *Trace(int t) { return m_pWave.data() + qsizetype(t) * m_nSamples; }
-    const float *Trace(int t) const { return m_pWave.data() + qsizetype(t) * m_nSamples; }
-    bool HasTraces() const { return m_nDepth > 0 && m_nSamples > 0 && m_pWave.size() == size_t(m_nValues); }
+    // Whether the float matrix holds the current traces (a processing step has made it).
+    bool WaveMade() const { return m_nValues > 0 && m_pWave.size() == size_t(m_nValues); }
+    bool HasTraces() const
+    {
+        return m_nDepth > 0 && m_nSamples > 0 && (WaveMade() || m_pOrgWave.size() == size_t(m_nValues));
+    }
+    // Makes the float matrix from the traces as loaded, once (the processing steps call it).
+    void MakeWave();
+    // Sample k of trace t, to be changed: m_pWave[t * m_nSamples + k], the matrix made first.
+    float *Trace(int t)
+    {
+        MakeWave();
+        return m_pWave.data() + qsizetype(t) * m_nSamples;
+    }
+    // The m_nSamples values of trace t, to be read: in the float matrix once made, else trace t as
+    // loaded converted into buf (m_nSamples floats), which is returned.
+    const float *TraceValues(int t, float *buf) const;
+    // Sample k of trace t of the current traces.
+    float Sample(int t, int k) const
+    {
+        const size_t at = size_t(t) * size_t(m_nSamples) + size_t(k);
+        return WaveMade() ? m_pWave[at] : float(m_pOrgWave[at]);
+    }
 
     // Processing of the traces.
     void NormalizeWaves();
@@ -117,7 +144,7 @@ public:
     std::vector<qint32> m_pTraceLine;
     std::vector<float> m_pHoleDiameter;
     std::vector<float> m_pWave;
-    std::vector<qint16> m_pOrgWave;
+    std::vector<qint16, TraceAllocator<qint16>> m_pOrgWave;
     std::vector<float> m_pProcWave;
     float m_fVelocity = 1.5f;
     qint32 m_nSamples = 0;
@@ -167,10 +194,11 @@ private:
     // The tracing steps on a line (the wall line or the scratch line).
     void TraceLine(std::vector<qint32> &line, int trace, int sample);
     void SmoothLine(std::vector<qint32> &line, int window);
-    // Window energies around z into r (n values); returns the mean computed last.
-    float Search(int t, int z, std::vector<float> &r) const;
-    int PeakSnap(int t, int z, std::vector<float> &r) const;
-    int OnsetPick(int t, int z, std::vector<float> &r) const;
+    // Window energies around z into r (n values); returns the mean computed last. row: n floats
+    // for the trace's values.
+    float Search(int t, int z, std::vector<float> &r, std::vector<float> &row) const;
+    int PeakSnap(int t, int z, std::vector<float> &r, std::vector<float> &row) const;
+    int OnsetPick(int t, int z, std::vector<float> &r, std::vector<float> &row) const;
     bool WallReady() const;
     // The picture of cols columns (one row per trace) through a colour table; it owns its pixels.
     QImage BuildImage(int cols, const uchar *red, const uchar *green, const uchar *blue) const;

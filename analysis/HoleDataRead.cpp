@@ -115,6 +115,9 @@ struct ReadState {
     HoleDataHeader h;
     std::vector<CChannelPane> panes;
     std::vector<char> velocityValid[kMaxPanes]; // per trace: the record carried a usable velocity
+    // Per trace: the smallest and largest sample as placed, and the record's number in the file.
+    std::vector<qint16> lo[kMaxPanes], hi[kMaxPanes];
+    std::vector<qint32> record[kMaxPanes];
     float results[6] = {};                       // max, min, mean, eccentricity, sediment, verticality
     bool haveResults = false;
 };
@@ -140,8 +143,13 @@ void makePanes(ReadState &s)
         p.m_fInterval = h.m_fdtus;
         p.m_nCurTrace = 0;
         p.m_nCurSample = 0;
-        p.AllocArrays();
+        // Every sample of every trace is written by its record (each pane gets exactly its trace
+        // count of records, or the file is refused).
+        p.AllocArrays(false);
         s.velocityValid[i].assign(size_t(h.m_nTraceCount), 0);
+        s.lo[i].assign(size_t(h.m_nTraceCount), 0);
+        s.hi[i].assign(size_t(h.m_nTraceCount), 0);
+        s.record[i].assign(size_t(h.m_nTraceCount), 0);
     }
     h.m_fMudVelocity = 0.0f;
 }
@@ -197,8 +205,34 @@ int paneOfCode(const std::vector<CChannelPane> &panes, qint8 code)
 
 enum class Block { None, V01, V02 };
 
+// Smallest and largest of the n samples of a row (plain comparisons, which become vector min/max).
+void rowMinMax(const qint16 *x, int n, qint16 &lo, qint16 &hi)
+{
+    qint16 a = x[0], b = x[0];
+    for (int k = 0; k < n; ++k) {
+        a = x[k] < a ? x[k] : a;
+        b = x[k] > b ? x[k] : b;
+    }
+    lo = a;
+    hi = b;
+}
+
+// The n samples of a record into its row, moved later by shift samples (the .LMO delay; 0 for the
+// others).
+void placeSamples(const char *smp, qint16 *row, int n, int shift, qint16 *scratch)
+{
+    if (shift == 0) {
+        qFromLittleEndian<qint16>(smp, n, row);
+        return;
+    }
+    qFromLittleEndian<qint16>(smp, n, scratch);
+    TraceAlign::ShiftedCopy(scratch, row, n, shift);
+}
+
 // The records of the test data: records in file order, each put at its pane by its channel code and
-// at its trace position by its order within that channel (reversed when the depths fall).
+// at its trace position by its order within that channel (reversed when the depths fall). The .LMO
+// delay moves every trace as it is placed, so that sample 0 lies at emission; the smallest and
+// largest sample of every trace are taken on the way.
 bool readRecords(QFile &f, ReadState &s, qint64 start, Kind kind, Block block)
 {
     HoleDataHeader &h = s.h;
@@ -239,6 +273,7 @@ bool readRecords(QFile &f, ReadState &s, qint64 start, Kind kind, Block block)
     if (block != Block::None)
         for (CChannelPane &p : s.panes)
             p.m_pRecBlock.assign(size_t(T) * kBlockSize, 0);
+    std::vector<qint16> scratch(static_cast<size_t>(n));
 
     RecordStream in(f, start, R, total);
     for (qint64 r = 0; r < total; ++r) {
@@ -281,50 +316,54 @@ bool readRecords(QFile &f, ReadState &s, qint64 start, Kind kind, Block block)
         const float idx = kind == Kind::Lmo ? (wall + p.m_fZeroTime) / h.m_fdtus
                                             : (wall - p.m_fDelay + p.m_fZeroTime) / h.m_fdtus;
         p.m_pWallIndex[size_t(t)] = p.m_pWallIndexOrg[size_t(t)] = TruncToInt(idx);
-        const char *smp = rec + headEnd;
-        float *w = p.m_pWave.data() + size_t(t) * size_t(n);
-        qint16 *o = p.m_pOrgWave.data() + size_t(t) * size_t(n);
-        for (int j = 0; j < n; ++j) {
-            const qint16 v = i16(smp + 2 * j);
-            o[j] = v;
-            w[j] = float(v);
-        }
+        const int shift = kind == Kind::Lmo ? TraceAlign::ShiftSamples(delay, 0.0f, h.m_fdtus) : 0;
+        qint16 *row = p.m_pOrgWave.data() + size_t(t) * size_t(n);
+        placeSamples(rec + headEnd, row, n, shift, scratch.data());
+        rowMinMax(row, n, s.lo[pi][size_t(t)], s.hi[pi][size_t(t)]);
+        s.record[pi][size_t(t)] = qint32(r);
     }
     return true;
 }
 
-// The .LMO alignment: every trace onto the largest velocity of the file, then moved by its delay
-// so that sample 0 lies at emission.
-void alignTraces(ReadState &s)
+// The rest of the .LMO alignment, once the file's largest velocity is known: every trace recorded
+// at a lower velocity is re-sampled onto it. The delay has already moved the placed samples, and
+// re-sampling comes before that move, so such a trace is read again from its record (rare: the
+// velocity is a setting of the run).
+bool alignTraces(QFile &f, ReadState &s, qint64 start, Block block)
 {
     HoleDataHeader &h = s.h;
     const int n = h.m_nSample;
     const float mud = h.m_fMudVelocity;
+    const qint64 headEnd = kHeadSize + (block == Block::None ? 0 : kBlockSize);
+    QByteArray bytes;
+    std::vector<qint16> raw(static_cast<size_t>(n));
     for (int pi = 0; pi < h.m_nPaneCount; ++pi) {
         CChannelPane &p = s.panes[size_t(pi)];
         for (int t = 0; t < h.m_nTraceCount; ++t) {
-            const size_t at = size_t(t) * size_t(n);
             const float a = p.m_pVelocity[size_t(t)];
-            if (s.velocityValid[pi][size_t(t)]
-                && TraceAlign::Resample(p.m_pWave.data() + at, n, a, mud)) {
-                TraceAlign::Resample(p.m_pOrgWave.data() + at, n, a, mud);
-                // The wall moves with the samples: same distance, time at the common velocity.
-                const float wall = p.m_pWallTime[size_t(t)] * a / mud;
-                p.m_pWallTime[size_t(t)] = wall;
-                p.m_pWallIndex[size_t(t)] = p.m_pWallIndexOrg[size_t(t)] =
-                    TruncToInt((wall + p.m_fZeroTime) / h.m_fdtus);
-            }
             p.m_pVelocity[size_t(t)] = mud;
+            if (!s.velocityValid[pi][size_t(t)] || !TraceAlign::ResampleMoves(n, a, mud))
+                continue;
+            const qint64 at = start + qint64(s.record[pi][size_t(t)]) * h.m_nRecordSize + headEnd;
+            if (!f.seek(at))
+                return false;
+            bytes = f.read(2 * qint64(n));
+            if (bytes.size() != 2 * qint64(n))
+                return false;
+            qFromLittleEndian<qint16>(bytes.constData(), n, raw.data());
+            TraceAlign::Resample(raw.data(), n, a, mud);
+            qint16 *row = p.m_pOrgWave.data() + size_t(t) * size_t(n);
+            TraceAlign::ShiftedCopy(raw.data(), row, n, TraceAlign::ShiftSamples(p.m_pTraceDelay[size_t(t)], 0.0f, h.m_fdtus));
+            rowMinMax(row, n, s.lo[pi][size_t(t)], s.hi[pi][size_t(t)]);
+            // The wall moves with the samples: same distance, time at the common velocity.
+            const float wall = p.m_pWallTime[size_t(t)] * a / mud;
+            p.m_pWallTime[size_t(t)] = wall;
+            p.m_pWallIndex[size_t(t)] = p.m_pWallIndexOrg[size_t(t)] = TruncToInt((wall + p.m_fZeroTime) / h.m_fdtus);
         }
-        for (int t = 0; t < h.m_nTraceCount; ++t) {
-            const size_t at = size_t(t) * size_t(n);
-            const int shift = TraceAlign::ShiftSamples(p.m_pTraceDelay[size_t(t)], 0.0f, h.m_fdtus);
-            TraceAlign::Shift(p.m_pWave.data() + at, n, shift);
-            TraceAlign::Shift(p.m_pOrgWave.data() + at, n, shift);
-            p.m_pTraceDelay[size_t(t)] = 0.0f;
-        }
+        std::fill(p.m_pTraceDelay.begin(), p.m_pTraceDelay.end(), 0.0f);
         p.m_fDelay = 0.0f;
     }
+    return true;
 }
 
 // The steps every reader ends with, still on the copy.
@@ -354,7 +393,9 @@ void completeRead(ReadState &s)
         p.m_fGain = h.m_fDisplayGain;
         p.m_fDepthStart = h.m_fFirstDepth;
         p.m_fDepthEnd = h.m_fLastDepth;
-        p.CalMinMax();
+        const size_t i = size_t(&p - s.panes.data());
+        p.m_fMinValue = *std::min_element(s.lo[i].begin(), s.lo[i].end());
+        p.m_fMaxValue = *std::max_element(s.hi[i].begin(), s.hi[i].end());
         // The wall operations need the shown sample count before any picture has been made.
         p.CalSampleImage();
     }
@@ -600,13 +641,12 @@ int CHoleDataFile::ReadContainer(bool lmd)
     makePanes(s);
     if (!readRecords(f, s, start, lmd ? Kind::Lmd : Kind::Lmo, block))
         return refuse(*this, "a trace record is unusable");
-    f.close();
-
     const bool anyVelocity = h.m_fMudVelocity > 0.0f;
     if (!anyVelocity)
         h.m_fMudVelocity = kDefaultVelocity;
-    if (!lmd)
-        alignTraces(s);
+    if (!lmd && !alignTraces(f, s, start, block))
+        return refuse(*this, "a trace record is unusable");
+    f.close();
     completeRead(s);
 
     // Everything checked: the file replaces the previous one.

@@ -197,9 +197,7 @@ float largestAbs(const std::vector<CChannelPane> &panes)
 {
     float A = 0.0f;
     for (const CChannelPane &p : panes)
-        for (float x : p.m_pWave)
-            if (std::fabs(x) > A)
-                A = std::fabs(x);
+        A = std::max(A, p.AbsMaxValue());
     return A;
 }
 } // namespace
@@ -354,9 +352,11 @@ bool CHoleDataFile::WriteContainer(bool lmd)
     o.m_nRecordSize = R;
     ANA_TRACE() << "每个测点段长 =" << R;
     const float A = largestAbs(o.m_pPanes);
+    std::vector<float> row(static_cast<size_t>(n));
     int counter = 0;
     for (const CChannelPane &p : o.m_pPanes) {
-        if (p.m_nSamples != n || p.m_nDepth != o.m_nTraceCount || p.m_pWave.size() != size_t(n) * size_t(p.m_nDepth))
+        if (p.m_nSamples != n || p.m_nDepth != o.m_nTraceCount || size_t(p.m_nValues) != size_t(n) * size_t(p.m_nDepth)
+            || !p.HasTraces())
             return failWrite(o, path);
         for (int t = p.m_nDepth - 1; t >= 0; --t) {
             writeHead(out, p, t);
@@ -367,7 +367,7 @@ bool CHoleDataFile::WriteContainer(bool lmd)
                 out.i32(p.m_pExtValue2[size_t(t)]);
                 out.zeros(32);
             }
-            const float *x = p.Trace(t);
+            const float *x = p.TraceValues(t, row.data());
             for (int k = 0; k < n; ++k)
                 out.i16(scaled(x[k], A, 2047.0));
             out.maybeFlush();
@@ -387,7 +387,8 @@ bool CHoleDataFile::WriteLMSFile()
     if (N < 1 || m_nTraceCount < 1)
         return failWrite(*this, path);
     for (const CChannelPane &p : m_pPanes)
-        if (p.m_nSamples != n || p.m_nDepth != m_nTraceCount || p.m_pWave.size() != size_t(n) * size_t(p.m_nDepth))
+        if (p.m_nSamples != n || p.m_nDepth != m_nTraceCount || size_t(p.m_nValues) != size_t(n) * size_t(p.m_nDepth)
+            || !p.HasTraces())
             return failWrite(*this, path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
@@ -406,11 +407,12 @@ bool CHoleDataFile::WriteLMSFile()
     out.i32(m_nTraceCount);
     out.i32(2 * n + 33);
     const float A = largestAbs(m_pPanes);
+    std::vector<float> row(static_cast<size_t>(n));
     int counter = 0;
     for (int t = 0; t < m_nTraceCount; ++t) {
         for (const CChannelPane &p : m_pPanes) {
             writeHead(out, p, t);
-            const float *x = p.Trace(t);
+            const float *x = p.TraceValues(t, row.data());
             for (int k = 0; k < n; ++k)
                 out.i16(scaled(x[k], A, 32767.0));
         }

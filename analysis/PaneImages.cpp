@@ -83,11 +83,11 @@ QImage CChannelPane::BuildImage(int cols, const uchar *red, const uchar *green, 
     if (image.isNull())
         return image;
     const int n = m_nSamples;
-    std::vector<float> e(static_cast<size_t>(n));
+    std::vector<float> e(static_cast<size_t>(n)), buf(static_cast<size_t>(n));
     std::vector<uchar> index(static_cast<size_t>(n));
     const bool odd = (m_cChannel & 1) != 0;
     for (int t = 0; t < m_nDepth; ++t) {
-        TraceEnvelope(e.data(), Trace(t), n);
+        TraceEnvelope(e.data(), TraceValues(t, buf.data()), n);
         levels(e.data(), n, m_fGain, index.data());
         uchar *row = image.scanLine(t);
         for (int c = 0; c < cols; ++c) {

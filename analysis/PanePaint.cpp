@@ -113,8 +113,7 @@ void spanScale(QPainter *pt, const CChannelPane &p, const Geometry &g, const QCo
 bool drawable(const CChannelPane &p)
 {
     const size_t T = size_t(std::max(p.m_nDepth, 0));
-    return p.m_nDepth > 0 && p.m_nSamples > 0 && p.m_pWave.size() == T * size_t(p.m_nSamples)
-           && p.m_pWallIndex.size() == T && p.m_pDepth.size() == T && p.m_pHoleDiameter.size() == T;
+    return p.HasTraces() && p.m_pWallIndex.size() == T && p.m_pDepth.size() == T && p.m_pHoleDiameter.size() == T;
 }
 
 } // namespace
@@ -161,11 +160,12 @@ void CChannelPane::DrawProfWave(QPainter *pt, int nFirstTrace)
             cols[size_t(k)] = g.column(g.distance(k));
         const double H = m_nDirection == 1 ? 7.0 : 10.0;
         const double scale = m_fAbsMax > 0.0f ? double(m_fGain) / m_fAbsMax * H : 0.0;
+        std::vector<float> buf(static_cast<size_t>(m_nSamples));
         const auto drawRow = [&](int t) {
             const int yy = y(t - first);
             if (!(yy - 1 < r.bottom))
                 return;
-            const float *x = Trace(t);
+            const float *x = TraceValues(t, buf.data());
             for (int k = 0; k < shown; ++k)
                 line.setPoint(k, cols[size_t(k)], yy - px(scale * x[k]));
             pt->drawPolyline(line);
@@ -306,7 +306,8 @@ void CChannelPane::DrawWave(QPainter *pt)
         const double f = double(k) / (n - 1) * W;
         return m_nDirection == 1 ? px(r.left + f) : px(r.right - f);
     };
-    const float *x = Trace(m_nCurTrace);
+    std::vector<float> buf(static_cast<size_t>(n));
+    const float *x = TraceValues(m_nCurTrace, buf.data());
     const int A = px(0.618 * hw);
     const double F = m_fAbsMax > 0.0f ? A / double(m_fAbsMax) * m_fGain : 0.0;
     QPolygon wave(n);

@@ -86,16 +86,19 @@ void CChannelPane::CutMudNoise()
 
 void CChannelPane::RestoreOrgData()
 {
-    if (m_pOrgWave.size() != m_pWave.size())
+    // The current traces become the traces as loaded again: the float matrix is dropped until a
+    // step changes them anew.
+    if (m_nValues <= 0 || m_pOrgWave.size() != size_t(m_nValues))
         return;
-    std::copy(m_pOrgWave.begin(), m_pOrgWave.end(), m_pWave.begin());
+    m_pWave.clear();
+    m_pWave.shrink_to_fit();
 }
 
 void CChannelPane::RestoreProcData()
 {
     // Before the first processing step the snapshot is the traces as loaded.
-    if (m_pProcWave.size() == m_pWave.size())
-        std::copy(m_pProcWave.begin(), m_pProcWave.end(), m_pWave.begin());
+    if (m_nValues > 0 && m_pProcWave.size() == size_t(m_nValues))
+        m_pWave = m_pProcWave;
     else
         RestoreOrgData();
 }

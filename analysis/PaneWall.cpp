@@ -18,7 +18,7 @@ bool CChannelPane::WallReady() const
 {
     const size_t T = size_t(std::max(m_nDepth, 0));
     return m_nDepth > 0 && m_nSamples > 0 && m_pWallIndex.size() == T && m_pWallTime.size() == T
-           && m_pWave.size() == T * size_t(m_nSamples);
+           && HasTraces();
 }
 
 void CChannelPane::WallToTime()
@@ -61,11 +61,11 @@ void CChannelPane::SmoothWall(int window) { SmoothLine(m_pWallIndex, window); }
 
 void CChannelPane::SmoothTraceLine(int window) { SmoothLine(m_pTraceLine, window); }
 
-float CChannelPane::Search(int t, int z, std::vector<float> &r) const
+float CChannelPane::Search(int t, int z, std::vector<float> &r, std::vector<float> &row) const
 {
     const int n = m_nSamples;
     std::fill(r.begin(), r.end(), 0.0f);
-    const float *x = Trace(t);
+    const float *x = TraceValues(t, row.data());
     const qint64 from = std::max<qint64>(qint64(z) - kSearchHalf, 0);
     const qint64 to = std::min<qint64>(qint64(z) + kSearchHalf, n - 1);
     float last = 0.0f;
@@ -89,15 +89,15 @@ static int firstLargest(const std::vector<float> &r)
     return p;
 }
 
-int CChannelPane::PeakSnap(int t, int z, std::vector<float> &r) const
+int CChannelPane::PeakSnap(int t, int z, std::vector<float> &r, std::vector<float> &row) const
 {
-    Search(t, z, r);
+    Search(t, z, r, row);
     return KeepHighFirst(firstLargest(r));
 }
 
-int CChannelPane::OnsetPick(int t, int z, std::vector<float> &r) const
+int CChannelPane::OnsetPick(int t, int z, std::vector<float> &r, std::vector<float> &row) const
 {
-    const float R = Search(t, z, r);
+    const float R = Search(t, z, r, row);
     const int p = m_nSamples < 2 ? 0 : firstLargest(r);
     const float limit = 0.2f * r[size_t(p)];
     int q = 0;
@@ -120,15 +120,15 @@ int CChannelPane::OnsetPick(int t, int z, std::vector<float> &r) const
 void CChannelPane::TraceLine(std::vector<qint32> &line, int a, int s)
 {
     const int T = m_nDepth;
-    std::vector<float> r(static_cast<size_t>(m_nSamples));
+    std::vector<float> r(static_cast<size_t>(m_nSamples)), row(static_cast<size_t>(m_nSamples));
     line[size_t(a)] = s;
-    line[size_t(a)] = PeakSnap(a, line[size_t(a)], r);
+    line[size_t(a)] = PeakSnap(a, line[size_t(a)], r, row);
     for (int t = a - 1; t >= 0; --t)
-        line[size_t(t)] = PeakSnap(t, line[size_t(t + 1)], r);
+        line[size_t(t)] = PeakSnap(t, line[size_t(t + 1)], r, row);
     for (int t = a + 1; t < T; ++t)
-        line[size_t(t)] = PeakSnap(t, line[size_t(t - 1)], r);
+        line[size_t(t)] = PeakSnap(t, line[size_t(t - 1)], r, row);
     for (int t = 0; t < T; ++t)
-        line[size_t(t)] = OnsetPick(t, line[size_t(t)], r);
+        line[size_t(t)] = OnsetPick(t, line[size_t(t)], r, row);
 }
 
 void CChannelPane::SetWallPoint(int trace, int sample)
@@ -169,10 +169,10 @@ void CChannelPane::RefineWall()
     const int n = m_nSamples;
     const int hw = n <= 1024 ? 35 : 205;
     const int win = n <= 1024 ? 15 : 31;
-    std::vector<float> r(static_cast<size_t>(n));
+    std::vector<float> r(static_cast<size_t>(n)), row(static_cast<size_t>(n));
     for (int t = 0; t < m_nDepth; ++t) {
         const qint64 a = m_pWallIndex[size_t(t)];
-        const float *x = Trace(t);
+        const float *x = TraceValues(t, row.data());
         std::fill(r.begin(), r.end(), 0.0f);
         for (qint64 k = std::max<qint64>(a - hw, 0); k <= std::min<qint64>(a + hw, n - 1); ++k) {
             float sum = 0.0f;

@@ -33,16 +33,39 @@ template <typename T> void Shift(T *row, int n, int s)
     }
 }
 
+// Copies the n samples of from into row moved later by s samples, as Shift would move them.
+template <typename T> void ShiftedCopy(const T *from, T *row, int n, int s)
+{
+    if (n <= 0)
+        return;
+    if (s >= n || s <= -n) {
+        std::fill(row, row + n, T(0));
+    } else if (s >= 0) {
+        std::fill(row, row + s, T(0));
+        std::copy(from, from + (n - s), row + s);
+    } else {
+        std::copy(from - s, from + n, row);
+        std::fill(row + (n + s), row + n, T(0));
+    }
+}
+
+// Whether re-sampling n samples recorded at velocity a onto velocity b changes them: b above a by
+// more than 0.01 and at least ten samples moving.
+inline bool ResampleMoves(int n, float a, float b)
+{
+    if (n <= 0 || !(b - a > 0.01f) || !(a > 0.0f))
+        return false;
+    return n - TruncToInt(a * float(n) / b) > 9;
+}
+
 // Re-samples a trace recorded at velocity a onto velocity b (b above a): new sample j takes old
 // sample b x j / a, and the samples past the old trace's end become 0. False when nothing changed
-// (velocities within 0.01, or fewer than ten samples would move).
+// (see ResampleMoves).
 template <typename T> bool Resample(T *row, int n, float a, float b)
 {
-    if (!row || n <= 0 || !(b - a > 0.01f) || !(a > 0.0f))
+    if (!row || !ResampleMoves(n, a, b))
         return false;
     const int m = TruncToInt(a * float(n) / b);
-    if (n - m <= 9)
-        return false;
     // In place: sample j reads an old sample at j or later, which is not yet overwritten.
     for (int j = 0; j < m; ++j)
         row[j] = row[std::min(TruncToInt(b * float(j) / a), n - 1)];

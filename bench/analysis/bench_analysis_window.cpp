@@ -88,13 +88,14 @@ int main(int argc, char **argv)
     // The bare work of such a frame: ground, the four pane pictures copied, a wave of 2048 points
     // in each wave view.
     std::vector<QPoint> pts(2048);
+    std::vector<float> row(2048);
     const qint64 bareNs = BestOfNs(frames, [&] {
         QPainter p(&frame);
         p.fillRect(frame.rect(), QColor(181, 223, 253));
         for (const CChannelPane &pane : w.m_HoleFile.m_pPanes) {
             if (pane.m_pImage)
                 p.drawImage(pane.m_rcImage.left, pane.m_rcImage.top, *pane.m_pImage);
-            const float *x = pane.Trace(0);
+            const float *x = pane.TraceValues(0, row.data());
             for (int j = 0; j < 2048; ++j)
                 pts[size_t(j)] = QPoint(pane.m_rcWave.left + j * pane.m_rcWave.width / 2048,
                                         pane.m_rcWave.top + 100 + int(x[j]) / 40);

@@ -5,11 +5,26 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 namespace PaneFixture {
 
+// Every value of the current traces, trace after trace.
+inline std::vector<float> values(const CChannelPane &p)
+{
+    std::vector<float> v;
+    if (!p.HasTraces())
+        return v;
+    v.reserve(size_t(p.m_nValues));
+    for (int t = 0; t < p.m_nDepth; ++t)
+        for (int k = 0; k < p.m_nSamples; ++k)
+            v.push_back(p.Sample(t, k));
+    return v;
+}
+
 // A pane of T traces of n samples, 2 us per sample at 1.5 km/s, 2000 mm span, depths 0.1 m apart
-// from 1 m; sample(t, k) fills the current traces and the traces as loaded.
+// from 1 m; sample(t, k) gives the traces as loaded (truncated to 16 bits) and, where any value is
+// not such a whole number, the current traces in floats too.
 inline void make(CChannelPane &p, int T, int n, const std::function<float(int, int)> &sample, int channel = 0)
 {
     p.m_cChannel = qint8(channel);
@@ -27,11 +42,18 @@ inline void make(CChannelPane &p, int T, int n, const std::function<float(int, i
         p.m_pGain[size_t(t)] = 200.0f;
         p.m_pVelocity[size_t(t)] = 1.5f;
         p.m_pWallIndex[size_t(t)] = p.m_pWallIndexOrg[size_t(t)] = p.m_pTraceLine[size_t(t)] = 0;
-        for (int k = 0; k < n; ++k) {
-            const float v = sample(t, k);
-            p.m_pWave[size_t(t * n + k)] = v;
-            p.m_pOrgWave[size_t(t * n + k)] = qint16(v);
-        }
+        for (int k = 0; k < n; ++k)
+            p.m_pOrgWave[size_t(t * n + k)] = qint16(sample(t, k));
+    }
+    bool whole = true;
+    for (int t = 0; t < T && whole; ++t)
+        for (int k = 0; k < n && whole; ++k)
+            whole = sample(t, k) == float(p.m_pOrgWave[size_t(t * n + k)]);
+    if (!whole) {
+        p.MakeWave();
+        for (int t = 0; t < T; ++t)
+            for (int k = 0; k < n; ++k)
+                p.m_pWave[size_t(t * n + k)] = sample(t, k);
     }
     p.m_fDepthStart = p.m_pDepth.empty() ? 0.0f : p.m_pDepth.front();
     p.m_fDepthEnd = p.m_pDepth.empty() ? 0.0f : p.m_pDepth.back();

@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (r == 1) {
             // What a loaded file promises: every pane sized by the counts, walls inside the traces.
             for (const CChannelPane &p : o.m_pPanes) {
-                if (p.m_pWave.size() != size_t(o.m_nSample) * size_t(o.m_nTraceCount))
+                if (p.m_pOrgWave.size() != size_t(o.m_nSample) * size_t(o.m_nTraceCount))
                     std::abort();
                 for (int w : p.m_pWallIndex)
                     if (w < 0 || w >= o.m_nSample)

@@ -4,6 +4,7 @@
 // wave-view cursor, the information box, the cross cursor, side tabs and hole-centre lines, and the
 // open button's file dialog with the corner-box gesture.
 #include "AnaTestUtil.h"
+#include "PaneFixture.h"
 #include "SavedRunFixture.h"
 
 #include "analysis/AnaParam.h"
@@ -138,11 +139,12 @@ private slots:
     {
         Widget w;
         QCOMPARE(w.OpenDataFile(m_file), 1);
-        const std::vector<float> loaded = w.m_HoleFile.m_pPanes[1].m_pWave;
+        const std::vector<float> loaded = PaneFixture::values(w.m_HoleFile.m_pPanes[1]);
+        QVERIFY(!loaded.empty());
         button(w, "bntDatProc")->click();
-        QVERIFY(w.m_HoleFile.m_pPanes[1].m_pWave != loaded);
+        QVERIFY(PaneFixture::values(w.m_HoleFile.m_pPanes[1]) != loaded);
         button(w, "bntOrgData")->click();
-        QCOMPARE(w.m_HoleFile.m_pPanes[1].m_pWave, loaded);
+        QCOMPARE(PaneFixture::values(w.m_HoleFile.m_pPanes[1]), loaded);
         const float gain = w.m_HoleFile.m_pPanes[2].m_fGain;
         button(w, "bntAmpBig")->click();
         QCOMPARE(w.m_HoleFile.m_pPanes[2].m_fGain, gain * 1.2f);
@@ -177,6 +179,7 @@ private slots:
         copy.m_nSamples = xp.m_nSamples;
         copy.m_nValues = xp.m_nValues;
         copy.AllocArrays();
+        copy.m_pOrgWave = xp.m_pOrgWave;
         copy.m_pWave = xp.m_pWave;
         copy.m_pWallIndex = xp.m_pWallIndex;
         copy.m_pTraceLine = xp.m_pWallIndex;

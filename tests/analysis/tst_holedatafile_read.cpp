@@ -6,6 +6,7 @@
 
 #include "analysis/AnaParam.h"
 #include "analysis/HoleDataFile.h"
+#include "analysis/TraceAlign.h"
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
 #include "datafiles/PileFileWriter.h"
@@ -38,7 +39,7 @@ class TstHoleDataFileRead : public QObject
         QString s = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8").arg(o.m_strHoleNo).arg(o.m_nTraceCount).arg(o.m_nPaneCount)
                         .arg(o.m_nSample).arg(o.m_fdtus).arg(o.m_nLoaded).arg(o.m_strProjectName).arg(o.m_fElevation);
         for (const CChannelPane &p : o.m_pPanes)
-            s += QStringLiteral("|%1:%2:%3:%4").arg(p.m_cChannel).arg(qulonglong(p.m_pWave.size())).arg(p.m_pWallIndex.empty() ? -9 : p.m_pWallIndex[0])
+            s += QStringLiteral("|%1:%2:%3:%4").arg(p.m_cChannel).arg(qulonglong(p.m_pOrgWave.size())).arg(p.m_pWallIndex.empty() ? -9 : p.m_pWallIndex[0])
                      .arg(p.m_pDepth.empty() ? -1.0f : p.m_pDepth.back());
         return s;
     }
@@ -98,7 +99,7 @@ private slots:
                 QCOMPARE(int(p.m_pRecBlock.size()), 4 * 40);
                 QCOMPARE(int(quint8(p.m_pRecBlock[size_t(t) * 40 + 20])), HoleFileBuilder::blockByte(c, t, 20));
                 for (int k = 0; k < 256; ++k) {
-                    QCOMPARE(p.Trace(t)[k], float(s.sample(c, t, k)));
+                    QCOMPARE(p.Sample(t, k), float(s.sample(c, t, k)));
                     QCOMPARE(int(p.m_pOrgWave[size_t(t * 256 + k)]), s.sample(c, t, k));
                 }
             }
@@ -206,9 +207,9 @@ private slots:
         const int m = int(1.2f * 256.0f / 1.5f);  // 204
         for (int j = 0; j < 256; ++j) {
             const int old = std::min(int(1.5f * float(j) / 1.2f), 255);
-            QCOMPARE(x.Trace(1)[j], j < m ? float(100 + old) : 0.0f);
+            QCOMPARE(x.Sample(1, j), j < m ? float(100 + old) : 0.0f);
             QCOMPARE(int(x.m_pOrgWave[size_t(256 + j)]), j < m ? 100 + old : 0);
-            QCOMPARE(x.Trace(0)[j], float(j));
+            QCOMPARE(x.Sample(0, j), float(j));
         }
         // Wall 202 us at 1.2 km/s is 151.5 mm, 161.6 us at 1.5 km/s.
         QCOMPARE(x.m_pWallTime[1], 202.0f * 1.2f / 1.5f);
@@ -216,7 +217,7 @@ private slots:
         for (int t = 0; t < 3; ++t)
             QCOMPARE(x.m_pVelocity[size_t(t)], 1.5f);
         for (int j = 0; j < 256; ++j)
-            QCOMPARE(o.m_pPanes[1].Trace(2)[j], float(1000 + 200 + j));
+            QCOMPARE(o.m_pPanes[1].Sample(2, j), float(1000 + 200 + j));
     }
 
     // Every trace moves later by its own delay; a delay of the whole trace or more leaves nothing.
@@ -229,6 +230,7 @@ private slots:
         QTest::newRow("less than a sample") << 1.5f << 0;
         QTest::newRow("whole trace") << 32.0f << 16;
         QTest::newRow("beyond") << 1.0e6f << 16;
+        QTest::newRow("far earlier") << -1.0e6f << -16;
     }
     void delayAlignment()
     {
@@ -244,11 +246,78 @@ private slots:
         for (int k = 0; k < 16; ++k) {
             const int from = k - shift;
             const float want = from >= 0 && from < 16 ? float(10 + from) : 0.0f;
-            QCOMPARE(y.Trace(1)[k], want);
+            QCOMPARE(y.Sample(1, k), want);
             QCOMPARE(float(y.m_pOrgWave[size_t(16 + k)]), want);
         }
         QCOMPARE(y.m_pTraceDelay[1], 0.0f);
         QCOMPARE(y.m_fDelay, 0.0f);
+    }
+
+    // Re-sampling and delay together, in every layout, give what re-sampling and then moving each
+    // trace as floats gives; the amplitude range is that of the aligned traces (samples re-sampled
+    // or moved away do not count), and the float traces are not made by the opening.
+    void alignedAsFloats_data() { layoutsAndDepthOrder_data(); }
+    void alignedAsFloats()
+    {
+        QFETCH(bool, interleaved);
+        QFETCH(bool, falling);
+        constexpr int n = 128, T = 6;
+        Spec s;
+        s.interleaved = interleaved;
+        s.falling = falling;
+        s.traces = T;
+        s.samples = n;
+        s.velocity = [](int c, int t) {
+            return c == 0 && t % 3 == 1 ? 1.2f : c == 1 ? 1.495f : c == 2 && t == 2 ? 1.0f : c == 3 && t == 0 ? -1.0f : 1.5f;
+        };
+        s.delay = [](int c, int t) {
+            return c == 3 && t == 3 ? 1.0e6f : c == 2 && t == 0 ? -1.0e6f : 2.0f * float((c * 3 + t) % 5 - 2);
+        };
+        s.sample = [](int c, int t, int k) {
+            if (c == 0 && t == 1 && k == n - 1)
+                return 5000;  // re-sampled away
+            if (c == 2 && t == 0 && k == 0)
+                return -6000;  // moved away
+            return (c * 300 + t * 40 + k * 7) % 2000 - 1000;
+        };
+        CHoleDataFile o;
+        QCOMPARE(readBytes(o, HoleFileBuilder::container(s)), 1);
+        QCOMPARE(o.m_fMudVelocity, 1.5f);
+        float lo = 0.0f, hi = 0.0f;
+        bool first = true;
+        for (int c = 0; c < 4; ++c) {
+            const CChannelPane &p = o.m_pPanes[size_t(c)];
+            QVERIFY(!p.WaveMade());
+            QVERIFY(p.HasTraces());
+            for (int t = 0; t < T; ++t) {
+                std::vector<float> row(n);
+                for (int k = 0; k < n; ++k)
+                    row[size_t(k)] = float(s.sample(c, t, k));
+                const float a = s.velocity(c, t);
+                if (a > 0.0f)
+                    TraceAlign::Resample(row.data(), n, a, 1.5f);
+                TraceAlign::Shift(row.data(), n, TraceAlign::ShiftSamples(s.delay(c, t), 0.0f, 2.0f));
+                for (int k = 0; k < n; ++k) {
+                    QCOMPARE(p.Sample(t, k), row[size_t(k)]);
+                    QCOMPARE(float(p.m_pOrgWave[size_t(t * n + k)]), row[size_t(k)]);
+                    lo = first ? row[size_t(k)] : std::min(lo, row[size_t(k)]);
+                    hi = first ? row[size_t(k)] : std::max(hi, row[size_t(k)]);
+                    first = false;
+                }
+                QCOMPARE(p.m_pVelocity[size_t(t)], 1.5f);
+                QCOMPARE(p.m_pTraceDelay[size_t(t)], 0.0f);
+            }
+        }
+        QVERIFY(hi < 5000.0f && lo > -6000.0f);
+        QCOMPARE(o.m_fAmpMin, lo);
+        QCOMPARE(o.m_fAmpMax, hi);
+        for (const CChannelPane &p : o.m_pPanes) {
+            QCOMPARE(p.m_fMinValue, lo);
+            QCOMPARE(p.m_fMaxValue, hi);
+            QCOMPARE(p.m_fAbsMax, std::max(std::fabs(lo), std::fabs(hi)));
+        }
+        // The re-sampled trace's wall moved with it.
+        QCOMPARE(o.m_pPanes[0].m_pWallTime[1], s.wall(0, 1) * 1.2f / 1.5f);
     }
 
     // The wall line is kept between the shortest echo path and the end of the trace.
@@ -491,7 +560,7 @@ private slots:
             // moves later by whole samples.
             const int shift = int((3.5f + c) / 2.0f);
             for (int k = 0; k < 128; ++k)
-                QCOMPARE(p.Trace(0)[k], k < shift ? 0.0f : float(int(RunFixture::sampleAt(c, 5, k - shift, false)) - 2047));
+                QCOMPARE(p.Sample(0, k), k < shift ? 0.0f : float(int(RunFixture::sampleAt(c, 5, k - shift, false)) - 2047));
             // The block as the acquisition wrote it: correction direction and distance, seconds.
             QCOMPARE(p.m_pExtValue1[0], 90 * c);
             QCOMPARE(p.m_pExtValue2[0], 7 + c);
@@ -516,7 +585,7 @@ private slots:
         QCOMPARE(readBytes(o, HoleFileBuilder::container(b), QStringLiteral("b.LMO")), 1);
         QCOMPARE(int(o.m_pPanes.size()), 2);
         QCOMPARE(o.m_nTraceCount, 5);
-        QCOMPARE(int(o.m_pPanes[1].m_pWave.size()), 5 * 32);
+        QCOMPARE(int(o.m_pPanes[1].m_pOrgWave.size()), 5 * 32);
         QCOMPARE(int(o.m_pDiameter.size()), 5);
         QCOMPARE(o.m_fDisplayGain, 3.0f);
         QCOMPARE(o.m_nCurTrace, 0);
@@ -565,7 +634,7 @@ private slots:
             for (int t = 0; t < 4; ++t) {
                 QCOMPARE(p.m_pDepth[size_t(t)], 1.0f + 0.1f * t);
                 QCOMPARE(p.m_pWallIndex[size_t(t)], int((s.wall(c, t) - 2.0f) / 2.0f));
-                QCOMPARE(p.Trace(t)[3], float(s.sample(c, t, 3)));
+                QCOMPARE(p.Sample(t, 3), float(s.sample(c, t, 3)));
             }
         }
     }

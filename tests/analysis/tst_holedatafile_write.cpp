@@ -2,6 +2,7 @@
 // round trips with the record blocks, and failed writes that keep the older file.
 #include "AnaTestUtil.h"
 #include "HoleFileBuilder.h"
+#include "PaneFixture.h"
 
 #include "analysis/AnaParam.h"
 #include "analysis/HoleDataFile.h"
@@ -167,8 +168,11 @@ private slots:
             QCOMPARE(q.m_pRecBlock, p.m_pRecBlock);
             QCOMPARE(q.m_pRecValue5, p.m_pRecValue5);
             QCOMPARE(q.m_pPickTime2, p.m_pPickTime2);
-            for (size_t i = 0; i < p.m_pWave.size(); ++i)
-                QCOMPARE(q.m_pWave[i], float(int(p.m_pWave[i] / A * 2047.0)));
+            const std::vector<float> pv = PaneFixture::values(p), qv = PaneFixture::values(q);
+            QCOMPARE(qv.size(), size_t(5 * 300));
+            QCOMPARE(pv.size(), qv.size());
+            for (size_t i = 0; i < pv.size(); ++i)
+                QCOMPARE(qv[i], float(int(pv[i] / A * 2047.0)));
         }
         QCOMPARE(b.m_strHoleNo, a.m_strHoleNo);
         QCOMPARE(b.m_nRunValue, a.m_nRunValue);
@@ -176,9 +180,46 @@ private slots:
         QVERIFY(b.WriteLMOFile());
         CHoleDataFile c;
         QVERIFY(load(c, readFile(path(QStringLiteral("SR.LMO"))), QStringLiteral("copy2.LMO")));
-        for (size_t i = 0; i < b.m_pPanes[3].m_pWave.size(); ++i)
-            QCOMPARE(c.m_pPanes[3].m_pWave[i], float(int(b.m_pPanes[3].m_pWave[i] / b.m_fAmpAbsMax * 2047.0)));
+        const std::vector<float> bv = PaneFixture::values(b.m_pPanes[3]), cv = PaneFixture::values(c.m_pPanes[3]);
+        QCOMPARE(cv.size(), size_t(5 * 300));
+        QCOMPARE(bv.size(), cv.size());
+        for (size_t i = 0; i < bv.size(); ++i)
+            QCOMPARE(cv[i], float(int(bv[i] / b.m_fAmpAbsMax * 2047.0)));
         QCOMPARE(c.m_pPanes[3].m_pRecBlock, a.m_pPanes[3].m_pRecBlock);
+    }
+
+    // The writers read the traces as loaded and the float traces a processing step makes from them
+    // alike: a file written before any step equals the one written once they are made.
+    void bothTraceFormsWriteAlike_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("LMO") << QStringLiteral("LMO");
+        QTest::newRow("LMS") << QStringLiteral("LMS");
+    }
+    void bothTraceFormsWriteAlike()
+    {
+        QFETCH(QString, suffix);
+        Spec s;
+        s.traces = 4;
+        s.samples = 64;
+        s.delay = [](int c, int t) { return 2.0f * float((c + t) % 3); };
+        CHoleDataFile o;
+        const bool lms = suffix == QLatin1String("LMS");
+        QVERIFY(load(o, lms ? HoleFileBuilder::lms(s) : HoleFileBuilder::container(s), QStringLiteral("W.") + suffix));
+        const auto write = [&] {
+            if (!(lms ? o.WriteLMSFile() : o.WriteLMOFile()))
+                return QByteArray();
+            return readFile(path(QStringLiteral("SW.") + suffix));
+        };
+        const QByteArray loaded = write();
+        QVERIFY(!loaded.isEmpty());
+        for (CChannelPane &p : o.m_pPanes) {
+            QVERIFY(!p.WaveMade());
+            p.MakeWave();
+        }
+        QCOMPARE(write(), loaded);
+        o.m_pPanes[1].Trace(2)[5] += 500.0f;  // control: a changed sample changes the file
+        QVERIFY(write() != loaded);
     }
 
     // .LMD: the analysis-result section between the upload section and the test data.
@@ -287,7 +328,7 @@ private slots:
         QVERIFY(load(o, HoleFileBuilder::container(s), QStringLiteral("F.LMO")));
         QVERIFY(o.WriteLMOFile());
         const QByteArray before = readFile(path(QStringLiteral("SF.LMO")));
-        o.m_pPanes[0].m_pWave[0] = 5.0f;  // the next file would differ
+        o.m_pPanes[0].Trace(0)[0] = 5.0f;  // the next file would differ
 
         RecordingPrompter prompter;
         signal(SIGXFSZ, SIG_IGN);

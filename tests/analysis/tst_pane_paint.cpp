@@ -161,6 +161,77 @@ private slots:
         QCOMPARE(m_x.m_nCurTrace, 19);
     }
 
+    // Until a processing step the panes hold only the 16-bit traces as loaded; the painters, the
+    // pictures and the wall tracing read them as they read the float traces a step makes from them.
+    void sameFromEitherTraceForm()
+    {
+        const auto wave = [](int t, int k) {
+            const float b = PaneFixture::burst(k, 150 + t, 40, 900.0f);
+            return b != 0.0f ? b : float((t * 7 + k * 13) % 9 - 4);
+        };
+        CChannelPane lazy[2], made[2];
+        for (int i = 0; i < 2; ++i) {
+            for (CChannelPane *p : {&lazy[i], &made[i]}) {
+                PaneFixture::make(*p, 20, 512, wave, i);
+                layOut(*p, i ? 320 : 100);
+                p->m_fRptCellWidth = 180.0f;
+                p->m_fRptCellHeight = 300.0f;
+                p->m_fDepthStart = 0.0f;
+                p->m_fDepthEnd = 20.0f;
+            }
+            made[i].MakeWave();
+            QVERIFY(!lazy[i].WaveMade());
+            QVERIFY(made[i].WaveMade());
+        }
+        QImage pictures[2][6];
+        QImage frames[2];
+        std::vector<qint32> walls[2][2];
+        for (int f = 0; f < 2; ++f) {
+            CChannelPane *panes = f ? made : lazy;
+            for (int i = 0; i < 2; ++i) {
+                panes[i].MakeImage();
+                panes[i].MakeReportImage();
+                QVERIFY(panes[i].m_pReportImage);
+                pictures[f][3 * i + 1] = *panes[i].m_pReportImage;
+                panes[i].MakeReportImageBW();
+                QVERIFY(panes[i].m_pImage && panes[i].m_pReportImage);
+                pictures[f][3 * i] = *panes[i].m_pImage;
+                pictures[f][3 * i + 2] = *panes[i].m_pReportImage;
+            }
+            frames[f] = render(
+                [&](QPainter &p) {
+                    for (int i = 0; i < 2; ++i) {
+                        panes[i].DrawProfWave(&p, 0);
+                        panes[i].DrawWave(&p);
+                    }
+                },
+                f ? QStringLiteral("forms-made.png") : QStringLiteral("forms-loaded.png"));
+            for (int i = 0; i < 2; ++i) {
+                panes[i].SetWallPoint(5, 160);
+                walls[f][i] = panes[i].m_pWallIndex;
+                panes[i].RefineWall();
+                walls[f][i].insert(walls[f][i].end(), panes[i].m_pWallIndexOrg.begin(), panes[i].m_pWallIndexOrg.end());
+            }
+            QVERIFY(!lazy[0].WaveMade() && !lazy[1].WaveMade());
+        }
+        for (int j = 0; j < 6; ++j) {
+            QVERIFY(!pictures[0][j].isNull());
+            QCOMPARE(pictures[0][j], pictures[1][j]);
+        }
+        QCOMPARE(frames[0], frames[1]);
+        QCOMPARE(walls[0][0], walls[1][0]);
+        QCOMPARE(walls[0][1], walls[1][1]);
+        // The wall was traced onto the bursts (trace 10's at sample 160).
+        QVERIFY(std::abs(walls[0][0][10] - 160) <= 8);
+        // Control: a pane whose traces differ paints another frame.
+        made[1].Trace(3)[200] += 3000.0f;
+        const QImage other = render([&](QPainter &p) { made[1].DrawProfWave(&p, 0); made[1].DrawWave(&p); },
+                                    QStringLiteral("forms-control.png"));
+        const QImage same = render([&](QPainter &p) { lazy[1].DrawProfWave(&p, 0); lazy[1].DrawWave(&p); },
+                                   QStringLiteral("forms-control-base.png"));
+        QVERIFY(other != same);
+    }
+
     // Panes no rule can draw: all zeros draws flat traces, fewer than two samples an empty view.
     void degeneratePanes()
     {

@@ -13,7 +13,10 @@ class TstPaneProcessing : public QObject
 
     static std::vector<float> trace(const CChannelPane &p, int t)
     {
-        return std::vector<float>(p.Trace(t), p.Trace(t) + p.m_nSamples);
+        std::vector<float> v(static_cast<size_t>(p.m_nSamples));
+        for (int k = 0; k < p.m_nSamples; ++k)
+            v[size_t(k)] = p.Sample(t, k);
+        return v;
     }
 
 private slots:
@@ -33,7 +36,7 @@ private slots:
     {
         CChannelPane p;
         PaneFixture::make(p, 3, 2, [](int t, int k) { return t == 0 ? (k ? -10.0f : 10.0f) : t == 1 ? 0.0f : 50.0f; });
-        const std::vector<float> before(p.m_pWave);
+        const std::vector<float> before(PaneFixture::values(p));
         p.BalanceWaves();
         QCOMPARE(p.m_pProcWave, before);  // the snapshot
         // Pane level (20 + 0 + 100) / 6 = 20.
@@ -43,7 +46,7 @@ private slots:
         CChannelPane zero;
         PaneFixture::make(zero, 2, 3, [](int, int) { return 0.0f; });
         zero.BalanceWaves();
-        QCOMPARE(zero.m_pWave, std::vector<float>(6, 0.0f));
+        QCOMPARE(PaneFixture::values(zero), std::vector<float>(6, 0.0f));
     }
 
     // Less the mean of the trace and its neighbours, from the snapshot only.
@@ -96,20 +99,26 @@ private slots:
     {
         CChannelPane p;
         PaneFixture::make(p, 5, 8, [](int t, int k) { return float((t * 37 + k * 11) % 23) - 11.0f; });
-        const std::vector<float> loaded(p.m_pWave);
+        const std::vector<float> loaded(PaneFixture::values(p));
+        QCOMPARE(int(loaded.size()), 5 * 8);
         p.RestoreProcData();  // nothing processed yet: the traces as loaded
-        QCOMPARE(p.m_pWave, loaded);
+        QCOMPARE(PaneFixture::values(p), loaded);
+        QVERIFY(!p.WaveMade());
         p.BalanceWaves();
+        QVERIFY(p.WaveMade());  // the first step that changes the traces makes the float matrix
         p.RemoveBackground();
-        const std::vector<float> removed(p.m_pWave);
+        const std::vector<float> removed(PaneFixture::values(p));
         p.BalanceWaves();
         p.NormalizeWaves();
-        QVERIFY(p.m_pWave != removed);
+        QVERIFY(PaneFixture::values(p) != removed);
         p.RestoreProcData();
-        QCOMPARE(p.m_pWave, removed);
+        QCOMPARE(PaneFixture::values(p), removed);
         p.CutMudNoise();
         p.RestoreOrgData();
-        QCOMPARE(p.m_pWave, loaded);
+        QCOMPARE(PaneFixture::values(p), loaded);
+        QVERIFY(!p.WaveMade());  // back to the 16-bit traces alone
+        p.RestoreProcData();      // the snapshot outlives the original's restore
+        QCOMPARE(PaneFixture::values(p), removed);
     }
 
     void envelopeAndBoxSmooth()
