@@ -1,13 +1,18 @@
 // Opens a 4-section data file of 2048 samples per wave for analysis and prints the time beside a
 // plain read (like cat) of the same file, and the peak memory of the opening process beside the
-// file's size. The file is made first by this program; the opening runs in a fresh process of its
-// own so that its peak memory is its own.
-//   bench_analysis_open [steps] [folder]      (10 000 steps; 20 000 is a 200 m hole at 10 mm)
+// file's size. The file is made first by this program and written to disk. Every opening and every
+// plain read runs in a fresh process of its own (so that its memory is fresh and its peak its own),
+// the two in turn, and each is timed inside its process; the medians are printed for two states:
+//   warm: the file's pages are in the page cache (just written or read);
+//   cold: this file's pages are dropped from the page cache before each run (posix_fadvise
+//         DONTNEED on the file alone; the machine's other caches are left alone), so both read the
+//         disk, as the instrument reads a file from a USB disk.
+//   bench_analysis_open [steps] [folder] [runs]   (10 000 steps; 20 000 is a 200 m hole at 10 mm)
+//   bench_analysis_open --open|--cat FILE warm|cold   (one fresh run; prints peak RSS kB, ns, ok)
 #include "tests/analysis/HoleFileBuilder.h"
 
 #include "analysis/AnaParam.h"
 #include "analysis/HoleDataFile.h"
-#include "bench/BenchTiming.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -18,14 +23,18 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <sys/resource.h>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 qint64 plainRead(const QString &path)
 {
     QFile in(path);
     if (!in.open(QIODevice::ReadOnly))
-        return 0;
+        return -1;
     QByteArray buf(1 << 17, '\0');
     qint64 sum = 0;
     for (qint64 n; (n = in.read(buf.data(), buf.size())) > 0;)
@@ -33,44 +42,87 @@ qint64 plainRead(const QString &path)
     return sum;
 }
 
-int openOnly(const QString &path)
+// Drops this file's pages from the page cache (they are clean: the file was synced when made).
+bool evict(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && posix_fadvise(f.handle(), 0, 0, POSIX_FADV_DONTNEED) == 0;
+}
+
+// The high-water mark of this process's own memory (the rusage figure would carry the forking
+// parent's over exec).
+long peakRssKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+// One fresh run: --open or --cat on the file, warm or cold.
+int freshChild(const char *mode, const QString &path, bool cold)
 {
     gAnaParam.m_nCodecFlag = 1;
-    int ok = 1;
-    // The first opening alone sets the peak; every later one starts from a new object (re-reading
-    // into a loaded object holds both files for a moment: a refused file must leave the first).
-    int traces = 0, panes = 0;
-    const auto open = [&] {
-        CHoleDataFile o;
+    if (cold && !evict(path))
+        return 2;
+    bool ok = false;
+    CHoleDataFile o;  // lives on past the timing: the opening ends with the file loaded
+    QElapsedTimer t;
+    t.start();
+    if (!std::strcmp(mode, "--open")) {
         o.SetPath(path);
-        ok = ok && o.ReadLMOFile();
-        traces = o.m_nTraceCount;
-        panes = o.m_nPaneCount;
-    };
-    const qint64 firstNs = BestOfNs(1, open);
-    rusage ru {};
-    getrusage(RUSAGE_SELF, &ru);
-    const qint64 openNs = std::min(firstNs, BestOfNs(2, open));
-    const qint64 catNs = BestOfNs(3, [&] { plainRead(path); });
-    const double size = double(QFileInfo(path).size());
-    const double peak = double(ru.ru_maxrss) * 1024.0;
-    std::printf("file             %8.1f MB, %d traces x %d panes%s\n", size / 1.0e6, traces, panes,
-                ok ? "" : "  (THE OPENING FAILED)");
-    std::printf("open             %8.1f ms\n", openNs / 1.0e6);
-    std::printf("plain read (cat) %8.1f ms   open/cat time %.2fx\n", catNs / 1.0e6, double(openNs) / catNs);
-    std::printf("peak RSS         %8.1f MB   peak/file %.2fx\n", peak / 1.0e6, peak / size);
+        ok = o.ReadLMOFile() == 1;
+    } else {
+        ok = plainRead(path) == QFileInfo(path).size();
+    }
+    const qint64 ns = t.nsecsElapsed();
+    std::printf("%ld %lld %d\n", peakRssKb(), (long long)ns, ok ? 1 : 0);
     return ok ? 0 : 1;
 }
+
+struct Fresh {
+    long kb = -1;
+    qint64 ns = -1;
+};
+
+Fresh freshRun(const char *mode, const QString &path, bool cold)
+{
+    QProcess p;
+    p.start(QCoreApplication::applicationFilePath(),
+            {QString::fromLatin1(mode), path, cold ? QStringLiteral("cold") : QStringLiteral("warm")});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return {};
+    const QStringList parts = QString::fromLatin1(p.readAllStandardOutput()).simplified().split(' ');
+    bool okKb = false, okNs = false;
+    Fresh f;
+    f.kb = parts.value(0).toLong(&okKb);
+    f.ns = parts.value(1).toLongLong(&okNs);
+    return okKb && okNs && parts.value(2) == QLatin1String("1") ? f : Fresh{};
+}
+
+double medianMs(std::vector<qint64> v)
+{
+    if (v.empty())
+        return -1.0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2] / 1.0e6;
+}
+double lowMs(const std::vector<qint64> &v) { return v.empty() ? -1.0 : *std::min_element(v.begin(), v.end()) / 1.0e6; }
+double highMs(const std::vector<qint64> &v) { return v.empty() ? -1.0 : *std::max_element(v.begin(), v.end()) / 1.0e6; }
 } // namespace
 
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc > 2 && QByteArray(argv[1]) == "--open")
-        return openOnly(QString::fromLocal8Bit(argv[2]));
-    const int steps = argc > 1 ? atoi(argv[1]) : 10000;
+    if (argc == 4 && (!std::strcmp(argv[1], "--open") || !std::strcmp(argv[1], "--cat")))
+        return freshChild(argv[1], QString::fromLocal8Bit(argv[2]), !std::strcmp(argv[3], "cold"));
+    const int steps = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     QTemporaryDir tmp;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
+    const int runs = argc > 3 ? std::max(1, atoi(argv[3])) : 7;
     const QString path = folder + QStringLiteral("/bench.LMO");
     {
         HoleFileBuilder::Spec s;
@@ -86,8 +138,42 @@ int main(int argc, char **argv)
         if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             return 1;
         const QByteArray bytes = HoleFileBuilder::container(s);
-        if (f.write(bytes) != bytes.size())
+        // On disk before the runs, so that dropping its cached pages leaves the disk to read.
+        if (f.write(bytes) != bytes.size() || !f.flush() || fsync(f.handle()) != 0)
             return 1;
     }
-    return QProcess::execute(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), path});
+    const double size = double(QFileInfo(path).size());
+    const long emptyKb = freshRun("--cat", QStringLiteral("/dev/null"), false).kb;
+
+    bool ok = true;
+    long peakKb = -1;
+    std::printf("file %.1f MB, %d steps x 4 sections x 2048 samples\n", size / 1.0e6, steps);
+    std::printf("fresh processes, an opening and a plain read in turn, each timed inside its process; "
+                "median (min-max) of %d each:\n", runs);
+    for (const bool cold : {false, true}) {
+        std::vector<qint64> openNs, catNs;
+        if (!cold)
+            plainRead(path);  // the file's pages in the cache
+        for (int r = 0; r < runs; ++r) {
+            const Fresh o = freshRun("--open", path, cold), c = freshRun("--cat", path, cold);
+            ok = ok && o.ns >= 0 && c.ns >= 0;
+            if (o.ns >= 0)
+                openNs.push_back(o.ns);
+            if (c.ns >= 0)
+                catNs.push_back(c.ns);
+            peakKb = std::max(peakKb, o.kb);
+        }
+        const double om = medianMs(openNs), cm = medianMs(catNs);
+        std::printf("%s  open %7.1f ms (%.1f-%.1f)   cat %7.1f ms (%.1f-%.1f)   open/cat %.2fx\n",
+                    cold ? "cold page cache (this file's pages dropped before each run):"
+                         : "warm page cache (the file's pages in memory):              ",
+                    om, lowMs(openNs), highMs(openNs), cm, lowMs(catNs), highMs(catNs), cm > 0 ? om / cm : 0.0);
+    }
+    std::printf("peak RSS of an opening process %.1f MB = %.2fx the file (a fresh process that opens "
+                "nothing: %.1f MB)%s\n",
+                peakKb * 1024.0 / 1.0e6, peakKb * 1024.0 / size, emptyKb * 1024.0 / 1.0e6,
+                ok ? "" : "   (A RUN FAILED)");
+    if (argc <= 2)
+        QFile::remove(path);
+    return ok ? 0 : 1;
 }
