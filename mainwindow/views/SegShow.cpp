@@ -461,10 +461,13 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
                 continue;
             int32_t *buf = m_scratch.data();
             std::fill(buf, buf + n, 2047);
-            const int len = std::min(nodeWaveLen(node), waveLen);
+            const int len = std::min(std::min(nodeWaveLen(node), waveLen), kRowBufferMax);
             int32_t *env = m_midLine.data();
-            waveEnvelope(env, node->SamData, std::min(len, kRowBufferMax));
-            placeWave(buf, n, env, std::min(len, kRowBufferMax), z, isMirrored(sec));
+            // Only the samples that land in the row.
+            const PlacedSamples placed = placedSamples(n, len, z, isMirrored(sec));
+            if (placed.last >= placed.first)
+                waveEnvelope(env, node->SamData, len, int(placed.first), int(placed.last));
+            placeWave(buf, n, env, len, z, isMirrored(sec));
             int amax = 0;
             for (int i = 0; i < n; ++i)
                 amax = std::max(amax, std::abs(buf[i] - 2047));

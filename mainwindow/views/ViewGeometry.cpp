@@ -4,6 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ViewGeometry {
 
@@ -295,63 +298,123 @@ QVector<int> findSegments(const int32_t *buf, int n, float threshold, int start)
     return bounds;
 }
 
-void waveEnvelope(int32_t *out, const uint16_t *wave, int count)
+namespace {
+// Peaks and troughs of the 5-point search at i = from .. to (within 2 .. count - 3), in the wave's
+// order, appended to the two lists; each list has room for to - from + 1 more.
+void findTurns(const uint16_t *wave, int from, int to, int *peaks, int &nPeaks, int *troughs, int &nTroughs)
+{
+    int i = from;
+#if defined(__SSE2__)
+    // Eight samples at a time; the unsigned samples are compared as signed ones shifted by 2^15.
+    const __m128i bias = _mm_set1_epi16(short(0x8000));
+    auto at = [&](int k) {
+        return _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i *>(wave + k)), bias);
+    };
+    for (; i + 7 <= to; i += 8) {
+        const __m128i x = at(i);
+        const __m128i n2 = at(i - 2), n1 = at(i - 1), n3 = at(i + 1), n4 = at(i + 2);
+        const __m128i hi = _mm_max_epi16(_mm_max_epi16(n1, n2), _mm_max_epi16(n3, n4));
+        const __m128i lo = _mm_min_epi16(_mm_min_epi16(n1, n2), _mm_min_epi16(n3, n4));
+        // A bit per sample that is not a peak (a neighbour above it) and not a trough.
+        const int notPeak = _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(hi, x), _mm_setzero_si128()));
+        const int notTrough = _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpgt_epi16(x, lo), _mm_setzero_si128()));
+        for (int k = 0; k < 8; ++k) {
+            peaks[nPeaks] = i + k;
+            nPeaks += 1 - ((notPeak >> k) & 1);
+            troughs[nTroughs] = i + k;
+            nTroughs += 1 - ((notTrough >> k) & 1);
+        }
+    }
+#endif
+    for (; i <= to; ++i) {
+        const int x = wave[i];
+        const int n1 = wave[i - 1], n2 = wave[i - 2], n3 = wave[i + 1], n4 = wave[i + 2];
+        peaks[nPeaks] = i;
+        nPeaks += int((x >= n1) & (x >= n2) & (x >= n3) & (x >= n4));
+        troughs[nTroughs] = i;
+        nTroughs += int((x <= n1) & (x <= n2) & (x <= n3) & (x <= n4));
+    }
+}
+
+// The nearest peak and trough from i on, walking by step (-1 or 1) within first .. last; each is
+// left as it was where there is none.
+void nearestTurns(const uint16_t *w, int i, int step, int first, int last, int &peak, int &trough)
+{
+    bool peakFound = false, troughFound = false;
+    for (; i >= first && i <= last && !(peakFound && troughFound); i += step) {
+        if (!peakFound && w[i] >= w[i - 1] && w[i] >= w[i - 2] && w[i] >= w[i + 1] && w[i] >= w[i + 2]) {
+            peak = i;
+            peakFound = true;
+        }
+        if (!troughFound && w[i] <= w[i - 1] && w[i] <= w[i - 2] && w[i] <= w[i + 1] && w[i] <= w[i + 2]) {
+            trough = i;
+            troughFound = true;
+        }
+    }
+}
+} // namespace
+
+void waveEnvelope(int32_t *out, const uint16_t *wave, int count) { waveEnvelope(out, wave, count, 0, count - 1); }
+
+void waveEnvelope(int32_t *out, const uint16_t *wave, int count, int from, int to)
 {
     if (!out || !wave || count <= 0)
         return;
+    from = std::max(from, 0);
+    to = std::min(to, count - 1);
+    if (to < from)
+        return;
+    // The upper line joins the peaks, the lower one the troughs, both from the first sample to the
+    // last; a sample between two of them lies on the straight line drawn from the earlier one,
+    // one float step at a time. Only the pieces of line that reach from .. to are drawn: the
+    // nearest peak and trough at or before from, and at or after to, bound them.
+    const int first = 2, last = count - 3;   // where the 5-point search looks
+    int upFrom = 0, loFrom = 0, upTo = count - 1, loTo = count - 1;
+    nearestTurns(wave, std::min(from, last), -1, first, last, upFrom, loFrom);
+    nearestTurns(wave, std::max(to, first), 1, first, last, upTo, loTo);
+    const int scanFrom = std::max(std::min(upFrom, loFrom) + 1, first);
+    const int scanTo = std::min(std::max(upTo, loTo) - 1, last);
     // Work buffers kept between calls: the section view asks for one envelope per lane and row.
     thread_local std::vector<float> up, lo;
+    thread_local std::vector<int> peaks, troughs;
     up.resize(size_t(count));
     lo.resize(size_t(count));
-    auto e = [wave](int i) { return float(int(wave[i]) - 2047); };
-    up[0] = lo[0] = e(0);
-    up[size_t(count - 1)] = lo[size_t(count - 1)] = e(count - 1);
-    int lastMax = 0, lastMin = 0;
-    auto fill = [](std::vector<float> &v, int a, int b) {
-        if (b - a < 2)
-            return;
-        const float step = (v[size_t(b)] - v[size_t(a)]) / float(b - a);
-        float x = v[size_t(a)];
-        for (int k = a + 1; k < b; ++k) {
-            x += step;
-            v[size_t(k)] = x;
-        }
-    };
-    // The peaks and troughs first, without a branch per sample (their order is the wave's), then
-    // the lines between them, as one pass over the wave would draw them.
-    thread_local std::vector<int> peaks, troughs;
-    peaks.resize(size_t(count));
-    troughs.resize(size_t(count));
+    const int room = std::max(scanTo - scanFrom + 1, 0) + 2;
+    peaks.resize(size_t(room));
+    troughs.resize(size_t(room));
     int nPeaks = 0, nTroughs = 0;
-    for (int i = 2; i <= count - 3; ++i) {
-        const int x = wave[i];
-        const int n1 = wave[i - 1], n2 = wave[i - 2], n3 = wave[i + 1], n4 = wave[i + 2];
-        peaks[size_t(nPeaks)] = i;
-        nPeaks += int((x >= n1) & (x >= n2) & (x >= n3) & (x >= n4));
-        troughs[size_t(nTroughs)] = i;
-        nTroughs += int((x <= n1) & (x <= n2) & (x <= n3) & (x <= n4));
-    }
-    for (int k = 0; k < nPeaks; ++k) {
-        const int i = peaks[size_t(k)];
-        up[size_t(i)] = e(i);
-        fill(up, lastMax, i);
-        lastMax = i;
-    }
-    for (int k = 0; k < nTroughs; ++k) {
-        const int i = troughs[size_t(k)];
-        lo[size_t(i)] = e(i);
-        fill(lo, lastMin, i);
-        lastMin = i;
-    }
-    if (count > 1) {
-        fill(up, lastMax, count - 1);
-        fill(lo, lastMin, count - 1);
-    }
+    if (scanTo >= scanFrom)
+        findTurns(wave, scanFrom, scanTo, peaks.data(), nPeaks, troughs.data(), nTroughs);
+    auto e = [wave](int i) { return float(int(wave[i]) - 2047); };
+    // Joins the turns of one line that lie within a .. b (a and b are turns or the wave's ends).
+    auto draw = [&](std::vector<float> &v, const int *turns, int nTurns, int a, int b) {
+        v[size_t(a)] = e(a);
+        int prev = a;
+        auto line = [&](int next) {
+            v[size_t(next)] = e(next);
+            if (next - prev >= 2) {
+                const float step = (v[size_t(next)] - v[size_t(prev)]) / float(next - prev);
+                float x = v[size_t(prev)];
+                for (int k = prev + 1; k < next; ++k) {
+                    x += step;
+                    v[size_t(k)] = x;
+                }
+            }
+            prev = next;
+        };
+        for (int k = 0; k < nTurns; ++k)
+            if (turns[k] > a && turns[k] < b)
+                line(turns[k]);
+        if (b > prev)
+            line(b);
+    };
+    draw(up, peaks.data(), nPeaks, upFrom, upTo);
+    draw(lo, troughs.data(), nTroughs, loFrom, loTo);
     // trunc(min(d, 4095) / 2 + 2047) is trunc(d / 2 + 2047) limited to 4094 (both are 4094 from
     // d = 4095 on, and d stays far below the int range); written without a branch so that the
     // compiler can take several samples at a time.
     const float *u = up.data(), *l = lo.data();
-    for (int i = 0; i < count; ++i) {
+    for (int i = from; i <= to; ++i) {
         const int32_t v = int32_t(std::fabs(u[i] - l[i]) / 2.0f + 2047.0f);
         out[i] = v < 4094 ? v : 4094;
     }

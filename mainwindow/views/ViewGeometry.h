@@ -98,15 +98,22 @@ bool showHigherPage(Page &p, int rows);
 int laneSampleCount(float velocityKmS, float distanceScaleMm, float intervalUs);
 // Places a wave into a row buffer of n values already filled with the blank level: X' and Y' at
 // z + j, X and Y (mirrored) at n - z - j; positions outside the buffer are dropped.
+// The samples j of such a wave that land inside 0 .. n - 1: first .. last (last < first: none).
+struct PlacedSamples {
+    long long first, last;
+};
+inline PlacedSamples placedSamples(int n, int waveLen, int z, bool mirrored)
+{
+    return {mirrored ? std::max(0LL, 1LL - z) : std::max(0LL, -(long long)z),
+            mirrored ? std::min((long long)waveLen - 1, (long long)n - z)
+                     : std::min((long long)waveLen - 1, (long long)n - 1 - z)};
+}
 template <class T>
 void placeWave(int32_t *row, int n, const T *wave, int waveLen, int z, bool mirrored)
 {
     if (!row || !wave || n <= 0 || waveLen <= 0)
         return;
-    // The samples j that land inside 0 .. n - 1.
-    const long long lo = mirrored ? std::max(0LL, 1LL - z) : std::max(0LL, -(long long)z);
-    const long long hi = mirrored ? std::min((long long)waveLen - 1, (long long)n - z)
-                                  : std::min((long long)waveLen - 1, (long long)n - 1 - z);
+    const auto [lo, hi] = placedSamples(n, waveLen, z, mirrored);
     if (mirrored) {
         int32_t *dst = row + ((long long)n - z - lo);
         for (long long j = lo; j <= hi; ++j)
@@ -132,6 +139,9 @@ LanePixels lanePixels(int n, int left, int w, int width);
 QVector<int> findSegments(const int32_t *buf, int n, float threshold, int start);
 // Envelope amplitude of a wave, as levels around 2047.
 void waveEnvelope(int32_t *out, const uint16_t *wave, int count);
+// The same at samples from .. to only (the rest of out is left as it is), with the values the
+// whole envelope has there.
+void waveEnvelope(int32_t *out, const uint16_t *wave, int count, int from, int to);
 // Colour-table index of one cell; Amax 0 gives 0.
 int colourIndex(int value, int amax, bool mudCompensation);
 // The same for every cell of one row: the division by Amax becomes a multiplication by its

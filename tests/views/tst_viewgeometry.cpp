@@ -364,6 +364,101 @@ private slots:
         QCOMPARE(env[10], 2047);
         waveEnvelope(env.data(), flat.data(), 1); // must not read past a one-sample wave
     }
+    // Against one plain pass over the wave (each turn joined to the previous one as it is found),
+    // to the bit: the section picture depends on every value. Waves with noise, plateaus, no turn
+    // at all, the extremes of the sample range and lengths around the eight-sample blocks; whole
+    // and partial ranges, with everything outside a range left as it was.
+    void envelopeMatchesOnePassToTheBit()
+    {
+        auto reference = [](const std::vector<uint16_t> &w) {
+            const int count = int(w.size());
+            std::vector<float> up(w.size()), lo(w.size());
+            auto e = [&](int i) { return float(int(w[size_t(i)]) - 2047); };
+            up[0] = lo[0] = e(0);
+            up[size_t(count - 1)] = lo[size_t(count - 1)] = e(count - 1);
+            auto join = [](std::vector<float> &v, int a, int b) {
+                const float step = (v[size_t(b)] - v[size_t(a)]) / float(b - a);
+                float x = v[size_t(a)];
+                for (int k = a + 1; k < b; ++k) {
+                    x += step;
+                    v[size_t(k)] = x;
+                }
+            };
+            int lastUp = 0, lastLo = 0;
+            for (int i = 2; i <= count - 3; ++i) {
+                const uint16_t x = w[size_t(i)], *n = &w[size_t(i)];
+                if (x >= n[-1] && x >= n[-2] && x >= n[1] && x >= n[2]) {
+                    up[size_t(i)] = e(i);
+                    join(up, lastUp, i);
+                    lastUp = i;
+                }
+                if (x <= n[-1] && x <= n[-2] && x <= n[1] && x <= n[2]) {
+                    lo[size_t(i)] = e(i);
+                    join(lo, lastLo, i);
+                    lastLo = i;
+                }
+            }
+            if (count > 1) {
+                join(up, lastUp, count - 1);
+                join(lo, lastLo, count - 1);
+            }
+            std::vector<int32_t> out(w.size());
+            for (size_t i = 0; i < w.size(); ++i)
+                out[i] = int32_t(std::min(std::fabs(up[i] - lo[i]), 4095.f) / 2.f + 2047.f);
+            return out;
+        };
+        std::vector<std::pair<QString, std::vector<uint16_t>>> waves;
+        quint32 seed = 12345;
+        auto noise = [&seed]() {
+            seed = seed * 1664525u + 1013904223u;
+            return int(seed >> 22) - 512;   // -512 .. 511
+        };
+        for (int count : {1, 2, 3, 4, 5, 6, 7, 8, 9, 12, 13, 16, 17, 100, 2048}) {
+            std::vector<uint16_t> w(static_cast<size_t>(count), 0);
+            for (int i = 0; i < count; ++i)
+                w[size_t(i)] = uint16_t(2047 + std::lround(1500 * std::sin(i * 0.3) * std::exp(-i / 400.0)) + noise() / 8);
+            waves.emplace_back(QString("echo with noise, %1 samples").arg(count), w);
+        }
+        std::vector<uint16_t> w(2048);
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = uint16_t(2047 + noise() * 3);
+        waves.emplace_back("noise only", w);
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = uint16_t(2047 + 200 * ((i / 7) % 3));
+        waves.emplace_back("plateaus", w);
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = uint16_t(i);
+        waves.emplace_back("a ramp: no turn inside", w);
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = (i / 5) % 2 ? 65535 : (i % 3 ? 0 : 40000);
+        waves.emplace_back("the sample range's extremes", w);
+        for (size_t i = 0; i < w.size(); ++i)
+            w[i] = uint16_t(2047 + (i % 61 == 0 ? 1800 : 0) - (i % 97 == 5 ? 1700 : 0));
+        waves.emplace_back("sparse spikes: long lines", w);
+        for (const auto &[name, wave] : waves) {
+            const int count = int(wave.size());
+            const std::vector<int32_t> want = reference(wave);
+            std::vector<int32_t> got(wave.size(), -1);
+            waveEnvelope(got.data(), wave.data(), count);
+            QVERIFY2(got == want, qPrintable(name));
+            std::vector<std::pair<int, int>> ranges = {{0, 0}, {count - 1, count - 1}, {0, count / 2},
+                                                       {count / 3, count - 1}, {-5, count + 5}};
+            for (int k = 0; k < 20; ++k) {
+                const int a = int(quint32(noise() + 512) * quint32(count) / 1024u);
+                ranges.emplace_back(a, a + int(quint32(noise() + 512) % 300u));
+            }
+            for (const auto &[from, to] : ranges) {
+                std::fill(got.begin(), got.end(), -1);
+                waveEnvelope(got.data(), wave.data(), count, from, to);
+                for (int i = 0; i < count; ++i) {
+                    const int32_t expect = i >= from && i <= to ? want[size_t(i)] : -1;
+                    if (got[size_t(i)] != expect)
+                        QFAIL(qPrintable(QString("%1, samples %2 .. %3: at %4 %5, not %6").arg(name).arg(from).arg(to)
+                                             .arg(i).arg(got[size_t(i)]).arg(expect)));
+                }
+            }
+        }
+    }
     void colourIndex_data()
     {
         QTest::addColumn<int>("value");
