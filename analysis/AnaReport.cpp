@@ -114,9 +114,11 @@ bool CAnaReport::PrintPdf(CHoleDataFile &f)
     SetupPage(f);
     m_strWritten.clear();
     m_strFailed.clear();
+    // Each pane's levels are built once for its colour and its grey page.
     for (CChannelPane &p : f.m_pPanes) {
         p.m_fRptCellWidth = m_fPicWidth;
         p.m_fRptCellHeight = m_fPicHeight;
+        p.KeepReportLevels(true);
     }
     static const char *const kProgress[4] = {".PDF 文件中...", "+2.PDF 文件中...", "BW.PDF 文件中...",
                                              "BW+2.PDF 文件中..."};
@@ -172,8 +174,10 @@ bool CAnaReport::PrintPdf(CHoleDataFile &f)
         if (!ok)
             qCWarning(lcAnalysis).noquote() << "report not written:" << path << out.errorString();
     }
-    for (CChannelPane &p : f.m_pPanes)
+    for (CChannelPane &p : f.m_pPanes) {
         p.FreeReportImage();
+        p.KeepReportLevels(false);
+    }
     return m_strFailed.isEmpty();
 }
 

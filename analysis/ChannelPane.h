@@ -96,6 +96,16 @@ public:
     // (m_rcImage); the colour report picture in the display record's colour map.
     void MakeImage();
     void MakeReportImage();
+    // While the reports of one save are printed the pane keeps the scaled levels of its report
+    // picture, so its colour and grey pages map the same levels (built once) through their tables.
+    // Switching it either way drops what was kept.
+    void KeepReportLevels(bool keep);
+
+    // The colour levels (0 .. 255) of the first cols samples of every trace, one row per trace, in
+    // picture column order (mirrored for X and Y); null without traces or columns.
+    QImage LevelImage(int cols) const;
+    // A picture of levels (Grayscale8) through a colour table, as RGB888; it owns its pixels.
+    static QImage Colourise(const QImage &levels, const uchar *red, const uchar *green, const uchar *blue);
 
     // Painters on the analysis window.
     void DrawProfWave(QPainter *painter, int nFirstTrace);
@@ -200,7 +210,16 @@ private:
     int PeakSnap(int t, int z, std::vector<float> &r, std::vector<float> &row) const;
     int OnsetPick(int t, int z, std::vector<float> &r, std::vector<float> &row) const;
     bool WallReady() const;
-    // The picture of cols columns (one row per trace) through a colour table; it owns its pixels.
-    QImage BuildImage(int cols, const uchar *red, const uchar *green, const uchar *blue) const;
     void BuildReportImage();
+    struct RptLevelsKey {
+        int cols = 0, width = 0, height = 0;
+        float gain = 0.0f;
+        bool operator==(const RptLevelsKey &o) const
+        {
+            return cols == o.cols && width == o.width && height == o.height && gain == o.gain;
+        }
+    };
+    bool m_bKeepRptLevels = false;
+    QImage m_rptLevels;
+    RptLevelsKey m_rptLevelsKey;
 };

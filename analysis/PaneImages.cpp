@@ -11,38 +11,100 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
 constexpr qint64 kMaxPixels = qint64(1) << 26;
 } // namespace
 
+// Four lanes at a time through the compiler's vector types (SSE on a PC, NEON on the instrument);
+// each lane computes exactly what the scalar code computes, so the pictures do not change.
+namespace {
+typedef float F4 __attribute__((vector_size(16)));
+typedef int I4 __attribute__((vector_size(16)));
+typedef unsigned char B4 __attribute__((vector_size(4)));
+
+inline F4 load(const float *p)
+{
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store(float *p, F4 v) { std::memcpy(p, &v, sizeof v); }
+inline F4 splat(float x) { return F4{x, x, x, x}; }
+// m ? a : b, lane by lane (m all ones or all zeros).
+inline F4 pick(I4 m, F4 a, F4 b) { return F4(((I4)a & m) | ((I4)b & ~m)); }
+inline F4 pick(I4 m, float a, F4 b) { return pick(m, splat(a), b); }
+} // namespace
+
 void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
 {
     if (!out || !in || n < 1)
         return;
-    // Work lines sized by the trace, kept between calls.
-    thread_local std::vector<float> U, L;
-    U.assign(size_t(n), 0.0f);
-    L.assign(size_t(n), 0.0f);
+    // Work lines sized by the trace, kept between calls; every value of U and L is written below.
+    thread_local std::vector<float> upper, lower;
+    thread_local std::vector<uchar> anchors;
+    if (upper.size() < size_t(n)) {
+        upper.resize(size_t(n));
+        lower.resize(size_t(n));
+        anchors.resize(size_t(n) + 8);
+    }
+    float *const U = upper.data();
+    float *const L = lower.data();
+    uchar *const anchor = anchors.data();
     U[0] = L[0] = in[0];
-    U[size_t(n - 1)] = L[size_t(n - 1)] = in[n - 1];
-    const auto fill = [](std::vector<float> &line, int g, int k) {
-        const float a = line[size_t(g)], b = line[size_t(k)];
-        for (int i = 1; i < k - g; ++i)
-            line[size_t(g + i)] = a + float(i) * (b - a) / float(k - g);
+    U[n - 1] = L[n - 1] = in[n - 1];
+    // The anchors first (bit 0: a positive maximum of the five samples around k, bit 1: a negative
+    // minimum), then the lines between them.
+    const auto scalarAnchor = [in](int k) {
+        const float x = in[k];
+        const bool up = (x > 0.0f) & (x >= in[k - 1]) & (x >= in[k - 2]) & (x >= in[k + 1]) & (x >= in[k + 2]);
+        const bool low = (x < 0.0f) & (x <= in[k - 1]) & (x <= in[k - 2]) & (x <= in[k + 1]) & (x <= in[k + 2]);
+        return uchar(int(up) | int(low) << 1);
+    };
+    int k = 2;
+    for (; k + 3 <= n - 3; k += 4) {
+        const F4 x = load(in + k), a = load(in + k - 1), b = load(in + k - 2), c = load(in + k + 1),
+                 d = load(in + k + 2);
+        const I4 up = (x > splat(0.0f)) & (x >= a) & (x >= b) & (x >= c) & (x >= d);
+        const I4 low = (x < splat(0.0f)) & (x <= a) & (x <= b) & (x <= c) & (x <= d);
+        const B4 code = __builtin_convertvector((up & 1) | (low & 2), B4);
+        std::memcpy(anchor + k, &code, 4);
+    }
+    for (; k <= n - 3; ++k)
+        anchor[k] = scalarAnchor(k);
+    const auto fill = [](float *line, int g, int k) {
+        const float a = line[g], step = line[k] - a, span = float(k - g);
+        int i = 1;
+        for (; i + 3 < k - g; i += 4) {
+            const F4 fi = {float(i), float(i + 1), float(i + 2), float(i + 3)};
+            store(line + g + i, splat(a) + fi * splat(step) / splat(span));
+        }
+        for (; i < k - g; ++i)
+            line[g + i] = a + float(i) * step / span;
     };
     int gu = 0, gl = 0;
-    for (int k = 2; k <= n - 3; ++k) {
-        const float x = in[k];
-        if (x > 0.0f && x >= in[k - 1] && x >= in[k - 2] && x >= in[k + 1] && x >= in[k + 2]) {
-            U[size_t(k)] = x;
+    for (k = 2; k <= n - 3; ++k) {
+        // Eight samples without an anchor at a time.
+        if (k + 8 <= n - 2) {
+            quint64 word;
+            std::memcpy(&word, anchor + k, 8);
+            if (word == 0) {
+                k += 7;
+                continue;
+            }
+        }
+        const uchar a = anchor[k];
+        if (a == 0)
+            continue;
+        if (a & 1) {
+            U[k] = in[k];
             if (k - gu >= 2)
                 fill(U, gu, k);
             gu = k;
-        }
-        if (x < 0.0f && x <= in[k - 1] && x <= in[k - 2] && x <= in[k + 1] && x <= in[k + 2]) {
-            L[size_t(k)] = x;
+        } else {
+            L[k] = in[k];
             if (k - gl >= 2)
                 fill(L, gl, k);
             gl = k;
@@ -52,50 +114,116 @@ void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
         fill(U, gu, n - 1);
     if (n - 1 - gl >= 2)
         fill(L, gl, n - 1);
-    for (int k = 0; k < n; ++k) {
-        const float d = std::fabs(U[size_t(k)] - L[size_t(k)]);
-        out[k] = d > 4095.0f ? 2047.0f : std::min(float(TruncToInt(double(d * 0.5f))), 2047.0f);
+    // Half the peak-to-peak distance, truncated; 2047 above 4095; NaN gives 0.
+    k = 0;
+    const I4 noSign = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
+    for (; k + 4 <= n; k += 4) {
+        const F4 d = F4((I4)(load(U + k) - load(L + k)) & noSign);
+        const F4 half = pick(d <= splat(4095.0f), d * splat(0.5f), splat(0.0f));
+        store(out + k, pick(d > splat(4095.0f), 2047.0f, __builtin_convertvector(__builtin_convertvector(half, I4), F4)));
+    }
+    for (; k < n; ++k) {
+        const float d = std::fabs(U[k] - L[k]);
+        out[k] = d > 4095.0f ? 2047.0f : (d >= 0.0f ? float(int(d * 0.5f)) : 0.0f);
     }
 }
 
-// Colour indices of one trace: 255 where the amplified envelope reaches the trace's largest, less
-// below; all 0 for a trace without echo.
-static void levels(const float *e, int n, float gain, uchar *index)
+namespace {
+// Colour levels of the first cols samples of a trace: 255 where the amplified envelope reaches the
+// trace's largest (over all its samples), less below; all 0 for a trace without echo. Written in
+// column order: mirrored when distance grows to the left.
+void traceLevels(const float *trace, int n, int cols, float gain, bool mirror, uchar *row)
 {
-    float M = 0.0f;
-    for (int k = 0; k < n; ++k)
+    thread_local std::vector<float> envelope;
+    thread_local std::vector<uchar> index;
+    if (envelope.size() < size_t(n)) {
+        envelope.resize(size_t(n));
+        index.resize(size_t(n));
+    }
+    float *const e = envelope.data();
+    CChannelPane::TraceEnvelope(e, trace, n);
+    // The envelope holds whole numbers from 0 up, so the largest is the same in any order.
+    int k = 0;
+    F4 top = splat(0.0f);
+    for (; k + 4 <= n; k += 4) {
+        const F4 v = load(e + k);
+        top = pick(v > top, v, top);
+    }
+    float M = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
+    for (; k < n; ++k)
         M = std::max(M, e[k]);
-    for (int k = 0; k < n; ++k) {
-        if (M == 0.0f) {
-            index[k] = 0;
-            continue;
+    uchar *level = mirror ? index.data() : row;
+    if (M == 0.0f) {
+        std::fill(level, level + cols, uchar(0));
+    } else {
+        // min(gain x e, M) as std::min has it, and the level truncated into 0 .. 255 (NaN 0).
+        const auto scalarLevel = [&](int i) {
+            const float ge = gain * e[i];
+            const float v = 255.0f + 255.0f * ((M < ge ? M : ge) - M) / M;
+            return v >= 255.0f ? uchar(255) : (v >= 0.0f ? uchar(int(v)) : uchar(0));
+        };
+        k = 0;
+        for (; k + 4 <= cols; k += 4) {
+            const F4 ge = splat(gain) * load(e + k);
+            const F4 v = splat(255.0f) + splat(255.0f) * (pick(splat(M) < ge, M, ge) - splat(M)) / splat(M);
+            const F4 low = pick(v >= splat(0.0f), v, splat(0.0f));
+            const F4 c = pick(low >= splat(255.0f), 255.0f, low);
+            const B4 b = __builtin_convertvector(__builtin_convertvector(c, I4), B4);
+            std::memcpy(level + k, &b, 4);
         }
-        const float v = 255.0f + 255.0f * (std::min(gain * e[k], M) - M) / M;
-        index[k] = uchar(std::clamp(TruncToInt(double(v)), 0, 255));
+        for (; k < cols; ++k)
+            level[k] = scalarLevel(k);
     }
+    if (mirror)
+        std::reverse_copy(level, level + cols, row);
 }
+} // namespace
 
-QImage CChannelPane::BuildImage(int cols, const uchar *red, const uchar *green, const uchar *blue) const
+QImage CChannelPane::LevelImage(int cols) const
 {
-    if (cols < 1 || !HasTraces())
+    if (cols < 1 || cols > m_nSamples || !HasTraces())
         return QImage();
-    QImage image(cols, m_nDepth, QImage::Format_RGB888);
+    QImage image(cols, m_nDepth, QImage::Format_Grayscale8);
     if (image.isNull())
         return image;
-    const int n = m_nSamples;
-    std::vector<float> e(static_cast<size_t>(n)), buf(static_cast<size_t>(n));
-    std::vector<uchar> index(static_cast<size_t>(n));
-    const bool odd = (m_cChannel & 1) != 0;
-    for (int t = 0; t < m_nDepth; ++t) {
-        TraceEnvelope(e.data(), TraceValues(t, buf.data()), n);
-        levels(e.data(), n, m_fGain, index.data());
-        uchar *row = image.scanLine(t);
-        for (int c = 0; c < cols; ++c) {
-            const uchar i = index[size_t(odd ? c : cols - 1 - c)];
-            row[3 * c] = red[i];
-            row[3 * c + 1] = green[i];
-            row[3 * c + 2] = blue[i];
+    const bool mirror = (m_cChannel & 1) == 0;
+    std::vector<float> buf(static_cast<size_t>(m_nSamples));
+    for (int t = 0; t < m_nDepth; ++t)
+        traceLevels(TraceValues(t, buf.data()), m_nSamples, cols, m_fGain, mirror, image.scanLine(t));
+    return image;
+}
+
+QImage CChannelPane::Colourise(const QImage &levels, const uchar *red, const uchar *green, const uchar *blue)
+{
+    if (levels.isNull() || levels.format() != QImage::Format_Grayscale8)
+        return QImage();
+    QImage image(levels.size(), QImage::Format_RGB888);
+    if (image.isNull())
+        return image;
+    // Each colour as four bytes, stored four at a time (the fourth is overwritten by the next
+    // pixel; the last pixel of a row gets its three).
+    uchar rgb[256][4];
+    for (int i = 0; i < 256; ++i) {
+        rgb[i][0] = red[i];
+        rgb[i][1] = green[i];
+        rgb[i][2] = blue[i];
+        rgb[i][3] = 0;
+    }
+    const int w = levels.width();
+    for (int y = 0; y < levels.height(); ++y) {
+        const uchar *s = levels.constScanLine(y);
+        uchar *d = image.scanLine(y);
+        // Rows repeat where the picture is stretched down the page.
+        if (y > 0 && std::memcmp(s, levels.constScanLine(y - 1), size_t(w)) == 0) {
+            std::memcpy(d, image.constScanLine(y - 1), size_t(w) * 3);
+            continue;
         }
+        for (int x = 0; x < w - 1; ++x)
+            std::memcpy(d + 3 * x, rgb[s[x]], 4);
+        const uchar i = s[w - 1];
+        d[3 * (w - 1)] = red[i];
+        d[3 * (w - 1) + 1] = green[i];
+        d[3 * (w - 1) + 2] = blue[i];
     }
     return image;
 }
@@ -118,7 +246,6 @@ void CChannelPane::MakeImage()
     ANA_TRACE() << "m_nSampleImage:" << m_nSampleImage << " m_nDepth:" << m_nDepth;
     ANA_TRACE() << "m_nbytePerLine:" << m_nbytePerLine << " m_nbytePerImg:" << m_nbytePerImg;
 
-    const QImage image = BuildImage(cols, m_pRed.data(), m_pGreen.data(), m_pBlue.data());
     m_pImage = std::make_unique<QImage>();
     const PaneRect &r = m_rcProf;
     if (!(m_fDesignDepth > 0.0f) || m_nSpan <= 0 || !(m_fVelocity > 0.0f) || !(m_fInterval > 0.0f)) {
@@ -136,8 +263,15 @@ void CChannelPane::MakeImage()
     m_rcImage.left = m_nDirection == 1 ? r.left + a0 : r.right - a1;
     m_rcImage.bottom = m_rcImage.top + m_rcImage.height - 1;
     m_rcImage.right = m_rcImage.left + m_rcImage.width - 1;
-    if (!image.isNull() && fits(m_rcImage.width, m_rcImage.height))
-        *m_pImage = image.scaled(m_rcImage.width, m_rcImage.height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    if (!fits(m_rcImage.width, m_rcImage.height))
+        return;
+    // The levels are scaled (the same nearest pixels as the colour picture would take) and then
+    // coloured, which touches only the pixels shown.
+    const QImage levels = LevelImage(cols);
+    if (!levels.isNull())
+        *m_pImage = Colourise(levels.scaled(m_rcImage.width, m_rcImage.height, Qt::IgnoreAspectRatio,
+                                            Qt::FastTransformation),
+                              m_pRed.data(), m_pGreen.data(), m_pBlue.data());
 }
 
 void CChannelPane::MakeReportImage()
@@ -157,6 +291,12 @@ void CChannelPane::MakeReportImageBW()
     for (int i = 0; i < 256; ++i)
         m_pRptRed[size_t(i)] = m_pRptGreen[size_t(i)] = m_pRptBlue[size_t(i)] = uchar(255 - i);
     BuildReportImage();
+}
+
+void CChannelPane::KeepReportLevels(bool keep)
+{
+    m_bKeepRptLevels = keep;
+    m_rptLevels = QImage();
 }
 
 void CChannelPane::BuildReportImage()
@@ -179,12 +319,25 @@ void CChannelPane::BuildReportImage()
     m_nbytePerImg = m_nbytePerLine * std::max(m_nDepth, 0);
     m_fRptImageWidth = m_nSpan > 0 ? m_fRptSpan / float(m_nSpan) * m_fRptCellWidth : 0.0f;
     m_fRptImageHeight = m_fDesignDepth > 0.0f ? (m_fDepthEnd - m_fDepthStart) / m_fDesignDepth * m_fRptCellHeight : 0.0f;
-    const QImage image = BuildImage(cols, m_pRptRed.data(), m_pRptGreen.data(), m_pRptBlue.data());
-    if (image.isNull())
+    if (cols < 1 || !HasTraces())
         return;
     const int w = TruncToInt(double(m_fRptImageWidth)), h = TruncToInt(double(m_fRptImageHeight));
     // A picture the report cell cannot hold (a depth range far beyond the design depth) is not made.
     if (!fits(w, h))
         return;
-    m_pReportImage = std::make_unique<QImage>(image.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    const RptLevelsKey key{cols, w, h, m_fGain};
+    QImage levels;
+    if (m_bKeepRptLevels && !m_rptLevels.isNull() && key == m_rptLevelsKey) {
+        levels = m_rptLevels;
+    } else {
+        const QImage natural = LevelImage(cols);
+        if (natural.isNull())
+            return;
+        levels = natural.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (m_bKeepRptLevels) {
+            m_rptLevels = levels;
+            m_rptLevelsKey = key;
+        }
+    }
+    m_pReportImage = std::make_unique<QImage>(Colourise(levels, m_pRptRed.data(), m_pRptGreen.data(), m_pRptBlue.data()));
 }

@@ -1,11 +1,15 @@
 // The envelope of a trace and the black-and-white report image of a pane.
 #include "PaneFixture.h"
 
+#include "analysis/AnaParam.h"
 #include "analysis/ChannelPane.h"
+#include "analysis/ColorMaps.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 #include <cmath>
+#include <limits>
 
 class TstPaneEnvelope : public QObject
 {
@@ -15,6 +19,42 @@ class TstPaneEnvelope : public QObject
     {
         std::vector<float> out(x.size(), -1.0f);
         CChannelPane::TraceEnvelope(out.data(), x.data(), int(x.size()));
+        return out;
+    }
+
+    // The envelope as the rule states it, one sample at a time: the oracle for the fast one.
+    static std::vector<float> plainEnvelope(const std::vector<float> &x)
+    {
+        const int n = int(x.size());
+        std::vector<float> U(x.size(), 0.0f), L(x.size(), 0.0f), out(x.size());
+        U[0] = L[0] = x[0];
+        U[size_t(n - 1)] = L[size_t(n - 1)] = x[size_t(n - 1)];
+        const auto line = [](std::vector<float> &v, int g, int k) {
+            for (int i = 1; i < k - g; ++i)
+                v[size_t(g + i)] = v[size_t(g)] + float(i) * (v[size_t(k)] - v[size_t(g)]) / float(k - g);
+        };
+        int gu = 0, gl = 0;
+        for (int k = 2; k <= n - 3; ++k) {
+            const float v = x[size_t(k)];
+            const float a = x[size_t(k - 2)], b = x[size_t(k - 1)], c = x[size_t(k + 1)], d = x[size_t(k + 2)];
+            if (v > 0 && v >= a && v >= b && v >= c && v >= d) {
+                U[size_t(k)] = v;
+                line(U, gu, k);
+                gu = k;
+            }
+            if (v < 0 && v <= a && v <= b && v <= c && v <= d) {
+                L[size_t(k)] = v;
+                line(L, gl, k);
+                gl = k;
+            }
+        }
+        line(U, gu, n - 1);
+        line(L, gl, n - 1);
+        for (int k = 0; k < n; ++k) {
+            const float dd = std::fabs(U[size_t(k)] - L[size_t(k)]);
+            const double h = double(dd * 0.5f);
+            out[size_t(k)] = dd > 4095.0f ? 2047.0f : std::isnan(h) ? 0.0f : std::min(float(std::trunc(h)), 2047.0f);
+        }
         return out;
     }
 
@@ -51,6 +91,41 @@ private slots:
         QFETCH(std::vector<float>, in);
         QFETCH(std::vector<float>, out);
         QCOMPARE(envelope(in), out);
+    }
+
+    // The fast envelope against the rule over traces of every length up to a few vectors (so every
+    // tail is met) and sample kinds that trip shortcuts: noise, plateaus of equal values, steep
+    // ramps, fractions, infinities and NaN.
+    void againstTheRule()
+    {
+        QRandomGenerator rng(23);
+        const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+        for (int n = 1; n <= 70; ++n) {
+            for (int kind = 0; kind < 6; ++kind) {
+                std::vector<float> x(static_cast<size_t>(n));
+                for (int k = 0; k < n; ++k) {
+                    const int r = int(rng.bounded(9000)) - 4500;
+                    switch (kind) {
+                    case 0: x[size_t(k)] = float(r); break;
+                    case 1: x[size_t(k)] = float((r / 1500) * 1500); break;  // plateaus
+                    case 2: x[size_t(k)] = float((k * 997) % 8000 - 4000); break;
+                    case 3: x[size_t(k)] = float(r) / 7.3f; break;
+                    case 4: x[size_t(k)] = r % 11 == 0 ? (r > 0 ? inf : -inf) : float(r); break;
+                    default: x[size_t(k)] = r % 13 == 0 ? nan : float(r); break;
+                    }
+                }
+                const std::vector<float> want = plainEnvelope(x), got = envelope(x);
+                for (int k = 0; k < n; ++k)
+                    QVERIFY2(got[size_t(k)] == want[size_t(k)],
+                             qPrintable(QStringLiteral("n %1 kind %2 sample %3: %4, the rule gives %5")
+                                            .arg(n).arg(kind).arg(k).arg(got[size_t(k)]).arg(want[size_t(k)])));
+            }
+        }
+        // A long trace of an echo train, as the instrument records it.
+        std::vector<float> x(2048);
+        for (int k = 0; k < 2048; ++k)
+            x[size_t(k)] = float(std::lround(3000.0 * std::sin(k * 0.61) * std::exp(-std::abs(k - 700) / 90.0) + (k % 7) - 3));
+        QCOMPARE(envelope(x), plainEnvelope(x));
     }
 
     // Levels: black from a third of the trace's largest envelope at gain 3; mirrored for X and X'.
@@ -92,6 +167,99 @@ private slots:
         QCOMPARE(a.pixelColor(399 - 121, 1), QColor(Qt::black));
         QVERIFY(!x.m_pReportImage);
         x.FreeReportImage();
+    }
+
+    // The pictures are the levels scaled and then coloured; that must give the pixels of the
+    // picture coloured first and scaled after, for enlarged, reduced and far reduced pictures (the
+    // toolkit scales those two ways) and for mirrored and plain panes.
+    void scaledLevelsAsScaledPicture_data()
+    {
+        QTest::addColumn<int>("traces");
+        QTest::addColumn<int>("columns");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("channel");
+        QTest::newRow("report, 300 traces") << 300 << 1024 << 773 << 2581 << 0;
+        QTest::newRow("report, 2000 traces") << 2000 << 1333 << 1007 << 2661 << 1;
+        QTest::newRow("reduced across, 3x") << 120 << 1500 << 500 << 400 << 2;
+        QTest::newRow("reduced down, 7x") << 1400 << 300 << 290 << 200 << 3;
+        QTest::newRow("enlarged both") << 7 << 13 << 400 << 900 << 0;
+        QTest::newRow("same size") << 50 << 64 << 64 << 50 << 1;
+    }
+    void scaledLevelsAsScaledPicture()
+    {
+        QFETCH(int, traces);
+        QFETCH(int, columns);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, channel);
+        CChannelPane p;
+        PaneFixture::make(
+            p, traces, std::max(columns, 64),
+            [](int t, int k) { return float(((t * 131 + k * 977) % 4001) - 2000) * (k > 30 + t % 50 ? 1.0f : 0.05f); },
+            channel);
+        const QImage levels = p.LevelImage(columns);
+        QCOMPARE(levels.size(), QSize(columns, traces));
+        std::vector<uchar> r(256), g(256), b(256);
+        ColorMaps::Fill(0, r.data(), g.data(), b.data());
+        const QImage first = CChannelPane::Colourise(levels, r.data(), g.data(), b.data())
+                                 .scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        const QImage after = CChannelPane::Colourise(
+            levels.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation), r.data(), g.data(), b.data());
+        QCOMPARE(after.format(), QImage::Format_RGB888);
+        QCOMPARE(after, first);
+        // Control: the levels of another gain give another picture.
+        p.m_fGain = 1.0f;
+        QVERIFY(CChannelPane::Colourise(p.LevelImage(columns), r.data(), g.data(), b.data()) !=
+                CChannelPane::Colourise(levels, r.data(), g.data(), b.data()));
+    }
+
+    // During a save the colour and the grey picture of a pane come from the same levels, built
+    // once, and are the pictures a pane builds on its own; a change of gain is never served from
+    // what was kept, and switching the keeping off drops it.
+    void keptLevels()
+    {
+        CChannelPane kept, fresh;
+        const auto f = [](int t, int k) { return float(std::lround(2000.0 * std::sin(k * 0.7 + t) * std::exp(-std::abs(k - 150 - t) / 40.0))); };
+        for (CChannelPane *p : {&kept, &fresh}) {
+            PaneFixture::make(*p, 40, 512, f, 1);
+            p->m_fRptCellWidth = 900.0f;
+            p->m_fRptCellHeight = 300.0f;
+        }
+        gAnaParam.m_nColorMap = 0;
+        kept.KeepReportLevels(true);
+        kept.MakeReportImage();
+        const QImage colour = *kept.m_pReportImage;
+        // Any further build would now be served from the kept levels: traces zeroed do not show.
+        kept.MakeWave();
+        std::fill(kept.m_pWave.begin(), kept.m_pWave.end(), 0.0f);
+        kept.MakeReportImageBW();
+        const QImage grey = *kept.m_pReportImage;
+        fresh.MakeReportImage();
+        QCOMPARE(colour, *fresh.m_pReportImage);
+        fresh.MakeReportImageBW();
+        QCOMPARE(grey, *fresh.m_pReportImage);
+        std::vector<uchar> r(256), g(256), b(256);
+        ColorMaps::Fill(0, r.data(), g.data(), b.data());
+        int dark = 0;
+        for (int y = 0; y < grey.height(); ++y)
+            for (int x = 0; x < grey.width(); ++x) {
+                const int level = 255 - qRed(grey.pixel(x, y));
+                QCOMPARE(colour.pixel(x, y), qRgb(r[size_t(level)], g[size_t(level)], b[size_t(level)]));
+                dark += level == 255;
+            }
+        QVERIFY(dark > 0);
+        // Another gain: built again from the (now zero) traces, all white.
+        kept.m_fGain = 2.0f;
+        kept.MakeReportImageBW();
+        QCOMPARE(kept.m_pReportImage->pixelColor(300, 20), QColor(Qt::white));
+        QVERIFY(*kept.m_pReportImage != grey);
+        // Kept levels dropped: the zero traces show with the first gain too.
+        kept.m_fGain = 3.0f;
+        kept.KeepReportLevels(false);
+        kept.MakeReportImageBW();
+        QVERIFY(*kept.m_pReportImage != grey);
+        QCOMPARE(kept.m_pReportImage->pixelColor(300, 20), QColor(Qt::white));
     }
 
     // A span shorter than the delay gives no columns and no image; a pane of zeros a white one.
