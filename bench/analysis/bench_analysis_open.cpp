@@ -1,14 +1,16 @@
 // Opens a 4-section data file of 2048 samples per wave for analysis and prints the time beside a
-// plain read (like cat) of the same file, and the peak memory of the opening process beside the
-// file's size. The file is made first by this program and written to disk. Every opening and every
-// plain read runs in a fresh process of its own (so that its memory is fresh and its peak its own),
-// the two in turn, and each is timed inside its process; the medians are printed for two states:
+// plain read (like cat) of the same file and beside a read of the whole file into one new buffer
+// (the least any reader that holds the file's samples in memory does), and the peak memory of the
+// opening process beside the file's size. The file is made first by this program and written to
+// disk. Every run is a fresh process of its own (so that its memory is fresh and its peak its own),
+// the three in turn, and each is timed inside its process; the medians are printed for two states:
 //   warm: the file's pages are in the page cache (just written or read);
 //   cold: this file's pages are dropped from the page cache before each run (posix_fadvise
 //         DONTNEED on the file alone; the machine's other caches are left alone), so both read the
 //         disk, as the instrument reads a file from a USB disk.
 //   bench_analysis_open [steps] [folder] [runs]   (10 000 steps; 20 000 is a 200 m hole at 10 mm)
-//   bench_analysis_open --open|--cat FILE warm|cold   (one fresh run; prints peak RSS kB, ns, ok)
+//   bench_analysis_open --open|--cat|--buffer FILE warm|cold   (one fresh run; prints peak RSS kB,
+//                                                               ns, ok)
 #include "tests/analysis/HoleFileBuilder.h"
 
 #include "analysis/AnaParam.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -62,7 +65,7 @@ long peakRssKb()
     return -1;
 }
 
-// One fresh run: --open or --cat on the file, warm or cold.
+// One fresh run: --open, --cat or --buffer on the file, warm or cold.
 int freshChild(const char *mode, const QString &path, bool cold)
 {
     gAnaParam.m_nCodecFlag = 1;
@@ -72,9 +75,15 @@ int freshChild(const char *mode, const QString &path, bool cold)
     CHoleDataFile o;  // lives on past the timing: the opening ends with the file loaded
     QElapsedTimer t;
     t.start();
+    QByteArray all;
     if (!std::strcmp(mode, "--open")) {
         o.SetPath(path);
         ok = o.ReadLMOFile() == 1;
+    } else if (!std::strcmp(mode, "--buffer")) {
+        QFile f(path);
+        ok = f.open(QIODevice::ReadOnly);
+        all = QByteArray(f.size(), Qt::Uninitialized);
+        ok = ok && f.read(all.data(), all.size()) == all.size();
     } else {
         ok = plainRead(path) == QFileInfo(path).size();
     }
@@ -117,7 +126,7 @@ double highMs(const std::vector<qint64> &v) { return v.empty() ? -1.0 : *std::ma
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc == 4 && (!std::strcmp(argv[1], "--open") || !std::strcmp(argv[1], "--cat")))
+    if (argc == 4 && (!std::strcmp(argv[1], "--open") || !std::strcmp(argv[1], "--cat") || !std::strcmp(argv[1], "--buffer")))
         return freshChild(argv[1], QString::fromLocal8Bit(argv[2]), !std::strcmp(argv[3], "cold"));
     const int steps = argc > 1 ? std::max(1, atoi(argv[1])) : 10000;
     QTemporaryDir tmp;
@@ -148,26 +157,28 @@ int main(int argc, char **argv)
     bool ok = true;
     long peakKb = -1;
     std::printf("file %.1f MB, %d steps x 4 sections x 2048 samples\n", size / 1.0e6, steps);
-    std::printf("fresh processes, an opening and a plain read in turn, each timed inside its process; "
-                "median (min-max) of %d each:\n", runs);
+    std::printf("fresh processes, an opening, a plain read (cat) and a read into one new buffer in turn, each\n"
+                "timed inside its process; median (min-max) of %d each:\n", runs);
     for (const bool cold : {false, true}) {
-        std::vector<qint64> openNs, catNs;
+        std::vector<qint64> openNs, catNs, bufferNs;
         if (!cold)
             plainRead(path);  // the file's pages in the cache
         for (int r = 0; r < runs; ++r) {
-            const Fresh o = freshRun("--open", path, cold), c = freshRun("--cat", path, cold);
-            ok = ok && o.ns >= 0 && c.ns >= 0;
-            if (o.ns >= 0)
-                openNs.push_back(o.ns);
-            if (c.ns >= 0)
-                catNs.push_back(c.ns);
+            const Fresh o = freshRun("--open", path, cold), c = freshRun("--cat", path, cold),
+                        b = freshRun("--buffer", path, cold);
+            ok = ok && o.ns >= 0 && c.ns >= 0 && b.ns >= 0;
+            for (const auto &[run, to] : {std::pair{o, &openNs}, std::pair{c, &catNs}, std::pair{b, &bufferNs}})
+                if (run.ns >= 0)
+                    to->push_back(run.ns);
             peakKb = std::max(peakKb, o.kb);
         }
-        const double om = medianMs(openNs), cm = medianMs(catNs);
-        std::printf("%s  open %7.1f ms (%.1f-%.1f)   cat %7.1f ms (%.1f-%.1f)   open/cat %.2fx\n",
-                    cold ? "cold page cache (this file's pages dropped before each run):"
-                         : "warm page cache (the file's pages in memory):              ",
-                    om, lowMs(openNs), highMs(openNs), cm, lowMs(catNs), highMs(catNs), cm > 0 ? om / cm : 0.0);
+        const double om = medianMs(openNs), cm = medianMs(catNs), bm = medianMs(bufferNs);
+        std::printf("%s\n  open %7.1f ms (%.1f-%.1f)   cat %7.1f ms (%.1f-%.1f)   one buffer %7.1f ms (%.1f-%.1f)\n"
+                    "  open/cat %.2fx   open/one buffer %.2fx\n",
+                    cold ? "cold page cache (this file's pages dropped before each run, as from a USB disk):"
+                         : "warm page cache (the file's pages in memory):",
+                    om, lowMs(openNs), highMs(openNs), cm, lowMs(catNs), highMs(catNs), bm, lowMs(bufferNs),
+                    highMs(bufferNs), cm > 0 ? om / cm : 0.0, bm > 0 ? om / bm : 0.0);
     }
     std::printf("peak RSS of an opening process %.1f MB = %.2fx the file (a fresh process that opens "
                 "nothing: %.1f MB)%s\n",
