@@ -54,7 +54,8 @@ double SyntheticHole::radiusMm(double depthM) const
     const double r0 = m_shape.designDiameterMm / 2.0;
     const double bulge = m_shape.bulgeRatio * raisedCosine(depthM, m_shape.bulgeTopM, m_shape.bulgeBottomM);
     const double neck = m_shape.neckRatio * raisedCosine(depthM, m_shape.neckTopM, m_shape.neckBottomM);
-    return r0 * (1.0 + bulge - neck);
+    const bool inCavity = depthM >= m_shape.cavityTopM && depthM < m_shape.cavityBottomM;
+    return r0 * (1.0 + bulge - neck) + (inCavity ? m_shape.cavityMm : 0.0);
 }
 
 double SyntheticHole::centreXMm(double depthM) const { return m_shape.tiltX * qMax(depthM, 0.0) * 1000.0; }

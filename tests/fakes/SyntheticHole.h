@@ -18,6 +18,9 @@ struct HoleShape {
     double bulgeTopM = 6.0, bulgeBottomM = 8.5, bulgeRatio = 0.12;
     // Neck: radius shrinks by neckRatio between neckTopM and neckBottomM.
     double neckTopM = 13.0, neckBottomM = 14.5, neckRatio = 0.10;
+    // Cavity: between cavityTopM and cavityBottomM the wall stands cavityMm farther out, with sharp
+    // edges (a washed-out layer), so a band of changed echoes starts and ends at known depths.
+    double cavityTopM = 0.0, cavityBottomM = 0.0, cavityMm = 0.0;
     // Axis offset per metre of depth (m/m): the hole leans towards +X and +Y.
     double tiltX = 0.004, tiltY = 0.002;
     double roughnessMm = 5.0;          // amplitude of the smooth wall roughness

@@ -5,12 +5,16 @@
 // and lifts again), a lift of a 20.05 m hole, a lift ended by the operator half way, and a run taken
 // while lowering. The saved bytes of the data file and of its first-received copy are checked by a
 // parser of this test (not the project's reader): the declared step count, the records per section
-// and each record's depth. The files are left under the build's test-output folder.
+// and each record's depth. Half way the operator stops the winch and the live section picture is
+// probed line by line: the hole has a washed-out layer whose echoes stand apart, so its band must
+// lie at the rows of its depths, every depth passed is drawn and none not yet reached. The files
+// and pictures are left under the build's test-output folder.
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
 #include "acquisition/engine/QueryThread.h"
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
+#include "core/Globals.h"
 #include "core/PeerAddress.h"
 #include "core/SampleDataList.h"
 #include "datafiles/PileFileReader.h"
@@ -22,6 +26,8 @@
 #include "SimulatedInstrument.h"
 #include "fakes/RecordingCommands.h"
 #include "mainwindow/DlgMain.h"
+#include "mainwindow/views/SegShow.h"
+#include "mainwindow/views/ViewGeometry.h"
 #include "ui_common/DialogRunner.h"
 #include "ui_common/keyboard/keyboard.h"
 #include "ui_DlgMain.h"
@@ -32,6 +38,8 @@
 #include <QProgressBar>
 #include <QtEndian>
 #include <QFile>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -50,11 +58,54 @@ InstrumentWorld::Options FastWinch()
     return o;
 }
 
+// The washed-out layer: its wall stands 400 mm farther out, clear of the bulge and the neck.
+constexpr double kCavityTopM = 10.0, kCavityBottomM = 11.5;
+
 HoleShape Hole(double depthM)
 {
     HoleShape h;
     h.depthM = depthM;
+    h.cavityTopM = kCavityTopM;
+    h.cavityBottomM = kCavityBottomM;
+    h.cavityMm = 400.0;
     return h;
+}
+
+// The live section picture read line by line over its plot: how many pixels of a line carry a
+// colour of the picture's palette (a drawn row) and where the wall echo of the first lane (X)
+// lies, as the median x of its strongest cells (-1 where it has none; the transmit's ring-down
+// next to the probe is strong too where the wall echo is weak, but narrow).
+struct SectionLines {
+    QRect plot;
+    QVector<int> drawn;
+    QVector<double> echoX;
+};
+
+SectionLines ReadSectionPicture(const QImage &img, const CSegShow &view)
+{
+    QHash<QRgb, int> palette;
+    const auto &table = ViewGeometry::colourTable();
+    for (int i = 0; i < int(table.size()); ++i)
+        palette.insert(table[size_t(i)] | 0xFF000000u, i);
+    SectionLines out;
+    out.plot = view.m_segPlotRect & img.rect();
+    const int laneFrom = ViewGeometry::laneLeft(view.m_segMargin, 0, view.m_segLaneWidth, view.m_segSplit) + 2;
+    const int laneTo = laneFrom + view.m_segLaneWidth - 4;
+    for (int y = out.plot.top(); y <= out.plot.bottom(); ++y) {
+        int drawn = 0;
+        QVector<int> strong;
+        for (int x = out.plot.left(); x <= out.plot.right(); ++x) {
+            const auto it = palette.constFind(img.pixel(x, y) | 0xFF000000u);
+            if (it == palette.constEnd())
+                continue;
+            ++drawn;
+            if (x >= laneFrom && x <= laneTo && it.value() >= 240)
+                strong << x;
+        }
+        out.drawn << drawn;
+        out.echoX << (strong.isEmpty() ? -1.0 : double(strong.at(strong.size() / 2)));
+    }
+    return out;
 }
 
 // The depths (m) of the counted steps of a list, in list order.
@@ -159,10 +210,11 @@ void TestFlowEndToEnd::wholeTest_data()
     QTest::addColumn<bool>("lowering");
     QTest::addColumn<bool>("missedPoint");
     QTest::addColumn<double>("endAt");   // depth at which the operator ends the run; < 0: at its end
-    QTest::newRow("lift 20 m with a missed point") << 20.0 << false << true << -1.0;
-    QTest::newRow("lift 20.05 m") << 20.05 << false << false << -1.0;
-    QTest::newRow("lift ended half way") << 20.0 << false << false << 10.0;
-    QTest::newRow("lowering 20 m") << 20.0 << true << false << -1.0;
+    QTest::addColumn<double>("probeAt"); // depth past which the section picture is probed; < 0: not
+    QTest::newRow("lift 20 m with a missed point") << 20.0 << false << true << -1.0 << -1.0;
+    QTest::newRow("lift 20.05 m") << 20.05 << false << false << -1.0 << 6.0;
+    QTest::newRow("lift ended half way") << 20.0 << false << false << 10.0 << -1.0;
+    QTest::newRow("lowering 20 m") << 20.0 << true << false << -1.0 << 14.0;
 }
 
 void TestFlowEndToEnd::wholeTest()
@@ -171,6 +223,7 @@ void TestFlowEndToEnd::wholeTest()
     QFETCH(bool, lowering);
     QFETCH(bool, missedPoint);
     QFETCH(double, endAt);
+    QFETCH(double, probeAt);
     const double startDepth = lowering ? 0.0 : holeDepth;
 
     QTemporaryDir dir;
@@ -220,6 +273,7 @@ void TestFlowEndToEnd::wholeTest()
     QVERIFY(link.StopAndWait(5000));
     link.SetPeer(0, PeerAddress::winchHost(), PeerAddress::winchPort());
 
+    gUseDesktopRect = 1;   // as start-up sets it: the window fills the screen
     CDlgMain *win = new CDlgMain;
     MainWindowEnd cleanup{win};
     gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
@@ -236,6 +290,8 @@ void TestFlowEndToEnd::wholeTest()
     win->InitWinchPanel();
     ControlParam &c = CAppModel::Instance()->m_ctrlParam;
     c.nWindSpeed1 = c.nWindSpeed2 = 1000;
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win));
 
     // The winch reports the probe where the run starts.
     QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth - float(startDepth)) < 0.01f, 15000);
@@ -272,6 +328,97 @@ void TestFlowEndToEnd::wholeTest()
         win->on_BtnWindStop_clicked();
         QCOMPARE(GetRunState(), RUN_AUTO);
         win->on_BtnWindBack_clicked();
+    }
+
+    if (probeAt >= 0.0) {
+        // Past the layer the operator stops the winch; once the probe rests and the picture has
+        // been rebuilt, it is read line by line.
+        QTRY_VERIFY_WITH_TIMEOUT(lowering ? world.probeDepthM() > probeAt : world.probeDepthM() < probeAt, 180000);
+        win->on_BtnWindStop_clicked();
+        QTRY_COMPARE_WITH_TIMEOUT(world.winchDirection(), 0, 5000);
+        QTest::qWait(1500);
+        const double reached = world.probeDepthM();
+        int steps = 0;
+        {
+            SampleListsLocker lock;
+            steps = gSampleData[0]->SampleTotal;
+        }
+        CSegShow &view = *win->ui->ShowSeg;
+        const int rebuilt = view.rebuildCount();
+        QTRY_VERIFY_WITH_TIMEOUT(view.rebuildCount() >= rebuilt + 2, 15000);
+        const QImage picture = view.shownPicture();
+        {
+            SampleListsLocker lock;
+            QCOMPARE(gSampleData[0]->SampleTotal, steps);   // nothing was added while it was drawn
+        }
+        QVERIFY(std::fabs(world.probeDepthM() - reached) < 1e-6);   // the probe rested
+        QVERIFY(!picture.isNull());
+        const QString out = OutputFolder(QString::fromLatin1(QTest::currentDataTag()));
+        if (!out.isEmpty())
+            picture.save(out + QStringLiteral("/section-picture.png"));
+
+        // The plot holds the whole hole, its mouth at the top and the start depth at the bottom.
+        const SectionLines lines = ReadSectionPicture(picture, view);
+        const double D = gCtrlInfo.m_fPipeDepth;
+        const QRect plot = lines.plot;
+        const double rowM = 0.1;
+        QVERIFY2(plot.height() > 2 * int(D / rowM), qPrintable(QString::number(plot.height())));
+        auto depthOf = [&](int line) { return (line + 0.5) / plot.height() * D; };
+        const auto where = [&](int line) {
+            return QStringLiteral("line %1 (%2 m), probe at %3 m").arg(plot.top() + line).arg(depthOf(line), 0, 'f', 2)
+                .arg(reached, 0, 'f', 2);
+        };
+        // Every depth the probe passed is drawn, none it has not reached; a margin of three rows
+        // at each end of the run.
+        const double margin = 3 * rowM;
+        const double passedFrom = lowering ? 0.0 : reached, passedTo = lowering ? reached : D;
+        int drawnLines = 0, blankLines = 0;
+        for (int i = 0; i < lines.drawn.size(); ++i) {
+            const double d = depthOf(i);
+            if (d > passedFrom + margin && d < passedTo - margin) {
+                QVERIFY2(lines.drawn.at(i) > plot.width() / 2, qPrintable(where(i) + QStringLiteral(": not drawn")));
+                ++drawnLines;
+            } else if (d < passedFrom - margin || d > passedTo + margin) {
+                QVERIFY2(lines.drawn.at(i) == 0, qPrintable(where(i) + QStringLiteral(": drawn, not reached")));
+                ++blankLines;
+            }
+        }
+        QVERIFY(drawnLines > plot.height() / 4 && blankLines > plot.height() / 4);
+
+        // The layer's band: its echoes stand apart from those of the metre above and below it, at
+        // its own depths only (a quarter metre left at each edge for the row's height).
+        QVector<double> beside;
+        for (int i = 0; i < lines.echoX.size(); ++i) {
+            const double d = depthOf(i);
+            if ((d > kCavityTopM - 1.0 && d < kCavityTopM - 0.25) || (d > kCavityBottomM + 0.25 && d < kCavityBottomM + 1.0)) {
+                QVERIFY2(lines.echoX.at(i) >= 0.0, qPrintable(where(i) + QStringLiteral(": no echo")));
+                beside << lines.echoX.at(i);
+            }
+        }
+        QVERIFY(beside.size() > 10);
+        std::sort(beside.begin(), beside.end());
+        const double wall = beside.at(beside.size() / 2);
+        // 400 mm of the lane's distance scale, in pixels.
+        const double shift = 400.0 / gCtrlInfo.m_fSegScale * view.m_segLaneWidth;
+        int bandLines = 0;
+        for (int i = 0; i < lines.echoX.size(); ++i) {
+            const double d = depthOf(i);
+            const double off = std::fabs(lines.echoX.at(i) - wall);
+            if (d > kCavityTopM + 0.25 && d < kCavityBottomM - 0.25) {
+                QVERIFY2(lines.echoX.at(i) >= 0.0 && off > 0.6 * shift,
+                         qPrintable(where(i) + QStringLiteral(": echo %1 px from the wall beside the layer").arg(off)));
+                ++bandLines;
+            } else if ((d > kCavityTopM - 1.0 && d < kCavityTopM - 0.25) || (d > kCavityBottomM + 0.25 && d < kCavityBottomM + 1.0)) {
+                QVERIFY2(off < 0.25 * shift, qPrintable(where(i) + QStringLiteral(": echo %1 px off").arg(off)));
+            }
+        }
+        QVERIFY(bandLines > 5);
+
+        // The operator drives on.
+        if (lowering)
+            win->on_BtnWindGo_clicked();
+        else
+            win->on_BtnWindBack_clicked();
     }
 
     if (endAt >= 0.0) {
