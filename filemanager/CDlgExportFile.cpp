@@ -101,13 +101,12 @@ void CDlgExportFile::BuildForm()
     }
     listRow->addLayout(grid, 1);
     auto *pageColumn = new QVBoxLayout;
+    // The page buttons keep the width their style asks for (a finger, not the form's 30 px strip).
     BtnPre = button(gbTitle, "BtnPre", tr("上\n一\n页"));
-    BtnPre->setMaximumWidth(30);
     lbPageShow = new QLabel(QStringLiteral("2/3"), gbTitle);
     lbPageShow->setObjectName(QStringLiteral("lbPageShow"));
     lbPageShow->setAlignment(Qt::AlignCenter);
     BtnNext = button(gbTitle, "BtnNext", tr("下\n一\n页"));
-    BtnNext->setMaximumWidth(30);
     pageColumn->addWidget(BtnPre);
     pageColumn->addWidget(lbPageShow);
     pageColumn->addWidget(BtnNext);

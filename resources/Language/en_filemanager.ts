@@ -9,7 +9,7 @@
     </message>
     <message>
         <source>正在导出中，请稍等……</source>
-        <translation>Are exported, please wait...</translation>
+        <translation>Exporting, please wait...</translation>
     </message>
     <message>
         <source>正在导出文件：/dev/sda1/%1/%2</source>
@@ -159,7 +159,7 @@ T</translation>
     </message>
     <message>
         <source>工程桩号列表</source>
-        <translation>Project Pile List</translation>
+        <translation> Project Pile List</translation>
     </message>
     <message>
         <source>确定要删除所有工程及其桩文件?</source>
@@ -195,7 +195,7 @@ T</translation>
     </message>
     <message>
         <source>桩文件名: </source>
-        <translation>File Name:</translation>
+        <translation>File Name: </translation>
     </message>
     <message>
         <source>文件大小: %1KB (%2字节)</source>

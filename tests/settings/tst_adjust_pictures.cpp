@@ -9,6 +9,7 @@
 #include "settings/CDlgModal.h"
 #include "settings/CDlgParaAdjust.h"
 #include "ui_common/GeometryChecks.h"
+#include "ui_common/ScreenCases.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -82,24 +83,14 @@ class TestAdjustPictures : public QObject
 private slots:
     void initTestCase()
     {
-        QApplication::setStyle(QStringLiteral("windows"));
-        gUseDesktopRect = 1;
         QVERIFY(m_programDir.isValid());
-        if (screenSize().width() < 1024)
-            QVERIFY(QDir(m_programDir.path()).mkdir(QStringLiteral("8.4")));
-        AppPaths::setProgramDir(m_programDir.path());
-        QVERIFY(m_english.load(QStringLiteral(":/Language/English.qm")));
+        QVERIFY(ScreenCases::setUpProgram(m_programDir.path(), m_english));
         gCtrlInfo.ctrlProInfo[1].noise = 12;
         gCtrlInfo.m_bInWater = true;
         gCtrlInfo.m_bWaveOption = true;
         gCtrlInfo.m_fWaveOption = 0.0f;
     }
-    void cleanupTestCase()
-    {
-        gLanguage = 0;
-        gStyle = 0;
-        AppPaths::setProgramDir(QString());
-    }
+    void cleanupTestCase() { ScreenCases::tearDownProgram(); }
 
     void layout_data();
     void layout();
@@ -107,14 +98,7 @@ private slots:
 
 void TestAdjustPictures::layout_data()
 {
-    QTest::addColumn<QString>("dialog");
-    QTest::addColumn<int>("style");
-    QTest::addColumn<bool>("english");
-    for (const char *dialog : {"CDlgParaAdjust", "CDlgModal"})
-        for (int style : {0, 1})
-            for (bool english : {false, true})
-                QTest::addRow("%s %s %s", dialog, style ? "black" : "white", english ? "English" : "Chinese")
-                    << QString::fromLatin1(dialog) << style << english;
+    ScreenCases::addRows({QStringLiteral("CDlgParaAdjust"), QStringLiteral("CDlgModal")});
 }
 
 void TestAdjustPictures::layout()
@@ -122,17 +106,13 @@ void TestAdjustPictures::layout()
     QFETCH(QString, dialog);
     QFETCH(int, style);
     QFETCH(bool, english);
-    gStyle = style;
-    gLanguage = english ? 1 : 0;
-    if (english)
-        QCoreApplication::installTranslator(&m_english);
-    auto restore = qScopeGuard([this] { QCoreApplication::removeTranslator(&m_english); });
+    const ScreenCases::Apply screenCase(style, english, m_english);
 
     std::unique_ptr<QDialog> dlg = make(dialog);
     dlg->show();
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     const QImage picture = dlg->grab().toImage();
-    const QString name = QStringLiteral("%1-%2-%3").arg(dialog, style ? "black" : "white", english ? "en" : "zh");
+    const QString name = ScreenCases::pictureName(dialog, style, english);
     QVERIFY(picture.save(outputDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
 
     const QRect screen(QPoint(0, 0), screenSize());
