@@ -207,11 +207,11 @@ T</translation>
     </message>
     <message>
         <source>工程名: </source>
-        <translation>Project Name:</translation>
+        <translation>Project Name: </translation>
     </message>
     <message>
         <source>桩数量: 包含%1个桩文件</source>
-        <translation>Pile Number:%1</translation>
+        <translation>Piles: %1</translation>
     </message>
 </context>
 <context>

@@ -1,8 +1,8 @@
 // The file manager as the operator sees it, on both screens, in both themes and both languages: the
-// project list, a project's pile list, the action chooser of a pile and the export's progress. Every
-// button inside the screen and its window, none over another, at least finger size in its smaller
-// side (the list's rows included), no text cut, no Chinese left on the English screen. PNGs under
-// $PILE_TEST_OUTPUT/filemanager/<screen>/ (<dialog>-<theme>-<language>.png).
+// project list, a project's pile list, the action chooser of a pile and of a project, and the
+// export's progress. Every button inside the screen and its window, none over another, at least
+// finger size in its smaller side (the list's rows included), no text cut, no Chinese left on the
+// English screen. PNGs under $PILE_TEST_OUTPUT/filemanager/<screen>/ (<dialog>-<theme>-<language>.png).
 #include "core/CtrlInfo.h"
 #include "core/Globals.h"
 #include "filemanager/CDlgExportFile.h"
@@ -75,7 +75,8 @@ private slots:
 
 void TstFileManagerPictures::layout_data()
 {
-    ScreenCases::addRows({QStringLiteral("projects"), QStringLiteral("piles"), QStringLiteral("chooser"), QStringLiteral("progress")});
+    ScreenCases::addRows({QStringLiteral("projects"), QStringLiteral("piles"), QStringLiteral("pile-chooser"),
+                           QStringLiteral("project-chooser"), QStringLiteral("progress")});
 }
 
 void TstFileManagerPictures::layout()
@@ -89,14 +90,17 @@ void TstFileManagerPictures::layout()
     QPushButton *row = nullptr;   // a row of the list, or a button of the chooser
     if (dialog == QLatin1String("progress")) {
         dlg.reset(new CDlgProgress(nullptr));   // no buttons: its texts and its place
-    } else if (dialog == QLatin1String("chooser")) {
+    } else if (dialog.endsWith(QLatin1String("chooser"))) {
         auto *opt = new CDlgFileOpt(nullptr);
-        const QString pile = root() + QStringLiteral("/BRIDGE-K12/K12-ZK01.LMO");
-        const FileActions::EntryInfo info = FileActions::pileInfo(pile, QStringLiteral("K12-ZK01"));
+        const bool pile = dialog.startsWith(QLatin1String("pile"));
+        const QString project = root() + QStringLiteral("/BRIDGE-K12");
+        const FileActions::EntryInfo info =
+            pile ? FileActions::pileInfo(project + QStringLiteral("/K12-ZK01.LMO"), QStringLiteral("K12-ZK01"))
+                 : FileActions::projectInfo(project, QStringLiteral("BRIDGE-K12"));
         opt->m_strName = info.name;
         opt->m_strSize = info.size;
         opt->m_strTime = info.time;
-        opt->m_bIsPile = true;
+        opt->m_bIsPile = pile;
         opt->SetFileInfo();
         row = opt->BtnOpen;
         dlg.reset(opt);
