@@ -104,8 +104,13 @@ public:
     // The colour levels (0 .. 255) of the first cols samples of every trace, one row per trace, in
     // picture column order (mirrored for X and Y); null without traces or columns.
     QImage LevelImage(int cols) const;
-    // A picture of levels (Grayscale8) through a colour table, as RGB888; it owns its pixels.
-    static QImage Colourise(const QImage &levels, const uchar *red, const uchar *green, const uchar *blue);
+    // The same scaled to width x height with the fast transformation (the pixels the toolkit's
+    // scaling takes), built without the picture at its own size where it can be.
+    QImage ScaledLevelImage(int cols, int width, int height) const;
+    // A picture of levels (Grayscale8) through a colour table, as RGB888; it owns its pixels (those
+    // of reuse when it has the size and nobody else holds them).
+    static QImage Colourise(const QImage &levels, const uchar *red, const uchar *green, const uchar *blue,
+                            QImage reuse = QImage());
 
     // Painters on the analysis window.
     void DrawProfWave(QPainter *painter, int nFirstTrace);

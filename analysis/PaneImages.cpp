@@ -9,9 +9,14 @@
 #include "analysis/ColorMaps.h"
 #include "core/Numeric.h"
 
+#include <QSemaphore>
+#include <QThreadPool>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -179,6 +184,75 @@ void traceLevels(const float *trace, int n, int cols, float gain, bool mirror, u
 }
 } // namespace
 
+namespace {
+// Runs body(first, end) over 0 .. count in chunks, on the calling thread and on the threads of the
+// global pool that are free at once (none is waited for to start); returns when all are done.
+template <typename F> void inChunks(int count, int chunk, const F &body)
+{
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (;;) {
+            const int first = next.fetch_add(chunk);
+            if (first >= count)
+                return;
+            body(first, std::min(count, first + chunk));
+        }
+    };
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int helpers = std::min(pool->maxThreadCount() - 1, (count - 1) / chunk);
+    QSemaphore done;
+    int started = 0;
+    for (int i = 0; i < helpers; ++i) {
+        if (!pool->tryStart([&] {
+                work();
+                done.release();
+            }))
+            break;
+        ++started;
+    }
+    work();
+    done.acquire(started);
+}
+
+constexpr int kRowsPerChunk = 32;
+
+// The source column of every column of a picture ws wide scaled to wd with the toolkit's fast
+// transformation, and the source row of every row (hs to hd), learnt from the toolkit itself on a
+// picture one pixel high and one a pixel wide whose pixels hold their own coordinate. Only where
+// neither direction shrinks below half: beyond that the toolkit takes another way, whose choice
+// and steps depend on both directions (the caller then scales the whole picture).
+bool nearestMaps(int ws, int hs, int wd, int hd, std::vector<int> &xs, std::vector<int> &ys)
+{
+    if (ws < 1 || hs < 1 || wd < 1 || hd < 1 || qint64(wd) * 2 < ws || qint64(hd) * 2 < hs)
+        return false;
+    const auto learn = [](int n, int to, bool across, std::vector<int> &map) {
+        QImage probe(across ? n : 1, across ? 1 : n, QImage::Format_RGB888);
+        if (probe.isNull())
+            return false;
+        for (int i = 0; i < n; ++i) {
+            uchar *px = across ? probe.scanLine(0) + 3 * i : probe.scanLine(i);
+            px[0] = uchar(i);
+            px[1] = uchar(i >> 8);
+            px[2] = uchar(i >> 16);
+        }
+        const QImage scaled = probe.scaled(across ? to : 1, across ? 1 : to, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        if (scaled.size() != QSize(across ? to : 1, across ? 1 : to))
+            return false;
+        map.resize(size_t(to));
+        for (int i = 0; i < to; ++i) {
+            const uchar *px = across ? scaled.constScanLine(0) + 3 * i : scaled.constScanLine(i);
+            const int at = px[0] | px[1] << 8 | px[2] << 16;
+            if (at >= n)
+                return false;
+            map[size_t(i)] = at;
+        }
+        return true;
+    };
+    // Coordinates up to 2^24 fit in the three bytes of a probe pixel.
+    return ws < (1 << 24) && hs < (1 << 24) && learn(ws, wd, true, xs) && learn(hs, hd, false, ys);
+}
+} // namespace
+
 QImage CChannelPane::LevelImage(int cols) const
 {
     if (cols < 1 || cols > m_nSamples || !HasTraces())
@@ -187,17 +261,59 @@ QImage CChannelPane::LevelImage(int cols) const
     if (image.isNull())
         return image;
     const bool mirror = (m_cChannel & 1) == 0;
-    std::vector<float> buf(static_cast<size_t>(m_nSamples));
-    for (int t = 0; t < m_nDepth; ++t)
-        traceLevels(TraceValues(t, buf.data()), m_nSamples, cols, m_fGain, mirror, image.scanLine(t));
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    inChunks(m_nDepth, kRowsPerChunk, [&](int first, int end) {
+        std::vector<float> buf(static_cast<size_t>(m_nSamples));
+        for (int t = first; t < end; ++t)
+            traceLevels(TraceValues(t, buf.data()), m_nSamples, cols, m_fGain, mirror, bits + t * stride);
+    });
     return image;
 }
 
-QImage CChannelPane::Colourise(const QImage &levels, const uchar *red, const uchar *green, const uchar *blue)
+QImage CChannelPane::ScaledLevelImage(int cols, int width, int height) const
+{
+    if (cols < 1 || cols > m_nSamples || !HasTraces() || width < 1 || height < 1)
+        return QImage();
+    std::vector<int> xs, ys;
+    if (!nearestMaps(cols, m_nDepth, width, height, xs, ys)) {
+        const QImage natural = LevelImage(cols);
+        return natural.isNull() ? natural : natural.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    }
+    // Straight into the scaled picture: the levels of each trace shown, taken at the columns shown.
+    QImage image(width, height, QImage::Format_Grayscale8);
+    if (image.isNull())
+        return image;
+    const bool mirror = (m_cChannel & 1) == 0;
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    inChunks(height, kRowsPerChunk, [&](int first, int end) {
+        std::vector<float> buf(static_cast<size_t>(m_nSamples));
+        std::vector<uchar> levels(static_cast<size_t>(cols));
+        for (int y = first; y < end; ++y) {
+            uchar *row = bits + y * stride;
+            const int t = ys[size_t(y)];
+            if (y > first && t == ys[size_t(y - 1)]) {
+                std::memcpy(row, row - stride, size_t(width));
+                continue;
+            }
+            traceLevels(TraceValues(t, buf.data()), m_nSamples, cols, m_fGain, mirror, levels.data());
+            for (int x = 0; x < width; ++x)
+                row[x] = levels[size_t(xs[size_t(x)])];
+        }
+    });
+    return image;
+}
+
+QImage CChannelPane::Colourise(const QImage &levels, const uchar *red, const uchar *green, const uchar *blue,
+                               QImage reuse)
 {
     if (levels.isNull() || levels.format() != QImage::Format_Grayscale8)
         return QImage();
-    QImage image(levels.size(), QImage::Format_RGB888);
+    // A picture nobody else holds any more is painted over instead of a new one being mapped in.
+    QImage image = std::move(reuse);
+    if (image.size() != levels.size() || image.format() != QImage::Format_RGB888 || !image.isDetached())
+        image = QImage(levels.size(), QImage::Format_RGB888);
     if (image.isNull())
         return image;
     // Each colour as four bytes, stored four at a time (the fourth is overwritten by the next
@@ -210,21 +326,25 @@ QImage CChannelPane::Colourise(const QImage &levels, const uchar *red, const uch
         rgb[i][3] = 0;
     }
     const int w = levels.width();
-    for (int y = 0; y < levels.height(); ++y) {
-        const uchar *s = levels.constScanLine(y);
-        uchar *d = image.scanLine(y);
-        // Rows repeat where the picture is stretched down the page.
-        if (y > 0 && std::memcmp(s, levels.constScanLine(y - 1), size_t(w)) == 0) {
-            std::memcpy(d, image.constScanLine(y - 1), size_t(w) * 3);
-            continue;
+    uchar *const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    inChunks(levels.height(), kRowsPerChunk, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uchar *s = levels.constScanLine(y);
+            uchar *d = bits + y * stride;
+            // Rows repeat where the picture is stretched down the page.
+            if (y > first && std::memcmp(s, levels.constScanLine(y - 1), size_t(w)) == 0) {
+                std::memcpy(d, d - stride, size_t(w) * 3);
+                continue;
+            }
+            for (int x = 0; x < w - 1; ++x)
+                std::memcpy(d + 3 * x, rgb[s[x]], 4);
+            const uchar i = s[w - 1];
+            d[3 * (w - 1)] = red[i];
+            d[3 * (w - 1) + 1] = green[i];
+            d[3 * (w - 1) + 2] = blue[i];
         }
-        for (int x = 0; x < w - 1; ++x)
-            std::memcpy(d + 3 * x, rgb[s[x]], 4);
-        const uchar i = s[w - 1];
-        d[3 * (w - 1)] = red[i];
-        d[3 * (w - 1) + 1] = green[i];
-        d[3 * (w - 1) + 2] = blue[i];
-    }
+    });
     return image;
 }
 
@@ -267,11 +387,9 @@ void CChannelPane::MakeImage()
         return;
     // The levels are scaled (the same nearest pixels as the colour picture would take) and then
     // coloured, which touches only the pixels shown.
-    const QImage levels = LevelImage(cols);
+    const QImage levels = ScaledLevelImage(cols, m_rcImage.width, m_rcImage.height);
     if (!levels.isNull())
-        *m_pImage = Colourise(levels.scaled(m_rcImage.width, m_rcImage.height, Qt::IgnoreAspectRatio,
-                                            Qt::FastTransformation),
-                              m_pRed.data(), m_pGreen.data(), m_pBlue.data());
+        *m_pImage = Colourise(levels, m_pRed.data(), m_pGreen.data(), m_pBlue.data());
 }
 
 void CChannelPane::MakeReportImage()
@@ -293,10 +411,21 @@ void CChannelPane::MakeReportImageBW()
     BuildReportImage();
 }
 
+namespace {
+// The pixels of the last report picture of a save (GUI thread only, like the panes).
+QImage &spareReportPicture()
+{
+    static QImage spare;
+    return spare;
+}
+} // namespace
+
 void CChannelPane::KeepReportLevels(bool keep)
 {
     m_bKeepRptLevels = keep;
     m_rptLevels = QImage();
+    if (!keep)
+        spareReportPicture() = QImage();
 }
 
 void CChannelPane::BuildReportImage()
@@ -330,14 +459,19 @@ void CChannelPane::BuildReportImage()
     if (m_bKeepRptLevels && !m_rptLevels.isNull() && key == m_rptLevelsKey) {
         levels = m_rptLevels;
     } else {
-        const QImage natural = LevelImage(cols);
-        if (natural.isNull())
+        levels = ScaledLevelImage(cols, w, h);
+        if (levels.isNull())
             return;
-        levels = natural.scaled(w, h, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (m_bKeepRptLevels) {
             m_rptLevels = levels;
             m_rptLevelsKey = key;
         }
     }
-    m_pReportImage = std::make_unique<QImage>(Colourise(levels, m_pRptRed.data(), m_pRptGreen.data(), m_pRptBlue.data()));
+    // During a save the last picture's pixels serve the next one once the report has drawn and
+    // released it (one picture's memory, as before, without mapping it in afresh every time).
+    QImage picture = Colourise(levels, m_pRptRed.data(), m_pRptGreen.data(), m_pRptBlue.data(),
+                               m_bKeepRptLevels ? std::exchange(spareReportPicture(), QImage()) : QImage());
+    if (m_bKeepRptLevels)
+        spareReportPicture() = picture;
+    m_pReportImage = std::make_unique<QImage>(std::move(picture));
 }

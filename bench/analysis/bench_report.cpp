@@ -1,32 +1,52 @@
-// The four PDF reports of a hole, in ms per page, beside a bare PDF page written to a file that holds
-// the same two pictures (built beforehand) and nothing else; where the difference goes: the same page
-// with the frame and head texts, and the two pictures of a page built alone.
-//   bench_report [traces] [samples]
+// The reports of a save as the operator makes it (all four PDFs), in ms per page, beside bare PDF
+// pages holding the same pictures (built beforehand: colour on the first two, grey on the last two)
+// and nothing else, each written as the report writes its files (through a save file). The runs
+// alternate (report, bare, bare with texts) and the medians are printed. For information: the bare
+// pages with the frame and head texts (the font is embedded with them), and the pictures of a save
+// built alone.
+//   bench_report [traces samples]...   (default: 300 x 1024, then 2000 x 2048)
 #include "tests/analysis/HoleFileBuilder.h"
 
 #include "analysis/AnaParam.h"
 #include "analysis/AnaReport.h"
 #include "analysis/HoleDataFile.h"
-#include "bench/BenchTiming.h"
 #include "core/Fonts.h"
 
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
-int main(int argc, char **argv)
+namespace {
+constexpr int kRounds = 11;
+
+double median(std::vector<double> v)
 {
-    QGuiApplication app(argc, argv);
-    InstallFontSubstitutions();
-    const int traces = argc > 1 ? std::max(2, atoi(argv[1])) : 300;
-    const int samples = argc > 2 ? std::clamp(atoi(argv[2]), 16, 2048) : 1024;
-    QTemporaryDir dir;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+template <typename F> double ms(F &&f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return double(t.nsecsElapsed()) / 1.0e6;
+}
+
+bool runCase(int traces, int samples)
+{
+    // Temporary files under the folder the bench runs in (the build folder).
+    QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench_report-XXXXXX"));
     HoleFileBuilder::Spec s;
     s.traces = traces;
     s.samples = samples;
@@ -35,67 +55,103 @@ int main(int argc, char **argv)
     s.wall = [](int c, int t) { return 1200.0f + 10.0f * float(c) + float(t % 40); };
     const QString path = dir.filePath(QStringLiteral("B1.LMO"));
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(HoleFileBuilder::container(s)) < 0)
-        return 1;
+    if (!dir.isValid() || !f.open(QIODevice::WriteOnly) || f.write(HoleFileBuilder::container(s)) < 0)
+        return false;
     f.close();
     gAnaParam.m_nCodecFlag = 1;
     CHoleDataFile o;
     o.SetPath(path);
     if (o.ReadLMOFile() != 1)
-        return 1;
+        return false;
 
     CAnaReport r;
-    bool ok = true;
-    const double reportMs = BestOfNs(3, [&] { ok = r.PrintPdf(o) && ok; }) / 1.0e6 / 4.0;
+    bool ok = r.PrintPdf(o);
 
-    // The same pictures, built once, on a bare page each.
+    // The pictures of the four pages, built as a save builds them; held when colour and grey are
+    // given, else each released once built (as the report releases it once drawn).
+    const auto buildPictures = [&](QImage *colour, QImage *grey) {
+        for (CChannelPane &p : o.m_pPanes) {
+            p.m_fRptCellWidth = r.m_fPicWidth;
+            p.m_fRptCellHeight = r.m_fPicHeight;
+            p.KeepReportLevels(true);
+        }
+        for (int c = 0; c < 4; ++c) {
+            CChannelPane *p = o.PaneOfChannel(c);
+            p->MakeReportImage();
+            if (colour)
+                colour[c] = *p->m_pReportImage;
+            p->FreeReportImage();
+            p->MakeReportImageBW();
+            if (grey)
+                grey[c] = *p->m_pReportImage;
+            p->FreeReportImage();
+        }
+        for (CChannelPane &p : o.m_pPanes)
+            p.KeepReportLevels(false);
+    };
     r.SetupPage(o);
-    QImage pictures[4];
-    for (int c = 0; c < 4; ++c) {
-        CChannelPane *p = o.PaneOfChannel(c);
-        p->m_fRptCellWidth = r.m_fPicWidth;
-        p->m_fRptCellHeight = r.m_fPicHeight;
-        p->MakeReportImage();
-        pictures[c] = *p->m_pReportImage;
-        p->FreeReportImage();
-    }
+    QImage colour[4], grey[4];
+    buildPictures(colour, grey);
     qint64 bytes = 0;
-    // withText: the page's frame and head texts as well (the font is embedded with them).
     const auto barePages = [&](bool withText) {
         for (int page = 0; page < 4; ++page) {
-            QFile out(dir.filePath(QStringLiteral("bare.pdf")));
-            out.open(QIODevice::WriteOnly | QIODevice::Truncate);
-            QPdfWriter pdf(&out);
-            pdf.setResolution(300);
-            pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-            QPainter p(&pdf);
-            if (withText) {
-                r.DrawFrame(p);
-                r.DrawHeadText(p);
+            QSaveFile out(dir.filePath(QStringLiteral("bare.pdf")));
+            if (!out.open(QIODevice::WriteOnly)) {
+                ok = false;
+                return;
             }
-            const QImage &a = pictures[page % 2 == 0 ? 0 : 2], &b = pictures[page % 2 == 0 ? 1 : 3];
-            p.drawImage(QRect(100, 560, a.width(), a.height()), a);
-            p.drawImage(QRect(1300, 560, b.width(), b.height()), b);
-            p.end();
+            {
+                QPdfWriter pdf(&out);
+                pdf.setResolution(300);
+                pdf.setPageLayout(
+                    QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+                QPainter p(&pdf);
+                if (withText) {
+                    r.DrawFrame(p);
+                    r.DrawHeadText(p);
+                }
+                const QImage *pictures = page < 2 ? colour : grey;
+                const QImage &a = pictures[page % 2 == 0 ? 0 : 2], &b = pictures[page % 2 == 0 ? 1 : 3];
+                p.drawImage(QRect(100, 560, a.width(), a.height()), a);
+                p.drawImage(QRect(1300, 560, b.width(), b.height()), b);
+                ok = p.end() && ok;
+            }
             bytes = out.size();
+            ok = out.commit() && ok;
         }
     };
-    const double bareMs = BestOfNs(3, [&] { barePages(false); }) / 1.0e6 / 4.0;
-    const double textMs = BestOfNs(3, [&] { barePages(true); }) / 1.0e6 / 4.0;
-    const double buildMs = BestOfNs(3, [&] {
-                               for (int c = 0; c < 2; ++c) {
-                                   CChannelPane *p = o.PaneOfChannel(c);
-                                   p->MakeReportImage();
-                                   p->FreeReportImage();
-                               }
-                           })
-                           / 1.0e6;
-    std::printf("hole of %d traces x %d samples, pictures %d x %d dots\n", traces, samples, pictures[0].width(),
-                pictures[0].height());
-    std::printf("report page (pictures built, frame, texts, grid)  %8.2f ms\n", reportMs);
-    std::printf("bare page with the same two pictures             %8.2f ms   (%lld bytes)\n", bareMs, bytes);
-    std::printf("the same with the frame and head texts           %8.2f ms\n", textMs);
-    std::printf("the page's two pictures built alone                %8.2f ms\n", buildMs);
-    std::printf("ratio %.2fx (goal 1.5x)\n", reportMs / bareMs);
+    barePages(true);
+    std::vector<double> report, bare, text, pictures;
+    for (int round = 0; round < kRounds; ++round) {
+        report.push_back(ms([&] { ok = r.PrintPdf(o) && ok; }) / 4.0);
+        bare.push_back(ms([&] { barePages(false); }) / 4.0);
+        text.push_back(ms([&] { barePages(true); }) / 4.0);
+        pictures.push_back(ms([&] { buildPictures(nullptr, nullptr); }) / 4.0);
+    }
+    const double reportMs = median(report), bareMs = median(bare);
+    std::printf("hole of %d traces x %d samples, pictures %d x %d dots; medians of %d alternated runs, ms per page\n",
+                traces, samples, colour[0].width(), colour[0].height(), kRounds);
+    std::printf("  report (the four PDFs of a save)           %8.2f\n", reportMs);
+    std::printf("  bare page holding the same two pictures    %8.2f   (last one %lld bytes)\n", bareMs, bytes);
+    std::printf("  ratio %.2fx (goal 1.5x)\n", reportMs / bareMs);
+    std::printf("  for information: bare page with the frame and head texts %.2f; the pictures of a save "
+                "built alone %.2f\n",
+                median(text), median(pictures));
+    return ok;
+}
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    InstallFontSubstitutions();
+    std::vector<std::pair<int, int>> cases;
+    for (int i = 1; i + 1 < argc; i += 2)
+        cases.emplace_back(std::max(2, atoi(argv[i])), std::clamp(atoi(argv[i + 1]), 16, 2048));
+    if (cases.empty())
+        cases = {{300, 1024}, {2000, 2048}};
+    bool ok = true;
+    for (const auto &c : cases)
+        ok = runCase(c.first, c.second) && ok;
     return ok ? 0 : 1;
 }

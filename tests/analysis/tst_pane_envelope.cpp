@@ -169,9 +169,11 @@ private slots:
         x.FreeReportImage();
     }
 
-    // The pictures are the levels scaled and then coloured; that must give the pixels of the
-    // picture coloured first and scaled after, for enlarged, reduced and far reduced pictures (the
-    // toolkit scales those two ways) and for mirrored and plain panes.
+    // The pictures are the levels scaled and then coloured, the scaled levels built straight from
+    // the traces where the toolkit's scaling is learnt from it, else by scaling them whole. Both
+    // must give the pixels of the toolkit's scaling of the levels, and those coloured the pixels of
+    // the picture coloured first and scaled after: for enlarged, slightly and far reduced pictures
+    // (the toolkit scales those two ways) and for mirrored and plain panes.
     void scaledLevelsAsScaledPicture_data()
     {
         QTest::addColumn<int>("traces");
@@ -181,10 +183,18 @@ private slots:
         QTest::addColumn<int>("channel");
         QTest::newRow("report, 300 traces") << 300 << 1024 << 773 << 2581 << 0;
         QTest::newRow("report, 2000 traces") << 2000 << 1333 << 1007 << 2661 << 1;
+        QTest::newRow("reduced by less than half") << 2000 << 1980 << 997 << 1100 << 0;
         QTest::newRow("reduced across, 3x") << 120 << 1500 << 500 << 400 << 2;
         QTest::newRow("reduced down, 7x") << 1400 << 300 << 290 << 200 << 3;
         QTest::newRow("enlarged both") << 7 << 13 << 400 << 900 << 0;
         QTest::newRow("same size") << 50 << 64 << 64 << 50 << 1;
+        QTest::newRow("same width") << 90 << 77 << 77 << 1000 << 0;
+        QRandomGenerator rng(7);
+        for (int i = 0; i < 12; ++i) {
+            const int traces = 2 + int(rng.bounded(3000)), columns = 10 + int(rng.bounded(2038));
+            const int width = std::max(1, columns / 2 + int(rng.bounded(1100))), height = std::max(1, traces / 2 + int(rng.bounded(2700)));
+            QTest::addRow("%d x %d to %d x %d", columns, traces, width, height) << traces << columns << width << height << i % 4;
+        }
     }
     void scaledLevelsAsScaledPicture()
     {
@@ -200,12 +210,14 @@ private slots:
             channel);
         const QImage levels = p.LevelImage(columns);
         QCOMPARE(levels.size(), QSize(columns, traces));
+        const QImage scaled = p.ScaledLevelImage(columns, width, height);
+        QCOMPARE(scaled.format(), QImage::Format_Grayscale8);
+        QCOMPARE(scaled, levels.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation));
         std::vector<uchar> r(256), g(256), b(256);
         ColorMaps::Fill(0, r.data(), g.data(), b.data());
         const QImage first = CChannelPane::Colourise(levels, r.data(), g.data(), b.data())
                                  .scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-        const QImage after = CChannelPane::Colourise(
-            levels.scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation), r.data(), g.data(), b.data());
+        const QImage after = CChannelPane::Colourise(scaled, r.data(), g.data(), b.data());
         QCOMPARE(after.format(), QImage::Format_RGB888);
         QCOMPARE(after, first);
         // Control: the levels of another gain give another picture.
@@ -239,6 +251,17 @@ private slots:
         QCOMPARE(colour, *fresh.m_pReportImage);
         fresh.MakeReportImageBW();
         QCOMPARE(grey, *fresh.m_pReportImage);
+        // Released as the report releases it, a picture's pixels serve the next one: right, and
+        // never those of a picture someone still holds.
+        kept.FreeReportImage();
+        kept.MakeReportImage();
+        QCOMPARE(*kept.m_pReportImage, colour);
+        kept.FreeReportImage();
+        kept.MakeReportImageBW();
+        QCOMPARE(*kept.m_pReportImage, grey);
+        QCOMPARE(grey, *fresh.m_pReportImage);
+        fresh.MakeReportImage();
+        QCOMPARE(colour, *fresh.m_pReportImage);
         std::vector<uchar> r(256), g(256), b(256);
         ColorMaps::Fill(0, r.data(), g.data(), b.data());
         int dark = 0;
