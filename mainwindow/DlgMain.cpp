@@ -50,6 +50,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QStyleOptionButton>
 
 Q_LOGGING_CATEGORY(lcMain, "zepw.mainwindow")
 
@@ -161,8 +162,12 @@ void CDlgMain::SetUpFormAndLook()
     // Small screens: no big-screen layout, and the compact winch panel.
     if (screen.right() - screen.left() <= 999)
         gCtrlInfo.m_iBigScreen = 0;
-    if (!StyleSuffixFor(screen).isEmpty())
+    if (!StyleSuffixFor(screen).isEmpty()) {
         CompactWinchPanel();
+        CompactCommandRow();
+    }
+    FitCommandRow();
+    FitWavePane();
     m_pWheelAmendDlg = nullptr;
 }
 
@@ -472,6 +477,7 @@ void CDlgMain::SetBtnTextByState(uint curState)
         ui->BtnFix->setText(tr(*c.fix));
     ui->BtnCalibrate->setVisible(ui->BtnNew->text() == tr("新存(&N)") && ui->BtnNew->isEnabled());
     ui->BtnCalibrate->setEnabled(ui->BtnSample->text() == tr("暂停(&P)") || gCalibrationMode);
+    FitCommandRow();
 }
 
 void CDlgMain::SetBtnEnableByState(uint curState)
@@ -601,12 +607,84 @@ void CDlgMain::CompactWinchPanel()
     }
     for (QPushButton *b : {ui->BtnWindSpeed, ui->BtnWindSpeed_2})
         b->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
+    // Four columns: narrower sides than the sheet's, and the panel as wide as its captions need
+    // (the section view's spacers give way).
+    panel->setStyleSheet(panel->styleSheet() + QStringLiteral("\n.QPushButton{padding:5px 1px;}"));
+    FitCaptions(panel);
 
     ui->verticalLayout_8->setSpacing(3);
     ui->LeftStateWgt->setMinimumHeight(0);
     ui->ProbeStateWgt->setMinimumSize(120, 84);
     ui->bTestInWater->setMinimumHeight(40);
     ui->BtnWindInfo->setMinimumHeight(0);
+}
+
+void CDlgMain::CompactCommandRow()
+{
+    // Ten captions with their icons do not fit one row of 800 px, and the window's logic compares
+    // the captions, so they stay whole: on the small screen the row becomes two rows of finger-sized
+    // buttons (the first five above, the rest below, the back button beside both) with less padding.
+    QWidget *row = ui->btns_widget_1;
+    delete row->layout();
+    ui->horizontalLayout = nullptr;
+    ui->horizontalSpacer_6 = nullptr;   // owned by the layout just deleted
+    auto *outer = new QHBoxLayout(row);
+    outer->setObjectName(QStringLiteral("compactCommandRow"));
+    outer->setContentsMargins(6, 8, 6, 8);
+    outer->setSpacing(4);
+    auto *rows = new QVBoxLayout;
+    rows->setSpacing(4);
+    const QList<QList<QPushButton *>> lines = {
+        {ui->BtnSet, ui->BtnSample, ui->BtnMove, ui->BtnNew, ui->BtnModal},
+        {ui->BtnAdjust, ui->BtnCalibrate, ui->BtnFix, ui->BtnAnalysis, ui->BtnFile}};
+    for (const QList<QPushButton *> &line : lines) {
+        auto *h = new QHBoxLayout;
+        h->setSpacing(4);
+        for (QPushButton *b : line) {
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+            b->setMinimumHeight(40);
+            h->addWidget(b);
+        }
+        rows->addLayout(h);
+    }
+    outer->addLayout(rows, 1);
+    ui->BtnQuit->setFixedWidth(52);
+    ui->BtnQuit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    outer->addWidget(ui->BtnQuit);
+    // Two lines ("Test(W)" over "Finish") need the height the sheet's 5 px padding would take.
+    row->setStyleSheet(QStringLiteral(".QPushButton{padding:2px 3px;}"));
+}
+
+// Every captioned button of an area at least as wide as its caption (each line), its icon and
+// the sheet's padding: the layout then shares out only the room left over and no caption is cut.
+void CDlgMain::FitCaptions(QWidget *area)
+{
+    for (QPushButton *b : area->findChildren<QPushButton *>()) {
+        if (b->text().isEmpty())
+            continue;
+        b->ensurePolished();
+        const QFontMetrics fm(b->font());
+        int text = 0;
+        for (const QString &line : QString(b->text()).remove(QLatin1Char('&')).split(QLatin1Char('\n')))
+            text = qMax(text, fm.horizontalAdvance(line));
+        if (!b->icon().isNull())
+            text += b->icon().actualSize(b->iconSize()).width() + 4;
+        QStyleOptionButton opt;
+        opt.initFrom(b);
+        opt.rect = QRect(0, 0, 400, 100);
+        const int padding = 400 - b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+        b->setMinimumWidth(text + padding + 2);
+    }
+}
+
+// The sides' padding of the command buttons is narrower than the sheet's: the English captions of
+// one row of 1024 px need it.
+void CDlgMain::FitCommandRow()
+{
+    if (ui->btns_widget_1->styleSheet().isEmpty())
+        ui->btns_widget_1->setStyleSheet(QStringLiteral(".QPushButton{padding:5px 2px;}"));
+    ui->BtnQuit->setMinimumWidth(44);
+    FitCaptions(ui->btns_widget_1);
 }
 
 void CDlgMain::ApplyMediumCaption()
@@ -678,13 +756,17 @@ void CDlgMain::ShowFileInfo()
     pal.setColor(QPalette::All, QPalette::Window, QColor(235, 248, 254, 255));
     m_pDataInfo->setPalette(pal);
     m_pDataInfo->setText(text);
+    // The box slides out over the last lane only: the lanes before it stay in sight.
+    const int widest = ui->ShowWave->InfoBoxWidth(255);
+    m_pDataInfo->setMaximumWidth(widest);
     m_pDataInfo->show();
-    for (int w = 0; w <= 255; w += 15) {
+    for (int w = 0; w <= widest; w += 15) {
         WaitProcessing(2);
         m_pDataInfo->setMinimumWidth(w);
     }
+    m_pDataInfo->setMinimumWidth(widest);
     WaitProcessing(4000);
-    for (int w = 260; w >= 5; w -= 15) {
+    for (int w = widest; w >= 5; w -= 15) {
         WaitProcessing(1);
         m_pDataInfo->setMinimumWidth(w);
     }
@@ -735,3 +817,21 @@ void CDlgMain::UpdateTimeAxis(bool copyDelays)
     axis->update();
 }
 
+
+// The wave pane keeps the height its read-outs need on every screen and in every language: the
+// panes' stretch alone left the English pane (whose side strip reads two short lines instead of six
+// characters down) too low for the span and gain under the zero line. It also holds the six lines
+// of the file-information box that slides out over it.
+void CDlgMain::FitWavePane()
+{
+    // The form's text of the box has its six lines, in the window's language.
+    ui->label_curDataInfo->ensurePolished();
+    const int info = ui->label_curDataInfo->sizeHint().height();
+    CWaveShow *wave = ui->ShowWave;
+    const int need = qMax(wave->MinimumPaneHeight(), info);
+    // Only a pane the panes' stretch leaves too low gets a floor (a floor also changes how the
+    // layout shares the height out where it was enough).
+    layout()->activate();
+    if (wave->height() < need)
+        wave->setMinimumHeight(need);
+}

@@ -270,6 +270,10 @@ private:
     void StepDelay(int section, bool up);
     void ApplyMediumCaption();
     void CompactWinchPanel();
+    void CompactCommandRow();
+    void FitCommandRow();
+    static void FitCaptions(QWidget *area);
+    void FitWavePane();
     void FirstActivation();
     void ResetViews();
 };

@@ -150,6 +150,7 @@ void CDlgMain::on_BtnCalibrate_clicked()
         on_BtnSample_clicked();
         SetBtnEnable(false, false, false, false, false, false, false, false, false, false, false, false);
         ui->BtnCalibrate->setText(tr("完成(&B)"));
+        FitCommandRow();
         return;
     }
     SetFastPoll(true);
@@ -162,6 +163,7 @@ void CDlgMain::on_BtnCalibrate_clicked()
         if (DialogRunner::exec(&dlg) == 1) {
             gCalibrationMode = false;
             ui->BtnCalibrate->setText(tr("标定(&B)"));
+            FitCommandRow();
             SetBtnEnableByState(GetRunState());
             ui->BtnCalibrate->setEnabled(false);
             on_BtnSample_clicked();

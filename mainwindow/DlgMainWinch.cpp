@@ -17,6 +17,7 @@
 #include "ui_DlgMain.h"
 #include "ui_common/SettingsSave.h"
 
+#include <QGridLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
@@ -134,6 +135,9 @@ void CDlgMain::UpdateWinchPanel()
     ui->BtnWindSpeed->setText(tr("速度(&V)") + (c.bDebug ? QStringLiteral("1") : QString()) + QStringLiteral("\n")
                               + QString::number(c.nWindSpeed1));
     ui->BtnWindSpeed_2->setText(tr("速度2") + QStringLiteral("\n") + QString::number(c.nWindSpeed2));
+    // The small screen's grid keeps every caption whole as the speeds and link texts change.
+    if (ui->WinchCtrlWidget->findChild<QGridLayout *>(QStringLiteral("compactWinchGrid")))
+        FitCaptions(ui->WinchCtrlWidget);
 }
 
 bool CDlgMain::WinchLinkedOrRefuse()

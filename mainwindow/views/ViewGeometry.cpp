@@ -103,6 +103,32 @@ WaveLayout waveLayout(int W, int H, unsigned mask)
     return l;
 }
 
+LaneTextBoxes laneTextBoxes(const WaveLayout &l, int k, int lineHeight, int linesAbove, int linesBelow)
+{
+    LaneTextBoxes b;
+    const int x0 = l.frameLeft + k * l.laneWidth + 3 + (k >= l.splitLane ? kMargin : 0);
+    b.above = QRect(x0, l.frameTop + 1, l.laneWidth, linesAbove * lineHeight);
+    const int bottom = l.frameTop + 2 * ((l.frameBottom - l.frameTop) / 2) - 1;
+    b.below = QRect(x0, bottom - linesBelow * lineHeight + 1, l.laneWidth, linesBelow * lineHeight);
+    b.middle = wavePointY(l, kAdcMax / 2);
+    return b;
+}
+
+int waveMinimumHeight(int lineHeight)
+{
+    // The lowest pane whose boxes keep clear of the zero line (the truncations of the layout make a
+    // closed form fragile); four lines always fit well below the upper bound.
+    const int bound = 4 * std::max(lineHeight, 1) + 40;
+    for (int h = 4 * std::max(lineHeight, 1); h < bound; ++h) {
+        const LaneTextBoxes b = laneTextBoxes(waveLayout(400, h, 1u), 0, lineHeight, 1, 2);
+        if (b.above.bottom() + 4 < b.middle && b.below.top() - 4 > b.middle)
+            return h;
+    }
+    return bound;
+}
+
+int infoBoxWidth(const WaveLayout &l, int wanted) { return std::max(0, std::min(wanted, l.laneWidth)); }
+
 int wavePointX(const WaveLayout &l, int k, int i, int n)
 {
     if (n <= 0)

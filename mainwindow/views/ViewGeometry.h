@@ -55,6 +55,18 @@ struct WaveLayout {
     int laneRight(int k) const { return laneLeft(k) + laneWidth; }
 };
 WaveLayout waveLayout(int width, int height, unsigned shownMask);
+// Where a lane's read-outs land: linesAbove lines from the top of the frame (the time), linesBelow
+// lines ending at its bottom (span and gain); middle is the row of the trace's zero line.
+struct LaneTextBoxes {
+    QRect above, below;
+    int middle = 0;
+};
+LaneTextBoxes laneTextBoxes(const WaveLayout &l, int k, int lineHeight, int linesAbove, int linesBelow);
+// Height a wave view needs so one line above and two below keep 4 px clear of the zero line.
+int waveMinimumHeight(int lineHeight);
+// Width the file-information box may take at the wave view's right edge: at most the last lane's,
+// so the lanes before it stay in sight.
+int infoBoxWidth(const WaveLayout &l, int wanted);
 // Screen point of sample i of n in lane k (the buffer is already mirrored for X and Y).
 int wavePointX(const WaveLayout &l, int k, int i, int n);
 int wavePointY(const WaveLayout &l, int value);

@@ -58,6 +58,13 @@ CWaveShow::CWaveShow(QWidget *parent) : QWidget(parent)
     m_laneFont.setPixelSize(16);
 }
 
+int CWaveShow::MinimumPaneHeight() const { return waveMinimumHeight(QFontMetrics(m_laneFont).height()); }
+
+int CWaveShow::InfoBoxWidth(int wanted) const
+{
+    return infoBoxWidth(waveLayout(width(), height(), ViewSources::shownMask()), wanted);
+}
+
 void CWaveShow::InitLayout()
 {
     m_layout = waveLayout(width(), height(), ViewSources::shownMask());
@@ -340,13 +347,15 @@ void CWaveShow::DrawLaneTexts(QPainter &p, int k, const QString &text1, const QS
     p.setFont(m_laneFont);
     const int x0 = m_frameLeft + k * m_laneWidth + 3 + (k >= m_splitLane ? m_margin : 0);
     const int w = m_laneWidth;
-    const int half = (m_frameBottom - m_frameTop) / 2;
     if (k >= 0 && k < 5) {
         m_laneTexts[k][0] = text1;
         m_laneTexts[k][1] = text2;
     }
-    p.drawText(QRect(x0, m_frameTop + 1, w, half), Qt::AlignLeft | Qt::AlignTop, text1);
-    p.drawText(QRect(x0, m_frameTop + half - 1, w, half), Qt::AlignLeft | Qt::AlignBottom, text2);
+    const LaneTextBoxes boxes = laneTextBoxes(m_layout, k,
+                                              QFontMetrics(m_laneFont).height(), int(text1.count(QLatin1Char('\n'))) + 1,
+                                              int(text2.count(QLatin1Char('\n'))) + 1);
+    p.drawText(boxes.above, Qt::AlignLeft | Qt::AlignTop, text1);
+    p.drawText(boxes.below, Qt::AlignLeft | Qt::AlignBottom, text2);
     const QColor badge(50, 124, 255, 220);
     const QRectF box(x0 + w - 45, m_frameTop + 10, 28, 28);
     p.save();

@@ -16,6 +16,10 @@ class CWaveShow : public QWidget
 {
     Q_OBJECT
 public:
+    // Height the pane needs for its lanes' read-outs in the lane font.
+    int MinimumPaneHeight() const;
+    // Width a box at the pane's right edge may take and leave every lane but the last in sight.
+    int InfoBoxWidth(int wanted) const;
     explicit CWaveShow(QWidget *parent = nullptr);
 
     void InitLayout();

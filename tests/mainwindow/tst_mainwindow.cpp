@@ -397,11 +397,9 @@ private slots:
         QCoreApplication::processEvents();
         window()->grab().toImage().save(QString("%1/mainwindow/main-%2x%3-%4-running.png").arg(out).arg(s.width())
                                             .arg(s.height()).arg(gStyle == 1 ? "black" : "white"));
-        // Every command button keeps room for its caption (a finger needs to read what it presses). The
-        // small screen's row is narrower than ten captions with their icons.
+        // Every command button keeps room for its caption (a finger needs to read what it presses), on
+        // both screens (the small one lays the row out in two rows).
         for (QPushButton *b : ui()->btns_widget_1->findChildren<QPushButton *>()) {
-            if (s.width() < 1024)
-                break;
             if (!b->isVisibleTo(window()) || b->text().isEmpty())
                 continue;
             QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text().section('\n', 0, 0).remove('&')),

@@ -212,9 +212,10 @@ inline QStringList checkTargets(const QList<QWidget *> &targets, QWidget *top, c
         QSize needed;
         QRect room;
         if (textRoom(w, &needed, &room) && (needed.width() > room.width() || needed.height() > room.height()))
-            failures << QStringLiteral("%1 cuts its text \"%2\": needs %3x%4, has %5x%6")
+            failures << QStringLiteral("%1 cuts its text \"%2\": needs %3x%4, has %5x%6 of its %7x%8")
                             .arg(name, shownText(textOf(w)).replace(QLatin1Char('\n'), QLatin1Char('|')))
-                            .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height());
+                            .arg(needed.width()).arg(needed.height()).arg(room.width()).arg(room.height())
+                            .arg(r.width()).arg(r.height());
         if (options.wholeSizeHint && qobject_cast<QAbstractButton *>(w) && !textOf(w).isEmpty()
             && (w->sizeHint().width() > r.width() || w->minimumSizeHint().height() > r.height()))
             failures << QStringLiteral("%1 smaller than it asks: wants %2x%3, has %4x%5").arg(name)

@@ -701,6 +701,64 @@ private slots:
         QCOMPARE(rowDepthDecimals(150.f), 1);
         QCOMPARE(rowDepthDecimals(100.f), 0);
     }
+
+    // A lane's read-outs against the zero line: at the pane height the window gives the wave view
+    // (its minimum for the lane font), the time above and span and gain below keep 4 px clear of the
+    // line, inside the frame, on both screens and for the line heights of the fonts in use; the
+    // English pane of 75 px the layout gave before did not.
+    void laneTextsClearTheZeroLine_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");   // 0: the minimum for the line height
+        QTest::addColumn<int>("lineHeight");
+        QTest::addColumn<bool>("clear");
+        for (int width : {800, 1024})
+            for (int lineHeight : {17, 19, 23}) {
+                QTest::addRow("%d, %d px lines, minimum", width, lineHeight) << width << 0 << lineHeight << true;
+                QTest::addRow("%d, %d px lines, 155 px", width, lineHeight) << width << 155 << lineHeight << true;
+            }
+        QTest::newRow("800, 23 px lines, the old English 75 px") << 800 << 75 << 23 << false;
+        QTest::newRow("800, 23 px lines, one short of the minimum") << 800 << waveMinimumHeight(23) - 1 << 23 << false;
+    }
+    void laneTextsClearTheZeroLine()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, lineHeight);
+        QFETCH(bool, clear);
+        const int h = height ? height : waveMinimumHeight(lineHeight);
+        const WaveLayout l = waveLayout(width, h, kAll4);
+        for (int k = 0; k < 4; ++k) {
+            const LaneTextBoxes b = laneTextBoxes(l, k, lineHeight, 1, 2);
+            QVERIFY(l.plotRect.contains(b.above.topLeft()) && l.plotRect.contains(b.below.bottomLeft()));
+            QCOMPARE(b.above.height(), lineHeight);
+            QCOMPARE(b.below.height(), 2 * lineHeight);
+            const bool isClear = b.above.bottom() + 4 < b.middle && b.below.top() - 4 > b.middle;
+            QVERIFY2(isClear == clear, qPrintable(QStringLiteral("lane %1: above to %2, zero line %3, below from %4")
+                                                       .arg(k).arg(b.above.bottom()).arg(b.middle).arg(b.below.top())));
+        }
+    }
+    // The file-information box covers at most the last lane.
+    void infoBoxKeepsTheLanesBeforeTheLast_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<unsigned>("mask");
+        QTest::addColumn<int>("wanted");
+        QTest::addColumn<int>("got");
+        QTest::newRow("800, four lanes") << 800 << kAll4 << 255 << 181;
+        QTest::newRow("1024, four lanes") << 1024 << kAll4 << 255 << 237;
+        QTest::newRow("1024, one lane") << 1024 << 0b1u << 255 << 255;
+        QTest::newRow("1024, four lanes, narrow box") << 1024 << kAll4 << 100 << 100;
+        QTest::newRow("too narrow a view") << 40 << kAll4 << 255 << 0;
+    }
+    void infoBoxKeepsTheLanesBeforeTheLast()
+    {
+        QFETCH(int, width);
+        QFETCH(unsigned, mask);
+        QFETCH(int, wanted);
+        QFETCH(int, got);
+        QCOMPARE(infoBoxWidth(waveLayout(width, 150, mask), wanted), got);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestViewGeometry)

@@ -1,0 +1,210 @@
+// The main window as the operator sees it running a test, lifting and lowering, in Chinese and in
+// English, on the screen this process runs on: the window with its real acquisition thread and
+// winch link against the simulated unit and winch on loopback. Every control of the window and of
+// its winch panel inside the screen, none over another, finger-sized, its caption whole (icon
+// included), no Chinese left on the English screen; the wave pane tall enough for its lanes' texts.
+// PNGs under $PILE_TEST_OUTPUT/mainwindow/<screen>/running-<language>-<direction>.png. One case a
+// process (the device model and its links live for the process).
+#include "acquisition/AppModel.h"
+#include "acquisition/RunState.h"
+#include "core/AppPaths.h"
+#include "core/CtrlInfo.h"
+#include "core/Globals.h"
+#include "fakes/RecordingCommands.h"
+#include "mainwindow/DlgMain.h"
+#include "mainwindow/DlgMainRules.h"
+#include "testflow/SimulatedInstrument.h"
+#include "ui_DlgMain.h"
+#include "ui_common/GeometryChecks.h"
+#include "ui_common/keyboard/keyboard.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
+
+QString outputDir()
+{
+    const QString base = qEnvironmentVariable("PILE_TEST_OUTPUT", QDir::tempPath());
+    const QString dir = QStringLiteral("%1/mainwindow/%2x%3").arg(base).arg(screenSize().width()).arg(screenSize().height());
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QRect rectIn(QWidget *w, QWidget *top) { return GeometryChecks::rectIn(w, top); }
+
+int differing(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < qMin(a.height(), b.height()); ++y)
+        for (int x = 0; x < qMin(a.width(), b.width()); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+} // namespace
+
+class TestMainWindowPictures : public QObject
+{
+    Q_OBJECT
+    QTranslator m_english;
+
+private slots:
+    void initTestCase()
+    {
+        QApplication::setStyle(QStringLiteral("windows"));
+        gUseDesktopRect = 1;
+        QVERIFY(m_english.load(QStringLiteral(":/Language/English.qm")));
+    }
+
+    void running_data();
+    void running();
+};
+
+void TestMainWindowPictures::running_data()
+{
+    QTest::addColumn<bool>("english");
+    QTest::addColumn<bool>("lowering");
+    for (bool english : {false, true})
+        for (bool lowering : {false, true})
+            QTest::addRow("%s %s", english ? "English" : "Chinese", lowering ? "lowering" : "lifting") << english << lowering;
+}
+
+void TestMainWindowPictures::running()
+{
+    QFETCH(bool, english);
+    QFETCH(bool, lowering);
+    const double holeDepth = 20.0;
+    const double startDepth = lowering ? 0.0 : holeDepth;
+
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    if (screenSize().width() < 1024)
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("8.4")));
+    AppPaths::setProgramDir(dir.path());
+    if (english) {
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("English.language")));
+        QCoreApplication::installTranslator(&m_english);
+        gLanguage = 1;
+        gKeyboardEnglish = 1;
+    }
+    RecordingCommands commands;
+    InstrumentWorld::Options fast;
+    fast.mmPerSecondPerSpeedUnit = 0.5;   // speed 1000 moves the probe 0.5 m/s
+    HoleShape hole;
+    hole.depthM = holeDepth;
+    SimulatedInstrument sim(hole, fast, startDepth);
+    QVERIFY(sim.start());
+
+    // The operator names the pile and acknowledges whatever else comes.
+    DialogRunner::ScopedScript operatorScript([](QDialog *d) -> int {
+        if (auto *kb = qobject_cast<keyboard *>(d))
+            kb->findChild<QLineEdit *>(QStringLiteral("valueEdit"))->setText(QStringLiteral("PIC-1"));
+        return 1;
+    });
+    CWinchCtrl &link = CAppModel::Instance()->m_winchCtrl;
+    QVERIFY(link.StopAndWait(5000));
+    link.SetPeer(0, PeerAddress::winchHost(), PeerAddress::winchPort());
+
+    CDlgMain *win = new CDlgMain;
+    MainWindowEnd cleanup{win};
+    gCtrlInfo.m_strLiftMode = MainRules::LiftModeText(MainRules::LiftMode::Wireless);   // as the settings store it, translated
+    gCtrlInfo.SetSampleDown(lowering);
+    gCtrlInfo.m_fHoleDepth = float(holeDepth);
+    gCtrlInfo.m_fPipeDepth = float(holeDepth);
+    gCtrlInfo.m_iStep = 100;
+    gCtrlInfo.m_bAutoRecord = true;
+    gCtrlInfo.m_strProjectPath = QStringLiteral("PIC");
+    gCtrlInfo.isUploadSampleFileMsg = false;
+    gCtrlInfoBak = gCtrlInfo;
+    win->InitLiftTimer(false);
+    win->InitWinchPanel();
+    ControlParam &c = CAppModel::Instance()->m_ctrlParam;
+    c.nWindSpeed1 = c.nWindSpeed2 = 1000;
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win));
+    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth - float(startDepth)) < 0.01f, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 15000);
+    const QImage ready = win->grab().toImage();
+
+    // New, then the winch moves the probe 3 m while the test records.
+    win->on_BtnNew_clicked();
+    QCOMPARE(GetRunState(), RUN_START);
+    if (lowering)
+        win->on_BtnWindGo_clicked();
+    else
+        win->on_BtnWindBack_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFamily(GetRunState()), RUN_AUTO, 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(sim.world.probeDepthM() - startDepth) > 3.0, 60000);
+    QTest::qWait(300);   // a repaint of the views after the last rows
+    const QImage picture = win->grab().toImage();
+    const QString name = QStringLiteral("running-%1-%2").arg(english ? "en" : "zh", lowering ? "lowering" : "lifting");
+    QVERIFY(picture.save(outputDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    win->on_BtnWindStop_clicked();
+
+    // Control: the running test's section view shows rows the ready screen did not have.
+    const QRect seg = rectIn(win->ui->ShowSeg, win);
+    QVERIFY2(differing(ready.copy(seg), picture.copy(seg)) > 500, "the section view did not change");
+
+    // Every control of the window, the winch panel's among them.
+    GeometryChecks::Options options;
+    options.english = english;
+    // The strip's arrow and the link read-out are push buttons that take no tap (no action of their own).
+    QList<QWidget *> targets = GeometryChecks::touchTargets(win, win);
+    targets.removeOne(win->ui->infoFlagBtn);
+    targets.removeOne(win->ui->strSampleTorState);
+    for (const char *winchButton : {"BtnWindBack", "BtnWindStop", "BtnWindGo", "BtnEmergencyPullUp", "BtnWindSpeed",
+                                    "BtnWinchVisable", "bTestInWater", "BtnNew", "BtnSample", "BtnFile"})
+        QVERIFY2(targets.contains(win->findChild<QWidget *>(QLatin1String(winchButton))), winchButton);
+    const QStringList failures = GeometryChecks::checkTargets(targets, win, options)
+        + GeometryChecks::checkLabelsAndTitles(win, options);
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+
+    // The wave pane holds its lanes' read-outs clear of the zero line.
+    QVERIFY2(win->ui->ShowWave->height() >= win->ui->ShowWave->MinimumPaneHeight(),
+             qPrintable(QString::number(win->ui->ShowWave->height())));
+
+    // A tap on the strip slides the file information out over the last lane only, its text whole.
+    QLabel *info = win->ui->label_curDataInfo;
+    QRect infoRect;
+    bool infoWhole = false;
+    QString infoNeeds;
+    QImage infoPicture;
+    const QSize paneBefore = win->ui->ShowWave->size();
+    QSize paneWithInfo;
+    QTimer::singleShot(1500, win, [&] {
+        paneWithInfo = win->ui->ShowWave->size();
+        infoRect = info->isVisible() ? rectIn(info, win) : QRect();
+        infoWhole = info->sizeHint().width() <= info->width() && info->sizeHint().height() <= info->height();
+        infoNeeds = QStringLiteral("needs %1x%2, has %3x%4").arg(info->sizeHint().width())
+                        .arg(info->sizeHint().height()).arg(info->width()).arg(info->height());
+        infoPicture = win->grab().toImage();
+    });
+    win->ShowFileInfo();
+    QVERIFY(infoPicture.save(outputDir() + QLatin1Char('/') + name + QStringLiteral("-info.png")));
+    const QRect wave = rectIn(win->ui->ShowWave, win);
+    const int lastLaneLeft = wave.left() + win->ui->ShowWave->m_laneEdges[5] - win->ui->ShowWave->m_laneWidth;
+    QVERIFY2(!infoRect.isEmpty() && wave.contains(infoRect) && infoRect.left() >= lastLaneLeft,
+             qPrintable(QStringLiteral("%1 over the lanes from %2").arg(GeometryChecks::describe(infoRect)).arg(lastLaneLeft)));
+    QVERIFY2(infoWhole, qPrintable(infoNeeds + QLatin1Char(' ') + info->text()));
+    QCOMPARE(paneWithInfo, paneBefore);   // the box lies over the pane, the panes keep their sizes
+
+    if (english)
+        QCoreApplication::removeTranslator(&m_english);
+    gLanguage = 0;
+    gKeyboardEnglish = 0;
+}
+
+QTEST_MAIN(TestMainWindowPictures)
+#include "tst_mainwindow_pictures.moc"
