@@ -150,6 +150,9 @@ void CDlgMain::SetUpFormAndLook()
     m_pProgress->setParent(this);
     m_pProgress->setGeometry(pbGeom);
     m_pBattery = ui->PBBattery;
+    // The strip's arrow is part of the strip: a tap on it opens the box too (as a button of its own
+    // it took the tap and nothing happened).
+    ui->infoFlagBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_pDepthLabel = ui->label_curDepth;
     m_pDepthLabel->move(width() / 4, height() / 2);
     m_pDepthLabel->resize(width() / 2, height() / 6);

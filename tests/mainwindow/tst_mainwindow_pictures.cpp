@@ -34,24 +34,7 @@ namespace {
 
 QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
 
-QString outputDir()
-{
-    const QString base = qEnvironmentVariable("PILE_TEST_OUTPUT", QDir::tempPath());
-    const QString dir = QStringLiteral("%1/mainwindow/%2x%3").arg(base).arg(screenSize().width()).arg(screenSize().height());
-    QDir().mkpath(dir);
-    return dir;
-}
-
 QRect rectIn(QWidget *w, QWidget *top) { return GeometryChecks::rectIn(w, top); }
-
-int differing(const QImage &a, const QImage &b)
-{
-    int n = 0;
-    for (int y = 0; y < qMin(a.height(), b.height()); ++y)
-        for (int x = 0; x < qMin(a.width(), b.width()); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
 
 } // namespace
 
@@ -149,13 +132,14 @@ void TestMainWindowPictures::running()
     QTRY_VERIFY_WITH_TIMEOUT(std::fabs(sim.world.probeDepthM() - startDepth) > 3.0, 60000);
     QTest::qWait(300);   // a repaint of the views after the last rows
     const QImage picture = win->grab().toImage();
+    const QString folder = GeometryChecks::pictureFolder(QStringLiteral("mainwindow"));
     const QString name = QStringLiteral("running-%1-%2").arg(english ? "en" : "zh", lowering ? "lowering" : "lifting");
-    QVERIFY(picture.save(outputDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QVERIFY(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     win->on_BtnWindStop_clicked();
 
     // Control: the running test's section view shows rows the ready screen did not have.
     const QRect seg = rectIn(win->ui->ShowSeg, win);
-    QVERIFY2(differing(ready.copy(seg), picture.copy(seg)) > 500, "the section view did not change");
+    QVERIFY2(GeometryChecks::differingPixels(ready.copy(seg), picture.copy(seg)) > 500, "the section view did not change");
 
     // Every control of the window, the winch panel's among them.
     GeometryChecks::Options options;
@@ -191,8 +175,12 @@ void TestMainWindowPictures::running()
                         .arg(info->sizeHint().height()).arg(info->width()).arg(info->height());
         infoPicture = win->grab().toImage();
     });
-    win->ShowFileInfo();
-    QVERIFY(infoPicture.save(outputDir() + QLatin1Char('/') + name + QStringLiteral("-info.png")));
+    // The operator taps the strip's arrow (through the window, as a finger's tap arrives).
+    const QPoint arrow = rectIn(win->ui->infoFlagBtn, win).center();
+    QTest::mouseClick(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, arrow);
+    QTRY_VERIFY_WITH_TIMEOUT(!infoPicture.isNull(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(info->isHidden(), 10000);
+    QVERIFY(infoPicture.save(folder + QLatin1Char('/') + name + QStringLiteral("-info.png")));
     const QRect wave = rectIn(win->ui->ShowWave, win);
     const int lastLaneLeft = wave.left() + win->ui->ShowWave->m_laneEdges[5] - win->ui->ShowWave->m_laneWidth;
     QVERIFY2(!infoRect.isEmpty() && wave.contains(infoRect) && infoRect.left() >= lastLaneLeft,

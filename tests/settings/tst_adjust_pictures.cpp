@@ -31,25 +31,6 @@ namespace {
 
 QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
 
-QString outputDir()
-{
-    const QString base = qEnvironmentVariable("PILE_TEST_OUTPUT", QDir::tempPath());
-    const QSize s = screenSize();
-    const QString dir = QStringLiteral("%1/settings/%2x%3").arg(base).arg(s.width()).arg(s.height());
-    QDir().mkpath(dir);
-    return dir;
-}
-
-// Differing pixels between two equal-sized pieces of pictures.
-int differing(const QImage &a, const QImage &b)
-{
-    int n = 0;
-    for (int y = 0; y < qMin(a.height(), b.height()); ++y)
-        for (int x = 0; x < qMin(a.width(), b.width()); ++x)
-            n += a.pixel(x, y) != b.pixel(x, y);
-    return n;
-}
-
 // The indicator of a check box or radio button, in the dialog's picture.
 QImage indicator(const QImage &picture, QAbstractButton *b, QWidget *dlg)
 {
@@ -113,7 +94,7 @@ void TestAdjustPictures::layout()
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     const QImage picture = dlg->grab().toImage();
     const QString name = ScreenCases::pictureName(dialog, style, english);
-    QVERIFY(picture.save(outputDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QVERIFY(picture.save(GeometryChecks::pictureFolder(QStringLiteral("settings")) + QLatin1Char('/') + name + QStringLiteral(".png")));
 
     const QRect screen(QPoint(0, 0), screenSize());
     QCOMPARE(dlg->geometry(), QGuiApplication::primaryScreen()->availableGeometry());
@@ -148,9 +129,9 @@ void TestAdjustPictures::layout()
     toggle->setAutoExclusive(false);
     toggle->setChecked(false);
     const QImage after = dlg->grab().toImage();
-    QVERIFY2(differing(checked, indicator(after, toggle, dlg.get())) > 40, qPrintable(toggle->objectName()));
+    QVERIFY2(GeometryChecks::differingPixels(checked, indicator(after, toggle, dlg.get())) > 40, qPrintable(toggle->objectName()));
     const QRect okRect = GeometryChecks::rectIn(ok, dlg.get());
-    QCOMPARE(differing(picture.copy(okRect), after.copy(okRect)), 0);
+    QCOMPARE(GeometryChecks::differingPixels(picture.copy(okRect), after.copy(okRect)), 0);
 }
 
 QTEST_MAIN(TestAdjustPictures)

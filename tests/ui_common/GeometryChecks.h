@@ -3,7 +3,7 @@
 // buttons, check boxes, radio buttons, combo boxes and fields of a top-level widget) inside the
 // screen and their parents, none over another, at least finger size in the smaller side, their text
 // whole (the text's width in the widget's font, with its icon, inside the area the style leaves for
-// it), and no Chinese left on an English screen. Every check returns the failures, each naming its
+// it), and no Chinese left on an English screen; also where the pictures go and how two differ. Every check returns the failures, each naming its
 // widget, so a test reports all of them at once:
 //     const QStringList f = GeometryChecks::check(window, {});
 //     QVERIFY2(f.isEmpty(), qPrintable(f.join('\n')));
@@ -11,9 +11,11 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -37,6 +39,26 @@ struct Options
     bool wholeSizeHint = false;   // also: every captioned button at least as large as it asks to be
     QRect screen;            // empty: the primary screen
 };
+
+// Where a screen test leaves its pictures: $PILE_TEST_OUTPUT/<area>/<screen width>x<height>.
+inline QString pictureFolder(const QString &area)
+{
+    const QSize s = QGuiApplication::primaryScreen()->geometry().size();
+    const QString dir = QStringLiteral("%1/%2/%3x%4").arg(qEnvironmentVariable("PILE_TEST_OUTPUT", QDir::tempPath()), area)
+                            .arg(s.width()).arg(s.height());
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// Pixels that differ between two pictures, over the part both cover.
+inline int differingPixels(const QImage &a, const QImage &b)
+{
+    int n = 0;
+    for (int y = 0; y < qMin(a.height(), b.height()); ++y)
+        for (int x = 0; x < qMin(a.width(), b.width()); ++x)
+            n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
 
 // Chinese (and the full-width forms around it) in a text.
 inline bool hasChinese(const QString &text)

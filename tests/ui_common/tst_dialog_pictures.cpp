@@ -10,6 +10,7 @@
 #include "ui_common/QDlgKeyNum.h"
 #include "ui_common/TipView.h"
 #include "ui_common/WaitView.h"
+#include "ui_common/GeometryChecks.h"
 #include "ui_common/frmMessageBox.h"
 #include "core/AppPaths.h"
 #include "core/CommomUtils.h"
@@ -67,15 +68,6 @@ const char *kindName(int kind)
     return names[kind];
 }
 
-QString outputDir()
-{
-    const QString base = qEnvironmentVariable("PILE_TEST_OUTPUT", QDir::tempPath());
-    const QSize s = screenSize();
-    const QString dir = QStringLiteral("%1/ui_common/%2x%3").arg(base).arg(s.width()).arg(s.height());
-    QDir().mkpath(dir);
-    return dir;
-}
-
 // The picture as the operator sees it: the translucent window over whatever lies below.
 void savePicture(const QImage &grab, const QRect &where, const QString &name)
 {
@@ -87,7 +79,8 @@ void savePicture(const QImage &grab, const QRect &where, const QString &name)
         p.drawLine(x, screen.height(), x + screen.height(), 0);
     p.drawImage(where.topLeft(), grab);
     p.end();
-    QVERIFY2(screen.save(outputDir() + QLatin1Char('/') + name + QStringLiteral(".png")), qPrintable(name));
+    const QString folder = GeometryChecks::pictureFolder(QStringLiteral("ui_common"));
+    QVERIFY2(screen.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")), qPrintable(name));
 }
 
 bool near(const QColor &a, const QColor &b, int tol = 2)
