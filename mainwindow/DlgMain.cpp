@@ -820,7 +820,6 @@ void CDlgMain::UpdateTimeAxis(bool copyDelays)
     axis->update();
 }
 
-
 // The wave pane keeps the height its read-outs need on every screen and in every language: the
 // panes' stretch alone left the English pane (whose side strip reads two short lines instead of six
 // characters down) too low for the span and gain under the zero line. It also holds the six lines

@@ -108,7 +108,7 @@ LaneTextBoxes laneTextBoxes(const WaveLayout &l, int k, int lineHeight, int line
     LaneTextBoxes b;
     const int x0 = l.frameLeft + k * l.laneWidth + 3 + (k >= l.splitLane ? kMargin : 0);
     b.above = QRect(x0, l.frameTop + 1, l.laneWidth, linesAbove * lineHeight);
-    const int bottom = l.frameTop + 2 * ((l.frameBottom - l.frameTop) / 2) - 1;
+    const int bottom = l.frameTop + 2 * ((l.frameBottom - l.frameTop) / 2) - 2;
     b.below = QRect(x0, bottom - linesBelow * lineHeight + 1, l.laneWidth, linesBelow * lineHeight);
     b.middle = wavePointY(l, kAdcMax / 2);
     return b;
