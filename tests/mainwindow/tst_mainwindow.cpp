@@ -21,6 +21,7 @@
 #include "mainwindow/views/WaveShow.h"
 #include "ui_DlgMain.h"
 #include "ui_common/DialogRunner.h"
+#include "ui_common/GeometryChecks.h"
 #include "ui_common/TipView.h"
 
 #include <QElapsedTimer>
@@ -443,23 +444,13 @@ private slots:
         window()->InitWinchPanel();
         QCoreApplication::processEvents();
         QVERIFY(ui()->WinchCtrlWidget->isVisible());
-        const QRect win = window()->rect();
-        QList<QPair<QString, QRect>> buttons;
-        for (QPushButton *b : ui()->WinchCtrlWidget->findChildren<QPushButton *>()) {
-            if (b->isVisibleTo(window()))
-                buttons.append({b->objectName(), QRect(b->mapTo(window(), QPoint(0, 0)), b->size())});
-        }
-        buttons.append({QStringLiteral("bTestInWater"),
-                        QRect(ui()->bTestInWater->mapTo(window(), QPoint(0, 0)), ui()->bTestInWater->size())});
-        QVERIFY(buttons.size() >= 8);
-        for (int i = 0; i < buttons.size(); ++i) {
-            const QRect &r = buttons[i].second;
-            QVERIFY2(win.contains(r), qPrintable(buttons[i].first));
-            QVERIFY2(qMin(r.width(), r.height()) >= 40,
-                     qPrintable(QStringLiteral("%1 %2x%3").arg(buttons[i].first).arg(r.width()).arg(r.height())));
-            for (int j = i + 1; j < buttons.size(); ++j)
-                QVERIFY2(!r.intersects(buttons[j].second), qPrintable(buttons[i].first + " / " + buttons[j].first));
-        }
+        // The panel's controls and the wet/dry toggle beside it: inside the window, finger-sized,
+        // none over another, every caption whole.
+        QList<QWidget *> targets = GeometryChecks::touchTargets(ui()->WinchCtrlWidget, window());
+        targets << ui()->bTestInWater;
+        QVERIFY(targets.size() >= 8);
+        const QStringList failures = GeometryChecks::checkTargets(targets, window());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join('\n')));
         // The speed: both lines of its caption fit the button.
         QPushButton *speed = ui()->BtnWindSpeed;
         const QFontMetrics fm(speed->font());
