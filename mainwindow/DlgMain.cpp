@@ -170,6 +170,9 @@ void CDlgMain::SetUpFormAndLook()
         CompactCommandRow();
     }
     FitCommandRow();
+    // The second row's two rows of gain and delay buttons were 30 px each in the row's 100 px (the
+    // form's 18 px margins above and below): narrower margins make them finger-sized, 40 px.
+    ui->gridLayout->setContentsMargins(10, 8, 10, 8);
     FitWavePane();
     m_pWheelAmendDlg = nullptr;
 }

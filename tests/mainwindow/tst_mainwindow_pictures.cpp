@@ -155,6 +155,17 @@ void TestMainWindowPictures::running()
         + GeometryChecks::checkLabelsAndTitles(win, options);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 
+    // The second command row (gains, delays, fixed mode), as 自动 shows it.
+    QVERIFY(QMetaObject::invokeMethod(win, "on_BtnFix_clicked"));
+    QCoreApplication::processEvents();
+    QVERIFY(win->ui->btns_widget_2->isVisible());
+    QVERIFY(win->grab().save(folder + QLatin1Char('/') + name + QStringLiteral("-second-row.png")));
+    QList<QWidget *> second = GeometryChecks::touchTargets(win->ui->btns_widget_2, win);
+    QVERIFY(second.size() >= 18);
+    const QStringList secondFailures = GeometryChecks::checkTargets(second, win, options);
+    QVERIFY(QMetaObject::invokeMethod(win, "on_BtnFix_clicked"));
+    QVERIFY2(secondFailures.isEmpty(), qPrintable(secondFailures.join(QLatin1Char('\n'))));
+
     // The wave pane holds its lanes' read-outs clear of the zero line.
     QVERIFY2(win->ui->ShowWave->height() >= win->ui->ShowWave->MinimumPaneHeight(),
              qPrintable(QString::number(win->ui->ShowWave->height())));
