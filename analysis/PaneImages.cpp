@@ -49,24 +49,24 @@ void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
         return;
     // Work lines sized by the trace, kept between calls; every value of U and L is written below.
     thread_local std::vector<float> upper, lower;
-    thread_local std::vector<uchar> anchors;
-    if (upper.size() < size_t(n)) {
-        upper.resize(size_t(n));
-        lower.resize(size_t(n));
-        anchors.resize(size_t(n) + 8);
+    thread_local std::vector<qint32> anchors;
+    if (anchors.size() < size_t(n)) {
+        anchors.resize(size_t(n));
+        // Four spare values at the end of each line: a line's last four lanes may reach past it.
+        upper.resize(size_t(n) + 4);
+        lower.resize(size_t(n) + 4);
     }
     float *const U = upper.data();
     float *const L = lower.data();
-    uchar *const anchor = anchors.data();
+    qint32 *const anchor = anchors.data();
     U[0] = L[0] = in[0];
-    U[n - 1] = L[n - 1] = in[n - 1];
     // The anchors first (bit 0: a positive maximum of the five samples around k, bit 1: a negative
     // minimum), then the lines between them.
     const auto scalarAnchor = [in](int k) {
         const float x = in[k];
         const bool up = (x > 0.0f) & (x >= in[k - 1]) & (x >= in[k - 2]) & (x >= in[k + 1]) & (x >= in[k + 2]);
         const bool low = (x < 0.0f) & (x <= in[k - 1]) & (x <= in[k - 2]) & (x <= in[k + 1]) & (x <= in[k + 2]);
-        return uchar(int(up) | int(low) << 1);
+        return qint32(int(up) | int(low) << 1);
     };
     int k = 2;
     for (; k + 3 <= n - 3; k += 4) {
@@ -74,51 +74,48 @@ void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
                  d = load(in + k + 2);
         const I4 up = (x > splat(0.0f)) & (x >= a) & (x >= b) & (x >= c) & (x >= d);
         const I4 low = (x < splat(0.0f)) & (x <= a) & (x <= b) & (x <= c) & (x <= d);
-        const B4 code = __builtin_convertvector((up & 1) | (low & 2), B4);
-        std::memcpy(anchor + k, &code, 4);
+        const I4 code = (up & I4{1, 1, 1, 1}) | (low & I4{2, 2, 2, 2});
+        std::memcpy(anchor + k, &code, sizeof code);
     }
     for (; k <= n - 3; ++k)
         anchor[k] = scalarAnchor(k);
-    const auto fill = [](float *line, int g, int k) {
-        const float a = line[g], step = line[k] - a, span = float(k - g);
-        int i = 1;
-        for (; i + 3 < k - g; i += 4) {
+    // The straight line from the anchor g to the new anchor k of value b, four values at a time;
+    // lanes past k - 1 land on values that are written again later (by the next line or anchor,
+    // the end value last of all), so k itself is written after them.
+    const auto fill = [](float *line, int g, int k, float b) {
+        const float a = line[g], step = b - a, span = float(k - g);
+        for (int i = 1; i < k - g; i += 4) {
             const F4 fi = {float(i), float(i + 1), float(i + 2), float(i + 3)};
             store(line + g + i, splat(a) + fi * splat(step) / splat(span));
         }
-        for (; i < k - g; ++i)
-            line[g + i] = a + float(i) * step / span;
+        line[k] = b;
     };
     int gu = 0, gl = 0;
     for (k = 2; k <= n - 3; ++k) {
-        // Eight samples without an anchor at a time.
-        if (k + 8 <= n - 2) {
-            quint64 word;
-            std::memcpy(&word, anchor + k, 8);
-            if (word == 0) {
-                k += 7;
+        // Four samples without an anchor at a time.
+        if (k + 4 <= n - 2) {
+            quint64 words[2];
+            std::memcpy(words, anchor + k, sizeof words);
+            if ((words[0] | words[1]) == 0) {
+                k += 3;
                 continue;
             }
         }
-        const uchar a = anchor[k];
+        const qint32 a = anchor[k];
         if (a == 0)
             continue;
         if (a & 1) {
-            U[k] = in[k];
-            if (k - gu >= 2)
-                fill(U, gu, k);
+            fill(U, gu, k, in[k]);
             gu = k;
         } else {
-            L[k] = in[k];
-            if (k - gl >= 2)
-                fill(L, gl, k);
+            fill(L, gl, k, in[k]);
             gl = k;
         }
     }
-    if (n - 1 - gu >= 2)
-        fill(U, gu, n - 1);
-    if (n - 1 - gl >= 2)
-        fill(L, gl, n - 1);
+    if (n - 1 > gu)
+        fill(U, gu, n - 1, in[n - 1]);
+    if (n - 1 > gl)
+        fill(L, gl, n - 1, in[n - 1]);
     // Half the peak-to-peak distance, truncated; 2047 above 4095; NaN gives 0.
     k = 0;
     const I4 noSign = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
