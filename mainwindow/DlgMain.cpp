@@ -165,10 +165,11 @@ void CDlgMain::SetUpFormAndLook()
     // Small screens: no big-screen layout, and the compact winch panel.
     if (screen.right() - screen.left() <= 999)
         gCtrlInfo.m_iBigScreen = 0;
-    if (!StyleSuffixFor(screen).isEmpty()) {
+    if (!StyleSuffixFor(screen).isEmpty())
         CompactWinchPanel();
+    // The English captions are longer: nine or ten of them do not share one row of 1024 px either.
+    if (!StyleSuffixFor(screen).isEmpty() || gLanguage == 1)
         CompactCommandRow();
-    }
     FitCommandRow();
     // The second row's two rows of gain and delay buttons were 30 px each in the row's 100 px (the
     // form's 18 px margins above and below): narrower margins make them finger-sized, 40 px.
@@ -628,7 +629,7 @@ void CDlgMain::CompactWinchPanel()
 void CDlgMain::CompactCommandRow()
 {
     // Ten captions with their icons do not fit one row of 800 px, and the window's logic compares
-    // the captions, so they stay whole: on the small screen the row becomes two rows of finger-sized
+    // the captions, so they stay whole: the row becomes two rows of finger-sized
     // buttons (the first five above, the rest below, the back button beside both) with less padding.
     QWidget *row = ui->btns_widget_1;
     delete row->layout();
@@ -657,8 +658,10 @@ void CDlgMain::CompactCommandRow()
     ui->BtnQuit->setFixedWidth(52);
     ui->BtnQuit->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     outer->addWidget(ui->BtnQuit);
-    // Two lines ("Test(W)" over "Finish") need the height the sheet's 5 px padding would take.
-    row->setStyleSheet(QStringLiteral(".QPushButton{padding:2px 3px;}"));
+    // Two lines ("Test(W)" over "Finish") need the height the sheet's 5 px padding would take, and
+    // the small screen's 14 px type.
+    row->setStyleSheet(QStringLiteral(".QPushButton{padding:2px 3px;font:bold 14px;}\n"
+                                      ".QPushButton:disabled{font:bold 14px;}"));
 }
 
 // Every captioned button of an area at least as wide as its caption (each line), its icon and

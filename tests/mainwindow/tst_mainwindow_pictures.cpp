@@ -119,7 +119,26 @@ void TestMainWindowPictures::running()
     QVERIFY(QTest::qWaitForWindowExposed(win));
     QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth - float(startDepth)) < 0.01f, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 15000);
+    QTest::qWait(100);   // the layouts after the first run-state captions
     const QImage ready = win->grab().toImage();
+    GeometryChecks::Options options;
+    options.english = english;
+    // The strip's arrow and the link read-out are push buttons that take no tap (no action of their
+    // own); the winch panel's controls are among the rest.
+    auto windowFailures = [&] {
+        QList<QWidget *> targets = GeometryChecks::touchTargets(win, win);
+        targets.removeOne(win->ui->infoFlagBtn);
+        targets.removeOne(win->ui->strSampleTorState);
+        QStringList out;
+        for (const char *shown : {"BtnWindBack", "BtnWindStop", "BtnWindGo", "BtnEmergencyPullUp", "BtnWindSpeed",
+                                  "BtnWinchVisable", "bTestInWater", "BtnNew", "BtnSample", "BtnFile"})
+            if (!targets.contains(win->findChild<QWidget *>(QLatin1String(shown))))
+                out << QStringLiteral("%1 not shown").arg(QLatin1String(shown));
+        return out + GeometryChecks::checkTargets(targets, win, options) + GeometryChecks::checkLabelsAndTitles(win, options);
+    };
+    // The ready window (its captions 新存, 采样, 标定) before the test.
+    const QStringList readyFailures = windowFailures();
+    QVERIFY2(readyFailures.isEmpty(), qPrintable(readyFailures.join(QLatin1Char('\n'))));
 
     // New, then the winch moves the probe 3 m while the test records.
     win->on_BtnNew_clicked();
@@ -141,18 +160,8 @@ void TestMainWindowPictures::running()
     const QRect seg = rectIn(win->ui->ShowSeg, win);
     QVERIFY2(GeometryChecks::differingPixels(ready.copy(seg), picture.copy(seg)) > 500, "the section view did not change");
 
-    // Every control of the window, the winch panel's among them.
-    GeometryChecks::Options options;
-    options.english = english;
-    // The strip's arrow and the link read-out are push buttons that take no tap (no action of their own).
-    QList<QWidget *> targets = GeometryChecks::touchTargets(win, win);
-    targets.removeOne(win->ui->infoFlagBtn);
-    targets.removeOne(win->ui->strSampleTorState);
-    for (const char *winchButton : {"BtnWindBack", "BtnWindStop", "BtnWindGo", "BtnEmergencyPullUp", "BtnWindSpeed",
-                                    "BtnWinchVisable", "bTestInWater", "BtnNew", "BtnSample", "BtnFile"})
-        QVERIFY2(targets.contains(win->findChild<QWidget *>(QLatin1String(winchButton))), winchButton);
-    const QStringList failures = GeometryChecks::checkTargets(targets, win, options)
-        + GeometryChecks::checkLabelsAndTitles(win, options);
+    // Every control of the running window, the winch panel's among them.
+    const QStringList failures = windowFailures();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
 
     // The second command row (gains, delays, fixed mode), as 自动 shows it.
