@@ -11,6 +11,7 @@
 //   bench_analysis_open [steps] [folder] [runs]   (10 000 steps; 20 000 is a 200 m hole at 10 mm)
 //   bench_analysis_open --open|--cat|--buffer FILE warm|cold   (one fresh run; prints peak RSS kB,
 //                                                               ns, ok)
+#include "bench/BenchMemory.h"
 #include "tests/analysis/HoleFileBuilder.h"
 
 #include "analysis/AnaParam.h"
@@ -50,19 +51,6 @@ bool evict(const QString &path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) && posix_fadvise(f.handle(), 0, 0, POSIX_FADV_DONTNEED) == 0;
-}
-
-// The high-water mark of this process's own memory (the rusage figure would carry the forking
-// parent's over exec).
-long peakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
 }
 
 // One fresh run: --open, --cat or --buffer on the file, warm or cold.

@@ -6,6 +6,7 @@
 //                                                            and the read's time in ns)
 #include "tests/datafiles/RunFixture.h"
 #include "bench/BenchTiming.h"
+#include "bench/BenchMemory.h"
 
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
@@ -35,19 +36,6 @@ void plainCopy(const QString &from, const QString &to)
     QByteArray buf(1 << 17, '\0');
     for (qint64 n; (n = in.read(buf.data(), buf.size())) > 0;)
         out.write(buf.constData(), n);
-}
-
-// The high-water mark of this process's own memory (the rusage figure would carry the forking
-// parent's over exec).
-long peakRssKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
 }
 
 struct Fresh

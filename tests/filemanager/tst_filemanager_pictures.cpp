@@ -27,16 +27,6 @@
 
 namespace {
 
-QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
-
-QString outputDir()
-{
-    const QString base = qEnvironmentVariable("PILE_TEST_OUTPUT", QDir::tempPath());
-    const QSize s = screenSize();
-    const QString dir = QStringLiteral("%1/filemanager/%2x%3").arg(base).arg(s.width()).arg(s.height());
-    QDir().mkpath(dir);
-    return dir;
-}
 
 void touch(const QString &path)
 {
@@ -124,7 +114,7 @@ void TstFileManagerPictures::layout()
     QVERIFY(QTest::qWaitForWindowExposed(dlg.get()));
     QVERIFY(!row || !row->text().isEmpty());
     const QString name = ScreenCases::pictureName(dialog, style, english);
-    QVERIFY(dlg->grab().save(outputDir() + QLatin1Char('/') + name + QStringLiteral(".png")));
+    QVERIFY(dlg->grab().save(GeometryChecks::pictureFolder(QStringLiteral("filemanager")) + QLatin1Char('/') + name + QStringLiteral(".png")));
 
     // The whole dialog on the screen, every target checked.
     const QRect screen = QGuiApplication::primaryScreen()->geometry();

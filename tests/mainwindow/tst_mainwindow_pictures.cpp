@@ -109,12 +109,8 @@ void TestMainWindowPictures::running()
     gCtrlInfo.m_iStep = 100;
     gCtrlInfo.m_bAutoRecord = true;
     gCtrlInfo.m_strProjectPath = QStringLiteral("PIC");
-    gCtrlInfo.isUploadSampleFileMsg = false;
-    gCtrlInfoBak = gCtrlInfo;
-    win->InitLiftTimer(false);
-    win->InitWinchPanel();
+    PrepareWindowRun(win);
     ControlParam &c = CAppModel::Instance()->m_ctrlParam;
-    c.nWindSpeed1 = c.nWindSpeed2 = 1000;
     win->show();
     QVERIFY(QTest::qWaitForWindowExposed(win));
     QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth - float(startDepth)) < 0.01f, 15000);

@@ -5,6 +5,7 @@
 // whose workers must stop before the fakes go.
 #include "acquisition/AppModel.h"
 #include "acquisition/engine/QueryThread.h"
+#include "core/CtrlInfo.h"
 #include "core/PeerAddress.h"
 #include "fakes/FakeAcquisitionUnit.h"
 #include "fakes/FakeWinch.h"
@@ -49,6 +50,18 @@ struct SimulatedInstrument {
         return true;
     }
 };
+
+// The last words of the record for a run on the simulated instrument, and the window's lift timer and
+// winch panel made from it; the caller has set what its own run differs in.
+inline void PrepareWindowRun(CDlgMain *win)
+{
+    gCtrlInfo.isUploadSampleFileMsg = false;
+    gCtrlInfoBak = gCtrlInfo;
+    win->InitLiftTimer(false);
+    win->InitWinchPanel();
+    ControlParam &c = CAppModel::Instance()->m_ctrlParam;
+    c.nWindSpeed1 = c.nWindSpeed2 = 1000;
+}
 
 // Whatever a test does, the main window's workers end before the fakes and recorded commands go.
 struct MainWindowEnd {

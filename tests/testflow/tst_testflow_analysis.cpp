@@ -97,12 +97,8 @@ void TestFlowAnalysis::recordedHoleOpensInTheAnalysisWindow()
     gCtrlInfo.m_bAutoRecord = true;
     gCtrlInfo.m_strProjectPath = QStringLiteral("ROAD");
     gCtrlInfo.m_strHoleName = QStringLiteral("P");
-    gCtrlInfo.isUploadSampleFileMsg = false;
-    gCtrlInfoBak = gCtrlInfo;
-    win->InitLiftTimer(false);
-    win->InitWinchPanel();
+    PrepareWindowRun(win);
     ControlParam &c = CAppModel::Instance()->m_ctrlParam;
-    c.nWindSpeed1 = c.nWindSpeed2 = 1000;
     QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth - float(holeDepth)) < 0.01f, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 15000);
 

@@ -284,12 +284,8 @@ void TestFlowEndToEnd::wholeTest()
     gCtrlInfo.m_bAutoRecord = true;
     gCtrlInfo.m_strProjectPath = QStringLiteral("E2E");
     gCtrlInfo.m_strHoleName = QStringLiteral("P");
-    gCtrlInfo.isUploadSampleFileMsg = false;
-    gCtrlInfoBak = gCtrlInfo;
-    win->InitLiftTimer(false);
-    win->InitWinchPanel();
+    PrepareWindowRun(win);
     ControlParam &c = CAppModel::Instance()->m_ctrlParam;
-    c.nWindSpeed1 = c.nWindSpeed2 = 1000;
     win->show();
     QVERIFY(QTest::qWaitForWindowExposed(win));
 
