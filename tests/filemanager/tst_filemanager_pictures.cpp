@@ -27,7 +27,6 @@
 
 namespace {
 
-
 void touch(const QString &path)
 {
     QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
