@@ -16,6 +16,7 @@
 #include <QSaveFile>
 
 #include <cmath>
+#include <future>
 
 namespace {
 QString trQ(const char *s) { return QCoreApplication::translate("QObject", s); }
@@ -30,6 +31,74 @@ QFont reportFont(int points)
     f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
+
+// The report pictures of a save in the order its pages draw them, the next one built on another
+// thread while this one draws the current one: the page writer spends that time here encoding the
+// picture and, at a page's end, its fonts. A picture is only ever built by one thread and drawn
+// after its build is complete; the two in hand always belong to different panes.
+class PicturesAhead
+{
+public:
+    explicit PicturesAhead(CHoleDataFile &f)
+    {
+        for (int k = 0; k < 4; ++k)
+            for (int side = 0; side < 2; ++side)
+                m_order.push_back({f.PaneOfChannel((k % 2 == 0 ? 0 : 2) + side), k >= 2});
+        start(0);
+    }
+    PicturesAhead(const PicturesAhead &) = delete;
+    PicturesAhead &operator=(const PicturesAhead &) = delete;
+    ~PicturesAhead()
+    {
+        if (m_job.valid())
+            m_job.wait();
+    }
+
+    // Picture i is built (on its pane) when this returns, and the one after it is under way.
+    void take(int i)
+    {
+        finish();
+        if (m_ahead != i)
+            build(m_order[size_t(i)]);
+        m_ahead = -1;
+        const int next = i + 1;
+        if (next < int(m_order.size()) && m_order[size_t(next)].pane != m_order[size_t(i)].pane)
+            start(next);
+    }
+
+    // Waits for the picture under way, if any.
+    void finish()
+    {
+        if (m_job.valid())
+            m_job.get();
+    }
+
+private:
+    struct Picture
+    {
+        CChannelPane *pane;
+        bool bw;
+    };
+    static void build(const Picture &p)
+    {
+        if (!p.pane)
+            return;
+        if (p.bw)
+            p.pane->MakeReportImageBW();
+        else
+            p.pane->MakeReportImage();
+    }
+    void start(int i)
+    {
+        const Picture p = m_order[size_t(i)];
+        m_ahead = i;
+        m_job = std::async(std::launch::async, [p] { build(p); });
+    }
+
+    std::vector<Picture> m_order;
+    std::future<void> m_job;
+    int m_ahead = -1;
+};
 
 QPen reportPen(float width, Qt::PenStyle style)
 {
@@ -124,12 +193,12 @@ bool CAnaReport::PrintPdf(CHoleDataFile &f)
                                              "BW+2.PDF 文件中..."};
     const QStringList suffixes = ReportSuffixes();
     qCInfo(lcAnalysis).noquote() << trQ("93 开始打印...");
+    PicturesAhead pictures(f);
     for (int k = 0; k < 4; ++k) {
         const QString path = f.m_strFileDir + trQ("/S") + f.m_strBaseName + trQ(suffixes[k].toUtf8().constData());
         gAnaParam.m_strSaveInfo = trQ("当前日期 ")
                                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ddd "))
                                   + trQ("正在保存 S") + f.m_strBaseName + trQ(kProgress[k]);
-        const bool bw = k >= 2;
         const int left = (k % 2 == 0) ? 0 : 2;
         // Written beside the old report and swapped in only when complete.
         QSaveFile out(path);
@@ -149,13 +218,7 @@ bool CAnaReport::PrintPdf(CHoleDataFile &f)
                 DrawHeadText(p);
                 settle();
                 for (int side = 0; side < 2; ++side) {
-                    CChannelPane *pane = f.PaneOfChannel(left + side);
-                    if (pane) {
-                        if (bw)
-                            pane->MakeReportImageBW();
-                        else
-                            pane->MakeReportImage();
-                    }
+                    pictures.take(2 * k + side);
                     settle();
                     DrawPanePicture(p, f, left + side);
                     settle();
@@ -174,6 +237,7 @@ bool CAnaReport::PrintPdf(CHoleDataFile &f)
         if (!ok)
             qCWarning(lcAnalysis).noquote() << "report not written:" << path << out.errorString();
     }
+    pictures.finish();
     for (CChannelPane &p : f.m_pPanes) {
         p.FreeReportImage();
         p.KeepReportLevels(false);

@@ -2,7 +2,9 @@
 // One probe channel (X, X', Y or Y') of a data file opened for analysis: its traces, the values of
 // each trace record, the hole-wall line, the hole diameter per trace, the display state the analysis
 // window lays out, and the screen and report images. A plain record with operations; GUI thread only
-// (the float matrix below is made on first use without a lock).
+// (the float matrix below is made on first use without a lock), except that a report save builds one
+// pane's report picture on a thread of its own while the GUI thread writes another pane's picture
+// (the build reads the traces and writes only that pane's report members).
 //
 // Sizes: m_nValues = m_nDepth x m_nSamples values per trace matrix; every per-trace array holds
 // m_nDepth elements. The traces as loaded are kept as the 16-bit values of the file (loading only

@@ -9,6 +9,7 @@
 #include "analysis/ColorMaps.h"
 #include "core/Numeric.h"
 
+#include <QMutex>
 #include <QSemaphore>
 #include <QThreadPool>
 
@@ -409,12 +410,42 @@ void CChannelPane::MakeReportImageBW()
 }
 
 namespace {
-// The pixels of the last report picture of a save (GUI thread only, like the panes).
-QImage &spareReportPicture()
+// The pixels of the last two report pictures of a save, painted over by later pictures once nobody
+// else holds them (two: the next picture is built while the last one is still being written).
+// Builds of a save run on one thread at a time per pane but on two threads in all.
+class SparePictures
 {
-    static QImage spare;
-    return spare;
-}
+public:
+    static SparePictures &instance()
+    {
+        static SparePictures s;
+        return s;
+    }
+    QImage take()
+    {
+        QMutexLocker hold(&m_lock);
+        for (QImage &p : m_kept)
+            if (!p.isNull() && p.isDetached())
+                return std::exchange(p, QImage());
+        return QImage();
+    }
+    void keep(const QImage &picture)
+    {
+        QMutexLocker hold(&m_lock);
+        m_kept[m_next] = picture;
+        m_next ^= 1;
+    }
+    void clear()
+    {
+        QMutexLocker hold(&m_lock);
+        m_kept[0] = m_kept[1] = QImage();
+    }
+
+private:
+    QMutex m_lock;
+    QImage m_kept[2];
+    int m_next = 0;
+};
 } // namespace
 
 void CChannelPane::KeepReportLevels(bool keep)
@@ -422,7 +453,7 @@ void CChannelPane::KeepReportLevels(bool keep)
     m_bKeepRptLevels = keep;
     m_rptLevels = QImage();
     if (!keep)
-        spareReportPicture() = QImage();
+        SparePictures::instance().clear();
 }
 
 void CChannelPane::BuildReportImage()
@@ -464,11 +495,11 @@ void CChannelPane::BuildReportImage()
             m_rptLevelsKey = key;
         }
     }
-    // During a save the last picture's pixels serve the next one once the report has drawn and
-    // released it (one picture's memory, as before, without mapping it in afresh every time).
+    // During a save an earlier picture's pixels serve this one once the report has drawn and
+    // released it (without mapping the memory in afresh every time).
     QImage picture = Colourise(levels, m_pRptRed.data(), m_pRptGreen.data(), m_pRptBlue.data(),
-                               m_bKeepRptLevels ? std::exchange(spareReportPicture(), QImage()) : QImage());
+                               m_bKeepRptLevels ? SparePictures::instance().take() : QImage());
     if (m_bKeepRptLevels)
-        spareReportPicture() = picture;
+        SparePictures::instance().keep(picture);
     m_pReportImage = std::make_unique<QImage>(std::move(picture));
 }

@@ -11,6 +11,7 @@
 #include "analysis/HoleDataFile.h"
 #include "core/SafeSave.h"
 
+#include <QBuffer>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
@@ -57,6 +58,19 @@ int coloured(const QImage &img, const QRect &r)
 }
 
 QImage crop(const QImage &img, const QRect &r) { return img.copy(r); }
+
+// The encoded pixels of every picture a PDF file holds, as the page writer stored them.
+QList<QByteArray> imageStreams(const QByteArray &pdf)
+{
+    QList<QByteArray> out;
+    for (qsizetype at = pdf.indexOf("/Subtype /Image"); at >= 0; at = pdf.indexOf("/Subtype /Image", at + 1)) {
+        const qsizetype begin = pdf.indexOf("stream\n", at);
+        const qsizetype end = begin < 0 ? -1 : pdf.indexOf("endstream", begin);
+        if (end > begin)
+            out << pdf.mid(begin + 7, end - begin - 7);
+    }
+    return out;
+}
 } // namespace
 
 class TstAnaReport : public QObject
@@ -148,6 +162,63 @@ private slots:
                 QVERIFY(ink(page, leftBody) > 0);
         }
         QVERIFY(PdfTools::fonts(paths[0]).contains(QStringLiteral("CJK")));
+    }
+
+    // Each page holds exactly the pictures of its own two sections, colour or grey, the same as the
+    // panes build them one by one: the pictures of a save are built beside the writing of the
+    // previous one, on another thread.
+    void picturesOfEachPage()
+    {
+        HoleFileBuilder::Spec s;
+        s.traces = 60;
+        s.samples = 512;
+        s.holeDepth = 40.0f;
+        s.depth = [](int, int t) { return 2.0f + 0.5f * t; };
+        s.wall = [](int c, int t) { return 500.0f + 150.0f * c + 3.0f * t; };
+        s.sample = [](int c, int t, int k) { return (c * 577 + t * 31 + k * (5 + c)) % 1800 - 900; };
+        const QString path = m_dir.filePath(QStringLiteral("E5.LMO"));
+        QVERIFY(writeFile(path, HoleFileBuilder::container(s)));
+        CHoleDataFile o;
+        o.SetPath(path);
+        QVERIFY(o.ReadLMOFile() == 1);
+        CAnaReport r;
+        QVERIFY(r.PrintPdf(o));
+        QCOMPARE(r.m_strWritten.size(), 4);
+
+        // The pictures of each page built alone, stored by a bare page as the report stores them.
+        const auto alone = [&](int channel, bool bw) {
+            CChannelPane *pane = o.PaneOfChannel(channel);
+            if (!pane)
+                return QByteArray();
+            bw ? pane->MakeReportImageBW() : pane->MakeReportImage();
+            const QImage picture = *pane->m_pReportImage;
+            pane->FreeReportImage();
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            {
+                QPdfWriter pdf(&buffer);
+                pdf.setResolution(300);
+                QPainter p(&pdf);
+                p.drawImage(QPoint(0, 0), picture);
+            }
+            const QList<QByteArray> streams = imageStreams(bytes);
+            return streams.size() == 1 ? streams.first() : QByteArray();
+        };
+        QList<QByteArray> expected;
+        for (int k = 0; k < 4; ++k)
+            for (int side = 0; side < 2; ++side) {
+                expected << alone((k % 2 == 0 ? 0 : 2) + side, k >= 2);
+                QVERIFY(expected.last().size() > 1000);
+            }
+        for (int i = 0; i < expected.size(); ++i)
+            for (int j = i + 1; j < expected.size(); ++j)
+                QVERIFY2(expected[i] != expected[j], "every picture of a save differs from the others");
+        for (int k = 0; k < 4; ++k) {
+            const QList<QByteArray> got = imageStreams(readFile(r.m_strWritten[k]));
+            QCOMPARE(got.size(), 2);
+            QVERIFY2(got.contains(expected[2 * k]) && got.contains(expected[2 * k + 1]), qPrintable(r.m_strWritten[k]));
+        }
     }
 
     // The labels are real glyphs: two labels of four different characters in cells of one width
