@@ -710,17 +710,27 @@ private slots:
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("syllable");
         QTest::addColumn<QString>("word");
-        for (const char *kind : {"keyboard", "bigKeyboard"}) {
-            QTest::addRow("%s zhong", kind) << QString::fromLatin1(kind) << "zhong" << "中";
-            QTest::addRow("%s ni", kind) << QString::fromLatin1(kind) << "ni" << "你";
-            QTest::addRow("%s shi", kind) << QString::fromLatin1(kind) << "shi" << "是";
-        }
+        QTest::addColumn<bool>("first"); // the word must be the line's first candidate
+        struct Row { const char *syllable; const char *word; bool first; };
+        // Single characters commonest first; whole words under their syllables written together
+        // and under their initials, so a word comes in one pick.
+        const Row rows[] = {
+            {"zhong", "中", true}, {"ni", "你", true}, {"shi", "是", true}, {"shi", "时", false},
+            {"zhuanghao", "桩号", true}, {"zhh", "桩号", false}, {"kongjing", "孔径", true},
+            {"shijian", "时间", true}, {"shj", "时间", false}, {"yinhang", "银行", true},
+            {"gongchengmingcheng", "工程名称", true},
+        };
+        for (const char *kind : {"keyboard", "bigKeyboard"})
+            for (const Row &r : rows)
+                QTest::addRow("%s %s %s", kind, r.syllable, r.word) << QString::fromLatin1(kind)
+                    << QString::fromLatin1(r.syllable) << QString::fromUtf8(r.word) << r.first;
     }
     void shippedTables()
     {
         QFETCH(QString, kind);
         QFETCH(QString, syllable);
         QFETCH(QString, word);
+        QFETCH(bool, first);
         PinyinTableFile::setRoot(QString());
         BoxRecorder boxes;
         auto kb = makeKeyboard(kind);
@@ -730,6 +740,8 @@ private slots:
         QCOMPARE(kb->CurrentPage(), 0);
         const int at = int(captions(kb.get()).indexOf(word));
         QVERIFY2(at >= 0, qPrintable(captions(kb.get()).join(QLatin1Char(' '))));
+        if (first)
+            QCOMPARE(at, 0);
         kb->barPressed(KeyboardKeys::FirstCandidate + at);
         QCOMPARE(kb->GetText(), word);
     }
