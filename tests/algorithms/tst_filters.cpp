@@ -40,41 +40,27 @@ double peakOf(const std::vector<T> &v, int from, double mid)
     return m;
 }
 
-// The transform as the helper's two nested loops write it out, with the twiddle carried from
-// one j to the next by the recurrence; the helper's tables must give the same sums.
-void recurrenceFft(float *re, float *im, int m, int direction)
+// The transform by its definition, in double precision: X[k] = sum of x[t] e^(-i d 2 pi k t / n), with
+// pi as the helper takes it (3.14159265). Quadratic: for the smaller sizes only.
+void directDft(float *re, float *im, int n, int direction)
 {
-    const int n = 1 << m;
-    for (int s = 0; s < m; ++s) {
-        const int g = 1 << (m - s);
-        const int h = g / 2;
-        const double q = 3.14159265 / h;
-        const float wr0 = float(std::cos(q));
-        const float wi0 = float(-double(direction) * std::sin(q));
-        float wr = 1.0f, wi = 0.0f;
-        for (int j = 0; j < h; ++j) {
-            for (int k = j; k < n; k += g) {
-                const float tr = re[k] - re[k + h];
-                const float ti = im[k] - im[k + h];
-                re[k] += re[k + h];
-                im[k] += im[k + h];
-                re[k + h] = tr * wr - ti * wi;
-                im[k + h] = tr * wi + ti * wr;
-            }
-            const float nr = wr * wr0 - wi * wi0;
-            wi = wr * wi0 + wi * wr0;
-            wr = nr;
+    const double pi = 3.14159265;
+    std::vector<double> outRe(size_t(n), 0.0), outIm(size_t(n), 0.0);
+    for (int k = 0; k < n; ++k) {
+        double sr = 0.0, si = 0.0;
+        for (int t = 0; t < n; ++t) {
+            // k t reduced modulo n keeps the angle small and exact.
+            const double a = -double(direction) * 2.0 * pi * double((qint64(k) * t) % n) / n;
+            const double c = std::cos(a), sn = std::sin(a);
+            sr += re[t] * c - im[t] * sn;
+            si += re[t] * sn + im[t] * c;
         }
+        outRe[size_t(k)] = sr;
+        outIm[size_t(k)] = si;
     }
-    for (int i = 1, j = 0; i < n; ++i) {
-        int bit = n >> 1;
-        for (; j & bit; bit >>= 1)
-            j ^= bit;
-        j ^= bit;
-        if (i < j) {
-            std::swap(re[i], re[j]);
-            std::swap(im[i], im[j]);
-        }
+    for (int k = 0; k < n; ++k) {
+        re[k] = float(outRe[size_t(k)]);
+        im[k] = float(outIm[size_t(k)]);
     }
 }
 
@@ -301,25 +287,25 @@ private slots:
         }
     }
 
-    void fftAsTheRecurrence_data()
+    void fftAsTheDefinition_data()
     {
         QTest::addColumn<int>("m");
         QTest::addColumn<int>("direction");
         QTest::addColumn<int>("kind");   // 0 random complex, 1 real wave, 2 impulse at 5, 3 tone
         QTest::addColumn<bool>("wide");   // the eight-wide passes where the processor has them
         for (bool wide : {true, false})
-            for (int m : {1, 2, 3, 4, 5, 9, 11, 12, 17})
+            for (int m : {1, 2, 3, 4, 5, 9, 11})
                 for (int direction : {1, -1})
                     for (int kind = 0; kind < 4; ++kind)
                         QTest::addRow("%d points, %s, input %d%s", 1 << m, direction > 0 ? "forward" : "backward",
                                       kind, wide ? "" : ", four wide") << m << direction << kind << wide;
-        QTest::newRow("a direction of 2 keeps the recurrence") << 4 << 2 << 0 << true;
     }
-    void fftAsTheRecurrence()
+    void fftAsTheDefinition()
     {
         QFETCH(int, m);
         QFETCH(int, direction);
         QFETCH(int, kind);
+        QFETCH(bool, wide);
         const int n = 1 << m;
         std::mt19937 rng(unsigned(m * 10 + kind));
         std::uniform_real_distribution<float> d(-1000.0f, 1000.0f);
@@ -336,9 +322,8 @@ private slots:
                 re[size_t(i)] = float(800.0 * std::cos(2.0 * kPi * 0.07 * i));
             }
         }
-        QFETCH(bool, wide);
         std::vector<float> wantRe = re, wantIm = im;
-        recurrenceFft(wantRe.data(), wantIm.data(), m, direction);
+        directDft(wantRe.data(), wantIm.data(), n, direction);
         const bool before = fastfft::AllowWidePasses(wide);
         CAlgorithm::FFT(re.data(), im.data(), m, direction);
         fastfft::AllowWidePasses(before);
@@ -348,9 +333,91 @@ private slots:
             worst = std::max(worst, double(std::hypot(re[size_t(k)] - wantRe[size_t(k)],
                                                       im[size_t(k)] - wantIm[size_t(k)])));
         }
-        // Float rounding of the two twiddle forms; the recurrence's grows with its number of steps.
-        QVERIFY2(worst <= (2e-6 + 1e-8 * n) * largest,
+        // Single-precision butterflies against the double sum: the error grows with the stages.
+        QVERIFY2(worst <= 1e-6 * (m + 1) * largest,
                  qPrintable(QStringLiteral("%1 of %2").arg(worst).arg(largest)));
+    }
+
+    // The large sizes against answers known in closed form: an impulse turns into a pure phase
+    // ramp, a whole-bin tone into two bins of n/2, and the energy is kept (n times, unscaled).
+    void fftKnownAnswersAtLargeSizes_data()
+    {
+        QTest::addColumn<int>("m");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<bool>("wide");
+        for (bool wide : {true, false})
+            for (int m : {12, 17})
+                for (int direction : {1, -1})
+                    QTest::addRow("%d points, %s%s", 1 << m, direction > 0 ? "forward" : "backward",
+                                  wide ? "" : ", four wide") << m << direction << wide;
+    }
+    void fftKnownAnswersAtLargeSizes()
+    {
+        QFETCH(int, m);
+        QFETCH(int, direction);
+        QFETCH(bool, wide);
+        const int n = 1 << m;
+        const double pi = 3.14159265;
+        const bool before = fastfft::AllowWidePasses(wide);
+        // Impulse at 5.
+        std::vector<float> re(size_t(n), 0.0f), im(size_t(n), 0.0f);
+        re[5] = 1.0f;
+        CAlgorithm::FFT(re.data(), im.data(), m, direction);
+        double worst = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const double a = -double(direction) * 2.0 * pi * double((qint64(k) * 5) % n) / n;
+            worst = std::max(worst, std::hypot(re[size_t(k)] - std::cos(a), im[size_t(k)] - std::sin(a)));
+        }
+        QVERIFY2(worst <= 1e-5, qPrintable(QString::number(worst)));
+        // A tone of 37 whole cycles.
+        for (int t = 0; t < n; ++t) {
+            re[size_t(t)] = float(std::cos(2.0 * kPi * 37.0 * t / n));
+            im[size_t(t)] = 0.0f;
+        }
+        CAlgorithm::FFT(re.data(), im.data(), m, direction);
+        worst = 0.0;
+        for (int k = 0; k < n; ++k) {
+            const double want = (k == 37 || k == n - 37) ? n / 2.0 : 0.0;
+            worst = std::max(worst, std::fabs(std::hypot(re[size_t(k)], im[size_t(k)]) - want));
+        }
+        QVERIFY2(worst <= 1e-4 * n, qPrintable(QString::number(worst)));
+        // Random input: the sum of squares comes back n times.
+        std::mt19937 rng{unsigned(m)};
+        std::uniform_real_distribution<float> d(-1000.0f, 1000.0f);
+        double energy = 0.0;
+        for (int t = 0; t < n; ++t) {
+            re[size_t(t)] = d(rng);
+            im[size_t(t)] = d(rng);
+            energy += double(re[size_t(t)]) * re[size_t(t)] + double(im[size_t(t)]) * im[size_t(t)];
+        }
+        CAlgorithm::FFT(re.data(), im.data(), m, direction);
+        double out = 0.0;
+        for (int k = 0; k < n; ++k)
+            out += double(re[size_t(k)]) * re[size_t(k)] + double(im[size_t(k)]) * im[size_t(k)];
+        fastfft::AllowWidePasses(before);
+        // The twiddle is carried by a float recurrence whose length grows stage by stage with n.
+        QVERIFY2(std::fabs(out / (energy * n) - 1.0) < 1e-5 + 1e-8 * n, qPrintable(QString::number(out / (energy * n))));
+    }
+
+    // The twiddle is multiplied by cos q - i d sin q for any direction d: with d = 2 the four-point
+    // transform, worked by hand from the butterflies, is X0 = a0+a1+a2+a3, X2 = a0+a2-a1-a3,
+    // X1 = (a0-a2) - 2i(a1-a3) and X3 = (a0-a2) + 2i(a1-a3) (cos of a quarter turn taken as 0).
+    void fftOtherDirectionFollowsTheTwiddleRule()
+    {
+        const float a[4] = {3.0f, -1.0f, 2.0f, 5.0f};
+        for (bool wide : {true, false}) {
+            float re[4] = {a[0], a[1], a[2], a[3]}, im[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+            const bool before = fastfft::AllowWidePasses(wide);
+            CAlgorithm::FFT(re, im, 2, 2);
+            fastfft::AllowWidePasses(before);
+            const float d02 = a[0] - a[2], d13 = a[1] - a[3];
+            const float wantRe[4] = {a[0] + a[1] + a[2] + a[3], d02, a[0] + a[2] - a[1] - a[3], d02};
+            const float wantIm[4] = {0.0f, -2.0f * d13, 0.0f, 2.0f * d13};
+            for (int k = 0; k < 4; ++k) {
+                QVERIFY2(std::fabs(re[k] - wantRe[k]) < 1e-4f, qPrintable(QString::number(k)));
+                QVERIFY2(std::fabs(im[k] - wantIm[k]) < 1e-4f, qPrintable(QString::number(k)));
+            }
+        }
     }
 
     void spectrumAsBefore_data()
@@ -377,13 +444,13 @@ private slots:
                 v += noise(rng);
             x[size_t(i)] = float(v);
         }
-        // The spectrum as its steps say, on the transform above.
+        // The spectrum as its steps say, on the transform by its definition.
         std::vector<float> re(512, 0.0f), im(512, 0.0f);
         for (int k = 0; k < 512 / step; ++k) {
             const int i = k * step;
             re[size_t(k)] = x[size_t(i)] * float(0.5 * (1.0 + std::cos((double(i) - 255.5) * 3.1415926 / 255.5)));
         }
-        recurrenceFft(re.data(), im.data(), 9, 1);
+        directDft(re.data(), im.data(), 512, 1);
         float p[256], most = 0.0f;
         int wantPeak = 0;
         for (int k = 0; k < 256; ++k) {

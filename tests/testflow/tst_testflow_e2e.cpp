@@ -42,6 +42,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -190,7 +191,12 @@ QString OutputFolder(const QString &row)
     QString name = row;
     name.replace(QLatin1Char(' '), QLatin1Char('-'));
     const QString dir = base + QStringLiteral("/testflow-e2e/") + name;
-    QDir(dir).removeRecursively();
+    // A run's earlier leavings (the picture taken half way) stay; only an older run's go.
+    static QSet<QString> cleared;
+    if (!cleared.contains(dir)) {
+        cleared.insert(dir);
+        QDir(dir).removeRecursively();
+    }
     QDir().mkpath(dir);
     return dir;
 }
