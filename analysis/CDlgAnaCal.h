@@ -1,5 +1,5 @@
 #pragma once
-// The calculation dialog of the analysis window (step 6): the wall-line correction, hole or groove
+// The calculation dialog of the analysis window: the wall-line correction, hole or groove
 // (channel pair) and the mud velocity; 应用 and 确定 run the window's re-analysis, and the dialog
 // shows the design values and the results from the display record. Built in code; its parent must
 // be the analysis window.

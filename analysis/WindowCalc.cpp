@@ -1,4 +1,4 @@
-// Step 6 of the analysis window: the calculation dialog and the re-analysis it runs.
+// The analysis window's calculation: the calculation dialog and the re-analysis it runs.
 #include "analysis/AnaCalc.h"
 #include "analysis/AnaParam.h"
 #include "analysis/CDlgAnaCal.h"

@@ -61,13 +61,14 @@ public:
         m_bPause = false;
         m_bStop = false;
     }
-    // Step 1 of run: buffers, flags, 'C'.
+    // The run's opening: buffers, flags, 'C'.
     void BeginRun();
-    // One pass (steps 2.2 .. 2.11), without the paused idle.
+    // One pass of the loop (link check, sample parameters and start, height, the step due and its
+    // waves), without the paused idle.
     Pass RunPass();
     // One round of the paused idle ('P', link check, 'A', 50 ms).
     void IdleOnce();
-    // Step 3 of run.
+    // The run's closing, after the loop.
     void EndRun();
 
     // Loop variables, in mm.

@@ -485,7 +485,7 @@ void DrawDistanceAxisOpt(QPainter &painter, int section, const QRect &band, cons
 
 namespace {
 
-// Steps 6 to 12 of a page: everything drawn into the printable area W x H.
+// Everything a page draws into the printable area W x H: frame, heading, scales and sections.
 void DrawPage(QPainter &painter, int Wfull, int H, int firstSection, int n, const Progress &progress)
 {
     const CCtrlInfo &info = gCtrlInfo;
