@@ -73,11 +73,11 @@ bool RowsFromBottom(const CCtrlInfo &info)
     return info.m_iSampleDown == 0 || CAppModel::Instance()->m_ctrlParam.bFileOpened;
 }
 
-int CountSections(int first)
+int CountSections(const Source &src, int first)
 {
     int n = 0;
     for (int s = first; s <= 3; ++s)
-        if (gCtrlInfo.ctrlProInfo[s].bUse && gSampleData[s])
+        if (src.info.ctrlProInfo[s].bUse && src.lists[s])
             ++n;
     return n;
 }
@@ -262,7 +262,7 @@ void DrawSignRow(QPainter &painter, const QRect &rect)
 void DrawSegPicture(QPainter *painter, const QRect &rect, const CCtrlInfo &info, const CSampleDataList *list,
                     int section)
 {
-    if (!painter || section < 0 || section > 3 || !gCtrlInfo.ctrlProInfo[section].bUse || !list
+    if (!painter || section < 0 || section > 3 || !info.ctrlProInfo[section].bUse || !list
         || list->SampleTotal < 1 || !list->HeadNode)
         return;
     const float step = float(info.m_iStep);
@@ -433,7 +433,7 @@ void DrawDistanceAxis(QPainter &painter, int section, const QRect &band, const C
         }
     }
     painter.setPen(old);
-    DrawCellText(painter, gCtrlInfo.ctrlProInfo[std::clamp(section, 0, 4)].name + QStringLiteral("(mm)"),
+    DrawCellText(painter, info.ctrlProInfo[std::clamp(section, 0, 4)].name + QStringLiteral("(mm)"),
                  QRect(QPoint(L, T), QPoint(L + W - 1, T + int(0.5 * H) - 1)), Qt::AlignCenter, QFont::Normal);
     painter.setPen(old);
 }
@@ -473,7 +473,7 @@ void DrawDistanceAxisOpt(QPainter &painter, int section, const QRect &band, cons
                 break;
         }
     }
-    const QString title = gCtrlInfo.ctrlProInfo[std::clamp(section, 0, 4)].name + QStringLiteral("(mm)");
+    const QString title = info.ctrlProInfo[std::clamp(section, 0, 4)].name + QStringLiteral("(mm)");
     const int tw = fm.horizontalAdvance(title);
     painter.drawText(QRect(L + W / 2 - tw / 2, (T + 20 + B - fm.height()) / 2, tw, fm.height()),
                      Qt::AlignLeft | Qt::AlignTop, title);
@@ -486,9 +486,10 @@ void DrawDistanceAxisOpt(QPainter &painter, int section, const QRect &band, cons
 namespace {
 
 // Everything a page draws into the printable area W x H: frame, heading, scales and sections.
-void DrawPage(QPainter &painter, int Wfull, int H, int firstSection, int n, const Progress &progress)
+void DrawPage(QPainter &painter, int Wfull, int H, const Source &src, int firstSection, int n,
+              const Progress &progress)
 {
-    const CCtrlInfo &info = gCtrlInfo;
+    const CCtrlInfo &info = src.info;
     painter.fillRect(QRect(0, 0, Wfull, H), Qt::white);
     const int W = Wfull - 2;
     const double u = H / 50.0;
@@ -510,12 +511,12 @@ void DrawPage(QPainter &painter, int Wfull, int H, int firstSection, int n, cons
         const double cw = double(W - 2 * m) / n;
         int k = 0;
         for (int s = firstSection; s <= 3 && k < n; ++s) {
-            if (!info.ctrlProInfo[s].bUse || !gSampleData[s])
+            if (!info.ctrlProInfo[s].bUse || !src.lists[s])
                 continue;
             const int left = int(m + k * cw);
             {
                 SampleListsLocker lock;
-                DrawSegPicture(&painter, QRect(left, u7, int(cw), picH), info, gSampleData[s], s);
+                DrawSegPicture(&painter, QRect(left, u7, int(cw), picH), info, src.lists[s], s);
             }
             DrawDistanceAxis(painter, s, QRect(left, u5, int(cw), u7 - u5), info, 0.0f,
                              float(info.m_iHoleDiameter), 1, float(H - 9 * u));
@@ -548,12 +549,11 @@ void DrawPage(QPainter &painter, int Wfull, int H, int firstSection, int n, cons
 
 } // namespace
 
-QStringList SaveTestReport(const QString &path, int format, bool unused, const Progress &progress, int firstSection)
+QStringList SaveTestReport(const Source &src, const QString &path, int format, bool unused, const Progress &progress,
+                           int firstSection)
 {
     Q_UNUSED(unused);
     InstallFontSubstitutions();
-    const float oldScale = gCtrlInfo.m_fSegScale;
-    gCtrlInfo.SetSegScale(gCtrlInfo.ctrlProInfo[0].diameter);
     if (format == Jpeg)
         std::puts("jpg-begin");
     const QString out = ReportPath(path, format, firstSection);
@@ -569,15 +569,15 @@ QStringList SaveTestReport(const QString &path, int format, bool unused, const P
     QPainter page;
     if (page.begin(&pdf)) {
         const QRect area = page.viewport();
-        const int n = std::min(CountSections(firstSection), 2);
+        const int n = std::min(CountSections(src, firstSection), 2);
         if (format == Pdf) {
-            DrawPage(page, area.width(), area.height(), firstSection, n, progress);
+            DrawPage(page, area.width(), area.height(), src, firstSection, n, progress);
             page.end();
         } else {
             QImage picture(4 * area.width(), 4 * area.height(), QImage::Format_RGB32);
             picture.fill(Qt::white);
             QPainter pp(&picture);
-            DrawPage(pp, picture.width(), picture.height(), firstSection, n, progress);
+            DrawPage(pp, picture.width(), picture.height(), src, firstSection, n, progress);
             pp.end();
             page.fillRect(area, Qt::white);
             page.drawImage(area, picture);
@@ -591,16 +591,34 @@ QStringList SaveTestReport(const QString &path, int format, bool unused, const P
         if (QFile::exists(pdfPath))
             written.prepend(pdfPath);
     }
-    gCtrlInfo.m_fSegScale = oldScale;
     return written;
+}
+
+QStringList SaveTestReportPages(const Source &src, const QString &path, int format, bool unused,
+                                const Progress &progress)
+{
+    QStringList written = SaveTestReport(src, path, format, unused, progress, 0);
+    if (CountSections(src, 0) > 2)
+        written += SaveTestReport(src, path, format, unused, progress, 2);
+    return written;
+}
+
+Source LiveSource()
+{
+    Source src{gCtrlInfo, {}};
+    for (int s = 0; s < 5; ++s)
+        src.lists[s] = gSampleData[s];
+    return src;
 }
 
 QStringList SaveTestReportPages(const QString &path, int format, bool unused, const Progress &progress)
 {
-    QStringList written = SaveTestReport(path, format, unused, progress, 0);
-    if (CountSections(0) > 2)
-        written += SaveTestReport(path, format, unused, progress, 2);
-    return written;
+    return SaveTestReportPages(LiveSource(), path, format, unused, progress);
+}
+
+QStringList SaveTestReport(const QString &path, int format, bool unused, const Progress &progress, int firstSection)
+{
+    return SaveTestReport(LiveSource(), path, format, unused, progress, firstSection);
 }
 
 } // namespace AcqReport

@@ -31,10 +31,24 @@ QString ReportPath(const QString &path, int format, int firstSection);
 // The PDF written beside it: the report path up to its last '.', then ".PDF".
 QString PdfPathOf(const QString &reportPath);
 
+// What a report draws: the test's record and its section lists (0..4; a null list is a section
+// without data). Drawing changes neither; the caller holds the lists while the pages are drawn.
+struct Source {
+    const CCtrlInfo &info;
+    const CSampleDataList *lists[5];
+};
+// The record and lists of the test in hand (gCtrlInfo, gSampleData).
+Source LiveSource();
+
 // Writes the first page file from section 0 and, when more than two of the sections 0..3 are selected
 // and have a list, the second page file from section 2. Returns the files written (PDF first).
-QStringList SaveTestReportPages(const QString &path, int format, bool unused, const Progress &progress = {});
+QStringList SaveTestReportPages(const Source &src, const QString &path, int format, bool unused,
+                                const Progress &progress = {});
 // One page file from `firstSection` (0 or 2); the files written.
+QStringList SaveTestReport(const Source &src, const QString &path, int format, bool unused, const Progress &progress,
+                           int firstSection);
+// The same for the test in hand.
+QStringList SaveTestReportPages(const QString &path, int format, bool unused, const Progress &progress = {});
 QStringList SaveTestReport(const QString &path, int format, bool unused, const Progress &progress,
                            int firstSection);
 

@@ -182,6 +182,35 @@ private slots:
         QCOMPARE(paletteCount(QImage(empty.last())), 0);
     }
 
+    // The pages are drawn from the record and lists they are given: the test in hand is neither read
+    // nor changed, not even for a moment while a page is drawn (the live views read it meanwhile).
+    void drawsFromTheGivenSourceOnly()
+    {
+        makeTest({true, true, false, false, false}, 40);
+        const CCtrlInfo given = gCtrlInfo;
+        Source src{given, {}};
+        for (int s = 0; s < 5; ++s)
+            src.lists[s] = gSampleData[s];
+        for (CtrlProInfo &s : gCtrlInfo.ctrlProInfo)
+            s.bUse = false;
+        gCtrlInfo.m_fSegScale = 777.0f;
+        QList<float> seen;
+        QTemporaryDir dir;
+        const QStringList written =
+            SaveTestReportPages(src, dir.filePath("S.txt"), 1, false, [&](int) { seen << gCtrlInfo.m_fSegScale; });
+        QCOMPARE(written.size(), 2);
+        QVERIFY(!seen.isEmpty());
+        for (float v : seen)
+            QCOMPARE(v, 777.0f);
+        QCOMPARE(gCtrlInfo.m_fSegScale, 777.0f);
+        const QImage page(written.last());
+        int coloured = 0;
+        for (int y = page.height() / 5; y < page.height() * 4 / 5; y += 7)
+            for (int x = 0; x < page.width(); x += 7)
+                coloured += LevelColour(SampleLevel(2048, false), false) == page.pixel(x, y) ? 1 : 0;
+        QVERIFY(coloured > 100);   // the given record's sections, though the one in hand has none
+    }
+
     void pictureColoursByLevel_data()
     {
         QTest::addColumn<int>("section");
