@@ -43,6 +43,20 @@ void putI16(QByteArray &b, int offset, qint16 v)
     b[offset + 1] = char((quint16(v) >> 8) & 0xFF);
 }
 
+// The two drums' speeds into the command frame; lifting, a drum whose top switch is enabled and
+// touched gets none.
+void putSpeeds(QByteArray &cmd, const ControlParam &c, const QByteArray &state, qint32 dir, qint32 v1, qint32 v2)
+{
+    if (dir == 2) {
+        if (c.bEnabledTouchTop1 && state.at(25) != 0)
+            v1 = 0;
+        if (c.bEnabledTouchTop2 && state.at(26) != 0)
+            v2 = 0;
+    }
+    putI32(cmd, 10, v1);
+    putI32(cmd, 14, v2);
+}
+
 qint64 monotonicMs()
 {
     static QElapsedTimer clock = [] {
@@ -148,14 +162,7 @@ void CAppModel::UpdateWinchCmd()
         v1 = i32At(cmd, 10);
         v2 = i32At(cmd, 14);
     }
-    if (dir == 2) {
-        if (c.bEnabledTouchTop1 && state.at(25) != 0)
-            v1 = 0;
-        if (c.bEnabledTouchTop2 && state.at(26) != 0)
-            v2 = 0;
-    }
-    putI32(cmd, 10, v1);
-    putI32(cmd, 14, v2);
+    putSpeeds(cmd, c, state, dir, v1, v2);
     cmd[27] = (c.bMotorStall && dir != 0) ? 1 : 0;
     if (state.at(28) == 1)
         cmd[26] = 0;
@@ -216,14 +223,7 @@ void CAppModel::limitSpeeds(QByteArray &cmd, const QByteArray &state)
             }
         }
     }
-    if (dir == 2) {
-        if (c.bEnabledTouchTop1 && state.at(25) != 0)
-            v1 = 0;
-        if (c.bEnabledTouchTop2 && state.at(26) != 0)
-            v2 = 0;
-    }
-    putI32(cmd, 10, v1);
-    putI32(cmd, 14, v2);
+    putSpeeds(cmd, c, state, dir, v1, v2);
 }
 
 bool CAppModel::UpdateWinchState()
