@@ -549,11 +549,7 @@ void QueryThread::HandleAuto()
             }
         }
     }
-    if (sub == 0 && !m_passEnded && !leak && (GetRunState() & RUN_SUB_MASK) != RUN_SUB_LEAK)
-        EndTest(lock, true, RUN_AUTO_END);
-    lock.reset();
-    if (leak)
-        ReportLeak(v.h, v.e);
+    CloseModePass(lock, sub, leak, true, RUN_AUTO_END);
 }
 
 void QueryThread::HandleFixed()
@@ -614,11 +610,17 @@ void QueryThread::HandleFixed()
             leak = true;
         }
     }
+    CloseModePass(lock, sub, leak, false, RUN_FIXED_END);
+}
+
+void QueryThread::CloseModePass(std::optional<SampleListsLocker> &lock, quint32 sub, bool leak, bool storeLast,
+                                quint32 endState)
+{
     if (sub == 0 && !m_passEnded && !leak && (GetRunState() & RUN_SUB_MASK) != RUN_SUB_LEAK)
-        EndTest(lock, false, RUN_FIXED_END);
+        EndTest(lock, storeLast, endState);
     lock.reset();
     if (leak)
-        ReportLeak(v.h, v.e);
+        ReportLeak(m_loop.h, m_loop.e);
 }
 
 void QueryThread::EndTest(std::optional<SampleListsLocker> &lock, bool storeLast, quint32 endState)

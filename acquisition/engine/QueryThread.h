@@ -124,6 +124,10 @@ private:
     void HandleAuto();
     void HandleFixed();
     void EndTest(std::optional<SampleListsLocker> &lock, bool storeLast, quint32 endState);
+    // The end of an automatic or fixed-step pass: the test's end where it was reached (unless a missed
+    // point is pending), the lists released, then a missed point reported.
+    void CloseModePass(std::optional<SampleListsLocker> &lock, quint32 sub, bool leak, bool storeLast,
+                       quint32 endState);
     int HoleEnd() const;
     int NextExpected(int e) const;
 
