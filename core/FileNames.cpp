@@ -2,6 +2,29 @@
 
 #include <QCoreApplication>
 
+namespace {
+// The PCs reading an exported disk open a device instead of a file of such a name, whatever follows
+// its first dot and whatever the case.
+bool isReservedDeviceName(const QString &name)
+{
+    QString base = name.left(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
+    while (!base.isEmpty() && base.back().isSpace())
+        base.chop(1);
+    base = base.toUpper();
+    for (const char *device : {"CON", "PRN", "AUX", "NUL"})
+        if (base == QLatin1String(device))
+            return true;
+    if (base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))))
+        return base.at(3) >= QLatin1Char('1') && base.at(3) <= QLatin1Char('9');
+    return false;
+}
+
+bool isMark(QChar::Category c)
+{
+    return c == QChar::Mark_NonSpacing || c == QChar::Mark_SpacingCombining || c == QChar::Mark_Enclosing;
+}
+} // namespace
+
 NameFault CheckFileName(const QString &name)
 {
     if (name.trimmed().isEmpty())
@@ -15,8 +38,11 @@ NameFault CheckFileName(const QString &name)
         }
         // A lone surrogate half has no UTF-8 form; invisible format characters (byte-order mark,
         // direction overrides) make names that look like others.
+        // The line and paragraph separators break a list row; a combining mark at the start has
+        // nothing to sit on and alone makes an invisible name.
         if (c.isSurrogate() || c.unicode() < 0x20 || c.unicode() == 0x7F || c.category() == QChar::Other_Control
-            || c.category() == QChar::Other_Format)
+            || c.category() == QChar::Other_Format || c.category() == QChar::Separator_Line
+            || c.category() == QChar::Separator_Paragraph || (i == 0 && isMark(c.category())))
             return NameFault::Control;
         if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
             return NameFault::Separator;
@@ -30,6 +56,8 @@ NameFault CheckFileName(const QString &name)
         return NameFault::TrailingDotOrBlank;
     if (name.toUtf8().size() > kMaxNameBytes)
         return NameFault::TooLong;
+    if (isReservedDeviceName(name))
+        return NameFault::Reserved;
     return NameFault::None;
 }
 
@@ -59,6 +87,9 @@ QString FileNameFaultText(NameFault fault, const QString &what)
         break;
     case NameFault::TooLong:
         text = "%1太长（最多%2字节，一个汉字占3字节），请重新输入！";
+        break;
+    case NameFault::Reserved:
+        text = "%1不能是设备名（CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9），请重新输入！";
         break;
     }
     QString t = QCoreApplication::translate("FileNames", text).arg(what);

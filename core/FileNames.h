@@ -8,11 +8,14 @@ enum class NameFault {
     None,
     Empty,          // empty or only blanks
     Separator,      // '/' or '\'
-    Control,        // a control or invisible format character, or text that has no UTF-8 form
+    Control,        // a control, line-break or invisible format character, a combining mark with no
+                    // character before it, or text that has no UTF-8 form
     Forbidden,      // one of : * ? " < > |
     LeadingDot,     // ".", "..", ".x": hidden, never listed
     TrailingDotOrBlank,
     TooLong,        // more bytes than leave room for the longest companion file
+    Reserved,       // a device name of the PCs that read the USB disk (CON, NUL, COM1 ...), with or
+                    // without an extension
 };
 
 // Room left in a 255-byte file name for the longest companion of a pile (".LMOT") and the

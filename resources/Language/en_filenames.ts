@@ -31,6 +31,10 @@
         <source>%1太长（最多%2字节，一个汉字占3字节），请重新输入！</source>
         <translation>%1 is too long (at most %2 bytes; a Chinese character takes 3); please enter it again!</translation>
     </message>
+    <message>
+        <source>%1不能是设备名（CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9），请重新输入！</source>
+        <translation>%1 must not be a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9); please enter it again!</translation>
+    </message>
 </context>
 <context>
     <name>CDlgMain</name>

@@ -42,6 +42,22 @@ private slots:
         QTest::newRow("direction override") << QString("P") + QChar(0x202E) + "OML.exe" << int(NameFault::Control);
         QTest::newRow("lone surrogate") << QString("a") + QChar(0xD800) << int(NameFault::Control);
         QTest::newRow("reversed surrogates") << QString("a") + QChar(0xDC00) + QChar(0xD800) << int(NameFault::Control);
+        QTest::newRow("line separator") << QStringLiteral("P\u20281") << int(NameFault::Control);
+        QTest::newRow("paragraph separator") << QStringLiteral("P1\u2029") << int(NameFault::Control);
+        QTest::newRow("lone combining mark") << QStringLiteral("\u0301") << int(NameFault::Control);
+        QTest::newRow("combining mark before the name") << QStringLiteral("\u20DDP1") << int(NameFault::Control);
+        QTest::newRow("combining mark on a letter") << QStringLiteral("Pe\u03011") << ok;
+        QTest::newRow("combining mark on a Chinese character") << QStringLiteral("桩\u0300") << ok;
+        // Device names of the PCs that read the exported disk, in any case, with or without an
+        // extension; names that only begin like them stay.
+        for (const char *device : {"CON", "PRN", "AUX", "NUL", "con", "Nul", "CON.LMO", "nul.txt", "aux.1.2", "CON .x"})
+            QTest::addRow("device %s", device) << QString::fromLatin1(device) << int(NameFault::Reserved);
+        for (int n = 1; n <= 9; ++n) {
+            QTest::addRow("COM%d", n) << QStringLiteral("COM%1").arg(n) << int(NameFault::Reserved);
+            QTest::addRow("lpt%d.LMO", n) << QStringLiteral("lpt%1.LMO").arg(n) << int(NameFault::Reserved);
+        }
+        for (const char *name : {"CONE", "NULL", "AUX1", "COM0", "COM10", "LPT", "CO N", "XCON", "桩CON", "P.CON"})
+            QTest::addRow("not a device: %s", name) << QString::fromLatin1(name) << ok;
         for (const char *c : {":", "*", "?", "\"", "<", ">", "|"})
             QTest::addRow("fat %s", c) << QStringLiteral("P%1").arg(QLatin1String(c)) << int(NameFault::Forbidden);
         // The byte limit counts UTF-8 bytes: a Chinese character takes three.
@@ -64,13 +80,14 @@ private slots:
         QVERIFY(FileNameFaultText(NameFault::None, QStringLiteral("桩号")).isEmpty());
         QSet<QString> seen;
         for (NameFault f : {NameFault::Empty, NameFault::Separator, NameFault::Control, NameFault::Forbidden,
-                            NameFault::LeadingDot, NameFault::TrailingDotOrBlank, NameFault::TooLong}) {
+                            NameFault::LeadingDot, NameFault::TrailingDotOrBlank, NameFault::TooLong,
+                            NameFault::Reserved}) {
             const QString t = FileNameFaultText(f, QStringLiteral("桩号"));
             QVERIFY2(t.startsWith(QStringLiteral("桩号")), qPrintable(t));
             QVERIFY(!t.contains(QLatin1Char('%')));
             seen.insert(t);
         }
-        QCOMPARE(seen.size(), 7);
+        QCOMPARE(seen.size(), 8);
         QVERIFY(FileNameFaultText(NameFault::TooLong, QStringLiteral("桩号")).contains(QString::number(kMaxNameBytes)));
     }
 

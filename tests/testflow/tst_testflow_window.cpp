@@ -336,6 +336,10 @@ void TestFlowWindow::pileNameAskedAgain_data()
     QTest::newRow("hidden with a name") << ".x" << "桩号不能以“.”开头";
     QTest::newRow("trailing dot") << "P1." << "桩号不能以“.”或空格结尾";
     QTest::newRow("too long") << QString(251, 'p') << "桩号太长";
+    QTest::newRow("device name") << "com3" << "桩号不能是设备名";
+    QTest::newRow("device name with an extension") << "NUL.1" << "桩号不能是设备名";
+    QTest::newRow("line separator") << QStringLiteral("P\u20281") << "桩号不能含有控制字符";
+    QTest::newRow("lone combining mark") << QStringLiteral("\u0301") << "桩号不能含有控制字符";
 }
 
 void TestFlowWindow::pileNameAskedAgain()
