@@ -15,8 +15,10 @@
 #include "upload/UploadWorkers.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 #include <QTranslator>
 
 #include <QSocketNotifier>
@@ -131,8 +133,39 @@ void CloseOnTerminateSignal(CDlgMain *window)
 }
 } // namespace
 
+bool TrialStartStamp(int argc, char *argv[], QString *stamp)
+{
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "-V") != 0)
+            continue;
+        const QString text = i + 1 < argc ? QString::fromLocal8Bit(argv[i + 1]) : QString();
+        // The installers' stamp is the time as yyyyMMddhhmmss.
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,14}$"));
+        *stamp = digits.match(text).hasMatch() ? text : QString();
+        return true;
+    }
+    return false;
+}
+
+bool WriteTrialMarker(const QString &stamp)
+{
+    QFile marker(AppPaths::inProgramDir(stamp + QStringLiteral(".VOK")));
+    if (!marker.open(QIODevice::WriteOnly))
+        return false;
+    marker.close();
+    return marker.error() == QFileDevice::NoError;
+}
+
 int RunApplication(int argc, char *argv[])
 {
+    // A test start only shows that this program runs here: no guard, no window, no settings read.
+    QString stamp;
+    if (TrialStartStamp(argc, argv, &stamp)) {
+        if (stamp.isEmpty())
+            return 2;
+        QCoreApplication core(argc, argv);
+        return WriteTrialMarker(stamp) ? 0 : 1;
+    }
     InstallTerminateHandler();
     // Stale save temporaries are those older than this moment.
     ProcessStartTime();

@@ -29,5 +29,14 @@ MarkerResult ApplyMarkerFolders(QTranslator *translator, CAppModel *model);
 void StartGlobalWorkers();
 // Stops every worker with a bounded wait; the one path for quit and window close.
 bool ShutdownWorkers(int timeoutMs = 2000);
-// main(): returns 0 when another instance runs, else 0 after the main window's loop has ended.
+// The stamp of a test start ("-V <stamp>", as an installer starts a new program to see that it runs):
+// true when the arguments ask for one; *stamp is then the stamp when it is digits only (it becomes a
+// file name), else empty.
+bool TrialStartStamp(int argc, char *argv[], QString *stamp);
+// The answer of a test start: an empty "<stamp>.VOK" in the program's directory. False when it
+// could not be made.
+bool WriteTrialMarker(const QString &stamp);
+// main(): a test start writes its marker and returns 0 (1 when it could not, 2 for a stamp that is no
+// stamp) before anything else; otherwise returns 0 when another instance runs, else 0 after the
+// main window's loop has ended.
 int RunApplication(int argc, char *argv[]);

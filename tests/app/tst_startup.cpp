@@ -14,6 +14,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <unistd.h>
 #include <QProcess>
 #include <QTranslator>
 #include <QtTest>
@@ -238,6 +239,55 @@ private slots:
         QCOMPARE(p.exitCode(), 0);
         QVERIFY2(!out.contains("AddressSanitizer"), out.constData());
         QVERIFY2(!out.contains("runtime error"), out.constData());
+    }
+
+    void trialStart_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QStringList>("left");   // files beside the program afterwards
+        QTest::newRow("as the installers start it") << QStringList{"-qws", "-V", "20260101000000"} << 0
+                                                    << QStringList{"20260101000000.VOK"};
+        QTest::newRow("without -qws") << QStringList{"-V", "7"} << 0 << QStringList{"7.VOK"};
+        QTest::newRow("no stamp") << QStringList{"-qws", "-V"} << 2 << QStringList{};
+        QTest::newRow("a path for a stamp") << QStringList{"-qws", "-V", "../20260101000000"} << 2 << QStringList{};
+        QTest::newRow("letters") << QStringList{"-qws", "-V", "2026x"} << 2 << QStringList{};
+        QTest::newRow("longer than the installers' stamp") << QStringList{"-V", "202601010000001"} << 2
+                                                           << QStringList{};
+    }
+    // A test start (how both installers try a new program) leaves its marker beside the program and
+    // ends with 0 before anything else: no display is opened (the platform named here does not
+    // exist), and the guard of a program already running there does not stop it.
+    void trialStart()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, exitCode);
+        QFETCH(QStringList, left);
+        const QString exe = qEnvironmentVariable("ZEPW_EXE");
+        QVERIFY2(QFileInfo(exe).isExecutable(), qPrintable(exe));
+        // A fresh program folder: the program itself in it, found by its own path.
+        const QString program = m_dir->filePath("update");
+        if (::link(QFile::encodeName(exe).constData(), QFile::encodeName(program).constData()) != 0)
+            QVERIFY(QFile::copy(exe, program));
+        CSingleInstance running(kSingleInstanceId, m_dir->path());
+        QVERIFY(running.listen());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("ZEPW_APP_DIR");
+        env.insert("QT_QPA_PLATFORM", "no-such-platform");
+        QTemporaryDir elsewhere;   // the working folder is not the program's
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(elsewhere.path());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(program, args);
+        QVERIFY(p.waitForFinished(30000));
+        const QByteArray out = p.readAll();
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(p.exitCode() == exitCode, out.constData());
+        QStringList files = QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden);
+        files.removeAll("update");
+        QCOMPARE(files, left);
+        QVERIFY(QDir(elsewhere.path()).isEmpty());
     }
 
     void secondStartExitsWhileTheFirstRuns()
