@@ -260,6 +260,13 @@ bool nodesComplete(const CCtrlInfo &info, CSampleDataList *const *lists, qint32 
     return true;
 }
 
+// Whether another attempt can help: not on a full or read-only file system, nor in a folder that
+// may not be written; the cause then leads the error text.
+Attempt classify(const QString &path, qint64 needBytes, QString &error)
+{
+    return SafeSave::isHopeless(path, needBytes, error) ? Attempt::Hopeless : Attempt::Failed;
+}
+
 Attempt writeOnce(CCtrlInfo &info, const QString &path, bool bNoSync, CPileFileProgress *pDlg, bool bOrg,
                   CSampleDataList *const *lists, qint32 n, const PileFile::SaveEnv &env,
                   PileFile::SaveReport *report, QString &error)
@@ -267,7 +274,7 @@ Attempt writeOnce(CCtrlInfo &info, const QString &path, bool bNoSync, CPileFileP
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
-        return SafeSave::isHopelessError(error) ? Attempt::Hopeless : Attempt::Failed;
+        return classify(path, 0, error);
     }
     Output out(file);
     ByteIO::Writer w(out.buffer());
@@ -345,7 +352,7 @@ Attempt writeOnce(CCtrlInfo &info, const QString &path, bool bNoSync, CPileFileP
         error = out.ok() ? QStringLiteral("%1 bytes instead of %2").arg(file.size()).arg(expected)
                          : file.errorString();
         file.cancelWriting();
-        return SafeSave::isHopelessError(error) ? Attempt::Hopeless : Attempt::Failed;
+        return classify(path, expected, error);
     }
     const SafeSave::Result committed = SafeSave::commit(file);
     DF_TRACE() << "write File.NED";
@@ -393,7 +400,7 @@ bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPile
         return false;
     }
 
-    // nRetry further attempts, none once the file system is full or read-only.
+    // One attempt and nRetry further ones, none once the file system is full or read-only.
     for (int attempt = nRetry; ; --attempt) {
         if (report)
             ++report->attempts;
@@ -405,7 +412,7 @@ bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPile
             report->error = error;
             report->hopeless = r == Attempt::Hopeless;
         }
-        if (r == Attempt::Hopeless || attempt < 0)
+        if (r == Attempt::Hopeless || attempt <= 0)
             return false;
     }
 }

@@ -29,6 +29,8 @@
 #include <QTcpServer>
 #include <QtTest>
 
+#include <cerrno>
+
 namespace {
 
 QByteArray readAll(const QString &path)
@@ -215,19 +217,55 @@ private slots:
         }
     }
 
-    // A full card is not retried: the writer begins one file and reports at once.
-    void fullCardIsNotRetried()
+    // The real shapes of a card that cannot take the file: nothing free, a few hundred kB free (the
+    // write is cut short half way), mounted read-only, a folder that may not be written (injected:
+    // the administrator the tests run as writes every folder). Each is seen at once: one attempt,
+    // the cause named in the report, nothing left on the card. A fault that another attempt may get
+    // past is tried once and nRetry more times.
+    void hopelessFaultsStopAtOnce_data()
     {
+        QTest::addColumn<QString>("shape");
+        QTest::addColumn<int>("nRetry");
+        QTest::addColumn<bool>("hopeless");
+        QTest::addColumn<int>("attempts");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("nothing free") << "full" << 3 << true << 1 << qt_error_string(ENOSPC);
+        QTest::newRow("a few hundred kB free") << "300k" << 3 << true << 1 << qt_error_string(ENOSPC);
+        QTest::newRow("read-only") << "ro" << 3 << true << 1 << qt_error_string(EROFS);
+        QTest::newRow("folder not writable") << "eacces" << 3 << true << 1 << qt_error_string(EACCES);
+        QTest::newRow("input/output error, three retries") << "eio" << 3 << false << 4 << qt_error_string(EIO);
+        QTest::newRow("input/output error, no retry") << "eio" << 0 << false << 1 << qt_error_string(EIO);
+    }
+    void hopelessFaultsStopAtOnce()
+    {
+        QFETCH(QString, shape);
+        QFETCH(int, nRetry);
+        QFETCH(int, attempts);
+        QFETCH(QString, cause);
         gCtrlInfo.m_strDataRoot = root();
-        RunFixture::makeRun(gCtrlInfo, {true}, 3, 32);
+        // About 600 kB where the card is full: more than the few hundred left; else a small file.
+        const bool tight = shape == "full" || shape == "300k";
+        RunFixture::makeRun(gCtrlInfo, {true}, tight ? 300 : 10, 1024);
         QVERIFY(QDir().mkpath(root()));
-        SmallFileSystem::fill();
+        const QStringList before = QDir(root()).entryList(QDir::Files | QDir::Hidden);
+        if (tight) {
+            SmallFileSystem::fill();
+            if (shape == "300k" && SmallFileSystem::real()) {
+                QFile filler(SmallFileSystem::dir() + QStringLiteral("/.filler"));
+                QVERIFY(filler.resize(filler.size() - 300 * 1024));
+            }
+        } else if (shape == "ro") {
+            SmallFileSystem::setReadOnly(true);
+        } else {
+            SafeSave::injectErrorForTests(shape == "eacces" ? EACCES : EIO);
+        }
         PileFile::SaveReport report;
-        QVERIFY(!PileFile::Save(gCtrlInfo, root() + QStringLiteral("/x"), true, nullptr, false, 3, {}, &report));
-        QCOMPARE(report.attempts, 1);
-        QVERIFY(report.hopeless);
-        QVERIFY2(!report.error.contains(QStringLiteral("Unknown")), qPrintable(report.error));
-        QVERIFY(!QFile::exists(root() + QStringLiteral("/x.LMO")));
+        QVERIFY(!PileFile::Save(gCtrlInfo, root() + QStringLiteral("/x"), true, nullptr, false, nRetry, {}, &report));
+        QTEST(report.hopeless, "hopeless");
+        QCOMPARE(report.attempts, attempts);
+        QVERIFY2(report.error.startsWith(cause), qPrintable(report.error));
+        SmallFileSystem::release();
+        QCOMPARE(QDir(root()).entryList(QDir::Files | QDir::Hidden), before);
     }
 };
 
