@@ -306,7 +306,9 @@ void CDlgAnalysis::on_btnReread_clicked()
         bool saved;
         {
             SampleListsLocker lock;
-            saved = SavePileFile(gCtrlInfo, path, true, nullptr, false, 3);
+            // With the file-system flushes: the operator is told the file is saved, and the card
+            // may be pulled at once.
+            saved = SavePileFile(gCtrlInfo, path, false, nullptr, false, 3);
         }
         // The checked writer keeps the older file when this fails; the operator must know.
         if (!saved) {

@@ -7,6 +7,7 @@
 #include "acquisition/AppModel.h"
 #include "core/AppPaths.h"
 #include "datafiles/PileFileReader.h"
+#include "fakes/RecordingCommands.h"
 #include "datafiles/ui/SavePileFile.h"
 #include "legacy/CAnaVAHeightShow.h"
 #include "legacy/CAnalysisSegShow.h"
@@ -152,7 +153,10 @@ private slots:
                 dlg.ShowWave->m_iPressX = dlg.ShowWave->m_rcPlot.left() + 5;
             }
             QCOMPARE(nodeHash(), loaded);
+            // The re-save is flushed to the card before the operator is told it is done.
+            RecordingCommands commands;
             dlg.btnReread->click();
+            QVERIFY(commands.syncCount() > 0);
         }
         DeleteSampleLists(gSampleData, kSectionCount);
         QVERIFY(ReadPileFile(gCtrlInfo, path, nullptr));
