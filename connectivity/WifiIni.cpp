@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/PlatformCommands.h"
+#include "core/SafeSave.h"
 
 #include <QDataStream>
 #include <QFile>
@@ -86,9 +87,11 @@ bool WifiIni::Save(const QString &path, const QByteArray &bytes)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.setPermissions(kOwnerOnly);
-    if (f.write(bytes) != bytes.size() || !f.flush())
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
         return false;
-    if (!f.commit())
+    }
+    if (!SafeSave::commit(f).ok)
         return false;
     return QFile::setPermissions(path, kOwnerOnly);
 }

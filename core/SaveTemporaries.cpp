@@ -45,13 +45,15 @@ int RemoveStaleSaveTemporaries(const QString &folder, const QStringList &targetP
 
 QStringList ProgramFileTargets()
 {
-    return {QStringLiteral("ZEPW_MUR.ini"), QStringLiteral("SysBaseConfig.INI"), QStringLiteral("UpdateKey.ini"),
-            QStringLiteral("ZEP_MUR_IniFileExist.dat")};
+    return {QStringLiteral("ZEPW_MUR.ini"),          QStringLiteral("SysBaseConfig.INI"),
+            QStringLiteral("UpdateKey.ini"),         QStringLiteral("ZEP_MUR_IniFileExist.dat"),
+            QStringLiteral("VOK_ZEPW_CONFIG.INI"),   QStringLiteral("UploadAddressList.ini"),
+            QStringLiteral("wifi.ini"),              QStringLiteral(".wifi.secret")};
 }
 
 QStringList ProjectFileTargets()
 {
     return {QStringLiteral("*.LMO"), QStringLiteral("*.LMOT"), QStringLiteral("*.LMD"), QStringLiteral("*.CSV"),
             QStringLiteral("*.PDF"), QStringLiteral("*.TXT"), QStringLiteral("*.PNG"), QStringLiteral("*.REC"),
-            QStringLiteral("*.CHT")};
+            QStringLiteral("*.CHT"), QStringLiteral("*.LMS")};
 }

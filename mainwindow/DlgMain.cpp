@@ -15,6 +15,7 @@
 #include "core/Globals.h"
 #include "core/PlatformCommands.h"
 #include "core/SaveTemporaries.h"
+#include "mainwindow/SaveCleanup.h"
 #include "core/Workers.h"
 #include "core/SampleDataList.h"
 #include "datafiles/DataPaths.h"
@@ -269,8 +270,7 @@ void CDlgMain::LoadParameters()
     RemoveStaleSaveTemporaries(AppPaths::programDir(), ProgramFileTargets(), ProcessStartTime());
     // The phone link is the only transport here.
     gCtrlInfo.LoadParaFile();
-    RemoveStaleSaveTemporaries(DataPaths::projectFolder(gCtrlInfo.m_strDataRoot, gCtrlInfo.m_strProjectPath),
-                               ProjectFileTargets(), ProcessStartTime());
+    RemoveStaleSaveTemporariesEverywhere(gCtrlInfo.m_strDataRoot, ProcessStartTime());
     gCtrlInfo.m_iSendType = 2;
     // The loaded parameters are what the first Sample must send.
     BuildSampleParam();

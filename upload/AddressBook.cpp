@@ -2,6 +2,7 @@
 
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
+#include "core/SafeSave.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -119,9 +120,11 @@ bool Save(const QString &path, const QList<TSAdressInfo> &book)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = WriteEntries(book);
-    if (f.write(bytes) != bytes.size() || !f.flush())
+    if (f.write(bytes) != bytes.size()) {
+        f.cancelWriting();
         return false;
-    return f.commit();
+    }
+    return SafeSave::commit(f).ok;
 }
 
 QString ItemText(const TSAdressInfo &e, const QStringList &protocols)
