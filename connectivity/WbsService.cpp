@@ -180,14 +180,19 @@ UploadAddrReply CWBSService::ReadUploadAddr(const QString &answer, const QString
         param.replace(QStringLiteral("\\\""), QStringLiteral("\""));
         param.replace(QStringLiteral("\\\\/"), QStringLiteral("/"));
         param.replace(QStringLiteral("\\\\n"), QStringLiteral("\n"));
-        r.strParamName = CJsonUtils::GetValueString(param, QStringLiteral("name"), r.strParamName);
+        // A quote inside one of param's own strings is escaped once more than param's quotes.
+        const auto text = [&param](const char *key, const QString &def) {
+            return CJsonUtils::GetValueString(param, QLatin1String(key), def).replace(QStringLiteral("\\\\\""),
+                                                                                  QStringLiteral("\""));
+        };
+        r.strParamName = text("name", r.strParamName);
         r.nVer = CJsonUtils::GetValueInt(param, QStringLiteral("ver"), r.nVer);
-        r.strVer = CJsonUtils::GetValueString(param, QStringLiteral("strVer"), r.strVer);
-        r.strLog = CJsonUtils::GetValueString(param, QStringLiteral("log"), r.strLog);
-        r.strJson = CJsonUtils::GetValueString(param, QStringLiteral("json"), r.strJson);
-        r.strUrl = CJsonUtils::GetValueString(param, QStringLiteral("url"), r.strUrl);
+        r.strVer = text("strVer", r.strVer);
+        r.strLog = text("log", r.strLog);
+        r.strJson = text("json", r.strJson);
+        r.strUrl = text("url", r.strUrl);
         r.nSize = CJsonUtils::GetValueInt(param, QStringLiteral("size"), r.nSize);
-        r.strMsg = CJsonUtils::GetValueString(param, QStringLiteral("msg"), r.strMsg);
+        r.strMsg = text("msg", r.strMsg);
         r.bSendLogExp = CJsonUtils::GetValueInt(param, QStringLiteral("bSendLogExp"), r.bSendLogExp ? 1 : 0) != 0;
         r.bSendLogError = CJsonUtils::GetValueInt(param, QStringLiteral("bSendLogError"), r.bSendLogError ? 1 : 0) != 0;
         r.bSendLogDebug = CJsonUtils::GetValueInt(param, QStringLiteral("bSendLogDebug"), r.bSendLogDebug ? 1 : 0) != 0;

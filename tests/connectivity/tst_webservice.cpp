@@ -95,6 +95,27 @@ private slots:
         QTEST(r.strJson, "json");
     }
 
+    // The notes as the service writes them (item() then escapes param's quotes once more): a quote,
+    // a slash and a line end inside param's own strings carry two backslashes; the operator reads
+    // them as they were written.
+    void notesAsWritten_data()
+    {
+        QTest::addColumn<QString>("served");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("quotes") << "say \\\\\"hi\\\\\"" << "say \"hi\"";
+        QTest::newRow("quote at the end") << "size 3\\\\\"" << "size 3\"";
+        QTest::newRow("slash and line end") << "1\\\\/2\\\\nok" << "1/2\nok";
+        QTest::newRow("plain") << "fixes" << "fixes";
+    }
+    void notesAsWritten()
+    {
+        QFETCH(QString, served);
+        const QString answer = "[" + item("P", "{\"log\":\"" + served + "\",\"strVer\":\"1.2\"}") + "]";
+        const UploadAddrReply r = CWBSService::ReadUploadAddr(answer, "P");
+        QTEST(r.strLog, "shown");
+        QCOMPARE(r.strVer, QStringLiteral("1.2"));
+    }
+
     void versionCheck_data()
     {
         QTest::addColumn<QString>("current");
