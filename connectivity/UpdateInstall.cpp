@@ -5,25 +5,34 @@
 #include "core/FileUtils.h"
 #include "core/PlatformCommands.h"
 #include "core/UpdateSignature.h"
+#include "core/Workers.h"
 
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QThread>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 int UpdateInstall::s_trialMs = 30000;
 
-UpdateInstall::UpdateInstall(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this)) {}
+UpdateInstall::UpdateInstall(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
+{
+    m_idle = new QTimer(this);
+    m_idle->setSingleShot(true);
+    connect(m_idle, &QTimer::timeout, this, &UpdateInstall::fail);
+}
 
 UpdateInstall::~UpdateInstall()
 {
-    if (m_reply) {
-        m_reply->disconnect(this);
-        m_reply->abort();
-        m_reply->deleteLater();
-    }
-    delete m_file;
+    Cancel();
+    // A test start under way finishes by itself (bounded by its time-out) and installs or deletes
+    // the file; nobody is told any more.
+    if (m_trial)
+        m_trial->disconnect(this);
 }
 
 bool UpdateInstall::IsAcceptableUrl(const QString &url)
@@ -45,7 +54,7 @@ QString UpdateInstall::TargetPath(const QString &installPath, const QString &ver
 
 bool UpdateInstall::Start(const Job &job)
 {
-    if (m_reply || !IsAcceptableUrl(job.url) || !CSysUtils::IsAcceptableVersion(job.version))
+    if (Busy() || !IsAcceptableUrl(job.url) || !CSysUtils::IsAcceptableVersion(job.version))
         return false;
     m_job = job;
     m_writeFailed = false;
@@ -58,32 +67,87 @@ bool UpdateInstall::Start(const Job &job)
     QNetworkRequest request{QUrl(job.url)};
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/octet-stream"));
     m_reply = m_manager->get(request);
+    // Unbounded, the reply would take in the whole stream however fast the server sends.
+    m_reply->setReadBufferSize(kReadBufferBytes);
+    connect(m_reply, &QNetworkReply::metaDataChanged, this, &UpdateInstall::onMetaData);
     connect(m_reply, &QNetworkReply::readyRead, this, &UpdateInstall::onReadyRead);
-    connect(m_reply, &QNetworkReply::downloadProgress, this, &UpdateInstall::progress);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &UpdateInstall::onProgress);
     connect(m_reply, &QNetworkReply::finished, this, &UpdateInstall::onFinished);
+    m_idleMs = UpdateSignature::IdleSecondsFromSettings() * 1000;
+    m_idle->start(m_idleMs);
     return true;
+}
+
+void UpdateInstall::Cancel()
+{
+    if (m_reply)
+        dropDownload();
+}
+
+void UpdateInstall::dropDownload()
+{
+    m_idle->stop();
+    if (QNetworkReply *reply = m_reply) {
+        m_reply = nullptr;
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
+    }
+    if (m_file)
+        m_file->close();
+    QFile::remove(DownloadPath());
+}
+
+void UpdateInstall::fail()
+{
+    if (!m_reply)
+        return;
+    dropDownload();
+    emit finished(Outcome::DownloadFailed);
+}
+
+void UpdateInstall::onMetaData()
+{
+    // A length announced beyond the limit is refused before a byte is stored.
+    bool known = false;
+    const qint64 length = m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    if (known && length > m_maxBytes)
+        fail();
+}
+
+void UpdateInstall::onProgress(qint64 received, qint64 total)
+{
+    if (m_reply)
+        emit progress(received, total);
 }
 
 void UpdateInstall::onReadyRead()
 {
-    if (!m_reply->isOpen())
-        return;   // aborted
-    const QByteArray bytes = m_reply->readAll();
-    m_received += bytes.size();
-    // A download beyond the receiver's limit is no program of ours: stop filling the disk.
-    if (m_received > m_maxBytes && !m_writeFailed) {
-        m_writeFailed = true;
-        m_reply->abort();
+    if (!m_reply)
+        return;
+    m_idle->start(m_idleMs);
+    while (m_reply && m_reply->bytesAvailable() > 0) {
+        const QByteArray bytes = m_reply->read(kReadBufferBytes);
+        m_received += bytes.size();
+        // A download beyond the receiver's limit is no program of ours: stop filling the disk.
+        if (m_received > m_maxBytes) {
+            fail();
+            return;
+        }
+        if (!m_writeFailed && m_file->write(bytes) != bytes.size())
+            m_writeFailed = true;
     }
-    if (!m_writeFailed && m_file->write(bytes) != bytes.size())
-        m_writeFailed = true;
 }
 
 void UpdateInstall::onFinished()
 {
     onReadyRead();
+    if (!m_reply)
+        return;   // refused while reading the rest
     QNetworkReply *reply = m_reply;
     m_reply = nullptr;
+    m_idle->stop();
+    reply->disconnect(this);
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     const bool flushed = !m_writeFailed && m_file->flush();
@@ -95,7 +159,29 @@ void UpdateInstall::onFinished()
         return;
     }
     emit installing();
-    emit finished(Install(DownloadPath(), m_job, UpdateSignature::PublicKeyFromSettings()));
+    startTrial();
+}
+
+void UpdateInstall::startTrial()
+{
+    // The steps block for as long as the test start runs (up to its time-out).
+    auto outcome = std::make_shared<Outcome>(Outcome::Refused);
+    const QString downloaded = DownloadPath();
+    const Job job = m_job;
+    const QByteArray key = UpdateSignature::PublicKeyFromSettings();
+    QThread *trial = QThread::create([outcome, downloaded, job, key] { *outcome = Install(downloaded, job, key); });
+    m_trial = trial;
+    // The program may be asked to quit meanwhile: the thread cannot be interrupted, only awaited.
+    Workers::Register(trial, [] {});
+    connect(trial, &QThread::finished, trial, [trial] {
+        Workers::Unregister(trial);
+        trial->deleteLater();
+    });
+    connect(trial, &QThread::finished, this, [this, outcome] {
+        m_trial = nullptr;
+        emit finished(*outcome);
+    });
+    trial->start();
 }
 
 UpdateInstall::Outcome UpdateInstall::Install(const QString &downloaded, const Job &job, const QByteArray &publicKey)
@@ -120,22 +206,30 @@ UpdateInstall::Outcome UpdateInstall::Install(const QString &downloaded, const J
     const QString stamp = GetCurTimeString();
     Platform::run(downloaded, {QStringLiteral("-qws"), QStringLiteral("-V"), stamp}, s_trialMs);
     const QString marker = AppPaths::inProgramDir(stamp + QStringLiteral(".VOK"));
-    if (!IsFileExist(marker))
+    // A refused program never stays behind as an executable file.
+    if (!IsFileExist(marker)) {
+        file.remove();
         return Outcome::TrialFailed;
+    }
     DeleteFileIfExists(marker);
 
     const QString target = TargetPath(job.installPath, job.version);
-    if (target.trimmed().isEmpty())
+    if (target.trimmed().isEmpty()) {
+        file.remove();
         return Outcome::MoveFailed;
+    }
     // Replace the old program: it stays until the new one is in place.
     const QString old = target + QStringLiteral(".old");
     QFile::remove(old);
     const bool hadOld = QFile::exists(target);
-    if (hadOld && !QFile::rename(target, old))
+    if (hadOld && !QFile::rename(target, old)) {
+        file.remove();
         return Outcome::MoveFailed;
+    }
     if (!QFile::rename(downloaded, target)) {
         if (hadOld)
             QFile::rename(old, target);
+        file.remove();
         return Outcome::MoveFailed;
     }
     QFile::remove(old);

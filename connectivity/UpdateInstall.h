@@ -2,14 +2,18 @@
 // Download and install of a new program offered by the web service: the one place where code from
 // outside runs on the instrument. The download is installed only when it carries a valid signature
 // under the public key of the settings (the same trailer and key as the update receiver), and only
-// from a finished reply with no error and status 200, of at most the receiver's size limit. Every command goes through the platform layer
-// as an argument list; file work uses the toolkit's file classes.
+// from a finished reply with no error and status 200, of at most the receiver's size limit; a
+// download silent for the receiver's idle time fails. The test start of the new program runs on a
+// thread of its own, so the window stays responsive while it runs. Every command goes through the
+// platform layer as an argument list; file work uses the toolkit's file classes.
 #include <QObject>
 #include <QString>
 
 class QFile;
 class QNetworkAccessManager;
 class QNetworkReply;
+class QThread;
+class QTimer;
 
 class UpdateInstall : public QObject
 {
@@ -40,6 +44,14 @@ public:
 
     // Starts the download; false (and nothing started) when the job is not acceptable.
     bool Start(const Job &job);
+    // Ends a download under way and deletes what it wrote (nothing is reported). A test start
+    // under way is not stopped: it ends by its own time-out and installs or deletes the file.
+    void Cancel();
+    // True from Start() until finished() is emitted (or Cancel()).
+    bool Busy() const { return m_reply || m_trial; }
+    // The most the reply keeps unread; together with the size limit it bounds the memory a
+    // download takes.
+    static constexpr qint64 kReadBufferBytes = 256 * 1024;
     // The install steps on a downloaded file (public for tests): verify, make executable, test
     // start, move, sync, delete. Rebooting means installed with a restart asked for: the caller
     // tells the operator first and then calls Restart().
@@ -55,12 +67,21 @@ signals:
 private:
     void onReadyRead();
     void onFinished();
+    void onProgress(qint64 received, qint64 total);
+    void onMetaData();
+    // Ends the download as failed: the reply dropped, the partial file deleted.
+    void dropDownload();
+    void fail();
+    void startTrial();
 
     QNetworkAccessManager *m_manager = nullptr;
     QNetworkReply *m_reply = nullptr;
     QFile *m_file = nullptr;
+    QTimer *m_idle = nullptr;
+    QThread *m_trial = nullptr;
     Job m_job;
     qint64 m_received = 0;
     qint64 m_maxBytes = 0;
+    int m_idleMs = 30000;
     bool m_writeFailed = false;
 };

@@ -230,12 +230,16 @@ void SockThread::Install()
     // The new program proves that it starts by leaving a marker named after the stamp and ending.
     Platform::run(m_strUpdatePath, {QStringLiteral("-qws"), QStringLiteral("-V"), stamp});
     const QString marker = AppPaths::inProgramDir(stamp + QStringLiteral(".VOK"));
+    // A refused program never stays behind as an executable file.
     if (!QFile::exists(marker)) {
+        qCWarning(lcEngine) << "SockThread: update refused (its test start failed)";
+        QFile::remove(m_strUpdatePath);
         Answer("VOKE0");
         return;
     }
     QFile::remove(marker);
     if (!ReplaceApplication()) {
+        QFile::remove(m_strUpdatePath);
         Answer("VOKE0");
         return;
     }

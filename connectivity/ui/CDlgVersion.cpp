@@ -77,7 +77,13 @@ void CDlgVersion::CheckV()
 
 void CDlgVersion::on_btnCheck_clicked() { CheckV(); }
 
-void CDlgVersion::on_btnCancel_clicked() { reject(); }
+void CDlgVersion::on_btnCancel_clicked()
+{
+    // A download given up leaves no partial file behind.
+    if (m_pInstall)
+        m_pInstall->Cancel();
+    reject();
+}
 
 void CDlgVersion::on_btnUpdate_clicked()
 {
@@ -110,6 +116,8 @@ void CDlgVersion::loadProgress(qint64 bytesReceived, qint64 bytesTotal)
 
 void CDlgVersion::onInstalling()
 {
+    // The test start and the move cannot be taken back half-way.
+    ui->btnCancel->setEnabled(false);
     SetMsg(true, QStringLiteral("已成功下载程序文件，正在安装中…"));
     ui->lbQuestion->repaint();
 }
@@ -127,6 +135,7 @@ void CDlgVersion::failed()
     SetMsg(false, QStringLiteral("文件下载失败，请重新下载!"));
     ui->btnCheck->setEnabled(true);
     ui->btnUpdate->setEnabled(true);
+    ui->btnCancel->setEnabled(true);
     showLog();
 }
 

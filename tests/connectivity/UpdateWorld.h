@@ -2,8 +2,8 @@
 // The world of a software update test: the program's folder in a scratch directory with a public
 // key in its UpdateKey.ini, the loopback web service with the client pointed at it, and the
 // recording command layer that really runs only the downloaded program (in the test's loopback-only
-// namespace). Programs offered are shell scripts; one that starts leaves the marker its test start
-// names in its folder.
+// namespace). A program that installs is this project's own program (ZEPW_EXE), whose test start
+// leaves its marker; programs that must fail are shell scripts.
 #include "connectivity/UpdateInstall.h"
 #include "core/AppPaths.h"
 #include "core/PeerAddress.h"
@@ -11,6 +11,7 @@
 #include "fakes/FakeWebService.h"
 #include "fakes/RecordingCommands.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -22,12 +23,16 @@ struct UpdateWorld {
 
     explicit UpdateWorld(const QByteArray &publicKey)
     {
-        if (!dir.isValid() || !web.listen())
+        if (!dir.isValid() || !web.listen() || startingProgram().isEmpty())
             return;
         AppPaths::setProgramDir(dir.path());
+        // The program started for its test finds its folder by its own path, as on the instrument.
+        qunsetenv("ZEPW_APP_DIR");
         cmds.passThrough({UpdateInstall::DownloadPath()});
         QSettings(UpdateSignature::SettingsPath(), QSettings::IniFormat)
             .setValue("Update/PublicKey", QString::fromLatin1(publicKey.toHex()));
+        // Room for the real program (the build's, with its sanitizers, is well over the default).
+        QSettings(UpdateSignature::SettingsPath(), QSettings::IniFormat).setValue("Update/MaxBytes", 512 << 20);
         PeerAddress::setOverride(Peer::WebHost, QStringLiteral("127.0.0.1"));
         PeerAddress::setOverride(Peer::WebPort, QString::number(web.port()));
         ok = true;
@@ -53,5 +58,14 @@ struct UpdateWorld {
             p.append(char('a' + i % 26));
         return p + '\n';
     }
-    static QByteArray startingProgram() { return script("[ \"$1 $2\" = \"-qws -V\" ] && : > \"${0%/*}/$3.VOK\""); }
+    // The program itself, as built: it answers a test start by itself. Its folder is the world's
+    // through its own path (it runs as <folder>/update).
+    static QByteArray startingProgram()
+    {
+        static const QByteArray bytes = [] {
+            QFile f(qEnvironmentVariable("ZEPW_EXE"));
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        return bytes;
+    }
 };

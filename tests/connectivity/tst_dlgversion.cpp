@@ -10,13 +10,35 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QSettings>
 #include <QToolButton>
 #include <QtTest>
 
 #include <memory>
 
 namespace {
+// The real program: it passes its test start.
 QByteArray program() { return UpdateWorld::startingProgram(); }
+// Offered to be refused before anything runs.
+QByteArray someProgram() { return UpdateWorld::script(": never run"); }
+
+// A figure of this process's memory (kB): "VmRSS" now, "VmHWM" the peak since the last reset.
+qint64 memoryKb(const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+// Makes the peak the present figure; false where the system does not allow it.
+bool resetPeakMemory()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
+}
 
 QString answer(const QString &strVer, const QString &url, const QString &log)
 {
@@ -73,6 +95,28 @@ class TstDlgVersion : public QObject
         QTRY_VERIFY_WITH_TIMEOUT(label(&d, "lbQuestion")->text() != QStringLiteral("正在检测软件版本中，请稍等…"), 8000);
     }
 
+    // Starts the update of an offer served at /zep/new.
+    void startUpdate(CDlgVersion &d)
+    {
+        m_web->setReturnValue(answer("2.0", m_world->escapedUrl("/zep/new"), "notes"));
+        d.show();
+        waitForCheck(d);
+        QTest::mouseClick(button(&d, "btnUpdate"), Qt::LeftButton);
+    }
+    void waitForFailure(CDlgVersion &d, int timeoutMs = 20000)
+    {
+        QTRY_COMPARE_WITH_TIMEOUT(label(&d, "lbQuestion")->text(), QStringLiteral("文件下载失败，请重新下载!"), timeoutMs);
+        // Whatever the ended download still had queued has been delivered: the failure stays.
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        QCOMPARE(label(&d, "lbQuestion")->text(), QStringLiteral("文件下载失败，请重新下载!"));
+        QCOMPARE(buttons(&d), QStringLiteral("CUX"));
+        QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
+        QVERIFY(m_cmds->calls().isEmpty());
+    }
+
 private slots:
     void initTestCase() { QVERIFY(UpdateSignature::GenerateKeyPair(&m_pub, &m_sec)); }
     void init()
@@ -84,6 +128,7 @@ private slots:
         m_cmds = &m_world->cmds;
         CWBSService::s_waitMs = 5000;
         CDlgVersion::s_restartDelayMs = 50;
+        UpdateInstall::s_trialMs = 30000;
     }
     void cleanup() { m_world.reset(); }
 
@@ -194,10 +239,10 @@ private slots:
     void failedUpdates_data()
     {
         QTest::addColumn<QByteArray>("served");   // empty: nothing at the address (404)
-        QByteArray tampered = UpdateSignature::Sign(program(), m_sec);
+        QByteArray tampered = UpdateSignature::Sign(someProgram(), m_sec);
         tampered[5] = char(tampered[5] ^ 0x01);
         QTest::newRow("tampered") << tampered;
-        QTest::newRow("unsigned") << program();
+        QTest::newRow("unsigned") << someProgram();
         QTest::newRow("transfer failed") << QByteArray();
     }
     // Any failure shows the message and gives the operator both buttons back; nothing is moved.
@@ -218,6 +263,87 @@ private slots:
         QVERIFY(m_cmds->calls().isEmpty());
         const auto [r, b] = redAndBlue(label(&d, "lbQuestion"), QStringLiteral("failed-") + QTest::currentDataTag());
         QVERIFY(r > 20 && b == 0);
+    }
+
+    // A download that stops half way ends as a failure after the idle time, its part deleted.
+    void stalledDownloadFails()
+    {
+        QSettings(UpdateSignature::SettingsPath(), QSettings::IniFormat).setValue("Update/IdleSeconds", 1);
+        const QByteArray served = UpdateSignature::Sign(someProgram(), m_sec);
+        m_web->setStalled("/zep/new", served, served.size() / 2);
+        CDlgVersion d("ZEP", "1.0", m_dir->filePath("APP"), false, QString());
+        startUpdate(d);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(UpdateInstall::DownloadPath()) && !m_web->requests().isEmpty() && m_web->requests().last().method == "GET", 10000);
+        waitForFailure(d);
+    }
+
+    // Giving up a download under way leaves nothing of it.
+    void cancelledDownloadLeavesNothing()
+    {
+        const QByteArray served = UpdateSignature::Sign(someProgram(), m_sec);
+        m_web->setStalled("/zep/new", served, served.size() / 2);
+        CDlgVersion d("ZEP", "1.0", m_dir->filePath("APP"), false, QString());
+        startUpdate(d);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(UpdateInstall::DownloadPath()) && !m_web->requests().isEmpty() && m_web->requests().last().method == "GET", 10000);
+        QTest::mouseClick(button(&d, "btnCancel"), Qt::LeftButton);
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
+        QVERIFY(m_cmds->calls().isEmpty());
+    }
+
+    void endlessStreams_data()
+    {
+        QTest::addColumn<bool>("announced");
+        QTest::newRow("2 GiB, length announced") << true;
+        QTest::newRow("2 GiB, no length") << false;
+    }
+    // A stream far beyond the size limit fails with the failure on screen, and takes no more
+    // memory than the limit allows however fast it comes.
+    void endlessStreams()
+    {
+        QFETCH(bool, announced);
+        const qint64 limit = 64LL << 20;
+        QSettings(UpdateSignature::SettingsPath(), QSettings::IniFormat).setValue("Update/MaxBytes", limit);
+        FakeStreamServer stream(2LL << 30, announced);
+        QVERIFY(stream.ok());
+        const QString at = QStringLiteral("http://127.0.0.1:%1/zep/big").arg(stream.port());
+        m_web->setReturnValue(answer("2.0", QString(at).replace(QStringLiteral("/"), QStringLiteral("\\\\/")), "notes"));
+        CDlgVersion d("ZEP", "1.0", m_dir->filePath("APP"), false, QString());
+        d.show();
+        waitForCheck(d);
+        const bool peakKnown = resetPeakMemory();
+        const qint64 before = memoryKb("VmRSS");
+        QTest::mouseClick(button(&d, "btnUpdate"), Qt::LeftButton);
+        waitForFailure(d, 60000);
+        const qint64 peak = memoryKb("VmHWM");
+        qInfo() << "streamed" << stream.sent() / 1024 << "kB; memory" << before << "kB, peak" << peak << "kB";
+        QVERIFY(stream.sent() < 2LL << 30);
+        if (!announced)
+            QVERIFY(stream.sent() > limit);   // refused by its size, not by a header
+        if (!peakKnown)
+            QSKIP("the peak memory cannot be reset here");
+        // Far below the limit: nothing holds the stream; a reply that keeps what it reads takes
+        // several times the limit.
+        QVERIFY2(peak - before < limit / 1024 / 2, qPrintable(QString::number(peak - before)));
+    }
+
+    // A new program whose test start hangs: the window goes on (its loop runs while the program
+    // runs), and the update fails when the test start is given up, the program deleted.
+    void hangingTestStartKeepsTheWindowResponsive()
+    {
+        UpdateInstall::s_trialMs = 3000;
+        m_web->setFile("/zep/new",
+                       UpdateSignature::Sign(UpdateWorld::script(": > \"${0%/*}/started\"; exec sleep 60"), m_sec));
+        CDlgVersion d("ZEP", "1.0", m_dir->filePath("APP"), false, QString());
+        startUpdate(d);
+        const QString started = m_dir->filePath("started");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 20000);
+        // Seen by this loop while the test start runs: the dialog still says it installs.
+        QCOMPARE(label(&d, "lbQuestion")->text(), QStringLiteral("已成功下载程序文件，正在安装中…"));
+        QTRY_COMPARE_WITH_TIMEOUT(label(&d, "lbQuestion")->text(), QStringLiteral("文件下载失败，请重新下载!"), 30000);
+        QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
+        QVERIFY(!QFile::exists(m_dir->filePath("APP")));
+        QCOMPARE(buttons(&d), QStringLiteral("CUX"));
     }
 
     void shownThroughTheDialogSeam()

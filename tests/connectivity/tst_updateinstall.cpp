@@ -1,6 +1,7 @@
 // The software update against the loopback service: offered by number, downloaded, verified,
-// test-started and moved; a tampered download is deleted with nothing moved or run; reboot only in
-// the fake command log.
+// test-started (the real program answers its test start) and moved; a tampered download, and a
+// signed one whose test start fails, is deleted with nothing moved; reboot only in the fake
+// command log.
 #include "connectivity/SysUtils.h"
 #include "connectivity/UpdateInstall.h"
 #include "core/SafeSave.h"
@@ -15,8 +16,11 @@
 #include <memory>
 
 namespace {
+// The real program: it passes its test start.
 QByteArray program() { return UpdateWorld::startingProgram(); }
 QByteArray programWithoutMarker() { return UpdateWorld::script(": nothing"); }
+// Offered to be refused before anything runs.
+QByteArray someProgram() { return UpdateWorld::script(": never run"); }
 QByteArray programThatHangs() { return UpdateWorld::script("exec sleep 20"); }
 } // namespace
 
@@ -37,7 +41,7 @@ class TstUpdateInstall : public QObject
         QSignalSpy done(&install, &UpdateInstall::finished);
         if (!install.Start(job))
             return UpdateInstall::Outcome::DownloadFailed;
-        if (!done.wait(10000))
+        if (!done.wait(120000))
             return UpdateInstall::Outcome::DownloadFailed;
         return done.first().first().value<UpdateInstall::Outcome>();
     }
@@ -99,12 +103,12 @@ private slots:
         QTest::addColumn<QByteArray>("file");
         QByteArray pub, sec;
         QVERIFY(UpdateSignature::GenerateKeyPair(&pub, &sec));
-        QByteArray tampered = UpdateSignature::Sign(program(), m_sec);
+        QByteArray tampered = UpdateSignature::Sign(someProgram(), m_sec);
         tampered[40] = char(tampered[40] ^ 0x20);
-        QByteArray badSignature = UpdateSignature::Sign(program(), m_sec);
-        badSignature[program().size() + 3] = char(badSignature[program().size() + 3] ^ 1);
-        QTest::newRow("unsigned") << program();
-        QTest::newRow("signed with another key") << UpdateSignature::Sign(program(), sec);
+        QByteArray badSignature = UpdateSignature::Sign(someProgram(), m_sec);
+        badSignature[someProgram().size() + 3] = char(badSignature[someProgram().size() + 3] ^ 1);
+        QTest::newRow("unsigned") << someProgram();
+        QTest::newRow("signed with another key") << UpdateSignature::Sign(someProgram(), sec);
         QTest::newRow("a program byte changed") << tampered;
         QTest::newRow("a signature byte changed") << badSignature;
         QTest::newRow("the trailer alone") << UpdateSignature::Sign(QByteArray(), m_sec).mid(1);
@@ -139,7 +143,7 @@ private slots:
         QFETCH(QByteArray, maxBytes);
         if (!maxBytes.isEmpty())
             QSettings(UpdateSignature::SettingsPath(), QSettings::IniFormat).setValue("Update/MaxBytes", maxBytes);
-        m_web->setFile("/u", UpdateSignature::Sign(program(), m_sec));
+        m_web->setFile("/u", UpdateSignature::Sign(someProgram(), m_sec));
         UpdateInstall::Job job{url(path.toLatin1().constData()), "2.0", m_dir->filePath("APP"), QString(), true};
         QCOMPARE(download(job), UpdateInstall::Outcome::DownloadFailed);
         QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
@@ -165,9 +169,22 @@ private slots:
         QCOMPARE(download(job), UpdateInstall::Outcome::TrialFailed);
         QVERIFY(t.elapsed() < 15000);
         QVERIFY(!QFile::exists(job.installPath));
+        // Signed but refused: no executable stays behind.
+        QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
         QVERIFY(QFile::exists(job.deleteFile));
         QCOMPARE(m_cmds->calls().size(), 1);   // the test start only
         QCOMPARE(m_cmds->syncCount(), 0);
+    }
+
+    // A program that starts but cannot be put in place is deleted too; the old program stays.
+    void programThatCannotBeMovedIsDeleted()
+    {
+        QVERIFY(SafeSave::writeAll(UpdateInstall::DownloadPath(), UpdateSignature::Sign(program(), m_sec)).ok);
+        const UpdateInstall::Job job{url("/u"), "2.0", m_dir->filePath("no such folder/APP"), QString(), false};
+        QCOMPARE(UpdateInstall::Install(UpdateInstall::DownloadPath(), job, m_pub), UpdateInstall::Outcome::MoveFailed);
+        QCOMPARE(m_cmds->calls().size(), 1);   // it passed its test start
+        QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
+        QVERIFY(QDir(m_dir->path()).entryList({"*.VOK"}).isEmpty());
     }
 
     void targetPath_data()

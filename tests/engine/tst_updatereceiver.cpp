@@ -1,5 +1,6 @@
-// The update receiver takes a program only when it carries a valid signature, and installs it
-// through recorded platform commands; anything unsigned or altered is answered "VOKE0" and deleted.
+// The update receiver takes a program only when it carries a valid signature, and installs it once
+// the program passes its test start (the real program answers it) through recorded platform
+// commands; anything unsigned, altered or failing its test start is answered "VOKE0" and deleted.
 #include "TestClock.h"
 #include "acquisition/engine/SockThread.h"
 #include "core/UpdateSignature.h"
@@ -16,29 +17,33 @@
 
 namespace {
 
-// Records every command; the trial run of a new program leaves its marker when asked to, as a
-// program that starts would.
-class TrialCommands : public RecordingCommands
-{
-public:
-    bool programStarts = true;
-    int run(const QString &program, const QStringList &args, int timeoutMs = 30000) override
-    {
-        const int rc = RecordingCommands::run(program, args, timeoutMs);
-        if (programStarts && args.size() == 3 && args.at(0) == "-qws" && args.at(1) == "-V") {
-            QFile marker(AppPaths::inProgramDir(args.at(2) + ".VOK"));
-            marker.open(QIODevice::WriteOnly);
-        }
-        return rc;
-    }
-};
-
+// Never run: refused before its test start, or a test start that leaves no marker.
 QByteArray someProgram()
 {
-    QByteArray p = "\x7f" "ELF fake program\n";
+    QByteArray p = "#!/bin/sh\n: a program that does not start\nexit 0\n#";
     for (int i = 0; i < 20000; ++i)
-        p.append(char((i * 131 + 7) & 0xFF));
-    return p;
+        p.append(char('a' + (i * 131 + 7) % 26));
+    return p + '\n';
+}
+
+// The program as built (ZEPW_EXE): it answers a test start by leaving its marker.
+QByteArray realProgram()
+{
+    static const QByteArray bytes = [] {
+        QFile f(qEnvironmentVariable("ZEPW_EXE"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    return bytes;
+}
+
+// A small program that starts the real one with its arguments, so that the framing cases need not
+// carry the whole of it.
+QByteArray startingProgram()
+{
+    QByteArray p = "#!/bin/sh\nexec '" + QFile::encodeName(qEnvironmentVariable("ZEPW_EXE")) + "' \"$@\"\n#";
+    for (int i = 0; i < 20000; ++i)
+        p.append(char('a' + (i * 131 + 7) % 26));
+    return p + '\n';
 }
 
 } // namespace
@@ -72,7 +77,7 @@ private:
 
     QTemporaryDir *m_dir = nullptr;
     TestClock *m_clock = nullptr;
-    TrialCommands *m_cmds = nullptr;
+    RecordingCommands *m_cmds = nullptr;
     SockThread *m_recv = nullptr;
     QTcpSocket *m_client = nullptr;
     QByteArray m_pub, m_sec;
@@ -85,9 +90,14 @@ void TestUpdateReceiver::init()
     QVERIFY(m_dir->isValid());
     AppPaths::setProgramDir(m_dir->path());
     m_clock = new TestClock;
-    m_cmds = new TrialCommands;
+    m_cmds = new RecordingCommands;
     QVERIFY(UpdateSignature::GenerateKeyPair(&m_pub, &m_sec));
     m_recv = new SockThread;
+    // Only the received program really runs; the real one started through it finds its folder
+    // here.
+    m_cmds->passThrough({AppPaths::inProgramDir(QStringLiteral("update"))});
+    qputenv("ZEPW_APP_DIR", QFile::encodeName(m_dir->path()));
+    QVERIFY2(!realProgram().isEmpty(), "ZEPW_EXE");
 }
 
 void TestUpdateReceiver::cleanup()
@@ -99,6 +109,7 @@ void TestUpdateReceiver::cleanup()
     delete m_cmds;
     delete m_clock;
     AppPaths::setProgramDir(QString());
+    qunsetenv("ZEPW_APP_DIR");
     delete m_dir;
 }
 
@@ -143,11 +154,18 @@ void TestUpdateReceiver::signedFileInstalls()
     old.write("old program");
     old.close();
     m_recv->SetPublicKey(m_pub);
+    m_recv->SetLimits(512 << 20, 60000);
     QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
     QVERIFY(connectClient());
 
-    const QByteArray program = someProgram();
-    QCOMPARE(sendFile(UpdateSignature::Sign(program, m_sec), 1500), QByteArray("VOKE1"));
+    // The whole program as built: its own test start passes.
+    const QByteArray program = realProgram();
+    QCOMPARE(exchange("VOKS"), QByteArray("VOKS1"));
+    m_client->write(UpdateSignature::Sign(program, m_sec));
+    m_client->write("VOKE");
+    QByteArray got;
+    QTRY_VERIFY_WITH_TIMEOUT((got += m_client->readAll()).size() >= 5, 180000);
+    QCOMPARE(got, QByteArray("VOKE1"));
 
     QFile app(appPath());
     QVERIFY(app.open(QIODevice::ReadOnly));
@@ -177,7 +195,7 @@ void TestUpdateReceiver::keyFromSettings()
     QCOMPARE(UpdateSignature::PublicKeyFromSettings(), m_pub);
     QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
     QVERIFY(connectClient());
-    QCOMPARE(sendFile(UpdateSignature::Sign(someProgram(), m_sec), 4096), QByteArray("VOKE1"));
+    QCOMPARE(sendFile(UpdateSignature::Sign(startingProgram(), m_sec), 4096), QByteArray("VOKE1"));
 }
 
 void TestUpdateReceiver::refusedFiles_data()
@@ -225,12 +243,13 @@ void TestUpdateReceiver::refusedFiles()
 
 void TestUpdateReceiver::programThatDoesNotStartIsNotInstalled()
 {
-    m_cmds->programStarts = false;
     m_recv->SetPublicKey(m_pub);
     QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
     QVERIFY(connectClient());
     QCOMPARE(sendFile(UpdateSignature::Sign(someProgram(), m_sec), 8000), QByteArray("VOKE0"));
     QVERIFY(!QFile::exists(appPath()));
+    // Signed but refused: no executable stays behind.
+    QVERIFY(!QFile::exists(m_recv->UpdatePath()));
     QCOMPARE(m_cmds->calls().size(), 1);   // the trial only; no reboot
     QCOMPARE(m_cmds->calls().at(0).args.value(1), QString("-V"));
 }
@@ -243,7 +262,7 @@ void TestUpdateReceiver::secondStartMarkerDiscardsEarlierBytes()
     QCOMPARE(exchange("VOKS"), QByteArray("VOKS1"));
     exchange(QByteArray(5000, 'x'), 0);
     QTRY_COMPARE(QFileInfo(m_recv->UpdatePath()).size(), qint64(5000));
-    const QByteArray program = someProgram();
+    const QByteArray program = startingProgram();
     QCOMPARE(sendFile(UpdateSignature::Sign(program, m_sec), 2000), QByteArray("VOKE1"));
     QFile app(appPath());
     QVERIFY(app.open(QIODevice::ReadOnly));
@@ -252,17 +271,19 @@ void TestUpdateReceiver::secondStartMarkerDiscardsEarlierBytes()
 
 void TestUpdateReceiver::endMarkerInAReadOfItsOwn()
 {
-    m_cmds->programStarts = false;   // stop after the trial: the received file stays to be looked at
     m_recv->SetPublicKey(m_pub);
     QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
     QVERIFY(connectClient());
-    const QByteArray signedFile = UpdateSignature::Sign(someProgram(), m_sec);
+    const QByteArray program = startingProgram();
+    const QByteArray signedFile = UpdateSignature::Sign(program, m_sec);
     QCOMPARE(exchange("VOKS"), QByteArray("VOKS1"));
     exchange(signedFile, 0);
     QTRY_COMPARE(QFileInfo(m_recv->UpdatePath()).size(), qint64(signedFile.size()));
-    QCOMPARE(exchange("VOKE"), QByteArray("VOKE0"));
+    QCOMPARE(exchange("VOKE"), QByteArray("VOKE1"));
     // Verified and trimmed to the program: the marker alone added nothing.
-    QCOMPARE(QFileInfo(m_recv->UpdatePath()).size(), qint64(signedFile.size() - UpdateSignature::kTrailerBytes));
+    QFile app(appPath());
+    QVERIFY(app.open(QIODevice::ReadOnly));
+    QCOMPARE(app.readAll(), program);
 }
 
 void TestUpdateReceiver::listensOnlyOnTheGivenAddress()
@@ -297,7 +318,7 @@ void TestUpdateReceiver::markersSplitOrFollowedOverTheSocket()
     m_recv->SetPublicKey(m_pub);
     QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
     QVERIFY(connectClient());
-    QByteArray program = someProgram();
+    QByteArray program = startingProgram();
     program.append("the marker texts VOKS and VOKE inside the program");
     const QByteArray signedFile = UpdateSignature::Sign(program, m_sec);
     QCOMPARE(exchange("VOKS"), QByteArray("VOKS1"));

@@ -4,6 +4,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace {
 QByteArray escaped(const QString &text)
 {
@@ -69,6 +75,12 @@ void FakeWebService::onBytes(QTcpSocket *s)
 void FakeWebService::answer(QTcpSocket *s, const Request &r)
 {
     if (r.method == "GET") {
+        if (m_stallAt.contains(r.path)) {
+            const QByteArray reply = httpReply(200, "application/octet-stream", m_files.value(r.path));
+            const qint64 body = reply.size() - m_files.value(r.path).size();
+            s->write(reply.left(body + m_stallAt.value(r.path)));
+            return;
+        }
         if (m_files.contains(r.path))
             s->write(httpReply(200, "application/octet-stream", m_files.value(r.path)));
         else
@@ -102,4 +114,77 @@ void FakeWebService::answer(QTcpSocket *s, const Request &r)
         + escaped(m_returnValue) + "</getUploadAddrReturn></ns1:getUploadAddrResponse></soapenv:Body></soapenv:Envelope>";
     s->write(httpReply(200, "text/xml;charset=utf-8", xml));
     s->disconnectFromHost();
+}
+
+FakeStreamServer::FakeStreamServer(qint64 length, bool announceLength) : m_length(length), m_announce(announceLength)
+{
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0 || ::listen(m_listen, 4) != 0
+        || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&a), &len) != 0) {
+        if (m_listen >= 0)
+            ::close(m_listen);
+        m_listen = -1;
+        return;
+    }
+    m_port = ntohs(a.sin_port);
+    m_thread = std::thread([this] { serve(); });
+}
+
+FakeStreamServer::~FakeStreamServer()
+{
+    m_stop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    if (m_listen >= 0)
+        ::close(m_listen);
+}
+
+void FakeStreamServer::serve()
+{
+    // Every wait is a short poll, so that the destructor's stop is seen at once.
+    const auto wait = [this](int fd, short events) {
+        while (!m_stop) {
+            pollfd p{fd, events, 0};
+            const int n = ::poll(&p, 1, 50);
+            if (n > 0)
+                return (p.revents & (POLLERR | POLLHUP | POLLNVAL)) == 0 || (p.revents & events);
+            if (n < 0)
+                return false;
+        }
+        return false;
+    };
+    while (!m_stop) {
+        if (!wait(m_listen, POLLIN))
+            continue;
+        const int c = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC);
+        if (c < 0)
+            continue;
+        QByteArray request;
+        char buf[4096];
+        while (!request.contains("\r\n\r\n") && wait(c, POLLIN)) {
+            const ssize_t n = ::recv(c, buf, sizeof buf, 0);
+            if (n <= 0)
+                break;
+            request.append(buf, n);
+        }
+        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n";
+        if (m_announce)
+            head += "Content-Length: " + QByteArray::number(m_length) + "\r\n";
+        head += "Connection: close\r\n\r\n";
+        bool alive = ::send(c, head.constData(), size_t(head.size()), MSG_NOSIGNAL) == head.size();
+        static const QByteArray chunk(64 * 1024, 'z');
+        qint64 left = m_length;
+        while (alive && left > 0 && wait(c, POLLOUT)) {
+            const ssize_t n = ::send(c, chunk.constData(), size_t(qMin<qint64>(left, chunk.size())), MSG_NOSIGNAL);
+            if (n <= 0)
+                break;
+            left -= n;
+            m_sent += n;
+        }
+        ::close(c);
+    }
 }
