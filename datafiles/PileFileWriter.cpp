@@ -235,7 +235,8 @@ QString PileFile::CopyFileName(const QString &path)
 
 namespace {
 
-enum class Attempt { Written, Failed, Hopeless };
+// NotOpened: the file could not even be begun; another attempt would meet the same.
+enum class Attempt { Written, Failed, Hopeless, NotOpened };
 
 // Every section in use must give a counted node for each of the run's n steps; a file that
 // declares more steps than it holds is never written.
@@ -274,7 +275,7 @@ Attempt writeOnce(CCtrlInfo &info, const QString &path, bool bNoSync, CPileFileP
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
-        return classify(path, 0, error);
+        return classify(path, 0, error) == Attempt::Hopeless ? Attempt::Hopeless : Attempt::NotOpened;
     }
     Output out(file);
     ByteIO::Writer w(out.buffer());
@@ -412,7 +413,7 @@ bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPile
             report->error = error;
             report->hopeless = r == Attempt::Hopeless;
         }
-        if (r == Attempt::Hopeless || attempt <= 0)
+        if (r != Attempt::Failed || attempt <= 0)
             return false;
     }
 }

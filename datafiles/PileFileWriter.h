@@ -37,8 +37,9 @@ QString CopyFileName(const QString &path);
 // Writes one file; true when it was written and has exactly the expected size. Sets the record's
 // m_strTestDate, m_strTestTime and m_iSectionNum. bNoSync skips the file-system flushes; pDlg
 // (may be null) receives the progress (50..75 for the copy, 75..100 for the main file); nRetry
-// further attempts follow a failed write or size check (nRetry + 1 in all), none a full or
-// read-only file system or a folder that may not be written (the report then names the cause).
+// further attempts follow a failed write or size check (nRetry + 1 in all), none a file that
+// cannot be opened, a full or read-only file system or a folder that may not be written (the report
+// then names the cause).
 // Refused without touching any file when a section in use lacks a counted node for one of the
 // run's steps (the file would declare more steps than it holds).
 bool Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPileFileProgress *pDlg, bool bOrg,

@@ -235,6 +235,8 @@ private slots:
         QTest::newRow("folder not writable") << "eacces" << 3 << true << 1 << qt_error_string(EACCES);
         QTest::newRow("input/output error, three retries") << "eio" << 3 << false << 4 << qt_error_string(EIO);
         QTest::newRow("input/output error, no retry") << "eio" << 0 << false << 1 << qt_error_string(EIO);
+        // Not a card fault, but one that no retry gets past either.
+        QTest::newRow("no such folder") << "nofolder" << 3 << false << 1 << qt_error_string(ENOENT);
     }
     void hopelessFaultsStopAtOnce()
     {
@@ -256,11 +258,12 @@ private slots:
             }
         } else if (shape == "ro") {
             SmallFileSystem::setReadOnly(true);
-        } else {
+        } else if (shape != "nofolder") {
             SafeSave::injectErrorForTests(shape == "eacces" ? EACCES : EIO);
         }
         PileFile::SaveReport report;
-        QVERIFY(!PileFile::Save(gCtrlInfo, root() + QStringLiteral("/x"), true, nullptr, false, nRetry, {}, &report));
+        const QString path = root() + (shape == "nofolder" ? QStringLiteral("/no such folder/x") : QStringLiteral("/x"));
+        QVERIFY(!PileFile::Save(gCtrlInfo, path, true, nullptr, false, nRetry, {}, &report));
         QTEST(report.hopeless, "hopeless");
         QCOMPARE(report.attempts, attempts);
         QVERIFY2(report.error.startsWith(cause), qPrintable(report.error));
