@@ -69,9 +69,8 @@ MarkerResult ApplyMarkerFolders(QTranslator *translator, CAppModel *model)
 
 void StartGlobalWorkers()
 {
-    // In the order the globals were built: gCtrlInfo's worker, gCtrlInfoBak's, then the upload master
-    // (whose item holds the third record, so the third worker). The records never delete their
-    // workers; the shutdown stops them.
+    // The program's one Wi-Fi worker goes to gCtrlInfo, gCtrlInfoBak and the upload item's record
+    // alike. The records never delete it; the shutdown stops it.
     CCtrlInfo::InstallWorkerFactory([] {
         auto *worker = new QWifiCtrl(nullptr);
         worker->Start();

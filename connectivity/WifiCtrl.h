@@ -1,6 +1,6 @@
 #pragma once
-// The Wi-Fi and phone-link worker. Each control record has its own, built and started with it and
-// never deleted; all of them share the link-state word and the phone-link globals. Its thread only
+// The Wi-Fi and phone-link worker. One for the program, built and started with the first control
+// record and never deleted; every record refers to it. Its thread only
 // checks the link every 3000 ms; scan, link, refresh, discovery and hold are called from the GUI
 // thread. The phone connection server and the discovery socket belong to the GUI thread.
 //

@@ -35,6 +35,21 @@ CCtrlInfo::WorkerFactory &Factory()
     static CCtrlInfo::WorkerFactory factory;
     return factory;
 }
+// The program's one Wi-Fi worker, built by the factory the first time a record needs it. Every
+// record refers to it: several workers would race for the shared link-state word, and the one that
+// saw a change would not be the one the dialogs listen to.
+QWifiCtrl *&SharedWorker()
+{
+    static QWifiCtrl *worker = nullptr;
+    return worker;
+}
+// Under FactoryLock, with the factory installed.
+QWifiCtrl *TheWorker()
+{
+    if (!SharedWorker())
+        SharedWorker() = Factory()();
+    return SharedWorker();
+}
 
 const int kDefaultFontSizes[8] = {17, 28, 26, 16, 15, 16, 13, 11};
 } // namespace
@@ -57,7 +72,7 @@ CCtrlInfo::CCtrlInfo()
     {
         QMutexLocker lock(&FactoryLock());
         if (Factory() && QCoreApplication::instance())
-            pWifiCtrl = Factory()();
+            pWifiCtrl = TheWorker();
         else
             Pending().push_back(this);
     }
@@ -104,13 +119,14 @@ void CCtrlInfo::InstallWorkerFactory(WorkerFactory factory)
     std::vector<CCtrlInfo *> waiting;
     waiting.swap(Pending());
     for (CCtrlInfo *record : waiting)
-        record->pWifiCtrl = Factory()();
+        record->pWifiCtrl = TheWorker();
 }
 
 void CCtrlInfo::RemoveWorkerFactory()
 {
     QMutexLocker lock(&FactoryLock());
     Factory() = WorkerFactory();
+    SharedWorker() = nullptr;
 }
 
 void CCtrlInfo::SetColorsForTheme(bool loaderTable)

@@ -38,10 +38,11 @@ class CCtrlInfo
 {
 public:
     CCtrlInfo();
-    // Copies every member, the worker pointer included: the target then refers to the source's worker.
+    // Copies every member, the worker pointer included: every record refers to the program's one
+    // worker, so a copy shares it and never builds, starts or owns another.
     CCtrlInfo(const CCtrlInfo &other) = default;
     CCtrlInfo &operator=(const CCtrlInfo &other) = default;
-    // The worker is neither stopped nor deleted: other records may refer to it.
+    // The worker is neither stopped nor deleted: every other record refers to it.
     ~CCtrlInfo();
 
     // Sets every member that the parameter file or the settings dialogs manage back to its default;
@@ -93,11 +94,12 @@ public:
     static bool HasPinyinRes();
 
     // Qt cannot start threads before the application object exists, so start-up installs the
-    // function that builds (and starts) a record's Wi-Fi worker right after creating it. Records built
-    // earlier get theirs at that moment, in the order they were built; later ones at construction.
+    // function that builds (and starts) the program's one Wi-Fi worker right after creating it. The
+    // factory runs once; records built earlier get the worker at that moment, later ones at
+    // construction, and every record holds the same worker.
     using WorkerFactory = std::function<QWifiCtrl *()>;
     static void InstallWorkerFactory(WorkerFactory factory);
-    // Forgets the factory (tests); workers already built stay with their records.
+    // Forgets the factory and the worker it built (tests); records keep the pointer they hold.
     static void RemoveWorkerFactory();
 
     // ---- identification and general switches ----

@@ -157,7 +157,7 @@ void CDlgProgress::ExportAFile()
 {
     const QString project = m_pDlgExportFile ? m_pDlgExportFile->m_strProName : QString();
     UsbExport exp = MakeExport();
-    Done(exp.exportPile(project, m_strPath));
+    Done(exp.exportPile(project, m_strPath, m_strName));
 }
 
 void CDlgProgress::ExportAllFile()

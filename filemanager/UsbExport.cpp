@@ -79,12 +79,20 @@ bool UsbExport::confirm(const QString &question) { return !ask || ask(question);
 bool UsbExport::mount()
 {
     m_failed.clear();
+    m_skipped.clear();
     if (!m_setup.isMountPoint || !QDir(m_setup.mountPoint).isAbsolute())
         return false;
     // Only a disk that really is mounted there is written: otherwise the copies would land in the
     // instrument's own folder and a replace would delete its folders.
     const int rc = Platform::run(QStringLiteral("mount"), {m_setup.device, m_setup.mountPoint});
-    return rc == 0 && m_setup.isMountPoint && m_setup.isMountPoint(m_setup.mountPoint);
+    if (rc != 0)
+        return false;
+    if (!m_setup.isMountPoint(m_setup.mountPoint)) {
+        // Whatever the mount did is undone before the export gives up.
+        unmount();
+        return false;
+    }
+    return true;
 }
 
 void UsbExport::unmount() { Platform::run(QStringLiteral("umount"), {m_setup.mountPoint}); }
@@ -109,15 +117,21 @@ bool UsbExport::copy(const QString &from, const QString &to, bool mustExist)
     return true;
 }
 
-UsbExport::Result UsbExport::finish(const QString &doneText)
+UsbExport::Result UsbExport::finish(const QString &doneText, int endValue)
 {
     Platform::sync();
     unmount();
     Result r;
     r.failed = m_failed;
-    r.ok = m_failed.isEmpty();
-    r.message = r.ok ? doneText : Tr("导出数据失败, 以下文件未导出:\n%1").arg(m_failed.join(QLatin1Char('\n')));
-    show(-1, r.message);
+    r.skipped = m_skipped;
+    r.ok = m_failed.isEmpty() && m_skipped.isEmpty();
+    QStringList lines;
+    if (!m_failed.isEmpty())
+        lines << Tr("导出数据失败, 以下文件未导出:\n%1").arg(m_failed.join(QLatin1Char('\n')));
+    if (!m_skipped.isEmpty())
+        lines << Tr("以下内容已存在于U盘，未导出:\n%1").arg(m_skipped.join(QLatin1Char('\n')));
+    r.message = r.ok ? doneText : lines.join(QLatin1Char('\n'));
+    show(endValue, r.message);
     return r;
 }
 
@@ -128,24 +142,26 @@ static UsbExport::Result mountFailed()
     return r;
 }
 
-UsbExport::Result UsbExport::exportPile(const QString &project, const QString &dataFile)
+UsbExport::Result UsbExport::exportPile(const QString &project, const QString &dataFile, const QString &pileName)
 {
     // A project is one folder name: nothing outside the disk's root is ever written or removed.
     if (!DataPaths::isValidName(project))
         return mountFailed();
-    const QString name = QFileInfo(dataFile).completeBaseName();
+    const QString name = pileName.isEmpty() ? QFileInfo(dataFile).completeBaseName() : pileName;
     show(0, Tr("正在导出文件：/dev/sda1/%1/%2").arg(project, name + QStringLiteral(".LMO")));
     if (!mount())
         return mountFailed();
     const QString d = m_setup.mountPoint + QLatin1Char('/') + project + QLatin1Char('/');
     if (!QDir().mkpath(d)) {
         m_failed << dataFile;
-        return finish(Tr("导出完成！"));
+        return finish(Tr("导出完成！"), 2);
     }
     const QString fileName = QFileInfo(dataFile).fileName();
     if (QFileInfo::exists(d + fileName)) {
-        if (!confirm(Tr("桩文件 %1 已存在，确定要重新导出吗？").arg(name)))
-            return finish(Tr("导出完成！"));
+        if (!confirm(Tr("桩文件 %1 已存在，确定要重新导出吗？").arg(name))) {
+            m_skipped << name;
+            return finish(Tr("导出完成！"), 2);
+        }
         QFile::remove(d + fileName);
         QFile::remove(withEnd(d + fileName, QStringLiteral("PDF")));
     }
@@ -159,7 +175,7 @@ UsbExport::Result UsbExport::exportPile(const QString &project, const QString &d
     copy(lmd, d + QFileInfo(lmd).fileName(), false);
     const QString marker = withEnd(dataFile, QStringLiteral("LMOT"));
     copy(marker, d + QFileInfo(marker).fileName(), false);
-    return finish(Tr("导出完成！"));
+    return finish(Tr("导出完成！"), 2);
 }
 
 UsbExport::Result UsbExport::exportPiles(const QString &project, const QStringList &pileNames)
@@ -179,6 +195,7 @@ UsbExport::Result UsbExport::exportPiles(const QString &project, const QStringLi
         show(2 * i, text);
         if (QFileInfo::exists(d + f)) {
             if (!confirm(Tr("桩文件 %1 已存在，确定要重新导出吗？").arg(name))) {
+                m_skipped << name;
                 show(2 * i + 1, text);
                 ++i;
                 continue;
@@ -199,11 +216,10 @@ UsbExport::Result UsbExport::exportPiles(const QString &project, const QStringLi
         Platform::sync();
         ++i;
     }
-    show(2 * int(pileNames.size()) + 1, Tr("导出完成"));
-    return finish(Tr("导出完成"));
+    return finish(Tr("导出完成"), 2 * int(pileNames.size()) + 1);
 }
 
-void UsbExport::copyProjectFolder(const QString &project, const QString &remote, int &v)
+void UsbExport::copyProjectFolder(const QString &project, const QString &remote, int &v, const char *lmdText)
 {
     const QString local = m_root + QLatin1Char('/') + project;
     const QStringList files = QDir(local).entryList(QDir::Files, QDir::Name | QDir::IgnoreCase);
@@ -212,7 +228,7 @@ void UsbExport::copyProjectFolder(const QString &project, const QString &remote,
             show(v + 1, Tr("正在导出文件：/dev/sda1/%1/%2").arg(project, n));
             copy(local + QLatin1Char('/') + n, remote + QLatin1Char('/') + n, true);
             const QString lmd = withEnd(n, lowerOr(n, "LMD"));
-            show(v + 2, Tr("正在导出ExportAPro LMD文件：/dev/sda1/%1/%2").arg(project, lmd));
+            show(v + 2, Tr(lmdText).arg(project, lmd));
             copy(local + QLatin1Char('/') + lmd, remote + QLatin1Char('/') + lmd, false);
             v += 3;
             const QString report = withEnd(n, lowerOr(n, "PDF"));
@@ -239,16 +255,17 @@ UsbExport::Result UsbExport::exportProject(const QString &project)
     show(1, Tr("正在导出工程：/dev/sda1/%1").arg(project));
     const QString r = m_setup.mountPoint + QLatin1Char('/') + project;
     if (QFileInfo::exists(r)) {
-        if (!confirm(Tr("工程 %1 已存在，确定要重新导出吗？").arg(project)))
-            return finish(Tr("导出完成"));
+        if (!confirm(Tr("工程 %1 已存在，确定要重新导出吗？").arg(project))) {
+            m_skipped << project;
+            return finish(Tr("导出完成"), 2 * total + 1);
+        }
         // Never above the disk's root.
         FileTree::removeEntry(r, m_setup.mountPoint);
     }
     QDir().mkpath(r);
     int v = 0;
-    copyProjectFolder(project, r, v);
-    show(2 * total + 1, Tr("导出完成"));
-    return finish(Tr("导出完成"));
+    copyProjectFolder(project, r, v, QT_TRANSLATE_NOOP("CDlgProgress", "正在导出ExportAPro LMD文件：/dev/sda1/%1/%2"));
+    return finish(Tr("导出完成"), 2 * total + 1);
 }
 
 UsbExport::Result UsbExport::exportAll(const QStringList &projects)
@@ -256,6 +273,11 @@ UsbExport::Result UsbExport::exportAll(const QStringList &projects)
     if (!mount())
         return mountFailed();
     int v = 0;
+    int total = 0;
+    for (const QString &project : projects) {
+        if (DataPaths::isValidName(project))
+            total += countPiles(m_root + QLatin1Char('/') + project);
+    }
     for (const QString &project : projects) {
         if (!DataPaths::isValidName(project))
             continue;
@@ -264,6 +286,7 @@ UsbExport::Result UsbExport::exportAll(const QStringList &projects)
         if (QFileInfo::exists(r)) {
             const QString question = Tr("工程 %1 已存在，确定要重新导出吗？").arg(project);
             if (!confirm(question)) {
+                m_skipped << project;
                 v += 2 * countPiles(m_root + QLatin1Char('/') + project);
                 show(v, question);
                 continue;
@@ -271,7 +294,7 @@ UsbExport::Result UsbExport::exportAll(const QStringList &projects)
             FileTree::removeEntry(r, m_setup.mountPoint);
         }
         QDir().mkpath(r);
-        copyProjectFolder(project, r, v);
+        copyProjectFolder(project, r, v, QT_TRANSLATE_NOOP("CDlgProgress", "正在导出ExportAllPro LMD文件：/dev/sda1/%1/%2"));
     }
-    return finish(Tr("导出完成"));
+    return finish(Tr("导出完成"), 2 * total + 1);
 }

@@ -27,6 +27,7 @@ public:
         bool ok = false;
         QString message;        // for the operator
         QStringList failed;     // local files that were not exported
+        QStringList skipped;    // piles or projects already on the disk that the operator kept
     };
 
     // The local data root (one folder per project) and the operator's answers and view.
@@ -34,7 +35,8 @@ public:
     std::function<bool(const QString &question)> ask;          // OK = true; unset: OK
     std::function<void(int value, const QString &text)> step;  // progress; may be unset
 
-    Result exportPile(const QString &project, const QString &dataFile);        // mode 4
+    // pileName: the pile as the file manager lists it; empty: the data file's name without extension.
+    Result exportPile(const QString &project, const QString &dataFile, const QString &pileName = QString()); // mode 4
     Result exportPiles(const QString &project, const QStringList &pileNames);  // mode 3
     Result exportProject(const QString &project);                              // mode 2
     Result exportAll(const QStringList &projects);                             // mode 1
@@ -46,12 +48,15 @@ private:
     bool mount();
     void unmount();
     bool copy(const QString &from, const QString &to, bool mustExist);
-    void copyProjectFolder(const QString &project, const QString &remote, int &v);
+    // lmdText: the second data file's step text of the export that copies the folder.
+    void copyProjectFolder(const QString &project, const QString &remote, int &v, const char *lmdText);
     void show(int value, const QString &text);
     bool confirm(const QString &question);
-    Result finish(const QString &doneText);
+    // Flushes, unmounts and shows the end text (or what was not exported) at the end value.
+    Result finish(const QString &doneText, int endValue);
 
     QString m_root;
     UsbExportSetup m_setup;
     QStringList m_failed;
+    QStringList m_skipped;
 };

@@ -32,6 +32,16 @@
         <translation>Export LMD file: /dev/sda1/%1/%2</translation>
     </message>
     <message>
+        <source>正在导出ExportAllPro LMD文件：/dev/sda1/%1/%2</source>
+        <translation>Export LMD files: /dev/sda1/%1/%2</translation>
+    </message>
+    <message>
+        <source>以下内容已存在于U盘，未导出:
+%1</source>
+        <translation>Already on the USB disk, not exported:
+%1</translation>
+    </message>
+    <message>
         <source>桩文件 %1 已存在，确定要重新导出吗？</source>
         <translation>File %1 already exists, sure you want to export?</translation>
     </message>

@@ -159,13 +159,12 @@ private slots:
     {
         StartGlobalWorkers();
         QVERIFY(gCtrlInfo.pWifiCtrl);
-        QVERIFY(gCtrlInfoBak.pWifiCtrl);
-        QVERIFY(gCtrlInfo.pWifiCtrl != gCtrlInfoBak.pWifiCtrl);
-        // Three records, three workers: the upload item's record has its own.
+        // One Wi-Fi worker for the program: the three records share it. Beside it run the upload
+        // master and its six senders, which a start-up leaves stopped.
+        QCOMPARE(gCtrlInfoBak.pWifiCtrl, gCtrlInfo.pWifiCtrl);
         QVERIFY(gUploadThreadCtrl);
-        QWifiCtrl *third = gUploadThreadCtrl->m_uploadItem.CtrlInfo().pWifiCtrl;
-        QVERIFY(third && third != gCtrlInfo.pWifiCtrl && third != gCtrlInfoBak.pWifiCtrl);
-        QCOMPARE(Workers::RunningCount(), 3);
+        QCOMPARE(gUploadThreadCtrl->m_uploadItem.CtrlInfo().pWifiCtrl, gCtrlInfo.pWifiCtrl);
+        QCOMPARE(Workers::RunningCount(), 1);
         QVERIFY(ShutdownWorkers(2000));
         QCOMPARE(Workers::RunningCount(), 0);
         CCtrlInfo::RemoveWorkerFactory();

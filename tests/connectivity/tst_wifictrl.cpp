@@ -86,25 +86,26 @@ private slots:
         delete wifi;
     }
 
-    void recordsGetTheirOwnRunningWorkers()
+    void recordsShareOneRunningWorker()
     {
-        CCtrlInfo::InstallWorkerFactory([] {
+        int built = 0;
+        CCtrlInfo::InstallWorkerFactory([&built] {
+            ++built;
             auto *w = new QWifiCtrl(nullptr);
             w->Start();
             return w;
         });
-        QVERIFY(gCtrlInfo.pWifiCtrl && gCtrlInfoBak.pWifiCtrl);
-        QVERIFY(gCtrlInfo.pWifiCtrl != gCtrlInfoBak.pWifiCtrl);
-        CCtrlInfo uploadItemRecord;
-        QVERIFY(uploadItemRecord.pWifiCtrl);
-        QVERIFY(uploadItemRecord.pWifiCtrl != gCtrlInfo.pWifiCtrl);
-        QCOMPARE(gCtrlInfo.pWifiCtrl->State(), 0);
-        QCOMPARE(uploadItemRecord.pWifiCtrl->State(), 0);
-        QCOMPARE(Workers::RunningCount(), 3);
-        // Copies share the source's worker and build none.
-        gCtrlInfoBak = gCtrlInfo;
+        QVERIFY(gCtrlInfo.pWifiCtrl);
         QCOMPARE(gCtrlInfoBak.pWifiCtrl, gCtrlInfo.pWifiCtrl);
-        QCOMPARE(Workers::RunningCount(), 3);
+        // The upload item's record, its copies and the restores after a load all keep that worker.
+        CCtrlInfo uploadItemRecord;
+        QCOMPARE(uploadItemRecord.pWifiCtrl, gCtrlInfo.pWifiCtrl);
+        gCtrlInfoBak = gCtrlInfo;
+        uploadItemRecord = gCtrlInfo;
+        gCtrlInfo = gCtrlInfoBak;
+        QCOMPARE(gCtrlInfo.pWifiCtrl->State(), 0);
+        QCOMPARE(built, 1);
+        QCOMPARE(Workers::RunningCount(), 1);
         CCtrlInfo::RemoveWorkerFactory();
         QVERIFY(Workers::StopAll(2000));
         QCOMPARE(Workers::RunningCount(), 0);

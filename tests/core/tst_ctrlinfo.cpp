@@ -120,10 +120,10 @@ private slots:
         QCOMPARE(r.m_iDisplayMode, 2);
     }
 
-    void workersStartOnceTheFactoryIsInstalled()
+    void everyRecordSharesTheOneWorker()
     {
-        // Records built before the factory (as the static ones are) wait; later ones get theirs at
-        // construction. Each worker is built once and in the order of construction.
+        // Records built before the factory (as the static ones are) wait; later ones get the worker
+        // at construction. The factory runs once: one worker for the whole program.
         QVERIFY(QCoreApplication::instance());
         auto *early1 = new CCtrlInfo;
         auto *early2 = new CCtrlInfo;
@@ -131,32 +131,24 @@ private slots:
         delete gone; // a record destroyed before the factory must be forgotten
         QVERIFY(!early1->pWifiCtrl);
         quintptr built = 0;
-        QList<QWifiCtrl *> order;
-        CCtrlInfo::InstallWorkerFactory([&] {
-            QWifiCtrl *w = FakeWorker(++built);
-            order << w;
-            return w;
-        });
-        // The static records of this program were waiting too.
-        QVERIFY(gCtrlInfo.pWifiCtrl);
-        QVERIFY(gCtrlInfoBak.pWifiCtrl);
-        QVERIFY(gCtrlInfo.pWifiCtrl != gCtrlInfoBak.pWifiCtrl);
-        QVERIFY(order.indexOf(gCtrlInfo.pWifiCtrl) < order.indexOf(gCtrlInfoBak.pWifiCtrl));
-        QVERIFY(order.indexOf(early1->pWifiCtrl) < order.indexOf(early2->pWifiCtrl));
-        QCOMPARE(int(built), 4);
+        CCtrlInfo::InstallWorkerFactory([&] { return FakeWorker(++built); });
+        QCOMPARE(int(built), 1);
+        QWifiCtrl *const worker = FakeWorker(1);
+        for (const CCtrlInfo *r : std::initializer_list<const CCtrlInfo *>{&gCtrlInfo, &gCtrlInfoBak, early1, early2})
+            QCOMPARE(r->pWifiCtrl, worker);
 
         CCtrlInfo late;
-        QCOMPARE(late.pWifiCtrl, FakeWorker(5));
-        QCOMPARE(int(built), 5);
+        QCOMPARE(late.pWifiCtrl, worker);
+        QCOMPARE(int(built), 1);
 
-        // Assignment copies the pointer; a round trip leaves the live record's worker unchanged.
-        QWifiCtrl *const live = gCtrlInfo.pWifiCtrl;
+        // Copies, both ways and into a fresh record, keep the one worker and build none.
         gCtrlInfoBak = gCtrlInfo;
-        QCOMPARE(gCtrlInfoBak.pWifiCtrl, live);
         gCtrlInfo = gCtrlInfoBak;
-        QCOMPARE(gCtrlInfo.pWifiCtrl, live);
         late = *early1;
-        QCOMPARE(late.pWifiCtrl, early1->pWifiCtrl);
+        CCtrlInfo copied(gCtrlInfo);
+        for (const CCtrlInfo *r : std::initializer_list<const CCtrlInfo *>{&gCtrlInfo, &gCtrlInfoBak, &late, &copied})
+            QCOMPARE(r->pWifiCtrl, worker);
+        QCOMPARE(int(built), 1);
 
         CCtrlInfo::RemoveWorkerFactory();
         CCtrlInfo afterRemoval;

@@ -156,6 +156,117 @@ private slots:
         QVERIFY(missing.message.contains("p2.lmo"));
     }
 
+    // Every (value, text) step of each export, in order, against the table of steps: the export's own
+    // second-data-file text, the file manager's name of the pile, the end value of the mode.
+    void stepsOfEachExport_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QStringList>("steps");
+        const QString f = QStringLiteral("%1 正在导出文件：/dev/sda1/工程 A/%2");
+        const QString pro = QStringLiteral("%1 正在导出工程：/dev/sda1/工程 A");
+        auto lmd = [](const char *kind, int v, const char *file) {
+            return QStringLiteral("%1 正在导出%2 LMD文件：/dev/sda1/工程 A/%3").arg(v).arg(kind, file);
+        };
+        QTest::newRow("one pile") << 4
+                                  << QStringList{f.arg(0).arg("桩一.LMO"), f.arg(1).arg("桩一.PDF"),
+                                                 lmd("ExportAFile", 1, "桩一.LMD"), "2 导出完成！"};
+        QTest::newRow("piles of the project")
+            << 3
+            << QStringList{f.arg(0).arg("1#.LMO"), lmd("ExportAllFile", 1, "1#.LMD"), f.arg(1).arg("1#.PDF"),
+                           f.arg(2).arg("p2.LMO"), lmd("ExportAllFile", 3, "p2.LMD"), f.arg(3).arg("p2.PDF"),
+                           "5 导出完成"};
+        QTest::newRow("one project")
+            << 2
+            << QStringList{pro.arg(0), pro.arg(1), f.arg(1).arg("1#.LMO"), lmd("ExportAPro", 2, "1#.LMD"),
+                           f.arg(3).arg("1#.PDF"), f.arg(4).arg("p2.lmo"), lmd("ExportAPro", 5, "p2.lmd"),
+                           f.arg(6).arg("p2.pdf"), "5 导出完成"};
+        QTest::newRow("all projects")
+            << 1
+            << QStringList{pro.arg(0), f.arg(1).arg("1#.LMO"), lmd("ExportAllPro", 2, "1#.LMD"),
+                           f.arg(3).arg("1#.PDF"), f.arg(4).arg("p2.lmo"), lmd("ExportAllPro", 5, "p2.lmd"),
+                           f.arg(6).arg("p2.pdf"), "5 导出完成"};
+    }
+    void stepsOfEachExport()
+    {
+        QFETCH(int, mode);
+        QFETCH(QStringList, steps);
+        UsbExport exp(root());
+        QStringList got;
+        exp.step = [&got](int v, const QString &text) { got << QString::number(v) + ' ' + text; };
+        const QString project = QStringLiteral("工程 A");
+        UsbExport::Result r;
+        switch (mode) {
+        case 4: r = exp.exportPile(project, root() + "/工程 A/1#.LMO", QStringLiteral("桩一")); break;
+        case 3: r = exp.exportPiles(project, {"1#.LMO", "p2.lmo"}); break;
+        case 2: r = exp.exportProject(project); break;
+        default: r = exp.exportAll({project}); break;
+        }
+        QVERIFY2(r.ok, qPrintable(r.message));
+        QCOMPARE(got, steps);
+        QCOMPARE(m_commands->lines().first(), QStringLiteral("mount /dev/sda1 ") + usb());
+        QCOMPARE(m_commands->lines().last(), QStringLiteral("umount ") + usb());
+    }
+
+    // Cancel on "already exists": nothing of it is copied, the end value of the mode is shown, and
+    // the operator is told what was not exported instead of a plain completion.
+    void keptOnTheDiskIsReported_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("lastStep");
+        QTest::addColumn<QStringList>("skipped");
+        QTest::newRow("one pile") << 4 << "2" << QStringList{"1#"};
+        QTest::newRow("piles of the project") << 3 << "3" << QStringList{"1#"};
+        QTest::newRow("one project") << 2 << "5" << QStringList{"工程 A"};
+        QTest::newRow("all projects") << 1 << "5" << QStringList{"工程 A"};
+    }
+    void keptOnTheDiskIsReported()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, lastStep);
+        QFETCH(QStringList, skipped);
+        write(usb() + "/工程 A/1#.LMO", "on the disk");
+        UsbExport exp(root());
+        exp.ask = [](const QString &) { return false; };
+        QStringList got;
+        exp.step = [&got](int v, const QString &text) { got << QString::number(v) + ' ' + text; };
+        const QString project = QStringLiteral("工程 A");
+        UsbExport::Result r;
+        switch (mode) {
+        case 4: r = exp.exportPile(project, root() + "/工程 A/1#.LMO", QStringLiteral("1#")); break;
+        case 3: r = exp.exportPiles(project, {"1#.LMO"}); break;
+        case 2: r = exp.exportProject(project); break;
+        default: r = exp.exportAll({project}); break;
+        }
+        QVERIFY(!r.ok);
+        QCOMPARE(r.skipped, skipped);
+        QVERIFY(!r.message.contains(QStringLiteral("导出完成")));
+        QVERIFY2(r.message.contains(QStringLiteral("未导出")) && r.message.contains(skipped.first()),
+                 qPrintable(r.message));
+        QCOMPARE(got.last(), lastStep + ' ' + r.message);
+        QCOMPARE(readAll(usb() + "/工程 A/1#.LMO"), QByteArray("on the disk"));
+        QCOMPARE(m_commands->lines().last(), QStringLiteral("umount ") + usb());
+    }
+
+    // The mount reports success but the disk is not on the mount point: the export gives up and
+    // unmounts what the mount may have done.
+    void mountWithoutTheDiskIsUndone()
+    {
+        m_mounted = false;
+        UsbExport exp(root());
+        for (const UsbExport::Result &r : {exp.exportProject(QStringLiteral("工程 A")),
+                                           exp.exportPile(QStringLiteral("工程 A"), root() + "/工程 A/1#.LMO"),
+                                           exp.exportPiles(QStringLiteral("工程 A"), {"1#.LMO"}),
+                                           exp.exportAll({QStringLiteral("工程 A")})})
+            QVERIFY(!r.ok);
+        const QStringList lines = m_commands->lines();
+        QCOMPARE(lines.count(QStringLiteral("mount /dev/sda1 ") + usb()), 4);
+        QCOMPARE(lines.count(QStringLiteral("umount ") + usb()), 4);
+        for (int i = 0; i < lines.size(); i += 2) {
+            QCOMPARE(lines.at(i), QStringLiteral("mount /dev/sda1 ") + usb());
+            QCOMPARE(lines.value(i + 1), QStringLiteral("umount ") + usb());
+        }
+    }
+
     void namesOutsideTheDiskAreRefused()
     {
         UsbExport exp(root());
