@@ -31,7 +31,14 @@ QString PrintReport(const QString &reportPath, const CCtrlInfo *record)
     pad.UpdateBtnText();
     if (DialogRunner::exec(&pad) != 1 || pad.m_strResult.isEmpty())
         return QString();
+    const QString done = Tr("打印完成！");
     const QString message = PrintPdfReport(reportPath, pad.m_strResult);
-    PrintPdfReport(CompanionReportPath(reportPath), pad.m_strResult);
+    const QString companion = CompanionReportPath(reportPath);
+    const QString second = PrintPdfReport(companion, pad.m_strResult);
+    // The companion holds the second page set: the operator must know when only half the report
+    // came out.
+    if (message == done && second != done)
+        return Tr("报告 %1 已打印，其附页报告 %2 未打印：%3")
+            .arg(QFileInfo(reportPath).fileName(), QFileInfo(companion).fileName(), second);
     return message;
 }

@@ -32,6 +32,10 @@
         <translation>Printing complete!</translation>
     </message>
     <message>
+        <source>报告 %1 已打印，其附页报告 %2 未打印：%3</source>
+        <translation>Report %1 printed; its companion report %2 did not print: %3</translation>
+    </message>
+    <message>
         <source>Korvanta</source>
         <translation>Korvanta</translation>
     </message>

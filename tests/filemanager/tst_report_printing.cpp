@@ -165,19 +165,24 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("printer");
         QTest::addColumn<QString>("answer");   // pad answer: a model, or empty for Cancel
-        QTest::addColumn<bool>("companion");
+        QTest::addColumn<int>("companion");   // 0 missing, 1 a report, 2 not a report
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("renders");
         const QString done = QStringLiteral("打印完成！");
-        QTest::newRow("option off, no printer") << false << "X.PDF" << false << "HP-1020" << false
+        QTest::newRow("option off, no printer") << false << "X.PDF" << false << "HP-1020" << 0
                                                 << QStringLiteral("打印失败，请您在设置界面勾选打印PDF报告！") << 0;
-        QTest::newRow(".Pdf") << true << "X.Pdf" << true << "HP-1020" << false
+        QTest::newRow(".Pdf") << true << "X.Pdf" << true << "HP-1020" << 0
                               << QStringLiteral("%1\n.Pdf\n打印失败，报告文件的扩展名错误！") << 0;
-        QTest::newRow("no printer") << true << "X.PDF" << false << "HP-1020" << false
+        QTest::newRow("no printer") << true << "X.PDF" << false << "HP-1020" << 0
                                     << QStringLiteral("打印失败，没找到打印机！") << 0;
-        QTest::newRow("cancelled") << true << "X.PDF" << true << "" << false << QString() << 0;
-        QTest::newRow("report alone") << true << "X.PDF" << true << "HP-1020" << false << done << 1;
-        QTest::newRow("report and companion") << true << "X.pdf" << true << "HP-P1108" << true << done << 2;
+        QTest::newRow("cancelled") << true << "X.PDF" << true << "" << 0 << QString() << 0;
+        QTest::newRow("companion missing")
+            << true << "X.PDF" << true << "HP-1020" << 0
+            << QStringLiteral("报告 X.PDF 已打印，其附页报告 X+2.PDF 未打印：打印失败，没找到对应的PDF报告文件！") << 1;
+        QTest::newRow("companion corrupt")
+            << true << "X.PDF" << true << "HP-1020" << 2
+            << QStringLiteral("报告 X.PDF 已打印，其附页报告 X+2.PDF 未打印：打印失败，无法生成打印数据！") << 2;
+        QTest::newRow("report and companion") << true << "X.pdf" << true << "HP-P1108" << 1 << done << 2;
     }
     void printChoice()
     {
@@ -185,12 +190,15 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, printer);
         QFETCH(QString, answer);
-        QFETCH(bool, companion);
+        QFETCH(int, companion);
         QFETCH(QString, message);
         QFETCH(int, renders);
         makeReport(path(name));
-        if (companion)
+        QFile::remove(CompanionReportPath(path(name)));
+        if (companion == 1)
             makeReport(CompanionReportPath(path(name)));
+        if (companion == 2)
+            writeAll(CompanionReportPath(path(name)), "%PDF-1.4\nnot a report\n");
         if (!printer)
             QFile::remove(device());
         CCtrlInfo record;
