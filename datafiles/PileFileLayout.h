@@ -67,7 +67,7 @@ constexpr int kUploadSize = 4 + 4 + kTextMid + kTextMid + kTextShort + 4;
 constexpr int kRecordFixed = 73;         // record bytes before the wave (version 2.0.1)
 constexpr int kRecordFixedOld = 33;      // without the version block
 constexpr int kRecordReserved = 26;
-constexpr int kRecordSkipAfterNoise = 28; // Seconds + reserved, passed over by the reader
+constexpr int kRecordSkipAfterNoise = 28; // Seconds (uint16), then reserved bytes the reader passes over
 
 // Analysis-result section (index 5): float fields relative to its start
 constexpr int kAnaMaxD = 271;

@@ -319,6 +319,7 @@ void readAnalysis(const QByteArray &section, CCtrlInfo &info)
 struct StepFields {
     float depth = 0, t1 = 0, velocity = 0, gain = 0, zeroTime = 0, angle = 0, t2 = 0;
     qint32 distance = 0, amendDir = 0, amendDist = 0, noise = 0;
+    quint16 seconds = 0;
 };
 
 int indexOf(float t, float zeroTime, float interval, int n)
@@ -500,8 +501,13 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
             qint32 noise = s.noise;
             i32(noise);
             s.noise = quint32(noise) > kMaxNoiseLevel ? 0 : noise;
-            if (fits && (fits = r.fits(kRecordSkipAfterNoise)))
-                r.skip(kRecordSkipAfterNoise);
+            // The step's seconds, then the reserved bytes.
+            if (fits && (fits = r.fits(kRecordSkipAfterNoise))) {
+                quint16 seconds = 0;
+                r.u16(seconds);
+                s.seconds = seconds;
+                r.skip(kRecordSkipAfterNoise - 2);
+            }
         }
         const bool haveWave = fits && r.fits(waveBytes);
         quint16 *wave = nullptr;
@@ -548,6 +554,7 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
             node->AmendDir = s.amendDir;
             node->AmendDist = s.amendDist;
             node->NoiseLevel = s.noise;
+            node->Seconds = s.seconds;
         }
         info.m_fMudSpeed = s.velocity;
     }

@@ -145,19 +145,26 @@ private slots:
         w.ctrlProInfo[2].delay = 4.5f;
         w.ctrlProInfo[3].zeroTime = 1.5f;
         w.ctrlProInfo[2].diameter = 1234;
+        // Each step's seconds, different everywhere, so that a reader passing over them shows.
+        for (int s = 0; s < 4; ++s) {
+            quint16 seconds = quint16(100 * (s + 1));
+            for (SampleNode *p = gSampleData[s]->HeadNode; p; p = p->Next)
+                p->Seconds = seconds += 7;
+        }
         QVERIFY(PileFile::Save(w, path("rt"), true, nullptr, false, 0));
 
         // Steps as written, before the lists are dropped.
         struct Step {
             float depth; int arrival, peak; float vel, angle, zero, gain; int dir, dist; quint16 s0, s9;
             std::vector<quint16> wave;
+            quint16 seconds;
         };
         QList<Step> want[4];
         for (int s = 0; s < 4; ++s)
             for (SampleNode *p = gSampleData[s]->HeadNode; p; p = p->Next)
                 want[s] << Step{p->Depth, p->ArrivalIndex, p->PeakIndex, p->Velocity, p->Angle, p->ZeroTime,
                                 p->Gain, p->AmendDir, p->AmendDist, p->SamData[0], p->SamData[9],
-                                std::vector<quint16>(p->SamData, p->SamData + 64)};
+                                std::vector<quint16>(p->SamData, p->SamData + 64), p->Seconds};
         RunFixture::clearLists();
 
         CCtrlInfo r;
@@ -219,6 +226,7 @@ private slots:
                     QCOMPARE(p->Gain, e.gain);
                     QCOMPARE(p->AmendDir, e.dir);
                     QCOMPARE(p->AmendDist, e.dist);
+                    QCOMPARE(p->Seconds, e.seconds);
                     QCOMPARE(p->SamData[0], e.s0);
                     QCOMPARE(p->SamData[9], e.s9);
                     QCOMPARE(p->SamLen, 64);
