@@ -58,7 +58,8 @@ QWifiCtrl::QWifiCtrl(QObject *parent)
     : CLoopThread(100, 3000, parent)
 {
     setObjectName(QStringLiteral("QWifiCtrl"));
-    gMobilePort = 5005;
+    // The instrument's phones listen on 5005; the peer setting may say otherwise.
+    gMobilePort = PeerAddress::phonePort();
     LoadPsdIni();
     SetLinkState(0);
 }

@@ -198,6 +198,7 @@ void CDlgMain::WireUploader()
     connect(m_pUploadThread, &UploadThread::SendMsgToDlgMain, this, &CDlgMain::PopupMsgDlg);
     connect(master, &CUploadThreadCtrl::StateChanged, this, &CDlgMain::sUploadStateChanged);
     connect(master, &CUploadThreadCtrl::eFinished, dlgPprogress, &CDlgPprogress::sFinished);
+    connect(master, &CUploadThreadCtrl::eStalled, dlgPprogress, &CDlgPprogress::sStalled);
     connect(master, &CUploadThreadCtrl::eProgressValueChanged, dlgPprogress,
             [d = dlgPprogress](int value) { d->SetValue(value); });
 }

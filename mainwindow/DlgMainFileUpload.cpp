@@ -53,43 +53,53 @@ void CDlgMain::UploadFromFileManager(QWidget *manager, const QString &dataFile)
         gCtrlInfo.m_iDisplayMode = displayMode;
         CDlgSetGPRS settings(1, manager);
         if (DialogRunner::exec(&settings) == 1) {
-            master->ResetSubs();
-            master->Start();
-            item.SetCtrlInfo(gCtrlInfo);
-            master->SetServer(PhoneLink::MobileIP(), gMobilePort.load());
-            item.AddPic(dataFile + QStringLiteral(".PNG"));
-            item.AddPic(dataFile + QStringLiteral("+BM.PNG"));
-            int steps = 0;
-            {
-                SampleListsLocker lock;
-                steps = gSampleData[0] ? gSampleData[0]->SampleTotal : 0;
-            }
-            item.m_iTotalDepth = steps;
+            // Every step of every section in use: a section left out of the test holds none.
+            const int steps = UploadJson::StepsInUse(gCtrlInfo);
             gUploadDepthCount = steps;
-            bool finished = item.m_bFinished;
-            if (!finished) {
-                CDlgPprogress progress(nullptr);
-                connect(master, &CUploadThreadCtrl::eFinished, &progress, &CDlgPprogress::sFinished);
-                connect(master, &CUploadThreadCtrl::eProgressValueChanged, &progress,
-                        [&progress](int value) { progress.SetValue(value); });
-                progress.SetStr(QStringLiteral("请等待数据上传的完成......\n上传进度信息:") + QString(13, QLatin1Char(' ')),
-                                true);
-                finished = progress.OnInit(100, 0) == QDialog::Accepted;
+            // A wave too long for one packet could never be sent: say so before anything goes out.
+            if (const int samples = item.OversizedWave(gCtrlInfo)) {
                 master->PauseSubs();
-                item.Reset();
+                CDlgMsgBox box(tr("测点波形过长（每个波形%1个采样点），超出上传数据包的长度，无法上传！").arg(samples), false);
+                DialogRunner::exec(&box);
+            } else {
+                master->ResetSubs();
+                master->Start();
+                item.SetCtrlInfo(gCtrlInfo);
+                master->SetServer(PhoneLink::MobileIP(), gMobilePort.load());
+                item.AddPic(dataFile + QStringLiteral(".PNG"));
+                item.AddPic(dataFile + QStringLiteral("+BM.PNG"));
+                item.m_iTotalDepth = steps;
+                bool finished = item.m_bFinished;
+                bool stalled = false;
+                if (!finished) {
+                    CDlgPprogress progress(nullptr);
+                    connect(master, &CUploadThreadCtrl::eFinished, &progress, &CDlgPprogress::sFinished);
+                    connect(master, &CUploadThreadCtrl::eStalled, &progress, &CDlgPprogress::sStalled);
+                    connect(master, &CUploadThreadCtrl::eProgressValueChanged, &progress,
+                            [&progress](int value) { progress.SetValue(value); });
+                    progress.SetStr(QStringLiteral("请等待数据上传的完成......\n上传进度信息:") + QString(13, QLatin1Char(' ')),
+                                    true);
+                    finished = progress.OnInit(100, 0) == QDialog::Accepted;
+                    stalled = progress.m_bStalled;
+                    master->PauseSubs();
+                    item.Reset();
+                }
+                if (!finished) {
+                    // Cancelled, or the phone stopped taking packets: it holds only part of the test.
+                    CDlgMsgBox box(stalled ? tr("手机没有应答，数据上传未完成！") : tr("数据上传未完成！"), false);
+                    DialogRunner::exec(&box);
+                }
             }
             gUploadDepthCount = 0;
-            if (!finished) {
-                // Cancelled: the phone holds only part of the test.
-                CDlgMsgBox box(tr("数据上传未完成！"), false);
-                DialogRunner::exec(&box);
-            }
         } else {
             master->PauseSubs();
         }
     }
     param.bFileOpened = fileOpened;
+    // The link to the phone is the program's, not the test's: the restore keeps it as it is now.
+    const int linkState = gCtrlInfo.m_iLinkState;
     gCtrlInfo = gCtrlInfoBak;
+    gCtrlInfo.m_iLinkState = linkState;
     SetRunState(RUN_READY);
     InitSampleDataList(gCtrlInfo.m_iWaveLen);
     ClearCurHeight();

@@ -153,11 +153,7 @@ void CDlgMain::UploadSavedFile(bool saved)
     CUploadItem &item = master->m_uploadItem;
     item.AddPic(gCtrlInfo.m_strDataFile + QStringLiteral(".PNG"));
     item.AddPic(gCtrlInfo.m_strDataFile + QStringLiteral("+BM.PNG"));
-    int steps = 0;
-    {
-        SampleListsLocker lock;
-        steps = gSampleData[0] ? gSampleData[0]->SampleTotal : 0;
-    }
+    const int steps = UploadJson::StepsInUse(gCtrlInfo);
     gUploadDepthCount = steps;
     gUploadNodeCountCopy = steps;
     item.m_iTotalDepth = steps;
@@ -167,6 +163,11 @@ void CDlgMain::UploadSavedFile(bool saved)
                          true);
     dlgPprogress->OnInit(100, 0);
     item.Reset();
+    if (dlgPprogress->m_bStalled) {
+        master->PauseSubs();
+        CDlgMsgBox box(tr("手机没有应答，数据上传未完成！"), false);
+        DialogRunner::exec(&box);
+    }
 }
 
 void CDlgMain::PopupMsgDlg(QString str, int iSendTo, int iSource, bool bEnableCancel)

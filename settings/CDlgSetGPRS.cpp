@@ -61,7 +61,9 @@ CDlgSetGPRS::CDlgSetGPRS(int mode, QWidget *parent) : QDialog(parent, Qt::Framel
     qCInfo(lcSetGprs).noquote() << "gCtrlInfo.pWifiCtrl->GetMobileIP():" << QStringLiteral("\"%1\"").arg(PhoneLink::MobileIP());
     WifiConnectStateChanged();
     on_btnCheck_clicked();
-    ShowLinkState();
+    // The link as the master knows it now, not as a record restored since last said: the master
+    // reports only changes, and the one that matters may have come before this dialog existed.
+    sConnectStateChanged();
 }
 
 CDlgSetGPRS::~CDlgSetGPRS() = default;
@@ -281,7 +283,8 @@ void CDlgSetGPRS::CopyUploadFields(const CCtrlInfo &from, CCtrlInfo &to)
 
 bool CDlgSetGPRS::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // A pad opens on a tap only: the focus the dialog gives its first field on opening opens none.
+    if (event->type() == QEvent::MouseButtonPress) {
         QString *field = watched == edInstID   ? &gCtrlInfo.m_strInstID
                          : watched == edLiuID  ? &gCtrlInfo.m_strSerial
                          : watched == edPileID ? &gCtrlInfo.m_strUpHoleName

@@ -5,6 +5,7 @@
 #include "core/Globals.h"
 
 #include <QDialog>
+#include <QPalette>
 
 void DialogFrame::applyOverlay(QDialog *dialog)
 {
@@ -27,6 +28,22 @@ void DialogFrame::applySelfPainted(QWidget *view)
     view->setWindowOpacity(0.95);
     view->setWindowFlags(Qt::FramelessWindowHint);
     view->setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void DialogFrame::applyOpaque(QWidget *dialog)
+{
+    if (!dialog)
+        return;
+    // After the style sheet's polish, which would otherwise undo the fill.
+    dialog->ensurePolished();
+    dialog->setAttribute(Qt::WA_TranslucentBackground, false);
+    dialog->setAttribute(Qt::WA_NoSystemBackground, false);
+    QPalette palette = dialog->palette();
+    QColor window = palette.color(QPalette::Window);
+    window.setAlpha(255);
+    palette.setColor(QPalette::Window, window);
+    dialog->setPalette(palette);
+    dialog->setAutoFillBackground(true);
 }
 
 QRect DialogFrame::screenRect() { return QVOKCommomUtils::GetScreenRect(); }

@@ -30,6 +30,11 @@ void applyOverlay(QDialog *dialog);
 // translucent background.
 void applySelfPainted(QWidget *view);
 
+// A titled dialog that must never show what lies beneath it: no translucency, its window colour
+// made fully opaque and filled before any child paints (without a compositor an unfilled or
+// translucent window shows black).
+void applyOpaque(QWidget *dialog);
+
 // The rectangle overlay dialogs cover.
 QRect screenRect();
 

@@ -265,6 +265,33 @@ QString CUploadItem::GetStateText()
     }
 }
 
+int CUploadItem::OversizedWave(const CCtrlInfo &info)
+{
+    QMutexLocker lock(&m_mutex);
+    const CCtrlInfo own = m_ctrlInfo;
+    m_ctrlInfo = info;
+    int oversized = 0;
+    for (int c = 0; c < 4 && oversized == 0; ++c) {
+        if (!info.ctrlProInfo[c].bUse)
+            continue;
+        UploadPacketInfo first;
+        first.type = UploadType::Data;
+        first.channel = c;
+        if (BuildJsonLocked(first).size() > UploadFrame::kMaxJson) {
+            SampleListsLocker lists;
+            oversized = gSampleData[c] ? qMax(1, gSampleData[c]->GetSampleLen()) : 1;
+        }
+    }
+    m_ctrlInfo = own;
+    return oversized;
+}
+
+bool CUploadItem::AwaitingPhone() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_bFinished && m_current.type != UploadType::Heart && m_iTotalDepth.load() != kOpenTotal;
+}
+
 // ---- frames ----
 
 int CUploadItem::BuildFrame(const UploadPacketInfo &packet, char *out)
@@ -448,6 +475,7 @@ bool CUploadItem::Judge(UploadPacketInfo &packet, const QByteArray &json, int sl
             NextState(live);
             subStates[live.name] = live.type;
             packet = live;
+            ++m_iAccepted;
         }
     } else {
         NextState(packet);

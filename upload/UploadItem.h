@@ -66,6 +66,9 @@ double Amplitude(const quint16 *wave, int waveLen, int arrivalIndex, float gain)
 int ChannelNumber(const QString &name);
 // Standard Base64 with padding, no line breaks.
 QByteArray Base64(const QByteArray &bytes);
+// The steps of the test to upload: the longest list among the sections the record uses (X to Y');
+// a section left out of the test may hold nothing. Takes the sample lists' lock.
+int StepsInUse(const CCtrlInfo &record);
 } // namespace UploadJson
 
 class CUploadItem : public QObject
@@ -94,6 +97,15 @@ public:
 
     float GetProgress();
     QString GetStateText();
+    // The samples per wave of a section in use whose data packet would not fit in one frame, or 0
+    // when each fits. The record is the one about to be uploaded (the item's own stays as it is);
+    // gUploadDepthCount must cover the first step.
+    int OversizedWave(const CCtrlInfo &info);
+    // Replies accepted so far (any thread); a count that stands still while packets are out tells
+    // the master the phone has stopped taking them.
+    int AcceptedCount() const { return m_iAccepted.load(); }
+    // An upload with its step count fixed is under way: everything it needs to send is there.
+    bool AwaitingPhone() const;
     // A copy of the record being uploaded.
     CCtrlInfo CtrlInfo() const;
     QStringList PicList() const;
@@ -163,4 +175,5 @@ private:
     int m_iPicSize = 0;
     int m_iPieceSize = UploadFrame::kPieceSize;
     QByteArray m_picData;
+    std::atomic<int> m_iAccepted{0};
 };

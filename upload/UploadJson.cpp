@@ -91,6 +91,16 @@ const SampleNode *UploadJson::StepToSend(int channel, int index)
     return list->GetNode(index);
 }
 
+int UploadJson::StepsInUse(const CCtrlInfo &record)
+{
+    SampleListsLocker lock;
+    int steps = 0;
+    for (int c = 0; c < 4; ++c)
+        if (record.ctrlProInfo[c].bUse && gSampleData[c])
+            steps = qMax(steps, gSampleData[c]->SampleTotal);
+    return steps;
+}
+
 int UploadJson::ChannelNumber(const QString &name)
 {
     if (name == QLatin1String("X"))

@@ -36,11 +36,14 @@ CUploadLink::~CUploadLink() = default;
 void CUploadLink::SetServer(const QString &address, int port)
 {
     QMutexLocker lock(&m_lock);
-    if (address != m_address) {
+    if (!address.isEmpty() && address != m_address) {
         m_address = address;
         relink = true;
     }
-    m_port = port;
+    if (port > 0 && port <= 65535 && port != m_port) {
+        m_port = port;
+        relink = true;
+    }
 }
 
 QString CUploadLink::Address() const
@@ -296,8 +299,15 @@ QString CUploadThreadCtrl::StateText() const
 
 void CUploadThreadCtrl::run()
 {
+    m_iSeenAccepted = -1;
+    m_stallSince = -1;
+    m_bStallReported = false;
+    m_stallClock.start();
     CLoopThread::run();
     m_link.Drop();
+    // A stopped master knows nothing of the phone: the next start reports the link afresh.
+    m_link.received = 0;
+    SetConnected(false);
 }
 
 void CUploadThreadCtrl::Step()
@@ -312,6 +322,7 @@ void CUploadThreadCtrl::Step()
     SendHeart(UploadType::Heart);
     UpdateStateText();
     ReadReply();
+    WatchStall();
     sleepUnless(500, [this] { return StopRequested(); });
     const int progress = int(m_uploadItem.GetProgress());
     // An end accepted meanwhile is reported by the next step, as the end.
@@ -375,6 +386,25 @@ void CUploadThreadCtrl::CheckLink()
             m_link.ReLink([this] { return StopRequested(); }, QStringLiteral(" [Sub]ReLink IP:"));
     }
     m_link.received = 0;
+}
+
+void CUploadThreadCtrl::WatchStall()
+{
+    QElapsedTimer &clock = m_stallClock;
+    const int accepted = m_uploadItem.AcceptedCount();
+    if (!m_uploadItem.AwaitingPhone() || accepted != m_iSeenAccepted) {
+        m_iSeenAccepted = accepted;
+        m_stallSince = clock.elapsed();
+        m_bStallReported = false;
+        return;
+    }
+    if (m_stallSince < 0)
+        m_stallSince = clock.elapsed();
+    if (!m_bStallReported && clock.elapsed() - m_stallSince >= m_iStallMs.load()) {
+        m_bStallReported = true;
+        qCInfo(lcUpload) << "no packet taken for" << m_iStallMs.load() << "ms";
+        emit eStalled();
+    }
 }
 
 void CUploadThreadCtrl::SetConnected(bool on)

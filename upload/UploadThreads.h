@@ -3,6 +3,7 @@
 // reports state, progress and the end to the screens; six senders carry the packets of the upload
 // item over their own connections. None of them has an event loop: sockets wait blocking, in
 // slices, so that a stop request ends every wait within about 100 ms.
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QString>
 
@@ -22,7 +23,9 @@ public:
     explicit CUploadLink(const QString &address);
     ~CUploadLink();
 
-    // Stores the address (setting the relink flag when it changed) and the port. Any thread.
+    // Stores the address (setting the relink flag when it changed) and the port. Any thread. An
+    // empty address or a port out of range keeps the one set before (the configured phone until one
+    // is found).
     void SetServer(const QString &address, int port);
     QString Address() const;
     int Port() const;
@@ -108,6 +111,10 @@ public:
     const QList<CUploadThreadSub *> &Subs() const { return m_subs; }
     // Tests: a shorter link check for the master and the senders.
     void SetLinkCheckInterval(int ms);
+    // How long an upload may go without an accepted packet before eStalled (ms).
+    void SetStallLimit(int ms) { m_iStallMs = ms; }
+    int StallLimit() const { return m_iStallMs.load(); }
+    static constexpr int kStallMs = 20000;
 
     CUploadItem m_uploadItem;
 
@@ -116,6 +123,9 @@ signals:
     void ConnectStateChanged();
     void eFinished();
     void eProgressValueChanged(int value);
+    // The phone took no packet of the upload for the stall limit (gone, refusing or silent). Once
+    // per stall; the upload itself goes on until its owner ends it.
+    void eStalled();
 
 public slots:
     void readyReadSlot();
@@ -131,11 +141,18 @@ private:
     void SetConnected(bool on);
     void UpdateStateText();
     void SetStateText(const QString &text);
+    void WatchStall();
 
     QList<CUploadThreadSub *> m_subs;
     CUploadLink m_link;
     std::atomic<bool> m_bConnected{false};
     std::atomic<int> m_iLastProgress{0};
+    std::atomic<int> m_iStallMs{kStallMs};
+    // The master's thread only.
+    int m_iSeenAccepted = -1;
+    qint64 m_stallSince = -1;
+    bool m_bStallReported = false;
+    QElapsedTimer m_stallClock;
     mutable QMutex m_textLock;
     QString m_strState;
     char m_frame[UploadFrame::kBufferSize];

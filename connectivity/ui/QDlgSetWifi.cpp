@@ -1,9 +1,12 @@
 #include "connectivity/ui/QDlgSetWifi.h"
 
+#include "ui_common/DialogFrame.h"
+
 #include "connectivity/WifiCtrl.h"
 #include "connectivity/WifiDialogLogic.h"
 #include "connectivity/ui/PhoneDialogs.h"
 #include "core/CommomUtils.h"
+#include "ui_common/DialogFrame.h"
 #include "ui_common/DialogRunner.h"
 #include "ui_common/QDlgKeyNum.h"
 #include "ui_common/TipView.h"
@@ -71,6 +74,7 @@ QDlgSetWifi::QDlgSetWifi(QWifiCtrl *wifi, bool phoneLink, QWidget *parent) : QDi
     }
     widget->hide();
     QVOKCommomUtils::SetStyleSheet(this);
+    DialogFrame::applyOpaque(this);
     findChild<QWidget *>(QStringLiteral("scrollAreaWidgetContents_2"))->setMinimumWidth(width() / 2 - 24);
     QFont font(QStringLiteral("yaheikr"), 21);
     font.setWeight(QFont::Normal);

@@ -296,5 +296,13 @@ Set</translation>
         <source>数据上传未完成！</source>
         <translation>The upload did not complete!</translation>
     </message>
+    <message>
+        <source>手机没有应答，数据上传未完成！</source>
+        <translation>The phone does not answer; the upload did not complete!</translation>
+    </message>
+    <message>
+        <source>测点波形过长（每个波形%1个采样点），超出上传数据包的长度，无法上传！</source>
+        <translation>The waves are too long (%1 samples each) for an upload packet; the test cannot be uploaded!</translation>
+    </message>
 </context>
 </TS>

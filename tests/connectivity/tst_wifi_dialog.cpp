@@ -180,6 +180,10 @@ private slots:
             QVERIFY(dlg.BtnExit->isEnabled());
             QVERIFY(dlg.refreshTimer()->isActive());
             pictures[theme] = dlg.grab().toImage();
+            // Opaque in both themes: the window colour fills it behind every child.
+            QVERIFY(!dlg.testAttribute(Qt::WA_TranslucentBackground));
+            QVERIFY(dlg.autoFillBackground());
+            QCOMPARE(pictures[theme].pixelColor(1, 1).alpha(), 255);
             QVERIFY(pictures[theme].save(outputDir() + QStringLiteral("/QDlgSetWifi-%1.png").arg(theme ? "black" : "white")));
             dlg.BtnExit->click();
         }

@@ -66,6 +66,12 @@ quint16 FakePhone::port() const
     return m_port;
 }
 
+bool FakePhone::ended() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_ended;
+}
+
 void FakePhone::setFault(PhoneFault fault, int arg)
 {
     QMutexLocker lock(&m_lock);
@@ -141,7 +147,13 @@ void FakePhone::onConnection()
     while (QTcpSocket *s = m_server->nextPendingConnection()) {
         {
             QMutexLocker lock(&m_lock);
-            m_ids[s] = ++m_connections;
+            ++m_connections;
+            if (m_fault == PhoneFault::Refuses) {
+                s->abort();
+                s->deleteLater();
+                continue;
+            }
+            m_ids[s] = m_connections;
             ++m_open;
         }
         connect(s, &QTcpSocket::readyRead, this, [this, s] { onBytes(s); });
@@ -159,9 +171,10 @@ void FakePhone::onConnection()
 
 void FakePhone::onBytes(QTcpSocket *s)
 {
-    QByteArray &buf = m_buffers[s];
-    buf.append(s->readAll());
-    while (buf.size() >= 17) {
+    m_buffers[s].append(s->readAll());
+    // A frame may close the links (the drop faults), which forgets this buffer: look it up each time.
+    while (m_buffers.contains(s) && m_buffers[s].size() >= 17) {
+        QByteArray &buf = m_buffers[s];
         if (!buf.startsWith("VOK")) {
             QMutexLocker lock(&m_lock);
             ++m_bad;
@@ -235,7 +248,11 @@ void FakePhone::handle(QTcpSocket *s, int type, const QByteArray &json)
                 m_tests.append(QList<PhoneFrame>());
                 m_keys.append(QStringList());
             }
-            if (m_keys.last().contains(key)) {
+            if (fault == PhoneFault::EndsAfter && !m_dropped && m_kept >= qMax(1, m_faultArg)) {
+                // The program ends as this packet arrives: it is never kept.
+                m_dropped = true;
+                drop = true;
+            } else if (m_keys.last().contains(key)) {
                 f.duplicate = true;
                 code = QStringLiteral("VOKe09");
             } else {
@@ -272,6 +289,11 @@ void FakePhone::handle(QTcpSocket *s, int type, const QByteArray &json)
         }
         for (QTcpSocket *c : links)
             c->abort();
+        QMutexLocker lock(&m_lock);
+        if (m_fault == PhoneFault::EndsAfter && m_server) {
+            m_server->close();
+            m_ended = true;
+        }
         return;
     }
     if (!answer)

@@ -25,6 +25,10 @@ enum class PhoneFault {
     DropAfter,    // after arg packets kept: the arg-th goes unanswered and every link is closed (once)
     WrongReply,   // answers "VOKe05" and keeps nothing
     Duplicate,    // answers "VOKe09" to everything (keeps what is new)
+    EndsAfter,    // after arg packets kept, the next is lost (neither kept nor answered), every link
+                  // is closed and the phone listens no more (its program ended); a new phone may
+                  // take the port
+    Refuses,      // takes each connection and closes it at once, reading nothing
 };
 
 struct PhoneFrame {
@@ -46,6 +50,8 @@ public:
 
     bool listen(quint16 port = 0);
     quint16 port() const;
+    // True once an EndsAfter phone has ended.
+    bool ended() const;
 
     void setFault(PhoneFault fault, int arg = 0);
     // Heartbeat answers carry these from now on.
@@ -96,6 +102,7 @@ private:
     PhoneFault m_fault = PhoneFault::None;
     int m_faultArg = 0;
     bool m_dropped = false;
+    bool m_ended = false;
     bool m_hasPosition = false;
     double m_lon = 0.0, m_lat = 0.0;
     QList<PhoneFrame> m_frames;

@@ -3,6 +3,7 @@
 // after an edit, and the parameter file each leaves. A picture under $PILE_TEST_OUTPUT/settings/.
 #include "filemanager/OperatorAnswers.h"
 
+#include "connectivity/NetFacts.h"
 #include "connectivity/WifiCtrl.h"
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
@@ -12,6 +13,9 @@
 #include "upload/UploadThreads.h"
 #include "upload/UploadWorkers.h"
 
+#include <set>
+
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -158,10 +162,9 @@ private slots:
                 if (auto *e = d->findChild<QLineEdit *>(QStringLiteral("valueEdit")))
                     e->setText(QStringLiteral("  INST-2 "));
             };
-            QFocusEvent in(QEvent::FocusIn);
-            QCoreApplication::sendEvent(dlg.edX, &in);
-            QCoreApplication::sendEvent(dlg.edInstID, &in);
-            QCoreApplication::sendEvent(dlg.edY, &in);
+            QTest::mouseClick(dlg.edX, Qt::LeftButton);
+            QTest::mouseClick(dlg.edInstID, Qt::LeftButton);
+            QTest::mouseClick(dlg.edY, Qt::LeftButton);
             QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
             QCOMPARE(op.remaining(), 0);
         }
@@ -178,6 +181,24 @@ private slots:
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
         QCOMPARE(gCtrlInfo.m_strInstID, QStringLiteral("INST-2"));
         QVERIFY(!QFile::exists(CCtrlInfo::GetParaFilePath()));
+    }
+
+    // Opening, and the focus moving into a field (as the first field gets it when the dialog shows),
+    // open no pad: only a tap does.
+    void noPadWithoutATap()
+    {
+        linkTo(false);
+        OperatorAnswers op;
+        CDlgSetGPRS dlg(1);
+        dlg.show();
+        QApplication::setActiveWindow(&dlg);
+        for (QLineEdit *e : {dlg.edInstID, dlg.edLiuID, dlg.edPileID, dlg.edX, dlg.edY}) {
+            QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(e, &in);
+            e->setFocus(Qt::OtherFocusReason);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY2(op.classes().isEmpty(), qPrintable(op.classes().join(", ")));
     }
 
     // OK without a reported link: "没有连接！", nothing stored, no parameter file.
@@ -225,6 +246,47 @@ private slots:
         QCOMPARE(saved.LoadParaFile(), 1);
         QCOMPARE(saved.m_strSerial, serial);
         QCOMPARE(saved.m_fLongitude, 100.5f);
+    }
+
+    // The record copies of a file manager upload (the operator's record put aside, the upload
+    // item's own copy, the restore) leave one Wi-Fi worker for the program, and a change of the
+    // Wi-Fi link that worker sees reaches the open dialog. Last: it leaves a worker running.
+    void oneWorkerAndItsLinkChangeReachTheDialog()
+    {
+        int built = 0;
+        CCtrlInfo::InstallWorkerFactory([&built] {
+            ++built;
+            auto *w = new QWifiCtrl(nullptr);
+            w->SetCheckPeriod(100);
+            w->Start();
+            return w;
+        });
+        NetFacts::SetQuery([](const QString &) { return InterfaceFacts(); });   // no Wi-Fi yet
+        linkTo(false);
+        QVERIFY(gCtrlInfo.pWifiCtrl);
+        gCtrlInfoBak = gCtrlInfo;
+        CUploadItem &item = EnsureUploadMaster()->m_uploadItem;
+        item.CopyCtrlInfo(gCtrlInfo);
+        gCtrlInfo = gCtrlInfoBak;
+        const std::set<QWifiCtrl *> workers{gCtrlInfo.pWifiCtrl, gCtrlInfoBak.pWifiCtrl, item.CtrlInfo().pWifiCtrl};
+        QCOMPARE(int(workers.size()), 1);
+        QCOMPARE(built, 1);
+
+        CDlgSetGPRS dlg(1);
+        dlg.show();
+        QTRY_COMPARE(gWifiLinkState.load(), 0);
+        QVERIFY(!dlg.lbWifi->text().contains(QStringLiteral("已连接")));
+        NetFacts::SetQuery([](const QString &) {
+            InterfaceFacts f;
+            f.present = f.up = true;
+            f.address = QStringLiteral("127.0.0.1");
+            f.prefix = 8;
+            return f;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(dlg.lbWifi->text().contains(QStringLiteral("已连接")), 10000);
+        QCOMPARE(built, 1);
+        NetFacts::SetQuery({});
+        CCtrlInfo::RemoveWorkerFactory();
     }
 };
 

@@ -48,6 +48,7 @@ private slots:
         QTest::newRow("maximum") << "value100" << 1 << 100;
         QTest::newRow("above the maximum") << "value250" << 1 << 100;
         QTest::newRow("cancel confirmed") << "cancel" << 0 << 37;
+        QTest::newRow("phone stopped taking packets") << "stalled" << 0 << 37;
     }
     void endsOfARun()
     {
@@ -67,6 +68,8 @@ private slots:
                 dlg.sFinished();
             } else if (how.startsWith("value")) {
                 dlg.SetValue(how.mid(5).toInt());
+            } else if (how == "stalled") {
+                dlg.sStalled();
             } else {
                 // The question refused first: the run goes on; then confirmed.
                 DialogRunner::setScript([](QDialog *) { return 0; });
@@ -81,6 +84,7 @@ private slots:
         QVERIFY(!dlg.bExec);
         QCOMPARE(shownAt37, kWaiting + QStringLiteral("37%"));
         QCOMPARE(finishSignals, how == "cancel" ? 1 : 0);
+        QCOMPARE(dlg.m_bStalled, how == "stalled");
         if (how == "cancel")
             QVERIFY(dlg.pushButton->isHidden());
     }
@@ -143,6 +147,19 @@ private slots:
         QCOMPARE(seen.mid(0, 2), (QList<int>{10, 15}));   // from the value OnValue left
         QVERIFY(seen.contains(0));
         QVERIFY(*std::max_element(seen.begin(), seen.end()) <= 100);
+    }
+
+    // Painted opaque: no translucency, a fully opaque window colour filled behind the children,
+    // so that nothing of what lies beneath (black on a bare X server) shows through.
+    void paintedOpaque()
+    {
+        CDlgPprogress dlg;
+        dlg.SetStr(kWaiting, true);
+        QVERIFY(!dlg.testAttribute(Qt::WA_TranslucentBackground));
+        QVERIFY(dlg.autoFillBackground());
+        const QImage img = dlg.grab().toImage();
+        QCOMPARE(img.pixelColor(2, 2), dlg.palette().color(QPalette::Window));
+        QCOMPARE(img.pixelColor(2, 2).alpha(), 255);
     }
 
     // Its size follows the screen: width - 40, three tenths of the height, less with the button.

@@ -62,15 +62,15 @@ private:
     }
 
     // Starts an upload of the run in the lists, as the end of a saved test does.
-    void startUpload(CUploadThreadCtrl &master, FakePhone &phone)
+    void startUpload(CUploadThreadCtrl &master, FakePhone &phone, int steps = kSteps)
     {
         master.SetServer(QStringLiteral("127.0.0.1"), phone.port());
         master.Start();
         master.m_uploadItem.SetCtrlInfo(gCtrlInfo);
         for (const QString &p : m_pics)
             master.m_uploadItem.AddPic(p);
-        gUploadDepthCount = kSteps;
-        master.m_uploadItem.m_iTotalDepth = kSteps;
+        gUploadDepthCount = steps;
+        master.m_uploadItem.m_iTotalDepth = steps;
     }
 
     // The phone's record of the test is the test: parameters, every step of every section in use
@@ -200,6 +200,116 @@ private slots:
         }
     }
 
+    // A test loaded from a file holds steps only in the sections it used; the step count is theirs.
+    // Each arrives whole, every step of every section in use once, and the upload ends once.
+    void sectionsInUseArriveWhole_data()
+    {
+        QTest::addColumn<QList<bool>>("use");
+        QTest::newRow("all four") << QList<bool>{true, true, true, true};
+        QTest::newRow("X and Y") << QList<bool>{true, false, true, false};
+        QTest::newRow("Y and Y'") << QList<bool>{false, false, true, true};
+        QTest::newRow("X' alone") << QList<bool>{false, true, false, false};
+        QTest::newRow("Y' alone") << QList<bool>{false, false, false, true};
+    }
+    void sectionsInUseArriveWhole()
+    {
+        QFETCH(QList<bool>, use);
+        QList<int> channels;
+        for (int c = 0; c < 4; ++c) {
+            gCtrlInfo.ctrlProInfo[c].bUse = use.at(c);
+            if (use.at(c)) {
+                channels << c;
+            } else {
+                // As the reader leaves a section the file does not hold.
+                delete gSampleData[c];
+                gSampleData[c] = new CSampleDataList;
+                gSampleData[c]->SetSampleLen(kWave);
+            }
+        }
+        QCOMPARE(UploadJson::StepsInUse(gCtrlInfo), kSteps);
+        FakePhone phone;
+        QVERIFY(phone.listen());
+        CUploadThreadCtrl master;
+        master.SetLinkCheckInterval(1000);
+        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
+        startUpload(master, phone, UploadJson::StepsInUse(gCtrlInfo));
+        QVERIFY2(finished.wait(90000), qPrintable(QString::number(phone.currentTest().size())));
+        QTRY_VERIFY(!master.isRunning());
+        QCOMPARE(finished.count(), 1);
+        checkTest(phone.currentTest(), channels);
+        QCOMPARE(phone.tests().size(), 1);
+    }
+
+    // Whether a data packet of a wave length fits one frame, decided before anything is sent: the
+    // lengths that fit build their packets, the others are named by their length.
+    void oversizedWavesAreKnownAtTheStart_data()
+    {
+        QTest::addColumn<int>("waveLen");
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("256") << 256 << true;
+        QTest::newRow("2048") << 2048 << true;
+        QTest::newRow("4096") << 4096 << false;
+        QTest::newRow("8192") << 8192 << false;
+    }
+    void oversizedWavesAreKnownAtTheStart()
+    {
+        QFETCH(int, waveLen);
+        QFETCH(bool, fits);
+        CCtrlInfo test = gCtrlInfo;
+        RunFixture::makeRun(test, {false, false, true, true, false}, 2, waveLen);
+        gUploadDepthCount = 2;
+        CUploadItem item;
+        item.SetCtrlInfo(gCtrlInfo);   // the item's own record stays the one it had
+        QCOMPARE(item.OversizedWave(test), fits ? 0 : waveLen);
+        QCOMPARE(item.CtrlInfo().ctrlProInfo[0].bUse, gCtrlInfo.ctrlProInfo[0].bUse);
+        if (fits) {
+            item.SetCtrlInfo(test);
+            UploadPacketInfo p;
+            p.type = UploadType::Data;
+            p.channel = 3;
+            std::vector<char> frame(UploadFrame::kBufferSize);
+            QVERIFY(item.BuildFrame(p, frame.data()) > 2 * waveLen);
+        }
+        RunFixture::makeRun(gCtrlInfo, {true, true, true, true, false}, kSteps, kWave);
+    }
+
+    // The phone's program ends mid-upload and a phone takes the port again: the packets that were
+    // out when the links went are sent again, so every step of every section reaches a phone, and
+    // the upload ends once.
+    void relinkSendsAgainWhatWasOut()
+    {
+        FakePhone first;
+        QVERIFY(first.listen());
+        first.setFault(PhoneFault::EndsAfter, 7);
+        CUploadThreadCtrl master;
+        master.SetLinkCheckInterval(500);
+        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
+        QSignalSpy stalled(&master, &CUploadThreadCtrl::eStalled);
+        startUpload(master, first);
+        QTRY_VERIFY_WITH_TIMEOUT(first.ended(), 30000);
+        FakePhone second;
+        QVERIFY(second.listen(first.port()));
+        QVERIFY2(finished.wait(90000), qPrintable(QString::number(second.currentTest().size())));
+        QCOMPARE(finished.count(), 1);
+        QCOMPARE(stalled.count(), 0);
+        std::set<std::pair<int, int>> steps;
+        int ends = 0;
+        for (const FakePhone *phone : {&first, &second})
+            for (const QList<PhoneFrame> &test : phone->tests())
+                for (const PhoneFrame &f : test) {
+                    if (f.type == 14)
+                        ++ends;
+                    if (f.type != 12)
+                        continue;
+                    const int ch = f.object.value("通道号").toInt();
+                    for (int j = 0; j < kSteps; ++j)
+                        if (qAbs(gSampleData[ch]->GetNode(j)->Depth - f.object.value("深度").toDouble()) < 0.001)
+                            steps.insert({ch, j});
+                }
+        QCOMPARE(int(steps.size()), 4 * kSteps);
+        QCOMPARE(ends, 1);
+    }
+
     void nextUploadAfterAnUnsavedStop()
     {
         FakePhone phone;
@@ -239,7 +349,10 @@ private slots:
         QTest::addColumn<int>("fault");
         QTest::newRow("silent") << int(PhoneFault::Silent);
         QTest::newRow("wrong reply") << int(PhoneFault::WrongReply);
+        QTest::newRow("refuses") << int(PhoneFault::Refuses);
     }
+    // A phone that takes nothing: nothing is handed out, the master says within its stall limit that
+    // the phone stopped taking the upload, and once the phone answers again the next upload ends.
     void faultsThatNeverFinish()
     {
         QFETCH(int, fault);
@@ -248,20 +361,37 @@ private slots:
         phone.setFault(PhoneFault(fault));
         CUploadThreadCtrl master;
         master.SetLinkCheckInterval(1000);
+        master.SetStallLimit(3000);
         QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
-        QSignalSpy state(&master, &CUploadThreadCtrl::StateChanged);
+        QSignalSpy stalled(&master, &CUploadThreadCtrl::eStalled);
+        QElapsedTimer sinceStart;
+        sinceStart.start();
         startUpload(master, phone);
-        QTest::qWait(4000);
+        QVERIFY(stalled.wait(30000));
+        // Not before the limit, and once per stall.
+        QVERIFY(sinceStart.elapsed() >= 3000);
+        QTest::qWait(1500);
+        QCOMPARE(stalled.count(), 1);
         QCOMPARE(finished.count(), 0);
         QVERIFY(master.IsRunning());
         QVERIFY(phone.tests().isEmpty());
         // Only heartbeats went out: nothing was acknowledged, so nothing was handed out.
         for (const PhoneFrame &f : phone.frames())
             QCOMPARE(f.type, 10);
-        if (PhoneFault(fault) == PhoneFault::Silent)
-            QCOMPARE(master.StateText(), QStringLiteral("连接断开,正在连接..."));
-        else
+        if (PhoneFault(fault) == PhoneFault::WrongReply)
             QCOMPARE(master.StateText(), QStringLiteral("正在发送:参数信息"));
+        else
+            QCOMPARE(master.StateText(), QStringLiteral("连接断开,正在连接..."));
+
+        // The owner ends the upload; with the phone answering again the next one arrives whole.
+        master.PauseSubs();
+        master.m_uploadItem.Reset();
+        phone.setFault(PhoneFault::None);
+        startUpload(master, phone);
+        QVERIFY(finished.wait(90000));
+        checkTest(phone.currentTest(), {0, 1, 2, 3});
+        QCOMPARE(stalled.count(), 1);
+
         // Quit stops every thread within its bounded wait.
         QElapsedTimer t;
         t.start();

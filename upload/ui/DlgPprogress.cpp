@@ -2,6 +2,7 @@
 
 #include "core/CtrlInfo.h"
 #include "ui_common/CDlgMsgQuestion.h"
+#include "ui_common/DialogFrame.h"
 #include "ui_common/DialogRunner.h"
 #include "upload/UploadLog.h"
 #include "upload/ui/UploadProgressForm.h"
@@ -40,6 +41,7 @@ CDlgPprogress::CDlgPprogress(QWidget *parent)
     m_iMaxValue = 100;
     bExec = false;
     m_bShowText = true;
+    DialogFrame::applyOpaque(this);
 }
 
 CDlgPprogress::~CDlgPprogress() = default;
@@ -75,6 +77,7 @@ int CDlgPprogress::OnInit(int value, int curValue)
         accept();
     bExec = true;
     m_bShowText = true;
+    m_bStalled = false;
     return Run();
 }
 
@@ -105,6 +108,15 @@ void CDlgPprogress::OnOk()
 }
 
 void CDlgPprogress::sFinished() { OnOk(); }
+
+void CDlgPprogress::sStalled()
+{
+    if (!bExec)
+        return;
+    m_bStalled = true;
+    bExec = false;
+    reject();
+}
 
 void CDlgPprogress::on_pushButton_clicked()
 {

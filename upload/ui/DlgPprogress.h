@@ -2,7 +2,8 @@
 // The upload progress dialog: one bar, one line of text and a Cancel button, fed by the JSON
 // upload master (progress and end) while it runs modally; a busy mode cycles the bar on a timer.
 // It closes itself when the value reaches the maximum, when the master reports the end, or when the
-// operator confirms Cancel (then rejected, so the owner can tell the upload did not complete).
+// operator confirms Cancel or the master reports that the phone stopped taking the upload (then
+// rejected, so the owner can tell the upload did not complete). Painted opaque.
 #include <QDialog>
 #include <QString>
 
@@ -22,6 +23,8 @@ public:
 
     int m_iMaxValue = 100;
     bool bExec = false;
+    // Set when the master reported that the phone stopped taking the upload, which closed the dialog.
+    bool m_bStalled = false;
     bool m_bShowText = true;
     QTimer *m_pTimer = nullptr;
     QString m_strInfo;
@@ -45,6 +48,8 @@ public slots:
     void SetTimerStop();
     void SetProgressState(int type);
     void sFinished();
+    // The phone took nothing for the master's stall limit: the dialog closes, rejected.
+    void sStalled();
 
 private slots:
     void on_pushButton_clicked();
