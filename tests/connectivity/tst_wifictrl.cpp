@@ -1,6 +1,7 @@
 // The worker pattern behind QWifiCtrl: its state word, start/pause/stop, and the one shutdown path.
 #include "connectivity/WifiCtrl.h"
 #include "core/CtrlInfo.h"
+#include "core/PeerAddress.h"
 #include "core/Workers.h"
 
 #include <QtTest>
@@ -84,6 +85,19 @@ private slots:
         QVERIFY(!wifi->isRunning());
         QCOMPARE(wifi->State(), 1);
         delete wifi;
+    }
+
+    // The phone's upload port is the peer setting (the instrument's 5005 unless configured).
+    void phonePortFollowsTheSetting()
+    {
+        PeerAddress::setOverride(Peer::PhonePort, QStringLiteral("6001"));
+        {
+            QWifiCtrl wifi(nullptr);
+            QCOMPARE(gMobilePort.load(), 6001);
+        }
+        PeerAddress::setOverride(Peer::PhonePort, QString());
+        QWifiCtrl wifi(nullptr);
+        QCOMPARE(gMobilePort.load(), 5005);
     }
 
     void recordsShareOneRunningWorker()

@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -94,6 +95,74 @@ class TestFileManagerUpload : public QObject
         Q_UNUSED(d);
     }
 
+    // The operator confirms the settings once the dialog itself shows the link (never pressing 检测).
+    static void okOnceShown(QDialog *d)
+    {
+        if (auto *s = qobject_cast<CDlgSetGPRS *>(d))
+            QTRY_COMPARE_WITH_TIMEOUT(s->lbSock->text(), QStringLiteral("已成功连接"), 5000);
+    }
+
+    // Saves the test of init with the sections in use and the wave length given.
+    void saveTest(const std::vector<bool> &use, int waveLen)
+    {
+        CCtrlInfo test = gCtrlInfo;
+        test.m_fHoleDepth = 9.5f;
+        test.m_fPipeDepth = 10.0f;   // the start depth the steps fall from
+        test.SetSampleDown(false);   // a lift: the steps' depths fall as the lists hold them
+        RunFixture::makeRun(test, use, 5, waveLen);
+        QVERIFY(PileFile::Save(test, m_pile, true, nullptr, false, 0));
+        m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+    }
+
+    // One upload from the file manager, the operator answering as listed; the progress dialog, if
+    // it comes, is left to the upload (a watchdog rejects it after 60 s). Whether it closed on the
+    // phone's end packet goes to *closedOnEnd.
+    QStringList uploadOnce(const QStringList &answers, bool *closedOnEnd = nullptr)
+    {
+        std::unique_ptr<CDlgExportFile> dlg(openManager());
+        OperatorAnswers op(answers);
+        bool ended = false;
+        op.beforeAnswer = [&](QDialog *d) {
+            okOnceShown(d);
+            if (auto *p = qobject_cast<CDlgPprogress *>(d)) {
+                QTimer::singleShot(60000, p, [p] { p->reject(); });
+                connect(p, &QDialog::accepted, p, [&ended, this] {
+                    const QList<PhoneFrame> t = m_phone->currentTest();
+                    ended = !t.isEmpty() && t.last().type == 14;
+                });
+            }
+        };
+        dlg->PressEntry(0);
+        [&] {
+            QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+            QCOMPARE(op.remaining(), 0);
+        }();
+        if (closedOnEnd)
+            *closedOnEnd = ended;
+        return op.textsOf("CDlgMsgBox");
+    }
+
+    // Every step of each section in use reached the phone once, nothing of the others, one end.
+    void checkWholeTest(const QList<int> &channels)
+    {
+        const QList<PhoneFrame> test = m_phone->currentTest();
+        QVERIFY(!test.isEmpty());
+        QCOMPARE(test.first().type, 11);
+        QCOMPARE(test.last().type, 14);
+        QSet<QString> steps;
+        int ends = 0;
+        for (const PhoneFrame &f : test) {
+            ends += f.type == 14 ? 1 : 0;
+            if (f.type != 12)
+                continue;
+            const int ch = f.object.value("通道号").toInt();
+            QVERIFY2(channels.contains(ch), qPrintable(QString::number(ch)));
+            steps.insert(QStringLiteral("%1:%2").arg(ch).arg(f.object.value("深度").toDouble(), 0, 'f', 2));
+        }
+        QCOMPARE(int(steps.size()), 5 * int(channels.size()));
+        QCOMPARE(ends, 1);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -135,13 +204,8 @@ private slots:
         const QString project = root() + "/Proj";
         QDir(project).removeRecursively();
         QVERIFY(QDir().mkpath(project));
-        CCtrlInfo test = gCtrlInfo;
-        test.m_fHoleDepth = 9.5f;
-        test.m_fPipeDepth = 10.0f;   // the start depth the steps fall from
-        RunFixture::makeRun(test, {true, true, false, false, false}, 5, 64);
         m_pile = project + "/P1.LMO";
-        QVERIFY(PileFile::Save(test, m_pile, true, nullptr, false, 0));
-        m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+        saveTest({true, true, false, false, false}, 64);
         gCtrlInfo.m_fHoleDepth = 17.0f;
         gCtrlInfo.m_strHoleName = QStringLiteral("LIVE");
         QVERIFY(gCtrlInfo.SaveParaFile());
@@ -209,6 +273,97 @@ private slots:
         QCOMPARE(gUploadDepthCount.load(), 0);
         QVERIFY(m_win->m_strOpenFile.isEmpty());
         QVERIFY(!dlg->isHidden() || dlg->result() == 0);   // the file manager stays
+    }
+
+    // A saved test holds only the sections it used; whichever they are, the phone gets every step of
+    // each once and the upload ends once.
+    void sectionsInUse_data()
+    {
+        QTest::addColumn<QList<int>>("channels");
+        QTest::newRow("all four") << QList<int>{0, 1, 2, 3};
+        QTest::newRow("X and Y") << QList<int>{0, 2};
+        QTest::newRow("Y and Y'") << QList<int>{2, 3};
+        QTest::newRow("X' alone") << QList<int>{1};
+        QTest::newRow("Y' alone") << QList<int>{3};
+    }
+    void sectionsInUse()
+    {
+        QFETCH(QList<int>, channels);
+        std::vector<bool> use(5, false);
+        for (int c : channels)
+            use[size_t(c)] = true;
+        saveTest(use, 64);
+        bool closedOnEnd = false;
+        uploadOnce({"CDlgFileOpt=click:BtnUpload", "CDlgSetGPRS=click:BtnOK", "CDlgPprogress=exec"}, &closedOnEnd);
+        QVERIFY(closedOnEnd);
+        checkWholeTest(channels);
+    }
+
+    // Waves longer than one packet can carry: refused before anything of the test is sent, with the
+    // reason; the record comes back as after any upload.
+    void wavesTooLongForAPacket()
+    {
+        saveTest({true, true, false, false, false}, 4096);
+        const QByteArray before = snapshot(gCtrlInfo);
+        const QStringList texts =
+            uploadOnce({"CDlgFileOpt=click:BtnUpload", "CDlgSetGPRS=click:BtnOK", "CDlgMsgBox=1"});
+        QCOMPARE(texts, QStringList{QStringLiteral("测点波形过长（每个波形4096个采样点），超出上传数据包的长度，无法上传！")});
+        QTest::qWait(1500);
+        for (const PhoneFrame &f : m_phone->frames())
+            QCOMPARE(f.type, 10);
+        QCOMPARE(snapshot(gCtrlInfo), before);
+        QCOMPARE(gUploadDepthCount.load(), 0);
+    }
+
+    // Two uploads in a row after one start of the program: the settings dialog shows the link as it
+    // is each time, without 检测, with the master's link check at its instrument interval.
+    void twoUploadsInARow()
+    {
+        gUploadThreadCtrl->SetLinkCheckInterval(10000);
+        for (int round = 0; round < 2; ++round) {
+            bool closedOnEnd = false;
+            uploadOnce({"CDlgFileOpt=click:BtnUpload", "CDlgSetGPRS=click:BtnOK", "CDlgPprogress=exec"},
+                       &closedOnEnd);
+            QVERIFY2(closedOnEnd, qPrintable(QString::number(round)));
+            checkWholeTest({0, 1});
+        }
+        gUploadThreadCtrl->SetLinkCheckInterval(300);
+    }
+
+    // The phone's program ends mid-upload: the operator is told within the stall limit that the
+    // upload did not complete (not the watchdog's plain "not complete"), and with a phone back on
+    // the port the next upload completes.
+    void phoneEndsMidUpload()
+    {
+        gUploadThreadCtrl->SetStallLimit(3000);
+        m_phone->setFault(PhoneFault::EndsAfter, 4);
+        const QStringList texts = uploadOnce(
+            {"CDlgFileOpt=click:BtnUpload", "CDlgSetGPRS=click:BtnOK", "CDlgPprogress=exec", "CDlgMsgBox=1"});
+        QCOMPARE(texts, QStringList{QStringLiteral("手机没有应答，数据上传未完成！")});
+        QVERIFY(m_phone->ended());
+        const quint16 port = m_phone->port();
+        delete m_phone;
+        m_phone = new FakePhone;
+        QVERIFY(m_phone->listen(port));
+        bool closedOnEnd = false;
+        uploadOnce({"CDlgFileOpt=click:BtnUpload", "CDlgSetGPRS=click:BtnOK", "CDlgPprogress=exec"}, &closedOnEnd);
+        QVERIFY(closedOnEnd);
+        checkWholeTest({0, 1});
+        gUploadThreadCtrl->SetStallLimit(CUploadThreadCtrl::kStallMs);
+    }
+
+    // No phone discovered: the upload goes to the configured phone (ZEPW_PHONE_HOST), on the port
+    // the settings give, instead of an empty address.
+    void configuredPhoneWithoutDiscovery()
+    {
+        PhoneLink::SetMobileIP(QString());
+        QCOMPARE(PeerAddress::value(Peer::PhoneHost), QStringLiteral("127.0.0.1"));
+        bool closedOnEnd = false;
+        uploadOnce({"CDlgFileOpt=click:BtnUpload", "CDlgSetGPRS=click:BtnOK", "CDlgPprogress=exec"}, &closedOnEnd);
+        QVERIFY(closedOnEnd);
+        checkWholeTest({0, 1});
+        QCOMPARE(gUploadThreadCtrl->ServerAddress(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(gUploadThreadCtrl->ServerPort(), int(m_phone->port()));
     }
 
     // Cancel during the upload: the senders stop, the operator is told the upload did not complete,

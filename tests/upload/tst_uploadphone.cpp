@@ -1,5 +1,6 @@
 // Whole uploads to the fake phone on loopback: the master and its six senders against a phone that
 // keeps every packet once, with the phone's faults.
+#include "core/PeerAddress.h"
 #include "core/SampleDataList.h"
 #include "datafiles/RunFixture.h"
 #include "fakes/FakePhone.h"
@@ -400,6 +401,27 @@ private slots:
             s->StopAndWait(1000);
         QVERIFY(master.StopAndWait(1000));
         QVERIFY(t.elapsed() < 2000);
+    }
+
+    // Until a phone is found the discovered address is empty: the master and its senders keep the
+    // configured phone, and a port out of range keeps the port.
+    void emptyAddressKeepsTheConfiguredPhone()
+    {
+        CUploadThreadCtrl master;
+        const QString configured = PeerAddress::value(Peer::PhoneHost);
+        QVERIFY(!configured.isEmpty());
+        QCOMPARE(master.ServerAddress(), configured);
+        master.SetServer(QString(), 6001);
+        master.SetServer(QString(), 0);
+        QCOMPARE(master.ServerAddress(), configured);
+        QCOMPARE(master.ServerPort(), 6001);
+        for (CUploadThreadSub *s : master.Subs()) {
+            QCOMPARE(s->ServerAddress(), configured);
+            QCOMPARE(s->ServerPort(), 6001);
+        }
+        master.SetServer(QStringLiteral("127.0.0.2"), 6002);
+        QCOMPARE(master.ServerAddress(), QStringLiteral("127.0.0.2"));
+        QCOMPARE(master.Subs().first()->ServerAddress(), QStringLiteral("127.0.0.2"));
     }
 
     void startRightAfterStopRuns()
