@@ -46,6 +46,19 @@ class TstUsbExport : public QObject
     QString root() const { return m_dir.filePath("data"); }
     QString usb() const { return m_dir.filePath("usb"); }
 
+    // One export of project "工程 A" in a mode: the pile 1#.LMO under the file manager's name (4),
+    // the piles listed (3), the project (2), all projects, that one being all (1).
+    UsbExport::Result runMode(UsbExport &exp, int mode, const QString &pileName, const QStringList &piles)
+    {
+        const QString project = QStringLiteral("工程 A");
+        switch (mode) {
+        case 4: return exp.exportPile(project, root() + "/工程 A/1#.LMO", pileName);
+        case 3: return exp.exportPiles(project, piles);
+        case 2: return exp.exportProject(project);
+        default: return exp.exportAll({project});
+        }
+    }
+
 private slots:
     void init()
     {
@@ -193,14 +206,7 @@ private slots:
         UsbExport exp(root());
         QStringList got;
         exp.step = [&got](int v, const QString &text) { got << QString::number(v) + ' ' + text; };
-        const QString project = QStringLiteral("工程 A");
-        UsbExport::Result r;
-        switch (mode) {
-        case 4: r = exp.exportPile(project, root() + "/工程 A/1#.LMO", QStringLiteral("桩一")); break;
-        case 3: r = exp.exportPiles(project, {"1#.LMO", "p2.lmo"}); break;
-        case 2: r = exp.exportProject(project); break;
-        default: r = exp.exportAll({project}); break;
-        }
+        const UsbExport::Result r = runMode(exp, mode, QStringLiteral("桩一"), {"1#.LMO", "p2.lmo"});
         QVERIFY2(r.ok, qPrintable(r.message));
         QCOMPARE(got, steps);
         QCOMPARE(m_commands->lines().first(), QStringLiteral("mount /dev/sda1 ") + usb());
@@ -229,14 +235,7 @@ private slots:
         exp.ask = [](const QString &) { return false; };
         QStringList got;
         exp.step = [&got](int v, const QString &text) { got << QString::number(v) + ' ' + text; };
-        const QString project = QStringLiteral("工程 A");
-        UsbExport::Result r;
-        switch (mode) {
-        case 4: r = exp.exportPile(project, root() + "/工程 A/1#.LMO", QStringLiteral("1#")); break;
-        case 3: r = exp.exportPiles(project, {"1#.LMO"}); break;
-        case 2: r = exp.exportProject(project); break;
-        default: r = exp.exportAll({project}); break;
-        }
+        const UsbExport::Result r = runMode(exp, mode, QStringLiteral("1#"), {"1#.LMO"});
         QVERIFY(!r.ok);
         QCOMPARE(r.skipped, skipped);
         QVERIFY(!r.message.contains(QStringLiteral("导出完成")));
