@@ -79,8 +79,10 @@ void UpdateWaveThread::updateWave(bool isWave, bool isSeg)
         return;
     if (isWave)
         m_pWaveView->update();
+    // The section picture is rebuilt by its own timer once new rows have come; a paint per wave
+    // would only copy the same picture again.
     if (isSeg && m_pSegView)
-        m_pSegView->update();
+        m_pSegView->NoteNewRows();
 }
 
 QString CDlgMain::StyleSuffixFor(const QRect &screen)
@@ -735,10 +737,14 @@ void CDlgMain::UpdateStatusLabel()
     else
         text = tr("深度%1米").arg(double(depth), 0, 'f', 2);
     if (!fileView) {
-        m_pDepthLabel->setFont(QFont(QStringLiteral("微软雅黑")));
         const bool linked = m_pQueryThread && m_pQueryThread->IsLinked();
-        m_pDepthLabel->setStyleSheet(linked ? QStringLiteral("background-color:rgb(215,228,246);color:rgb(50,124,255);font: bold 22px;")
-                                            : QStringLiteral("background-color:rgb(235,84,81);color:white;font: bold 22px;"));
+        const QString sheet = linked ? QStringLiteral("background-color:rgb(215,228,246);color:rgb(50,124,255);font: bold 22px;")
+                                     : QStringLiteral("background-color:rgb(235,84,81);color:white;font: bold 22px;");
+        // Called on every wave: the look is applied when it changes only.
+        if (m_pDepthLabel->styleSheet() != sheet) {
+            m_pDepthLabel->setFont(QFont(QStringLiteral("微软雅黑")));
+            m_pDepthLabel->setStyleSheet(sheet);
+        }
         if (!linked)
             text = tr("采集已断开");
     }
@@ -805,6 +811,12 @@ void CDlgMain::SavePictures()
 {
     ui->ShowSeg->SavePicture(gCtrlInfo.m_strDataFile + QStringLiteral(".PNG"));
     ui->ShowSeg->SavePicture(gCtrlInfo.m_strDataFile + QStringLiteral("+BM.PNG"));
+}
+
+void CDlgMain::SetSheetIfChanged(QWidget *w, const QString &sheet)
+{
+    if (w->styleSheet() != sheet)
+        w->setStyleSheet(sheet);
 }
 
 void CDlgMain::SetTimeAxisDelay(int index, float value)

@@ -273,6 +273,8 @@ private:
     void CompactCommandRow();
     void FitCommandRow();
     static void FitCaptions(QWidget *area);
+    // A style sheet set again re-polishes the widget and repaints it: set only one that differs.
+    static void SetSheetIfChanged(QWidget *w, const QString &sheet);
     void FitWavePane();
     void FirstActivation();
     void ResetViews();

@@ -100,14 +100,17 @@ void CDlgMain::UpdateWinchPanel()
         Model()->UpdateWinchCmd();
     }
     const int alpha = ui->WinchCtrlWidget->isHidden() ? 128 : 220;
+    // The winch reports several times a second: fonts and sheets are applied when they change only.
     QFont font = ui->BtnWinchVisable->font();
-    font.setFamily(QStringLiteral("微软雅黑"));
-    ui->BtnWinchVisable->setFont(font);
-    ui->BtnWinchVisable->setStyleSheet(QString::fromUtf8(linked ? kLinkUp : kLinkDown).arg(alpha));
+    if (font.family() != QStringLiteral("微软雅黑")) {
+        font.setFamily(QStringLiteral("微软雅黑"));
+        ui->BtnWinchVisable->setFont(font);
+    }
+    SetSheetIfChanged(ui->BtnWinchVisable, QString::fromUtf8(linked ? kLinkUp : kLinkDown).arg(alpha));
 
     const QString inactive = QString::fromLatin1(gStyle == 1 ? kInactiveBlack : kInactiveWhite);
     const QString active = QString::fromLatin1(kActive);
-    auto style = [&](QPushButton *b, bool on) { b->setStyleSheet(on ? active : inactive); };
+    auto style = [&](QPushButton *b, bool on) { SetSheetIfChanged(b, on ? active : inactive); };
     const int dir = c.nWindDir;
     style(ui->BtnEmergencyPullUp, c.bEmergencyUp);
     style(ui->BtnWindStop, dir == 0);

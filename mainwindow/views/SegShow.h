@@ -26,6 +26,8 @@ public:
     void InitLayout();
     void Refresh(bool full);
     void RepaintNow();
+    // New rows have come (or the last one was stored again): the next tick rebuilds the picture.
+    void NoteNewRows() { m_isUpdataSegView = true; }
     void DrawSegView();
     bool SavePicture(const QString &path);
     void ShowLowerPage();
