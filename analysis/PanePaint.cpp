@@ -10,10 +10,12 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QLine>
 #include <QPolygon>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -66,6 +68,32 @@ struct Geometry {
     }
     int wallColumn(int t) const { return column(distance(p.m_pWallIndex[size_t(t)])); }
 };
+
+// Draws each distinct line of the list once. On a deep hole many traces share a pixel row, so the
+// same segment of a line through the traces recurs thousands of times; with an opaque pen and no
+// antialiasing a second stroke of a segment changes no pixel, and lines of one pen may be drawn in
+// any order.
+void drawDistinctLines(QPainter *pt, const std::vector<QLine> &lines)
+{
+    const auto inRange = [](int v) { return v >= -32768 && v <= 32767; };
+    std::vector<quint64> keys;
+    keys.reserve(lines.size());
+    for (const QLine &l : lines) {
+        if (inRange(l.x1()) && inRange(l.y1()) && inRange(l.x2()) && inRange(l.y2()))
+            keys.push_back(quint64(quint16(l.x1())) << 48 | quint64(quint16(l.y1())) << 32
+                           | quint64(quint16(l.x2())) << 16 | quint64(quint16(l.y2())));
+        else
+            pt->drawLine(l);
+    }
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
+    std::vector<QLine> distinct;
+    distinct.reserve(keys.size());
+    for (const quint64 k : keys)
+        distinct.emplace_back(qint16(k >> 48), qint16(k >> 32), qint16(k >> 16), qint16(k));
+    if (!distinct.empty())
+        pt->drawLines(distinct.data(), int(distinct.size()));
+}
 
 void frame(QPainter *pt, const PaneRect &r, const Palette &pal)
 {
@@ -227,8 +255,16 @@ void CChannelPane::DrawProfImage(QPainter *pt)
         const auto y = [&](int t) { return r.top + px(double(m_pDepth[size_t(t)]) / m_fDesignDepth * r.height); };
         if (gAnaParam.m_bKBX_Line && m_nDepth >= 2) {
             pt->setPen(pen(QColor(0, 255, 0), 3));
-            for (int t = 0; t + 1 < m_nDepth; ++t)
-                pt->drawLine(g.wallColumn(t), y(t), g.wallColumn(t + 1), y(t + 1));
+            std::vector<QLine> lines;
+            lines.reserve(size_t(m_nDepth));
+            int x0 = g.wallColumn(0), y0 = y(0);
+            for (int t = 0; t + 1 < m_nDepth; ++t) {
+                const int x1 = g.wallColumn(t + 1), y1 = y(t + 1);
+                lines.emplace_back(x0, y0, x1, y1);
+                x0 = x1;
+                y0 = y1;
+            }
+            drawDistinctLines(pt, lines);
         }
         if (gAnaParam.m_bDefect_Line) {
             pt->setPen(pen(QColor(255, 255, 0, 180)));

@@ -6,13 +6,17 @@
 
 // The high-water mark of this process's own memory in kB, -1 when unknown (the rusage figure would
 // carry the forking parent's over exec).
-inline long peakRssKb()
+inline long statusFieldKb(const char *field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
         return -1;
+    const QByteArray key(field);
     for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
+        if (line.startsWith(key))
+            return line.mid(key.size()).trimmed().split(' ').value(0).toLong();
     return -1;
 }
+inline long peakRssKb() { return statusFieldKb("VmHWM:"); }
+// This process's memory now, in kB, -1 when unknown.
+inline long currentRssKb() { return statusFieldKb("VmRSS:"); }

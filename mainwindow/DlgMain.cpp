@@ -469,7 +469,7 @@ void CDlgMain::ShowProgress(int value)
 {
     const RunStatePresentation::Progress p = RunStatePresentation::ProgressFor(value);
     m_pProgress->setValue(qBound(0, p.barValue, 10));
-    m_pProgress->setStyleSheet(p.sheet);
+    SetSheetIfChanged(m_pProgress, p.sheet);   // the progress comes with every pass
 }
 
 void CDlgMain::SetBtnTextByState(uint curState)

@@ -1,13 +1,15 @@
 // The analysis window offscreen at 1024x768: opening a 4-section file of 2048 samples per wave to
 // its first painted frame, beside the back end's opening of the same file alone (the window's share
 // is the layout, the four pane pictures and the frame); and one repaint of the loaded window,
-// beside a bare painter's frame of the same size (ground, four pictures copied, four polylines).
+// beside a bare painter's frame of the same size (ground, four pictures copied, four polylines);
+// then the memory after a processing step (background removal on every pane) against the file.
 //   bench_analysis_window [steps] [folder]      (10 000 steps)
 #include "tests/analysis/HoleFileBuilder.h"
 
 #include "analysis/AnaParam.h"
 #include "analysis/HoleDataFile.h"
 #include "analysis/Widget.h"
+#include "bench/BenchMemory.h"
 #include "bench/BenchTiming.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -79,8 +82,8 @@ int main(int argc, char **argv)
     // One repaint of a loaded window.
     Widget w;
     w.OpenDataFile(path);
-    const int frames = 30;
-    const qint64 repaintNs = BestOfNs(frames, [&] { w.render(&frame); });
+    // The picture the repaint leaves, then the repaint and the bare frame timed in turn.
+    w.render(&frame);
     const QByteArray hash =
         QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(frame.constBits()), int(frame.sizeInBytes())),
                                  QCryptographicHash::Sha1).toHex().left(16);
@@ -89,9 +92,10 @@ int main(int argc, char **argv)
     // in each wave view.
     std::vector<QPoint> pts(2048);
     std::vector<float> row(2048);
-    const qint64 bareNs = BestOfNs(frames, [&] {
-        QPainter p(&frame);
-        p.fillRect(frame.rect(), QColor(181, 223, 253));
+    QImage bare(frame.size(), frame.format());
+    const auto bareFrame = [&] {
+        QPainter p(&bare);
+        p.fillRect(bare.rect(), QColor(181, 223, 253));
         for (const CChannelPane &pane : w.m_HoleFile.m_pPanes) {
             if (pane.m_pImage)
                 p.drawImage(pane.m_rcImage.left, pane.m_rcImage.top, *pane.m_pImage);
@@ -101,7 +105,22 @@ int main(int argc, char **argv)
                                         pane.m_rcWave.top + 100 + int(x[j]) / 40);
             p.drawPolyline(pts.data(), 2048);
         }
-    });
+    };
+    const int frames = 31;
+    std::vector<double> repaints, bares;
+    for (int i = 0; i < frames; ++i) {
+        repaints.push_back(double(BestOfNs(1, [&] { w.render(&frame); })));
+        bares.push_back(double(BestOfNs(1, bareFrame)));
+    }
+    std::sort(repaints.begin(), repaints.end());
+    std::sort(bares.begin(), bares.end());
+    const double repaintNs = repaints[frames / 2], bareNs = bares[frames / 2];
+
+    // A processing step that keeps a snapshot, on every pane; the window's frame after it.
+    for (CChannelPane &pane : w.m_HoleFile.m_pPanes)
+        pane.RemoveBackground();
+    w.render(&frame);
+    const long rssKb = currentRssKb(), peakKb = peakRssKb();
 
     const double size = double(QFileInfo(path).size());
     std::printf("file                          %8.1f MB, %d traces%s\n", size / 1.0e6, traces,
@@ -110,7 +129,9 @@ int main(int argc, char **argv)
     std::printf("back-end read alone           %8.1f ms   window/read %.2fx\n", readNs / 1.0e6,
                 double(firstFrameNs) / double(readNs));
     std::printf("one repaint                   %8.2f ms   (picture %s)\n", repaintNs / 1.0e6, hash.constData());
-    std::printf("bare frame (fill, 4 pictures, 4 waves) %.2f ms   repaint/bare %.2fx\n", bareNs / 1.0e6,
-                double(repaintNs) / double(bareNs));
+    std::printf("bare frame (fill, 4 pictures, 4 waves) %.2f ms   repaint/bare %.2fx   (medians of %d in turn)\n",
+                bareNs / 1.0e6, repaintNs / bareNs, frames);
+    std::printf("after a processing step       %8.1f MB now (%.2fx the file), peak %.1f MB (%.2fx)\n", rssKb / 1024.0,
+                rssKb * 1024.0 / size, peakKb / 1024.0, peakKb * 1024.0 / size);
     return opened ? 0 : 1;
 }

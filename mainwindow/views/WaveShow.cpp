@@ -102,8 +102,16 @@ void CWaveShow::paintEvent(QPaintEvent *)
         return;
     if (m_layout.plotRect.width() != W - 2 * M || m_layout.frameBottom != H - 3)
         InitLayout();
-    QPainter p(this);
     const QColor *clr = gCtrlInfo.m_clr;
+    // The ground below is filled whole on every paint: when it is opaque, nothing under the view
+    // need be painted first (the window's sheet, the view's own white).
+    const bool opaque = clr[0].alpha() == 255;
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque) {
+        setAttribute(Qt::WA_OpaquePaintEvent, opaque);
+        if (!opaque)
+            update();
+    }
+    QPainter p(this);
     p.fillRect(rect(), clr[0]);
     m_pen = QPen(clr[4]);
     p.setPen(m_pen);

@@ -132,6 +132,53 @@ private slots:
         QCOMPARE(control.pixelColor(299 - 22, 315), QColor(Qt::white));
     }
 
+    // A deep hole puts many traces on one pixel row: the wall line is still every segment from one
+    // trace to the next, stroked 3 px wide in green, pixel for pixel (the reference strokes each
+    // segment by itself over the picture drawn without the line).
+    void wallLineOfManyTracesPerRow()
+    {
+        gAnaParam.m_bMainGridLine = 0;
+        const int T = 3000;
+        CChannelPane panes[2];
+        for (int i = 0; i < 2; ++i) {
+            PaneFixture::make(panes[i], T, 64, [](int, int) { return 0.0f; }, i);
+            layOut(panes[i], i ? 320 : 100);
+            for (int t = 0; t < T; ++t) {
+                panes[i].m_pDepth[size_t(t)] = 1.0f + 0.004f * t;   // 12 m over 300 px: 16 traces a row
+                panes[i].m_pWallIndex[size_t(t)] = 150 + (t * 7) % 23 + (t / 200) * 6;
+            }
+            panes[i].m_fDepthEnd = panes[i].m_pDepth.back();
+        }
+        const auto draw = [&](QPainter &p) {
+            for (CChannelPane &pane : panes)
+                pane.DrawProfImage(&p);
+        };
+        const QImage img = render(draw, QStringLiteral("wall-many-traces.png"));
+        gAnaParam.m_bKBX_Line = 0;
+        QImage reference = render(draw, QStringLiteral("wall-many-traces-control.png"));
+        QVERIFY(reference != img);
+        {
+            QPainter p(&reference);
+            QPen pen(QColor(0, 255, 0));
+            pen.setWidth(3);
+            pen.setCapStyle(Qt::SquareCap);
+            pen.setJoinStyle(Qt::BevelJoin);
+            p.setPen(pen);
+            for (const CChannelPane &pane : panes) {
+                const PaneRect &r = pane.m_rcProf;
+                const auto column = [&](int t) {
+                    const double d = 0.5 * pane.m_fVelocity * (pane.m_pWallIndex[size_t(t)] * pane.m_fInterval);
+                    const int off = int(d / pane.m_nSpan * r.width);
+                    return pane.m_nDirection == 1 ? r.left + off : r.right - off;
+                };
+                const auto row = [&](int t) { return r.top + int(double(pane.m_pDepth[size_t(t)]) / 20.0 * r.height); };
+                for (int t = 0; t + 1 < T; ++t)
+                    p.drawLine(column(t), row(t), column(t + 1), row(t + 1));
+            }
+        }
+        QCOMPARE(img, reference);
+    }
+
     // The cursor on the wall sample, or under the finger in this pane's view only.
     void waveView()
     {
