@@ -51,6 +51,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTimer>
 
 Q_LOGGING_CATEGORY(lcMain, "zepw.mainwindow")
 
@@ -77,12 +78,34 @@ void UpdateWaveThread::updateWave(bool isWave, bool isSeg)
 {
     if (!m_pWaveView)
         return;
-    if (isWave)
-        m_pWaveView->update();
+    if (isWave && !m_bWavesPending) {
+        const qint64 since = m_lastWaves.isValid() ? m_lastWaves.elapsed() : qint64(FrameMs());
+        if (since >= FrameMs()) {
+            RepaintWaves();
+        } else {
+            m_bWavesPending = true;
+            QTimer::singleShot(int(FrameMs() - since), this, &UpdateWaveThread::RepaintWaves);
+        }
+    }
     // The section picture is rebuilt by its own timer once new rows have come; a paint per wave
     // would only copy the same picture again.
     if (isSeg && m_pSegView)
         m_pSegView->NoteNewRows();
+}
+
+int UpdateWaveThread::FrameMs() const
+{
+    const QScreen *screen = m_pWaveView ? m_pWaveView->screen() : nullptr;
+    const qreal hz = screen ? screen->refreshRate() : 0.0;
+    return hz >= 1.0 ? qMax(1, int(1000.0 / hz)) : 16;
+}
+
+void UpdateWaveThread::RepaintWaves()
+{
+    m_bWavesPending = false;
+    m_lastWaves.start();
+    if (m_pWaveView)
+        m_pWaveView->update();
 }
 
 QString CDlgMain::StyleSuffixFor(const QRect &screen)

@@ -6,6 +6,7 @@
 #include "mainwindow/views/ViewHost.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <memory>
@@ -38,6 +39,13 @@ public:
 
 public slots:
     void updateWave(bool isWave = true, bool isSeg = true);
+
+private:
+    // The waves come faster than the screen shows them: one repaint per frame of the screen.
+    int FrameMs() const;
+    void RepaintWaves();
+    QElapsedTimer m_lastWaves;
+    bool m_bWavesPending = false;
 };
 
 class CDlgMain : public QDialog, public CViewHost, public CDataFileHost

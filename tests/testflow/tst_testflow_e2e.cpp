@@ -346,8 +346,11 @@ void TestFlowEndToEnd::wholeTest()
             steps = gSampleData[0]->SampleTotal;
         }
         CSegShow &view = *win->ui->ShowSeg;
+        // The picture is rebuilt after new rows or a paint (as an expose brings): one asked for now
+        // holds every row stored.
         const int rebuilt = view.rebuildCount();
-        QTRY_VERIFY_WITH_TIMEOUT(view.rebuildCount() >= rebuilt + 2, 15000);
+        view.RepaintNow();
+        QTRY_VERIFY_WITH_TIMEOUT(view.rebuildCount() > rebuilt, 15000);
         const QImage picture = view.shownPicture();
         {
             SampleListsLocker lock;
