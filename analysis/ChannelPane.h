@@ -13,6 +13,7 @@
 // m_pProcWave), so opening a file, its pictures, paintings, picks and writers read the 16-bit
 // values and a 200 m hole fits in memory. Readers go through TraceValues(), writers through Trace().
 #include <QImage>
+#include <QLine>
 #include <QPainter>
 #include <QString>
 #include <QtGlobal>
@@ -175,6 +176,13 @@ public:
     std::vector<uchar> m_pRed, m_pGreen, m_pBlue;
     std::vector<uchar> m_pImageBits;
     std::unique_ptr<QImage> m_pImage;
+    // The screen picture in the screen's 32-bit form, made again whenever m_pImage changes: drawn
+    // as it is, the 24-bit picture is converted on every paint.
+    QImage m_shownImage;
+    qint64 m_shownImageKey = 0;
+    // The wall line's distinct segments on the screen picture, and what they were made from.
+    std::vector<QLine> m_wallLines;
+    size_t m_wallLinesKey = 0;
     std::vector<uchar> m_pRptRed, m_pRptGreen, m_pRptBlue;
     std::vector<uchar> m_pRptImageBits;
     std::unique_ptr<QImage> m_pReportImage;

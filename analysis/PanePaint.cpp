@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QHashFunctions>
 #include <QPainter>
 #include <QLine>
 #include <QPolygon>
@@ -69,30 +70,29 @@ struct Geometry {
     int wallColumn(int t) const { return column(distance(p.m_pWallIndex[size_t(t)])); }
 };
 
-// Draws each distinct line of the list once. On a deep hole many traces share a pixel row, so the
-// same segment of a line through the traces recurs thousands of times; with an opaque pen and no
+// Each distinct line of the list once. On a deep hole many traces share a pixel row, so the same
+// segment of a line through the traces recurs thousands of times; with an opaque pen and no
 // antialiasing a second stroke of a segment changes no pixel, and lines of one pen may be drawn in
 // any order.
-void drawDistinctLines(QPainter *pt, const std::vector<QLine> &lines)
+std::vector<QLine> distinctLines(const std::vector<QLine> &lines)
 {
     const auto inRange = [](int v) { return v >= -32768 && v <= 32767; };
     std::vector<quint64> keys;
+    std::vector<QLine> out;
     keys.reserve(lines.size());
     for (const QLine &l : lines) {
         if (inRange(l.x1()) && inRange(l.y1()) && inRange(l.x2()) && inRange(l.y2()))
             keys.push_back(quint64(quint16(l.x1())) << 48 | quint64(quint16(l.y1())) << 32
                            | quint64(quint16(l.x2())) << 16 | quint64(quint16(l.y2())));
         else
-            pt->drawLine(l);
+            out.push_back(l);
     }
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
-    std::vector<QLine> distinct;
-    distinct.reserve(keys.size());
+    out.reserve(out.size() + keys.size());
     for (const quint64 k : keys)
-        distinct.emplace_back(qint16(k >> 48), qint16(k >> 32), qint16(k >> 16), qint16(k));
-    if (!distinct.empty())
-        pt->drawLines(distinct.data(), int(distinct.size()));
+        out.emplace_back(qint16(k >> 48), qint16(k >> 32), qint16(k >> 16), qint16(k));
+    return out;
 }
 
 void frame(QPainter *pt, const PaneRect &r, const Palette &pal)
@@ -249,22 +249,38 @@ void CChannelPane::DrawProfImage(QPainter *pt)
     const Geometry g{*this};
     const PaneRect &r = m_rcProf;
     frame(pt, r, pal);
-    if (gAnaParam.m_bImageShowFlag && m_pImage && !m_pImage->isNull())
-        pt->drawImage(QPoint(m_rcImage.left, m_rcImage.top), *m_pImage);
+    if (gAnaParam.m_bImageShowFlag && m_pImage && !m_pImage->isNull()) {
+        if (m_shownImageKey != m_pImage->cacheKey() || m_shownImage.isNull()) {
+            m_shownImage = m_pImage->convertToFormat(QImage::Format_RGB32);
+            m_shownImageKey = m_pImage->cacheKey();
+        }
+        pt->drawImage(QPoint(m_rcImage.left, m_rcImage.top), m_shownImage);
+    }
     if (drawable(*this) && m_fDesignDepth > 0.0f) {
         const auto y = [&](int t) { return r.top + px(double(m_pDepth[size_t(t)]) / m_fDesignDepth * r.height); };
         if (gAnaParam.m_bKBX_Line && m_nDepth >= 2) {
             pt->setPen(pen(QColor(0, 255, 0), 3));
-            std::vector<QLine> lines;
-            lines.reserve(size_t(m_nDepth));
-            int x0 = g.wallColumn(0), y0 = y(0);
-            for (int t = 0; t + 1 < m_nDepth; ++t) {
-                const int x1 = g.wallColumn(t + 1), y1 = y(t + 1);
-                lines.emplace_back(x0, y0, x1, y1);
-                x0 = x1;
-                y0 = y1;
+            // The line's segments are worked out again only when what places them has changed; a
+            // paint otherwise draws the few hundred distinct ones whatever the file's length.
+            const size_t n = size_t(m_nDepth);
+            size_t key = qHashMulti(0, m_nDepth, r.top, r.left, r.right, r.bottom, r.width, r.height, m_fDesignDepth,
+                                    m_nSpan, m_nDirection, m_fVelocity, m_fInterval, m_fDelay, m_fZeroTime);
+            key = qHashBits(m_pWallIndex.data(), n * sizeof(qint32), key);
+            key = qHashBits(m_pDepth.data(), n * sizeof(float), key);
+            if (key != m_wallLinesKey || m_wallLines.empty()) {
+                std::vector<QLine> lines;
+                lines.reserve(n);
+                int x0 = g.wallColumn(0), y0 = y(0);
+                for (int t = 0; t + 1 < m_nDepth; ++t) {
+                    const int x1 = g.wallColumn(t + 1), y1 = y(t + 1);
+                    lines.emplace_back(x0, y0, x1, y1);
+                    x0 = x1;
+                    y0 = y1;
+                }
+                m_wallLines = distinctLines(lines);
+                m_wallLinesKey = key;
             }
-            drawDistinctLines(pt, lines);
+            pt->drawLines(m_wallLines.data(), int(m_wallLines.size()));
         }
         if (gAnaParam.m_bDefect_Line) {
             pt->setPen(pen(QColor(255, 255, 0, 180)));
