@@ -2,7 +2,7 @@
 // instrument (tests/fakes/instrument_simulator, a process of its own), for a fixed time in each
 // state of a run: ready, a test started with the probe standing, lifting at 100 mm steps. Beside it,
 // in the same rounds, the same run with the window never shown, of which the acquisition thread's
-// own time is the baseline. Each round starts a fresh simulator and a fresh process per run, the two
+// own time is the baseline (the whole process of that run, with the winch link, is printed too). Each round starts a fresh simulator and a fresh process per run, the two
 // kinds of run alternating; the figures are medians of the rounds.
 //   bench_live [seconds per state] [rounds]      (10 s, 3 rounds)
 // Run it inside a loopback-only namespace, like every program of the project.
@@ -274,10 +274,11 @@ int main(int argc, char **argv)
         return Median(v);
     };
     std::printf("\nCPU-seconds in %d s per state, medians of %d rounds\n", seconds, rounds);
-    std::printf("%-10s %14s %14s %18s\n", "state", "window shown", "window's acq.", "acquisition alone");
+    std::printf("%-10s %14s %14s %18s %22s\n", "state", "window shown", "window's acq.", "acquisition alone",
+                "no window, whole run");
     for (int s = 0; s < 3; ++s)
-        std::printf("%-10s %14.3f %14.3f %18.3f\n", kStates[s], med(window, true, s), med(window, false, s),
-                    med(alone, false, s));
+        std::printf("%-10s %14.3f %14.3f %18.3f %22.3f\n", kStates[s], med(window, true, s), med(window, false, s),
+                    med(alone, false, s), med(alone, true, s));
     std::vector<double> lifted;
     for (const RunFigures &f : window)
         lifted.push_back(f.lifted);
@@ -285,7 +286,9 @@ int main(int argc, char **argv)
     const double ready = med(window, true, 0), standing = med(window, true, 1), lifting = med(window, true, 2);
     const double base = med(alone, false, 2);
     std::printf("standing/lifting          %.2f   (goal <= 1)\n", lifting > 0 ? standing / lifting : 0.0);
-    std::printf("lifting/acquisition alone %.2f   (goal <= 2)\n", base > 0 ? lifting / base : 0.0);
+    const double windowless = med(alone, true, 2);
+    std::printf("lifting/acquisition alone %.2f   (goal <= 2; against the whole run without a window %.2f)\n",
+                base > 0 ? lifting / base : 0.0, windowless > 0 ? lifting / windowless : 0.0);
     std::printf("ready                     %.1f %% of a core   (goal <= 3 %%)\n", 100.0 * ready / seconds);
     return 0;
 }
