@@ -166,15 +166,6 @@ void CSegShow::DrawSegView()
         QPainter p(this);
         p.drawImage(0, 0, m_pShownPix);
     }
-    // A picture that covers the view hides whatever lies below it (the window's sheet): the next
-    // paints need not draw that first. The winch panel floats over the view, so every change of its
-    // read-outs repaints the part of the view below.
-    const bool covers = m_pShownPix.width() >= width() && m_pShownPix.height() >= height();
-    if (testAttribute(Qt::WA_OpaquePaintEvent) != covers) {
-        setAttribute(Qt::WA_OpaquePaintEvent, covers);
-        if (!covers)
-            update();
-    }
 }
 
 bool CSegShow::SavePicture(const QString &path)
