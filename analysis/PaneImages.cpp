@@ -215,24 +215,28 @@ template <typename F> void inChunks(int count, int chunk, const F &body)
 constexpr int kRowsPerChunk = 32;
 
 // The source column of every column of a picture ws wide scaled to wd with the toolkit's fast
-// transformation, and the source row of every row (hs to hd), learnt from the toolkit itself on a
-// picture one pixel high and one a pixel wide whose pixels hold their own coordinate. Only where
-// neither direction shrinks below half: beyond that the toolkit takes another way, whose choice
-// and steps depend on both directions (the caller then scales the whole picture).
+// transformation, and the source row of every row (hs to hd), learnt from the toolkit itself on
+// probes whose pixels hold their own coordinate. The toolkit takes each pixel from one source row
+// and one source column, by one of two ways: its painter, or, where a direction shrinks below
+// half, a mapping of its own. Each probe is scaled the way the picture is: along the map's
+// direction as the picture, and across it from four pixels to one where the picture shrinks
+// below half, from one to one otherwise.
 bool nearestMaps(int ws, int hs, int wd, int hd, std::vector<int> &xs, std::vector<int> &ys)
 {
-    if (ws < 1 || hs < 1 || wd < 1 || hd < 1 || qint64(wd) * 2 < ws || qint64(hd) * 2 < hs)
+    if (ws < 1 || hs < 1 || wd < 1 || hd < 1)
         return false;
-    const auto learn = [](int n, int to, bool across, std::vector<int> &map) {
-        QImage probe(across ? n : 1, across ? 1 : n, QImage::Format_RGB888);
+    const int thick = qint64(wd) * 2 < ws || qint64(hd) * 2 < hs ? 4 : 1;
+    const auto learn = [thick](int n, int to, bool across, std::vector<int> &map) {
+        QImage probe(across ? n : thick, across ? thick : n, QImage::Format_RGB888);
         if (probe.isNull())
             return false;
-        for (int i = 0; i < n; ++i) {
-            uchar *px = across ? probe.scanLine(0) + 3 * i : probe.scanLine(i);
-            px[0] = uchar(i);
-            px[1] = uchar(i >> 8);
-            px[2] = uchar(i >> 16);
-        }
+        for (int j = 0; j < thick; ++j)
+            for (int i = 0; i < n; ++i) {
+                uchar *px = across ? probe.scanLine(j) + 3 * i : probe.scanLine(i) + 3 * j;
+                px[0] = uchar(i);
+                px[1] = uchar(i >> 8);
+                px[2] = uchar(i >> 16);
+            }
         const QImage scaled = probe.scaled(across ? to : 1, across ? 1 : to, Qt::IgnoreAspectRatio, Qt::FastTransformation);
         if (scaled.size() != QSize(across ? to : 1, across ? 1 : to))
             return false;

@@ -186,6 +186,8 @@ private slots:
         QTest::newRow("reduced by less than half") << 2000 << 1980 << 997 << 1100 << 0;
         QTest::newRow("reduced across, 3x") << 120 << 1500 << 500 << 400 << 2;
         QTest::newRow("reduced down, 7x") << 1400 << 300 << 290 << 200 << 3;
+        QTest::newRow("report of a deep hole, 7.5x down") << 8000 << 256 << 251 << 1067 << 1;
+        QTest::newRow("reduced both, 3x and 5x") << 2500 << 900 << 300 << 500 << 2;
         QTest::newRow("enlarged both") << 7 << 13 << 400 << 900 << 0;
         QTest::newRow("same size") << 50 << 64 << 64 << 50 << 1;
         QTest::newRow("same width") << 90 << 77 << 77 << 1000 << 0;
@@ -193,6 +195,13 @@ private slots:
         for (int i = 0; i < 12; ++i) {
             const int traces = 2 + int(rng.bounded(3000)), columns = 10 + int(rng.bounded(2038));
             const int width = std::max(1, columns / 2 + int(rng.bounded(1100))), height = std::max(1, traces / 2 + int(rng.bounded(2700)));
+            QTest::addRow("%d x %d to %d x %d", columns, traces, width, height) << traces << columns << width << height << i % 4;
+        }
+        // Far reduced in one direction or both.
+        for (int i = 0; i < 6; ++i) {
+            const int traces = 500 + int(rng.bounded(4000)), columns = 64 + int(rng.bounded(1984));
+            const int width = i % 2 ? std::max(1, columns / (3 + int(rng.bounded(6)))) : columns / 2 + int(rng.bounded(600));
+            const int height = std::max(1, traces / (3 + int(rng.bounded(9))));
             QTest::addRow("%d x %d to %d x %d", columns, traces, width, height) << traces << columns << width << height << i % 4;
         }
     }
