@@ -10,6 +10,7 @@
 #include "analysis/HoleDataFile.h"
 #include "analysis/Widget.h"
 #include "bench/BenchMemory.h"
+#include "bench/BenchScreen.h"
 #include "bench/BenchTiming.h"
 
 #include <QApplication>
@@ -26,17 +27,8 @@
 int main(int argc, char **argv)
 {
     QTemporaryDir tmp;
-    // The instrument's screen, as the window tests have it.
-    const QString screen = tmp.filePath(QStringLiteral("screen.json"));
-    {
-        QFile f(screen);
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        f.write(R"({ "synchronousWindowSystemEvents": false, "windowFrameMargins": false,
-  "screens": [ { "name": "main", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96,
-  "logicalBaseDpi": 96, "dpr": 1 } ] })");
-    }
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + screen.toLocal8Bit());
+    if (!UseInstrumentScreen(tmp.filePath(QStringLiteral("screen.json"))))
+        return 1;
     QApplication app(argc, argv);
     const int steps = argc > 1 ? atoi(argv[1]) : 10000;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();

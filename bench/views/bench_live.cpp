@@ -8,6 +8,8 @@
 // Run it inside a loopback-only namespace, like every program of the project.
 #include "SimulatedInstrument.h"
 
+#include "bench/BenchScreen.h"
+
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
 #include "acquisition/engine/QueryThread.h"
@@ -95,16 +97,8 @@ bool WaitFor(const std::function<bool()> &done, int ms)
 int Child(bool shown, int unitPort, int programPort, int winchPort, int seconds)
 {
     QTemporaryDir tmp;
-    const QString screen = tmp.filePath(QStringLiteral("screen.json"));
-    {
-        QFile f(screen);
-        if (!f.open(QIODevice::WriteOnly))
-            return 1;
-        f.write(R"({ "synchronousWindowSystemEvents": false, "windowFrameMargins": false,
-  "screens": [ { "name": "main", "x": 0, "y": 0, "width": 1024, "height": 768, "logicalDpi": 96,
-  "logicalBaseDpi": 96, "dpr": 1 } ] })");
-    }
-    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + screen.toLocal8Bit());
+    if (!UseInstrumentScreen(tmp.filePath(QStringLiteral("screen.json"))))
+        return 1;
     qputenv("ZEPW_UNIT_HOST", "127.0.0.1");
     qputenv("ZEPW_WINCH_HOST", "127.0.0.1");
     qputenv("ZEPW_PHONE_HOST", "127.0.0.1");
