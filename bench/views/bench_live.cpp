@@ -2,8 +2,9 @@
 // instrument (tests/fakes/instrument_simulator, a process of its own), for a fixed time in each
 // state of a run: ready, a test started with the probe standing, lifting at 100 mm steps. Beside it,
 // in the same rounds, the same run with the window never shown, of which the acquisition thread's
-// own time is the baseline (the whole process of that run, with the winch link, is printed too). Each round starts a fresh simulator and a fresh process per run, the two
-// kinds of run alternating; the figures are medians of the rounds.
+// own time is the baseline (the whole process of that run, with the winch link, is printed too).
+// Each round starts a fresh simulator and a fresh process per run, the two kinds of run
+// alternating; the figures are medians of the rounds.
 //   bench_live [seconds per state] [rounds]      (10 s, 3 rounds)
 // Run it inside a loopback-only namespace, like every program of the project.
 #include "SimulatedInstrument.h"
