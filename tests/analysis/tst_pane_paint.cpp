@@ -177,6 +177,12 @@ private slots:
             }
         }
         QCOMPARE(img, reference);
+        // A wall moved by hand moves the line at the next paint.
+        gAnaParam.m_bKBX_Line = 1;
+        panes[0].m_pWallIndex[1500] += 60;
+        QVERIFY(render(draw, QStringLiteral("wall-many-traces-moved.png")) != img);
+        panes[0].m_pWallIndex[1500] -= 60;
+        QCOMPARE(render(draw, QStringLiteral("wall-many-traces.png")), img);
     }
 
     // The cursor on the wall sample, or under the finger in this pane's view only.
