@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <memory>
 #include <QMutexLocker>
 #include <QtEndian>
 
@@ -99,119 +100,142 @@ void CBackServiceThread::OnGetFileList(QFileInfoList &list, const QString &dirIn
 
 bool CBackServiceThread::OperateCacheFile(const char *data, int length, UploadPack &pack, int kind)
 {
-    QMutexLocker lock(&m_cacheMutex);
     if (data && length > 14)
         UP_TRACE() << QStringLiteral("CBackServiceThread::OperateCacheFile    pdata[14]=%1").arg(quint8(data[14]), 0, 16);
     UP_TRACE() << QStringLiteral("CBackServiceThread   In OperateCacheFile()     type=%1!").arg(kind);
+    switch (kind) {
+    case 0:
+        return StoreCachePacket(data, length, pack);
+    case 1:
+        return WriteCacheIndex(pack);
+    case 2:
+        return ReadCacheFile(pack);
+    default:
+        return CacheFileOf(pack) != nullptr;
+    }
+}
 
-    if (kind == 0) {
-        if (!gCtrlInfo.isUploadSampleFileMsg || gCtrlInfo.m_iSendType == 1) {
-            m_cacheData.Clear();
-            return false;
-        }
-        const QString name = gCtrlInfo.m_lastName;
-        if (!UploadCache::IsSafeName(name) || !data || length < 15 || length > UploadCache::kMaxPacket)
-            return false;
-        QString dir;
-        if (!GetFilePath(dir, 1))
-            return false;
-        const QString fileName = dir + QLatin1Char('/') + name + QStringLiteral(".WF");
-        if (pack.dataPack.isEmpty()) {
-            QFileInfoList waiting;
-            OnGetFileList(waiting);
-            if (waiting.isEmpty()) {
-                pack.uploadFileInfo = QFileInfo(fileName);
-                pack.dataPack = m_cacheData.dataPack;
-                pack.curPackIndex = 0;
-                pack.pileNo = gCtrlInfo.m_strHoleName;
-            }
-        }
-        UploadPackItem item;
-        item.packLen = length;
-        item.bytes = QByteArray(data, length);
-        const bool ours = name == pack.uploadFileInfo.completeBaseName();
-        if (quint8(data[FixedFrame::kOffType]) != FixedFrame::kTypeEnd) {
-            m_cacheData.dataPack.append(item);
-            if (ours)
-                pack.dataPack.append(item);
-            return true;
-        }
-        QFile file(fileName);
-        if (!file.exists()) {
-            if (!file.open(QIODevice::ReadWrite))
-                return false;
-            UP_TRACE() << "CBackServiceThread   In OperateCacheFile()   creat file!";
-            const QByteArray head = UploadCache::HeadLines(gCtrlInfo.m_strInstID, gCtrlInfo.m_strSerial,
-                                                           gCtrlInfo.m_strHoleName, m_cacheData.dataPack.size() + 1);
-            const bool ok = AppendAll(file, {head});
-            file.close();
-            if (!ok) {
-                QFile::remove(fileName);
-                return false;
-            }
-        }
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-            return false;
-        QList<QByteArray> lines;
-        for (const UploadPackItem &p : m_cacheData.dataPack)
-            lines << UploadCache::PacketLine(p.bytes);
-        lines << UploadCache::PacketLine(item.bytes);
-        if (!AppendAll(file, lines)) {
-            // The collected packets stay for another try.
-            file.close();
-            return false;
-        }
-        file.close();
+bool CBackServiceThread::StoreCachePacket(const char *data, int length, UploadPack &pack)
+{
+    QMutexLocker lock(&m_cacheMutex);
+    if (!gCtrlInfo.isUploadSampleFileMsg || gCtrlInfo.m_iSendType == 1) {
         m_cacheData.Clear();
+        return false;
+    }
+    const QString name = gCtrlInfo.m_lastName;
+    if (!UploadCache::IsSafeName(name) || !data || length < 15 || length > UploadCache::kMaxPacket)
+        return false;
+    QString dir;
+    if (!GetFilePath(dir, 1))
+        return false;
+    const QString fileName = dir + QLatin1Char('/') + name + QStringLiteral(".WF");
+    if (pack.dataPack.isEmpty()) {
+        QFileInfoList waiting;
+        OnGetFileList(waiting);
+        if (waiting.isEmpty()) {
+            pack.uploadFileInfo = QFileInfo(fileName);
+            pack.dataPack = m_cacheData.dataPack;
+            pack.curPackIndex = 0;
+            pack.pileNo = gCtrlInfo.m_strHoleName;
+        }
+    }
+    UploadPackItem item;
+    item.packLen = length;
+    item.bytes = QByteArray(data, length);
+    const bool ours = name == pack.uploadFileInfo.completeBaseName();
+    if (quint8(data[FixedFrame::kOffType]) != FixedFrame::kTypeEnd) {
+        m_cacheData.dataPack.append(item);
         if (ours)
             pack.dataPack.append(item);
-        UP_TRACE() << "CBackServiceThread   In OperateCacheFile()   SavePackFileFinish!";
         return true;
     }
-
-    const QString base = pack.uploadFileInfo.completeBaseName();
-    if (base.isEmpty())
-        return false;
-    const QString path = pack.uploadFileInfo.absoluteFilePath();
-    QFile file(path);
+    QFile file(fileName);
     if (!file.exists()) {
-        if (gCtrlInfo.m_lastName == base)
-            m_cacheData.curPackIndex = pack.curPackIndex;
-        return false;
-    }
-    if (!file.open(QIODevice::ReadWrite))
-        return false;
-    if (kind == 1) {
-        if (pack.curPackIndex < 0)
+        if (!file.open(QIODevice::ReadWrite))
             return false;
-        const qint64 at = UploadCache::IndexOffset(file.read(4096));
-        char b[4];
-        qToLittleEndian(qint32(pack.curPackIndex), b);
-        // Only the four bytes of the index change; the file keeps its length.
-        const bool ok = at >= 0 && file.seek(at) && file.write(b, 4) == 4 && file.flush();
+        UP_TRACE() << "CBackServiceThread   In OperateCacheFile()   creat file!";
+        const QByteArray head = UploadCache::HeadLines(gCtrlInfo.m_strInstID, gCtrlInfo.m_strSerial,
+                                                       gCtrlInfo.m_strHoleName, m_cacheData.dataPack.size() + 1);
+        const bool ok = AppendAll(file, {head});
         file.close();
-        return ok;
-    }
-    if (kind == 2) {
-        const QByteArray bytes = file.readAll();
-        file.close();
-        UploadPack read = pack;
-        read.dataPack.clear();
-        if (UploadCache::ReadCacheBytes(bytes, read) == UploadCache::ReadUnrecognised) {
-            EmitMsg(Tr("读取文件“") + QFileInfo(path).absoluteFilePath() + Tr("”失败！"));
-            QFile::remove(path);
+        if (!ok) {
+            QFile::remove(fileName);
             return false;
         }
-        pack.instId = read.instId;
-        pack.serial = read.serial;
-        pack.pileNo = read.pileNo;
-        pack.curPackIndex = read.curPackIndex;
-        pack.dataPack += read.dataPack;
-        if (pack.curPackIndex < 0 || pack.curPackIndex > pack.dataPack.size())
-            pack.curPackIndex = 0;
-        return true;
+    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
+    QList<QByteArray> lines;
+    for (const UploadPackItem &p : m_cacheData.dataPack)
+        lines << UploadCache::PacketLine(p.bytes);
+    lines << UploadCache::PacketLine(item.bytes);
+    if (!AppendAll(file, lines)) {
+        // The collected packets stay for another try.
+        file.close();
+        return false;
     }
     file.close();
+    m_cacheData.Clear();
+    if (ours)
+        pack.dataPack.append(item);
+    UP_TRACE() << "CBackServiceThread   In OperateCacheFile()   SavePackFileFinish!";
+    return true;
+
+}
+
+std::unique_ptr<QFile> CBackServiceThread::CacheFileOf(UploadPack &pack)
+{
+    const QString base = pack.uploadFileInfo.completeBaseName();
+    if (base.isEmpty())
+        return nullptr;
+    auto file = std::make_unique<QFile>(pack.uploadFileInfo.absoluteFilePath());
+    if (!file->exists()) {
+        // The test in hand resumes from where the pack got to.
+        if (gCtrlInfo.m_lastName == base)
+            m_cacheData.curPackIndex = pack.curPackIndex;
+        return nullptr;
+    }
+    if (!file->open(QIODevice::ReadWrite))
+        return nullptr;
+    return file;
+}
+
+bool CBackServiceThread::WriteCacheIndex(UploadPack &pack)
+{
+    QMutexLocker lock(&m_cacheMutex);
+    const std::unique_ptr<QFile> file = CacheFileOf(pack);
+    if (!file || pack.curPackIndex < 0)
+        return false;
+    const qint64 at = UploadCache::IndexOffset(file->read(4096));
+    char b[4];
+    qToLittleEndian(qint32(pack.curPackIndex), b);
+    // Only the four bytes of the index change; the file keeps its length.
+    return at >= 0 && file->seek(at) && file->write(b, 4) == 4 && file->flush();
+}
+
+bool CBackServiceThread::ReadCacheFile(UploadPack &pack)
+{
+    QMutexLocker lock(&m_cacheMutex);
+    const std::unique_ptr<QFile> file = CacheFileOf(pack);
+    if (!file)
+        return false;
+    const QString path = file->fileName();
+    const QByteArray bytes = file->readAll();
+    file->close();
+    UploadPack read = pack;
+    read.dataPack.clear();
+    if (UploadCache::ReadCacheBytes(bytes, read) == UploadCache::ReadUnrecognised) {
+        EmitMsg(Tr("读取文件“") + QFileInfo(path).absoluteFilePath() + Tr("”失败！"));
+        QFile::remove(path);
+        return false;
+    }
+    pack.instId = read.instId;
+    pack.serial = read.serial;
+    pack.pileNo = read.pileNo;
+    pack.curPackIndex = read.curPackIndex;
+    pack.dataPack += read.dataPack;
+    if (pack.curPackIndex < 0 || pack.curPackIndex > pack.dataPack.size())
+        pack.curPackIndex = 0;
     return true;
 }
 

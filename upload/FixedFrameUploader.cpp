@@ -570,7 +570,7 @@ void UploadThread::CachePass()
                 uploadPack.uploadFileInfo = files.last();
             }
             // The read takes the cache lock itself.
-            gBackService->OperateCacheFile(nullptr, 0, uploadPack, 2);
+            gBackService->ReadCacheFile(uploadPack);
             {
                 QMutexLocker l(lock);
                 uploadPack.pileNo = PileOfPack(uploadPack);
@@ -657,7 +657,7 @@ void UploadThread::CachePass()
             uploadPack.lastAckIndex = acknowledged;
         }
         if (gBackService)
-            gBackService->OperateCacheFile(nullptr, 0, uploadPack, 1);
+            gBackService->WriteCacheIndex(uploadPack);
     }
     emit SetDoubleProgressValueSub(acknowledged);
 }

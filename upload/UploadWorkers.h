@@ -13,6 +13,7 @@
 #include "upload/UploadCache.h"
 #include "upload/UploadThreads.h"
 
+#include <QFile>
 #include <QFileInfoList>
 #include <QMutex>
 
@@ -29,9 +30,15 @@ public:
     int m_iProgress = 0;
 
     // ---- upload cache (BackServiceCache.cpp) ----
-    // Kind 0 stores one packet of the test being cached (the end packet writes the cache file),
-    // kind 1 writes the pack's index into its cache file, kind 2 reads a cache file into the pack.
+    // Kind 0 stores one packet of the test being cached, kind 1 writes the pack's index into its
+    // cache file, kind 2 reads a cache file into the pack (the three steps below).
     bool OperateCacheFile(const char *data, int length, UploadPack &pack, int kind);
+    // One packet of the test being cached; the end packet writes the collected ones to its cache file.
+    bool StoreCachePacket(const char *data, int length, UploadPack &pack);
+    // The pack's index (its next packet to send) into its cache file, in place.
+    bool WriteCacheIndex(UploadPack &pack);
+    // The pack's cache file read into the pack; an unreadable file is removed.
+    bool ReadCacheFile(UploadPack &pack);
     // Kind 1 the cache folder (made when missing); kinds 0 and 2 the two folders on the terminal's
     // card (mounted first); false and no folder otherwise.
     bool GetFilePath(QString &dir, int kind);
@@ -56,6 +63,10 @@ public slots:
     void OnLoadData(int wparam, int lparam);
     void OnOpenFile(const QString &pathName);
     void OnSaveLast();
+
+private:
+    // The pack's cache file opened for reading and writing; null when it has none.
+    std::unique_ptr<QFile> CacheFileOf(UploadPack &pack);
 
 signals:
     void curProg(int wparam, int lparam);
