@@ -340,9 +340,9 @@ void CDlgMain::EnterReadyState()
     m_bShowDepth = true;
     m_bActivated = false;
 
-    // The upload platform first, then its six regions.
+    // The upload platform first, then its six regions; the position is the address's transfer code.
     gPlatformRegions.clear();
-    gPlatformRegions << tr("检测平台") << tr("华北") << tr("华东") << tr("华南") << tr("华中") << tr("西南") << tr("西北");
+    gPlatformRegions << tr("VOK") << tr("广西") << tr("南京") << tr("安徽") << tr("河北") << tr("山西") << tr("Quorvel");
 
     m_pTimeAxis = ui->TimeAxis;
     InitWinchPanel();

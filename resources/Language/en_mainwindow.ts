@@ -245,33 +245,5 @@ Finish</translation>
   Hole Dia.(mm):%5
   Test Date:%6</translation>
     </message>
-    <message>
-        <source>检测平台</source>
-        <translation>Platform</translation>
-    </message>
-    <message>
-        <source>华北</source>
-        <translation>North China</translation>
-    </message>
-    <message>
-        <source>华东</source>
-        <translation>East China</translation>
-    </message>
-    <message>
-        <source>华南</source>
-        <translation>South China</translation>
-    </message>
-    <message>
-        <source>华中</source>
-        <translation>Central China</translation>
-    </message>
-    <message>
-        <source>西南</source>
-        <translation>Southwest</translation>
-    </message>
-    <message>
-        <source>西北</source>
-        <translation>Northwest</translation>
-    </message>
 </context>
 </TS>

@@ -20,6 +20,7 @@
 #include "mainwindow/views/TimeAxis.h"
 #include "mainwindow/views/WaveShow.h"
 #include "ui_DlgMain.h"
+#include "upload/UploadWorkers.h"
 #include "ui_common/DialogRunner.h"
 #include "ui_common/GeometryChecks.h"
 #include "ui_common/TipView.h"
@@ -97,6 +98,15 @@ private slots:
         // The thread polls the unit while paused.
         QVERIFY(m_unit.waitForRequests('H', 1, 5000) || m_unit.requestCount('A') + m_unit.requestCount('P') > 0);
         QVERIFY(window()->windowTitle().startsWith(CDlgMain::tr("VOK-ZEP-veroridevu") + "-V 2.1.240719"));
+    }
+
+    // The upload addresses store the position of their platform in this list as the transfer code.
+    void uploadPlatformNamesInTransferCodeOrder()
+    {
+        const QStringList expected = {QStringLiteral("VOK"),   QStringLiteral("广西"), QStringLiteral("南京"),
+                                      QStringLiteral("安徽"),  QStringLiteral("河北"), QStringLiteral("山西"),
+                                      QStringLiteral("Quorvel")};
+        QCOMPARE(gPlatformRegions, expected);
     }
 
     void connectSlotsByNameWarnsAboutNothing()

@@ -89,6 +89,9 @@ private slots:
         QTest::newRow("dry") << "干孔(&K)" << "Dry hole(&K)";
         QTest::newRow("quit") << "确定要退出吗?" << "Sure you want to exit?";
         QTest::newRow("title") << "VOK-ZEP-veroridevu" << "VOK-ZEP Ultrasonic Sampling Software";
+        // The upload platforms keep their own names in English.
+        for (const char *name : {"VOK", "广西", "南京", "安徽", "河北", "山西", "Quorvel"})
+            QTest::newRow(name) << QString::fromUtf8(name) << QString::fromUtf8(name);
         QTest::newRow("file info")
             << "  工程名称:%1\n  文件名:%2\n  孔号:%3\n  孔深(m):%4\n  孔径(mm):%5\n  测试日期:%6"
             << "  Project Name:%1\n  File Name:%2\n  Hole ID:%3\n  Hole Depth(m):%4\n  Hole Dia.(mm):%5\n  Test Date:%6";
