@@ -764,6 +764,7 @@ void TestTestParams::referenceScreenAndTheme()
         QCOMPARE(dlg.ui->BtnSaveAndBack->text(), QStringLiteral("保存并退出(&C)"));
         QCOMPARE(dlg.ui->showPic->m_clrCircle, QColor(255, 255, 255));
         QCOMPARE(dlg.ui->showPic->m_clrBack, QColor(236, 238, 242));
+        QVERIFY(dlg.ui->lbPic->pixmap().isNull());
     }
     QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("8.4"))));
     gCtrlInfo.m_iBigScreen = 0;
@@ -772,6 +773,8 @@ void TestTestParams::referenceScreenAndTheme()
     QCOMPARE(dlg.geometry(), QRect(100, 100, 800, 600));
     QCOMPARE(dlg.ui->BtnSaveAndBack->text(), QStringLiteral("保存退出"));
     QCOMPARE(dlg.ui->BtnSysAdjust->text(), QStringLiteral("校零修正"));
+    // The small layout's logo is compiled in.
+    QVERIFY(!dlg.ui->lbPic->pixmap().isNull());
     QCOMPARE(dlg.ui->showPic->m_clrCircle, QColor(40, 46, 64));
     QCOMPARE(dlg.ui->showPic->m_clrBack, QColor(40, 46, 64));
     QCOMPARE(dlg.ui->showPic->m_clrLine, QColor(50, 124, 255));

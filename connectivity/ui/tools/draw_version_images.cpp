@@ -1,5 +1,6 @@
-// Draws the pictures of the software update dialog (logo, row mark, the three button icons) into
-// resources/ui-images/version. Run it again after changing a drawing and commit the PNGs:
+// Draws the pictures of the software update dialog (logo, row mark, the three button icons) and the
+// half-size logo of the settings dialog's small layout into resources/ui-images/version. Run it
+// again after changing a drawing and commit the PNGs:
 //     draw_version_images <source>/resources/ui-images/version
 #include <QDir>
 #include <QGuiApplication>
@@ -36,6 +37,13 @@ QImage logo()
     for (int i = 0; i < 4; ++i)
         p.drawLine(QPointF(76 + i * 50, 36), QPointF(110 + i * 50, 36));
     return img;
+}
+
+// The same mark for the 800x600 layout, scaled from the full one so that the two never drift apart.
+QImage logoSmall()
+{
+    const QImage full = logo();
+    return full.scaled(full.width() / 2, full.height() / 2, Qt::KeepAspectRatio, Qt::SmoothTransformation);
 }
 
 QImage sign()
@@ -101,7 +109,7 @@ int main(int argc, char **argv)
         QImage image;
     } pictures[] = {
         {"logo.png", logo()},         {"sign.png", sign()},          {"OK.png", icon(tick)},
-        {"Cancel.png", icon(cross)}, {"Update.png", icon(downArrow)},
+        {"Cancel.png", icon(cross)}, {"Update.png", icon(downArrow)}, {"logosmall.png", logoSmall()},
     };
     for (const auto &pic : pictures) {
         if (!pic.image.save(out.filePath(QString::fromLatin1(pic.name)), "PNG")) {
