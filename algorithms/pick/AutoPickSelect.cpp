@@ -456,8 +456,11 @@ int CAutoPick::CheckThreeOf(const Selection &sel, int c0, int c1, int c2)
         if (!t1.signOk && t2.signOk) {
             const float o = t1.acceptedApartFromSign ? 1.0f : 2.0f;
             if (a1 > o * lv) {
-                const Acceptance byEntry = CandidateAcceptable(sel.amplitude(c0), sel.width(c0), sel.polarity,
-                                                               lv, sel.period, CandidateThresholds(3, 2));
+                // The first's size is judged by its amplitude entry, which carries no sign; it is
+                // given the sign looked for, so that a falling echo is judged as its rising mirror.
+                const float entry = sel.polarity < 0 ? -sel.amplitude(c0) : sel.amplitude(c0);
+                const Acceptance byEntry = CandidateAcceptable(entry, sel.width(c0), sel.polarity, lv,
+                                                               sel.period, CandidateThresholds(3, 2));
                 if (byEntry.accepted)
                     return 1;
                 if (t2.accepted)
