@@ -66,12 +66,12 @@ function(pile_add_test_run name)
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${PILE_TEST_SCREEN_DIR}/${T_SCREEN}.json;PILE_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output;PILE_SOURCE_DIR=${CMAKE_SOURCE_DIR};${PILE_LOOPBACK_ENV};${T_ENV}")
 endfunction()
 
-# pile_add_fuzzer(name SOURCES fuzz_x.cpp LIBS ... [SEEDS dir] [RUNS n])
+# pile_add_fuzzer(name SOURCES fuzz_x.cpp LIBS ... [SEEDS dir] [RUNS n] [MAXLEN n] [RSS_GROWTH_MB n])
 # The target defines LLVMFuzzerTestOneInput. In the normal (gcc, sanitizer) build it is linked with a
 # small driver that feeds the seeds and a bounded number of pseudo-random inputs, and runs under ctest.
 # With PILE_LIBFUZZER (clang) it is a real libFuzzer binary, run by ctest for a bounded number of runs.
 function(pile_add_fuzzer name)
-    cmake_parse_arguments(F "" "SEEDS;RUNS;MAXLEN" "SOURCES;LIBS" ${ARGN})
+    cmake_parse_arguments(F "" "SEEDS;RUNS;MAXLEN;RSS_GROWTH_MB" "SOURCES;LIBS" ${ARGN})
     if(NOT F_RUNS)
         set(F_RUNS 20000)
     endif()
@@ -99,7 +99,11 @@ function(pile_add_fuzzer name)
         add_executable(${name} ${F_SOURCES} ${CMAKE_SOURCE_DIR}/tests/fuzz/FuzzDriver.cpp)
         target_link_libraries(${name} PRIVATE ${F_LIBS})
         target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-        add_test(NAME ${name} COMMAND ${name} --runs ${F_RUNS} --max-len ${F_MAXLEN} ${F_SEEDS})
+        set(growth)
+        if(DEFINED F_RSS_GROWTH_MB)
+            set(growth --rss-growth-mb ${F_RSS_GROWTH_MB})
+        endif()
+        add_test(NAME ${name} COMMAND ${name} --runs ${F_RUNS} --max-len ${F_MAXLEN} ${growth} ${F_SEEDS})
         set_tests_properties(${name} PROPERTIES LABELS fuzz TIMEOUT 300
             ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${PILE_LOOPBACK_ENV}")
     endif()

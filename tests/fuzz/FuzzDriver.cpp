@@ -1,5 +1,8 @@
 // Runs a libFuzzer entry point without libFuzzer: every seed file, then a bounded number of
-// deterministic pseudo-random inputs (fresh bytes, and mutations of the seeds).
+// deterministic pseudo-random inputs (fresh bytes, and mutations of the seeds). With
+// --rss-growth-mb N it also fails when the resident memory grows by more than N MiB over the second
+// half of the runs: an entry that keeps something of every input shows there long before it
+// exhausts a long fuzzing run.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include <vector>
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 extern "C" __attribute__((weak)) int LLVMFuzzerInitialize(int *argc, char ***argv);
@@ -36,18 +40,31 @@ static void collect(const std::string &path, std::vector<std::vector<uint8_t>> &
     out.emplace_back((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
+// Resident set of this process in KiB (0 when it cannot be read).
+static long residentKb()
+{
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident))
+        return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
 int main(int argc, char **argv)
 {
     if (LLVMFuzzerInitialize)
         LLVMFuzzerInitialize(&argc, &argv);
     long runs = 20000;
     size_t maxLen = 8192;
+    long rssGrowthMb = -1;
     std::vector<std::vector<uint8_t>> seeds;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
             runs = std::atol(argv[++i]);
         else if (!std::strcmp(argv[i], "--max-len") && i + 1 < argc)
             maxLen = std::strtoul(argv[++i], nullptr, 10);
+        else if (!std::strcmp(argv[i], "--rss-growth-mb") && i + 1 < argc)
+            rssGrowthMb = std::atol(argv[++i]);
         else
             collect(argv[i], seeds);
     }
@@ -56,7 +73,10 @@ int main(int argc, char **argv)
 
     std::mt19937_64 rng(0x5eed);
     std::vector<uint8_t> buf;
+    long halfwayKb = -1;
     for (long r = 0; r < runs; ++r) {
+        if (r == runs / 2)
+            halfwayKb = residentKb();
         const bool mutate = !seeds.empty() && (r % 2 == 0);
         if (mutate) {
             buf = seeds[rng() % seeds.size()];
@@ -82,6 +102,14 @@ int main(int argc, char **argv)
                 b = style == 0 ? 0 : style == 1 ? 0xFF : uint8_t(rng());
         }
         LLVMFuzzerTestOneInput(buf.data(), buf.size());
+    }
+    if (rssGrowthMb >= 0 && halfwayKb >= 0) {
+        const long grownKb = residentKb() - halfwayKb;
+        if (grownKb > rssGrowthMb * 1024) {
+            std::printf("fuzz driver: resident memory grew by %ld KiB over the last %ld inputs\n", grownKb,
+                        runs - runs / 2);
+            return 1;
+        }
     }
     std::printf("fuzz driver: %zu seeds, %ld generated inputs, no failure\n", seeds.size(), runs);
     return 0;

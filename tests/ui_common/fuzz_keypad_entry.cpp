@@ -11,6 +11,15 @@
 #include <cstddef>
 #include <cstdint>
 
+// Nothing of an input outlives it, but under the address checker every freed block waits in a
+// quarantine of 256 MiB before it is reused, and the many small strings of each input fill it: a
+// long run grew to about 1 GiB that way. A small quarantine keeps the run's memory flat and still
+// catches a use after free within the same input.
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=4";
+}
+
 namespace {
 void require(bool ok)
 {
