@@ -110,6 +110,7 @@ public:
     float m_savedDelays[5] = {0, 0, 0, 0, 0};
     // One save prompt at a time, whether New or the end of the run opened it.
     bool m_bSavePromptOpen = false;
+    bool m_bLevellingQuestionOpen = false;   // the probe imbalance question is on the screen
     int m_iLiftTicks = 0;
     QTimer *m_pLiftTimer = nullptr;
     QWidget *m_pWheelAmendDlg = nullptr;   // a CDlgWheelDiameterAmendInRunning, made on first use

@@ -21,6 +21,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QWidget>
 
 #include <cstdlib>
@@ -230,7 +231,16 @@ void CDlgMain::on_BtnWindGo_clicked()
         return;
     if (c.bDoubleWind && c.nWindDir != 1
         && NeedsLevelling(c.nEncoder1, c.nEncoder2, gCtrlInfo.wheelD, gCtrlInfo.m_fCableD)) {
-        if (AskQuestion(tr("当前探头不平衡\n【取消】:继续实验       【确定】:自动调平"))) {
+        // Auto-run comes back here with every state frame; while the question is open, the answer
+        // to it decides and nothing is asked again.
+        if (m_bLevellingQuestionOpen)
+            return;
+        bool level = false;
+        {
+            const QScopedValueRollback<bool> open(m_bLevellingQuestionOpen, true);
+            level = AskQuestion(tr("当前探头不平衡\n【取消】:继续实验       【确定】:自动调平"));
+        }
+        if (level) {
             on_BtnWindBack_clicked();
             return;
         }

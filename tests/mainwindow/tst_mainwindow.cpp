@@ -25,6 +25,7 @@
 #include "ui_common/GeometryChecks.h"
 #include "ui_common/TipView.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QGridLayout>
@@ -561,6 +562,59 @@ private slots:
         window()->on_BtnWindGo_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(m_winch.commandDirections().last() == 1, 2000);
         window()->on_BtnWindStop_clicked();
+    }
+
+    // Auto-run lowering a double winch out of balance asks whether to level; the state frames that
+    // keep coming while the question is open ask nothing more.
+    void imbalanceQuestionOnceWhileOpen()
+    {
+        const QString liftMode = gCtrlInfo.m_strLiftMode;
+        ControlParam &c = CAppModel::Instance()->m_ctrlParam;
+        const ControlParam saved = c;
+        auto restore = qScopeGuard([&] {
+            c.bAutoRunWind = false;
+            window()->on_BtnWindStop_clicked();
+            m_winch.setFields(WinchStateFields());
+            c.bDoubleWind = saved.bDoubleWind;
+            c.fAutoRunStartDepth = saved.fAutoRunStartDepth;
+            c.fAutoRunEndDepth = saved.fAutoRunEndDepth;
+            gCtrlInfo.m_strLiftMode = liftMode;
+            window()->InitWinchPanel();
+            CAppModel::Instance()->m_winchCtrl.StopAndWait(5000);
+        });
+        gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
+        window()->on_BtnWindStop_clicked();
+        c.bDoubleWind = true;
+        c.bAutoRunWind = false;
+        WinchStateFields f;
+        f.encoder1 = 1000;   // about 0.2 m of cable on the first drum,
+        f.encoder2 = 1600;   // 600 counts more on the second
+        m_winch.setFields(f);
+        window()->InitWinchPanel();
+        QTRY_VERIFY_WITH_TIMEOUT(CAppModel::Instance()->m_winchCtrl.IsConnected(), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(c.nEncoder2, 1600, 5000);
+
+        int questions = 0;
+        DialogRunner::ScopedScript script([&](QDialog *d) {
+            QString text;
+            for (const QLabel *l : d->findChildren<QLabel *>())
+                text += l->text();
+            if (!text.contains(CDlgMain::tr("当前探头不平衡\n【取消】:继续实验       【确定】:自动调平")))
+                return 0;
+            if (++questions > 1)
+                return 0;
+            // The operator reads the question while the winch goes on reporting.
+            const int frames = m_winch.commandCount();
+            const QDeadlineTimer deadline(5000);
+            while (m_winch.commandCount() < frames + 5 && !deadline.hasExpired())
+                QTest::qWait(10);
+            return 0;   // continue the test without levelling
+        });
+        c.fAutoRunStartDepth = 5.0f;
+        c.fAutoRunEndDepth = 10.0f;
+        c.bAutoRunWind = true;
+        QTRY_COMPARE_WITH_TIMEOUT(c.nWindDir, 1, 10000);
+        QCOMPARE(questions, 1);
     }
 
     void quitStopsEverythingQuickly()
