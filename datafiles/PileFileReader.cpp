@@ -556,7 +556,10 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
             node->NoiseLevel = s.noise;
             node->Seconds = s.seconds;
         }
-        info.m_fMudSpeed = s.velocity;
+        // A record's velocity outside 0.3-10 km/s (0, negative, not a number, huge) never becomes
+        // the live sound speed; the last usable one stays.
+        if (s.velocity > 0.3f && s.velocity < 10.0f)
+            info.m_fMudSpeed = s.velocity;
     }
     if (s.velocity > 0.3f && s.velocity < 10.0f)
         info.m_fMudSpeed = s.velocity;

@@ -465,6 +465,41 @@ private slots:
         QCOMPARE(gSampleData[0]->HeadNode->Depth, 9.9f);
     }
 
+    // The live sound speed takes the last record's velocity that lies strictly within 0.3-10 km/s.
+    void soundSpeedKeepsTheLastValidVelocity_data()
+    {
+        QTest::addColumn<float>("first");
+        QTest::addColumn<float>("second");
+        QTest::addColumn<float>("last");
+        QTest::addColumn<float>("speed");
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        QTest::newRow("all valid") << 1.6f << 1.7f << 2.5f << 2.5f;
+        QTest::newRow("last 0") << 1.6f << 1.7f << 0.0f << 1.7f;
+        QTest::newRow("last negative") << 1.6f << 1.7f << -1.0f << 1.7f;
+        QTest::newRow("last not a number") << 1.6f << 1.7f << nan << 1.7f;
+        QTest::newRow("last 1e30") << 1.6f << 1.7f << 1.0e30f << 1.7f;
+        QTest::newRow("last 0.3") << 1.6f << 1.7f << 0.3f << 1.7f;
+        QTest::newRow("last 10") << 1.6f << 1.7f << 10.0f << 1.7f;
+        QTest::newRow("middle not a number") << 1.6f << nan << 2.0f << 2.0f;
+        QTest::newRow("last two invalid") << 1.6f << 0.0f << nan << 1.6f;
+    }
+    void soundSpeedKeepsTheLastValidVelocity()
+    {
+        QFETCH(float, first);
+        QFETCH(float, second);
+        QFETCH(float, last);
+        QFETCH(float, speed);
+        QByteArray bytes = validFile(3, 8, {true});
+        const int rec = 2 * 8 + 73;
+        putF32(bytes, 956 + 9, first);
+        putF32(bytes, 956 + rec + 9, second);
+        putF32(bytes, 956 + 2 * rec + 9, last);
+        CCtrlInfo info;
+        QVERIFY(readBytes(bytes, info));
+        QCOMPARE(gSampleData[0]->SampleTotal, 3);
+        QCOMPARE(info.m_fMudSpeed, speed);
+    }
+
     void noiseBlanksLeadingSamples()
     {
         QByteArray bytes = validFile(1, 128, {true});
