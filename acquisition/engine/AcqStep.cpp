@@ -561,11 +561,12 @@ void ApplyEnhancement(int k, SampleNode *node, int N)
     if (interval > 0.0f && node->Velocity > 0.0f)
         centre = std::floor(double(gCtrlInfo.m_iHoleDiameter) / interval / node->Velocity)
                  + std::floor(100.0 / interval);
-    int g = std::isfinite(centre) && centre < 1.0e6 ? int(centre) : N;
+    // The curve covers the first n samples only, so a longer wave's centre is held on it.
+    int g = std::isfinite(centre) && centre < 1.0e6 ? int(centre) : n;
     if (g < 10)
         g = 10;
-    if (g >= N)
-        g = N - 10;
+    if (g >= n)
+        g = n - 10;
     const int w = std::max(1, std::min(g / 2, 100));
     if (gPassCount < 2) {
         for (int j = 0; j < n; ++j)

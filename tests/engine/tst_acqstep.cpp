@@ -56,6 +56,8 @@ private slots:
     void archivesFirstStoredWaves();
     void enhancementStartsAfterTwoPasses();
     void longWavesStayInsideTheDisplayArrays();
+    void enhancementCentreInsideTheCurve_data();
+    void enhancementCentreInsideTheCurve();
     void amplitudeIsStoredWithTheStep_data();
     void amplitudeIsStoredWithTheStep();
     void setSampleNode();
@@ -425,6 +427,52 @@ void TestAcqStep::enhancementStartsAfterTwoPasses()
     QCOMPARE(gPassCount.load(), 4);
     // Another section at level 0 keeps its wave.
     QCOMPARE(int(gSampleData[1]->GetCurNode()->SamData[10]), 2048 + ((10 * 6) % 200) - 100);
+}
+
+// The enhancement curve is 2048 samples long whatever the wave length; its full-gain part (centre
+// and about a fifth of the half width on each side) stays on it.
+void TestAcqStep::enhancementCentreInsideTheCurve_data()
+{
+    QTest::addColumn<int>("waveLen");
+    QTest::addColumn<int>("holeDiameter");
+    QTest::addColumn<int>("fullFrom");
+    QTest::addColumn<int>("fullTo");
+    // 20 m at 2 us and 1.5 km/s: the centre lies beyond every wave and is held 10 samples in.
+    QTest::newRow("2048 samples, centre beyond") << 2048 << 20000 << 2016 << 2047;
+    QTest::newRow("4096 samples, centre beyond") << 4096 << 20000 << 2016 << 2047;
+    QTest::newRow("1024 samples, centre beyond") << 1024 << 20000 << 992 << 1023;
+    // 1.5 m: 500 + 50 samples.
+    QTest::newRow("4096 samples, centre on the curve") << 4096 << 1500 << 528 << 572;
+}
+
+void TestAcqStep::enhancementCentreInsideTheCurve()
+{
+    QFETCH(int, waveLen);
+    QFETCH(int, holeDiameter);
+    QFETCH(int, fullFrom);
+    QFETCH(int, fullTo);
+    gCtrlInfo.m_iWaveLen = waveLen;
+    gCtrlInfo.m_fInterval = 2.0f;
+    gCtrlInfo.m_fMudSpeed = 1.5f;
+    gCtrlInfo.m_iHoleDiameter = holeDiameter;
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    auto buf = StepFixture::Buffer(waveLen, [](int, int i) { return 2048 + (i % 300) - 150; });
+    StoreSamples(buf.data(), int(buf.size()), 100, false);
+    ProcessStep(false, false);
+    QCOMPARE(gSampleData[0]->GetCurNode()->Velocity, 1.5f);
+    const float *curve = EnhanceCurve();
+    const int n = std::min(waveLen, 2048);
+    int from = -1, to = -1;
+    for (int j = 0; j < n; ++j) {
+        if (curve[j] == 1.0f) {
+            if (from < 0)
+                from = j;
+            to = j;
+        }
+    }
+    QCOMPARE(from, fullFrom);
+    QCOMPARE(to, fullTo);
 }
 
 void TestAcqStep::longWavesStayInsideTheDisplayArrays()
