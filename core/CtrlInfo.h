@@ -69,14 +69,9 @@ public:
     void AdcToMv(float gain, int sample, float &mv) const;
     float GetNodeTime(int section, int index) const;
     void SetSegScale(int size);
-    // The settings box "下放时采集" sets both words that say a test samples while lowering: the
-    // acquisition's (m_iSampleDown) and the section view's page rule (m_iHeightMode). A record
-    // where they differ draws a lowering run's rows at the depths of a lifting one.
-    void SetSampleDown(bool down)
-    {
-        m_iSampleDown = down ? 1 : 0;
-        m_iHeightMode = m_iSampleDown;
-    }
+    // The settings box "下放时采集": whether the acquisition samples while lowering. The height
+    // display mode (m_iHeightMode) is a saved setting of its own and stays as the operator left it.
+    void SetSampleDown(bool down) { m_iSampleDown = down ? 1 : 0; }
     float CalcRateFactor();
     int GetStepCount() const;
     int ConvertTimeSpeed(int index, int section, float &speed, float zeroTime) const;

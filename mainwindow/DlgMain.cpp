@@ -183,6 +183,9 @@ void CDlgMain::SetUpFormAndLook()
     m_pDepthLabel->resize(width() / 2, height() / 6);
     m_pUploadMsg = ui->label_upload_msg;
     m_pDataInfo = ui->label_curDataInfo;
+    // The uploaders' messages and the file's project and pile names are never read as markup.
+    m_pUploadMsg->setTextFormat(Qt::PlainText);
+    m_pDataInfo->setTextFormat(Qt::PlainText);
     m_pUploadMsg->hide();
     m_pDataInfo->hide();
     m_pUploadMsg->setFont(gCtrlInfo.m_font[3]);

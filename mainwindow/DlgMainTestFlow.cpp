@@ -97,8 +97,6 @@ CSampleDataList *NewRunList(int section, int sampleLen, bool spacingForAll)
 
 bool CDlgMain::RemakeRunLists()
 {
-    // A stored record may hold the two lowering words apart (older parameter files, defaults).
-    gCtrlInfo.SetSampleDown(gCtrlInfo.m_iSampleDown != 0);
     const int n = RunStepCount(gCtrlInfo.m_fPipeDepth, gCtrlInfo.m_iStep);
     if (n < 0) {
         ShowMessage(tr("始测深度或移距超出设置范围（深度0-200m，移距10-500mm），请在设置中修改后再测试！"));

@@ -104,6 +104,7 @@ void TestMainWindowPictures::running()
     MainWindowEnd cleanup{win};
     gCtrlInfo.m_strLiftMode = MainRules::LiftModeText(MainRules::LiftMode::Wireless);   // as the settings store it, translated
     gCtrlInfo.SetSampleDown(lowering);
+    gCtrlInfo.m_iHeightMode = lowering ? 1 : 0;   // the height display an operator who lowers keeps
     gCtrlInfo.m_fHoleDepth = float(holeDepth);
     gCtrlInfo.m_fPipeDepth = float(holeDepth);
     gCtrlInfo.m_iStep = 100;

@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -70,7 +71,10 @@ private slots:
     void shownFilesKeepTheLiveRecord();
     void testAfterAClosedFileRunsOnTheLiveRecord_data();
     void testAfterAClosedFileRunsOnTheLiveRecord();
+    void newTestKeepsTheSavedHeightMode_data();
+    void newTestKeepsTheSavedHeightMode();
     void popupMessages();
+    void statusLabelsShowTextAsTyped();
     void uploadHandOff();
 
     void missedPoint_data();
@@ -587,10 +591,52 @@ void TestFlowWindow::testAfterAClosedFileRunsOnTheLiveRecord()
     QCOMPARE(RunFamily(GetRunState()), quint32(RUN_START));
     QVERIFY(m_acq.calls.contains(QStringLiteral("Start")));
     QCOMPARE(gCtrlInfo.m_strLiftMode, liveMode);
-    // The run is sized by the live record and pages as a lowering run.
-    QCOMPARE(gCtrlInfo.m_iHeightMode, 1);
+    // The run is sized by the live record; the saved height display mode stays.
+    QCOMPARE(gCtrlInfo.m_iHeightMode, 0);
     SampleListsLocker lock;
     QCOMPARE(NodeCount(gSampleData[0]), 201);
+}
+
+void TestFlowWindow::newTestKeepsTheSavedHeightMode_data()
+{
+    QTest::addColumn<int>("heightMode");
+    QTest::addColumn<int>("sampleDown");
+    QTest::newRow("mode 0, lowering") << 0 << 1;
+    QTest::newRow("mode 1, lowering") << 1 << 1;
+    QTest::newRow("mode 0, lifting") << 0 << 0;
+    QTest::newRow("mode 1, lifting") << 1 << 0;
+}
+
+// A new test takes the height display mode the parameter file holds, whichever way it samples, and
+// leaves it there.
+void TestFlowWindow::newTestKeepsTheSavedHeightMode()
+{
+    QFETCH(int, heightMode);
+    QFETCH(int, sampleDown);
+    const CCtrlInfo live = gCtrlInfo;
+    auto restore = qScopeGuard([&] {
+        setState(0xF0000004u);
+        gCtrlInfo = live;
+        gCtrlInfoBak = live;
+        m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+    });
+    gCtrlInfo.m_iHeightMode = heightMode;
+    gCtrlInfo.m_iSampleDown = sampleDown;
+    gCtrlInfo.m_fHoleDepth = gCtrlInfo.m_fPipeDepth = 20.0f;
+    gCtrlInfoBak = gCtrlInfo;
+    QVERIFY(gCtrlInfo.SaveParaFile());
+    m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+    setState(0xF0000004u);
+
+    OperatorScript op({QStringLiteral("keyboard=HeightMode%1").arg(++m_pileSerial)});
+    m_win->on_BtnNew_clicked();
+    QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+    QCOMPARE(RunFamily(GetRunState()), quint32(RUN_START));
+    QCOMPARE(gCtrlInfo.m_iHeightMode, heightMode);
+    QCOMPARE(gCtrlInfo.m_iSampleDown, sampleDown);
+    CCtrlInfo saved;
+    saved.LoadParaFile();
+    QCOMPARE(saved.m_iHeightMode, heightMode);
 }
 
 void TestFlowWindow::popupMessages()
@@ -605,6 +651,34 @@ void TestFlowWindow::popupMessages()
     m_win->PopupMsgDlg(QStringLiteral("nowhere"), 3, 1, false);
     QCOMPARE(op.shown.size(), 1);
     QCOMPARE(m_win->ui->label_upload_msg->text(), QStringLiteral("x;"));
+}
+
+// Markup in an uploader's message or in a file's project name is shown as typed: twelve line breaks
+// written as markup add no lines.
+void TestFlowWindow::statusLabelsShowTextAsTyped()
+{
+    const QString breaks = QStringLiteral("<br><br><br><br><br><br><br><br><br><br><br><br><b>P</b>");
+    QLabel *upload = m_win->ui->label_upload_msg;
+    m_win->PopupMsgDlg(breaks);
+    QCOMPARE(upload->text(), breaks + QStringLiteral(";"));
+    QVERIFY2(upload->sizeHint().height() < 2 * upload->fontMetrics().lineSpacing(),
+             qPrintable(QString::number(upload->sizeHint().height())));
+
+    const QString project = gCtrlInfo.m_strProject;
+    auto restore = qScopeGuard([&] { gCtrlInfo.m_strProject = project; });
+    gCtrlInfo.m_strProject = breaks;
+    QLabel *info = m_win->ui->label_curDataInfo;
+    int height = -1;
+    QString shown;
+    // Read while the box is out (the call slides it out and back in before it returns).
+    QTimer::singleShot(0, m_win, [&] {
+        shown = info->text();
+        height = info->sizeHint().height();
+    });
+    m_win->ShowFileInfo();
+    QVERIFY(shown.contains(breaks));
+    // Its six lines, not the thirteen the markup would make of it.
+    QVERIFY2(height > 0 && height < 8 * info->fontMetrics().lineSpacing(), qPrintable(QString::number(height)));
 }
 
 void TestFlowWindow::uploadHandOff()
@@ -916,9 +990,9 @@ void TestFlowWindow::settingsSavedAppliesTheLiftMode()
     gCtrlInfo.m_iHeightMode = 0;
     m_win->on_BtnSet_clicked();
     QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
-    // "下放时采集" sets the acquisition's word and the section view's page rule alike.
+    // "下放时采集" sets the acquisition's word; the height display mode is a setting of its own.
     QCOMPARE(gCtrlInfo.m_iSampleDown, 1);
-    QCOMPARE(gCtrlInfo.m_iHeightMode, 1);
+    QCOMPARE(gCtrlInfo.m_iHeightMode, 0);
     QCOMPARE(gCtrlInfo.m_fHoleDepth, 25.5f);
     QCOMPARE(gCtrlInfo.m_fPipeDepth, 25.5f);   // the start depth takes the pile length
     QCOMPARE(gCtrlInfo.m_iStep, 50);
