@@ -53,6 +53,8 @@
 #include <QStyleOptionButton>
 #include <QTimer>
 
+#include <cmath>
+
 Q_LOGGING_CATEGORY(lcMain, "zepw.mainwindow")
 
 
@@ -754,6 +756,10 @@ void CDlgMain::UpdateStatusLabel()
                     break;
                 }
             }
+            m_fLabelDepth = depth;
+        } else if (!std::isnan(m_fLabelDepth)) {
+            // The acquisition holds the lists: the depth shown last, not the pile length.
+            depth = m_fLabelDepth;
         }
     }
     const bool fileView = CAppModel::Instance()->m_ctrlParam.bFileOpened;

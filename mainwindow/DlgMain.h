@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <limits>
 #include <memory>
 
 class QLabel;
@@ -99,6 +100,8 @@ public:
     QProgressBar *m_pProgress = nullptr;
     QWidget *m_pBattery = nullptr;
     bool m_bShowDepth = true;
+    // Depth the label showed last; shown again while the acquisition holds the lists (NaN: none yet).
+    float m_fLabelDepth = std::numeric_limits<float>::quiet_NaN();
     CTimeAxis *m_pTimeAxis = nullptr;
     bool m_bBtnBusy = false;
     QString m_strOpenFile;

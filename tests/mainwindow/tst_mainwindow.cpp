@@ -11,6 +11,7 @@
 #include "core/CtrlInfo.h"
 #include "core/Globals.h"
 #include "core/PeerAddress.h"
+#include "core/SampleDataList.h"
 #include "fakes/FakeAcquisitionUnit.h"
 #include "fakes/FakeWinch.h"
 #include "fakes/RecordingCommands.h"
@@ -34,7 +35,10 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace {
 QStringList capturedWarnings;
@@ -342,6 +346,43 @@ private slots:
         QCOMPARE(ui()->label_curDepth->text(), text);
         window()->m_bShowDepth = true;
         m_unit.clearFaults();
+    }
+
+    // While the acquisition holds the lists longer than the label waits, the label keeps the depth it
+    // showed last instead of falling back to the pile length.
+    void depthLabelWhileTheListsAreBusy()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(window()->m_pQueryThread->IsLinked(), 8000);
+        const CCtrlInfo saved = gCtrlInfo;
+        auto restore = qScopeGuard([&] {
+            gCtrlInfo = saved;
+            window()->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+        });
+        gCtrlInfo.m_fHoleDepth = 20.0f;
+        gCtrlInfo.m_iSampleDown = 1;
+        for (int s = 0; s < 5; ++s)
+            gCtrlInfo.ctrlProInfo[s].bShow = s == 0;
+        {
+            SampleListsLocker lock;
+            std::vector<quint16> wave(size_t(gCtrlInfo.m_iWaveLen), 2048);
+            QVERIFY(gSampleData[0]->AddWaveNode(wave.data(), 7.25f, 0.0f, 0.0f, 0.0f));
+        }
+        window()->UpdateStatusLabel();
+        QCOMPARE(ui()->label_curDepth->text(), QStringLiteral("深度7.25米"));
+
+        // Another thread holds the lists' lock until the label has been updated.
+        std::atomic<bool> held{false}, done{false};
+        std::thread holder([&] {
+            SampleListsLocker lock;
+            held = true;
+            while (!done)
+                std::this_thread::yield();
+        });
+        QTRY_VERIFY(held.load());
+        window()->UpdateStatusLabel();
+        done = true;
+        holder.join();
+        QCOMPARE(ui()->label_curDepth->text(), QStringLiteral("深度7.25米"));
     }
 
     void tapOnTheDepthLabelSwitchesDepthAndLength()
