@@ -3,6 +3,7 @@
 // echo's onset; most of these were once picked in the filter's settling samples or on the noise.
 
 #include "algorithms/pick/AutoPick.h"
+#include "pick/FieldEchoes.h"
 
 #include <QFile>
 #include <QtTest>
@@ -15,15 +16,7 @@ QString fixtureDir() { return QStringLiteral(FIELD_ECHOES_DIR); }
 
 std::vector<unsigned short> readWave(const QString &name)
 {
-    QFile f(fixtureDir() + QLatin1Char('/') + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    std::vector<unsigned short> w(size_t(bytes.size() / 2));
-    for (size_t i = 0; i < w.size(); ++i)
-        w[i] = static_cast<unsigned short>(static_cast<unsigned char>(bytes[int(2 * i)])
-                                           | (static_cast<unsigned char>(bytes[int(2 * i + 1)]) << 8));
-    return w;
+    return fieldechoes::read(fixtureDir() + QLatin1Char('/') + name);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 // stored field echoes.
 
 #include "algorithms/pick/AutoPick.h"
+#include "pick/FieldEchoes.h"
 #include "pick/ToneBurst.h"
 
 #include <QFile>
@@ -44,19 +45,6 @@ std::vector<float> working(const std::vector<unsigned short> &wave)
     for (size_t i = 0; i < wave.size(); ++i)
         x[i] = float(wave[i]) - 2048.0f;
     return x;
-}
-
-std::vector<unsigned short> readFieldEcho(const QString &name)
-{
-    QFile f(QStringLiteral(FIELD_ECHOES_DIR "/") + name);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray bytes = f.readAll();
-    std::vector<unsigned short> w(size_t(bytes.size() / 2));
-    for (size_t i = 0; i < w.size(); ++i)
-        w[i] = static_cast<unsigned short>(static_cast<unsigned char>(bytes[int(2 * i)])
-                                           | (static_cast<unsigned char>(bytes[int(2 * i + 1)]) << 8));
-    return w;
 }
 
 // How the -1 pick of a row is expected to reach its result.
@@ -142,7 +130,7 @@ void TestPickMirror::mirrorImage_data()
         if (f.size() < 5)
             continue;
         const QString file = QString::fromLatin1(f[0]);
-        const std::vector<unsigned short> w = readFieldEcho(file);
+        const std::vector<unsigned short> w = fieldechoes::read(QStringLiteral(FIELD_ECHOES_DIR "/") + file);
         QVERIFY2(w.size() == 2048, qPrintable(file));
         QTest::newRow(qPrintable(QStringLiteral("field ") + file)) << w << f[1].toFloat() << Any;
         QTest::newRow(qPrintable(QStringLiteral("field ") + file + QStringLiteral(" mirrored")))
