@@ -284,6 +284,7 @@ void TestFlowEndToEnd::wholeTest()
     MainWindowEnd cleanup{win};
     gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
     gCtrlInfo.m_iSampleDown = lowering ? 1 : 0;
+    gCtrlInfo.m_iHeightMode = lowering ? 1 : 0;   // the height display an operator who lowers keeps
     gCtrlInfo.m_fHoleDepth = float(holeDepth);
     gCtrlInfo.m_fPipeDepth = float(holeDepth);
     gCtrlInfo.m_iStep = 100;
