@@ -70,10 +70,38 @@ CCtrlInfo CopyLiveRecord()
     return gCtrlInfo;
 }
 
-void CopyCtrlInfoToBak()
+CCtrlInfo CopyCtrlInfoToBak()
 {
     QMutexLocker l(&AcquisitionLock());
     gCtrlInfoBak = gCtrlInfo;
+    return gCtrlInfo;
+}
+
+CCtrlInfo CopyBakRecord()
+{
+    QMutexLocker l(&AcquisitionLock());
+    return gCtrlInfoBak;
+}
+
+void StoreLiveRecord(const CCtrlInfo &record, bool copyToBak)
+{
+    QMutexLocker l(&AcquisitionLock());
+    gCtrlInfo = record;
+    if (copyToBak)
+        gCtrlInfoBak = record;
+}
+
+void RestoreLiveFromBak()
+{
+    QMutexLocker l(&AcquisitionLock());
+    gCtrlInfo = gCtrlInfoBak;
+}
+
+void TakeLiveDelays(float delays[5])
+{
+    QMutexLocker l(&AcquisitionLock());
+    for (int k = 0; k < 5; ++k)
+        delays[k] = gCtrlInfo.ctrlProInfo[k].delay;
 }
 
 void SetFastPoll(bool on)

@@ -42,8 +42,22 @@ CCtrlInfo PublishLiveWords(const CCtrlInfo &edited, bool copyToBak);
 // A whole copy of gCtrlInfo taken under the lock (a screen's starting point for an edit).
 CCtrlInfo CopyLiveRecord();
 
-// gCtrlInfoBak := gCtrlInfo, under the lock.
-void CopyCtrlInfoToBak();
+// gCtrlInfoBak := gCtrlInfo, under the lock; returns the copy (for saving the parameter file).
+CCtrlInfo CopyCtrlInfoToBak();
+
+// A whole copy of gCtrlInfoBak taken under the lock.
+CCtrlInfo CopyBakRecord();
+
+// gCtrlInfo := record as a whole, under the lock (a shown file's record, the record read back).
+// With copyToBak, gCtrlInfoBak becomes it too.
+void StoreLiveRecord(const CCtrlInfo &record, bool copyToBak = false);
+
+// gCtrlInfo := gCtrlInfoBak, under the lock (the operator's record back after a shown file).
+void RestoreLiveFromBak();
+
+// The delays of the five sections as they stand, under the lock: the delay estimate of the
+// acquisition thread may be changing them.
+void TakeLiveDelays(float delays[5]);
 
 // One word of the live record written by the acquisition thread, under the lock.
 template <typename Fn>

@@ -1,6 +1,7 @@
 #include "legacy/CDlgAnalysis.h"
 
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "core/SampleDataList.h"
 #include "datafiles/ui/SavePileFile.h"
 #include "legacy/CAnaVAHeightShow.h"
@@ -237,17 +238,26 @@ void CDlgAnalysis::on_btnMoveRight_clicked() { MoveCursor(1); }
 
 void CDlgAnalysis::on_btnSection_clicked()
 {
-    CtrlProInfo *e = gCtrlInfo.ctrlProInfo;
-    if (e[0].bShow && e[1].bShow) {
-        e[0].bShow = e[1].bShow = false;
-        e[2].bShow = e[3].bShow = true;
-    } else if (e[2].bShow && e[3].bShow) {
-        e[2].bShow = e[3].bShow = false;
-        e[0].bShow = e[1].bShow = true;
+    // The shown flags are live words of the record.
+    WithAcquisitionLock([] {
+        CtrlProInfo *e = gCtrlInfo.ctrlProInfo;
+        if (e[0].bShow && e[1].bShow) {
+            e[0].bShow = e[1].bShow = false;
+            e[2].bShow = e[3].bShow = true;
+        } else if (e[2].bShow && e[3].bShow) {
+            e[2].bShow = e[3].bShow = false;
+            e[0].bShow = e[1].bShow = true;
+        }
+    });
+    int last[kSections];
+    {
+        SampleListsLocker lock;
+        for (int s = 0; s < kSections; ++s)
+            last[s] = gSampleData[s] ? gSampleData[s]->SampleTotal - 1 : -1;
     }
     for (int s = 0; s < kSections; ++s)
         if (Shown(s))
-            SetCurNode(gSampleData[s] ? gSampleData[s]->SampleTotal - 1 : -1);
+            SetCurNode(last[s]);
     ShowWave->InitLayout();
     SegShow->InitLayout();
     SegShow->Redraw(true);

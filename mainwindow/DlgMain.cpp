@@ -13,6 +13,7 @@
 #include "core/CommomUtils.h"
 #include "core/CtrlInfo.h"
 #include "core/Globals.h"
+#include "core/LiveSettings.h"
 #include "core/PlatformCommands.h"
 #include "core/SaveTemporaries.h"
 #include "core/Workers.h"
@@ -28,6 +29,7 @@
 #include "settings/CDlgSet.h"
 #include "settings/CDlgSetGPRS.h"
 #include "settings/CDlgWheelpara.h"
+#include "settings/LiveEdit.h"
 #include "setup/CDlgApparatusPara.h"
 #include "setup/CDlgWheelDiameterAmend.h"
 #include "setup/WheelAmend.h"
@@ -216,7 +218,11 @@ void CDlgMain::WireUploader()
     FixedUploadHooks hooks;
     hooks.relinkHost = [] { return PhoneLink::MobileIP(); };
     hooks.relinkPort = [] { return gMobilePort.load(); };
-    hooks.testUnderWay = [] { return !gCtrlInfo.m_lastName.isEmpty(); };
+    hooks.testUnderWay = [] {
+        bool named = false;
+        WithAcquisitionLock([&named] { named = !gCtrlInfo.m_lastName.isEmpty(); });
+        return named;
+    };
     hooks.leakDecided = [] { return gLeakHandled.load(); };
     SetFixedUploadHooks(hooks);
     // The test settings' upload button opens the upload settings (mode 0: the result is not used).
@@ -226,6 +232,7 @@ void CDlgMain::WireUploader()
     };
     CUploadThreadCtrl *master = EnsureUploadMaster();
     connect(m_pUploadThread, &UploadThread::SendMsgToDlgMain, this, &CDlgMain::PopupMsgDlg);
+
     connect(master, &CUploadThreadCtrl::StateChanged, this, &CDlgMain::sUploadStateChanged);
     connect(master, &CUploadThreadCtrl::eFinished, dlgPprogress, &CDlgPprogress::sFinished);
     connect(master, &CUploadThreadCtrl::eStalled, dlgPprogress, &CDlgPprogress::sStalled);
@@ -306,7 +313,7 @@ void CDlgMain::LoadParameters()
     BuildSampleParam();
 
     InitLiftTimer(0);
-    gCtrlInfoBak = gCtrlInfo;
+    CopyCtrlInfoToBak();
     gCtrlInfo.m_iWaveLen2 = gCtrlInfo.m_iWaveLen;
 }
 
@@ -575,10 +582,9 @@ void CDlgMain::StepGain(int section, bool up)
     int gain = gCtrlInfo.ctrlProInfo[section].gain;
     if (!RunStatePresentation::StepGainValue(gain, up))
         return;
-    gCtrlInfo.ctrlProInfo[section].gain = gain;
-    BuildSampleParam();
-    ReportSettingsSave(gCtrlInfo.SaveParaFile());
-    gCtrlInfoBak = gCtrlInfo;
+    CCtrlInfo edit = CopyLiveRecord();
+    edit.ctrlProInfo[section].gain = gain;
+    LiveEdit::Commit(edit, true, true, true);
 }
 
 void CDlgMain::StepDelay(int section, bool up)
@@ -733,12 +739,11 @@ void CDlgMain::ApplyMediumCaption()
 
 void CDlgMain::on_bTestInWater_clicked()
 {
-    gCtrlInfo.m_bInWater = !gCtrlInfo.m_bInWater;
-    gCtrlInfo.m_fMudSpeed = gCtrlInfo.m_bInWater ? 1.58f : 0.348f;
+    CCtrlInfo edit = CopyLiveRecord();
+    edit.m_bInWater = !edit.m_bInWater;
+    edit.m_fMudSpeed = edit.m_bInWater ? 1.58f : 0.348f;
+    LiveEdit::Commit(edit, true, true, true);
     ApplyMediumCaption();
-    BuildSampleParam();
-    ReportSettingsSave(gCtrlInfo.SaveParaFile());
-    gCtrlInfoBak = gCtrlInfo;
 }
 
 void CDlgMain::UpdateStatusLabel()
@@ -863,8 +868,7 @@ void CDlgMain::UpdateTimeAxis(bool copyDelays)
     if (!axis)
         return;
     if (copyDelays)
-        for (int s = 0; s < 5; ++s)
-            axis->m_delays[s] = gCtrlInfo.ctrlProInfo[s].delay;
+        TakeLiveDelays(axis->m_delays);
     axis->m_refRect = QRect(QPoint(0, 0), QPoint(width() - 1, height() - 1));
     axis->InitLayout();
     axis->update();

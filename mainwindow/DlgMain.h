@@ -111,6 +111,7 @@ public:
     // ==== test flow: new test, sampling, saving, lifting, winch panel, missed points, launchers ====
     // (implemented in the DlgMain*.cpp files of those areas)
     float m_savedDelays[5] = {0, 0, 0, 0, 0};
+    void SaveShownDelays();
     // One save prompt at a time, whether New or the end of the run opened it.
     bool m_bSavePromptOpen = false;
     bool m_bLevellingQuestionOpen = false;   // the probe imbalance question is on the screen

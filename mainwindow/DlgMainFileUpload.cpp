@@ -7,6 +7,7 @@
 #include "acquisition/SampleProtocol.h"
 #include "connectivity/WifiCtrl.h"
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "core/SampleDataList.h"
 #include "filemanager/FileActions.h"
 #include "mainwindow/DlgMain.h"
@@ -25,7 +26,7 @@ void DrawUploadPicture(int displayMode, const QString &path)
     CSegShow view(nullptr);
     view.setGeometry(0, 0, 1024, 700);
     view.InitLayout();
-    gCtrlInfo.m_iDisplayMode = displayMode;
+    WithAcquisitionLock([displayMode] { gCtrlInfo.m_iDisplayMode = displayMode; });
     view.m_updataSegView = true;
     view.DrawSegView();
     view.SavePicture(path);
@@ -50,7 +51,7 @@ void CDlgMain::UploadFromFileManager(QWidget *manager, const QString &dataFile)
         const int displayMode = gCtrlInfo.m_iDisplayMode;
         DrawUploadPicture(2, dataFile + QStringLiteral(".PNG"));
         DrawUploadPicture(3, dataFile + QStringLiteral("+BM.PNG"));
-        gCtrlInfo.m_iDisplayMode = displayMode;
+        WithAcquisitionLock([displayMode] { gCtrlInfo.m_iDisplayMode = displayMode; });
         CDlgSetGPRS settings(1, manager);
         if (DialogRunner::exec(&settings) == 1) {
             // Every step of every section in use: a section left out of the test holds none.
@@ -64,7 +65,7 @@ void CDlgMain::UploadFromFileManager(QWidget *manager, const QString &dataFile)
             } else {
                 master->ResetSubs();
                 master->Start();
-                item.SetCtrlInfo(gCtrlInfo);
+                item.SetCtrlInfo(CopyLiveRecord());
                 master->SetServer(PhoneLink::MobileIP(), gMobilePort.load());
                 item.AddPic(dataFile + QStringLiteral(".PNG"));
                 item.AddPic(dataFile + QStringLiteral("+BM.PNG"));
@@ -98,8 +99,8 @@ void CDlgMain::UploadFromFileManager(QWidget *manager, const QString &dataFile)
     param.bFileOpened = fileOpened;
     // The link to the phone is the program's, not the test's: the restore keeps it as it is now.
     const int linkState = gCtrlInfo.m_iLinkState;
-    gCtrlInfo = gCtrlInfoBak;
-    gCtrlInfo.m_iLinkState = linkState;
+    RestoreLiveFromBak();
+    WithAcquisitionLock([linkState] { gCtrlInfo.m_iLinkState = linkState; });
     SetRunState(RUN_READY);
     InitSampleDataList(gCtrlInfo.m_iWaveLen);
     ClearCurHeight();

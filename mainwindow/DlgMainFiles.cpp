@@ -7,6 +7,7 @@
 #include "acquisition/RunState.h"
 #include "acquisition/SampleProtocol.h"
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "core/SampleDataList.h"
 #include "datafiles/HoleSummary.h"
 #include "datafiles/PileFileReader.h"
@@ -61,15 +62,17 @@ void CDlgMain::OpenFile(const QString &path)
         return;
     m_strOpenFile = path;
     if (!IsFileShownCaption())
-        gCtrlInfoBak = gCtrlInfo;   // the live record of before the first shown file
+        CopyCtrlInfoToBak();   // the live record of before the first shown file
     SetRunState(RUN_FILE_OPEN);
-    gCtrlInfo.m_strDataFile = path;
-    const bool read = ReadPileFile(gCtrlInfo, path, this);
+    // The file is read into a copy, which then takes the live record's place as a whole.
+    CCtrlInfo shown = CopyLiveRecord();
+    shown.m_strDataFile = path;
+    const bool read = ReadPileFile(shown, path, this);
     m_bFileShown = false;
     CAppModel::Instance()->m_ctrlParam.bFileOpened = false;
     if (!read) {
         // Nothing usable was read: back to the live record and the ready state.
-        gCtrlInfo = gCtrlInfoBak;
+        RestoreLiveFromBak();
         m_strOpenFile.clear();
         SetRunState(RUN_READY);
         InitSampleDataList(gCtrlInfo.m_iWaveLen);
@@ -83,8 +86,11 @@ void CDlgMain::OpenFile(const QString &path)
         ShowMessage(tr("加载文件失败!"));
         return;
     }
-    gCtrlInfo.m_strHoleName = MainRules::PileNumberOfPath(path);
-    RestoreProtectedGroup(gCtrlInfo, gCtrlInfoBak);
+    const CCtrlInfo operatorRecord = CopyBakRecord();
+    shown.m_strHoleName = MainRules::PileNumberOfPath(path);
+    RestoreProtectedGroup(shown, operatorRecord);
+    shown.m_strStandard = operatorRecord.m_strStandard;
+    StoreLiveRecord(shown);
 
     ui->ShowSeg->m_bPickEnabled = true;
     ui->ShowWave->InitLayout();
@@ -93,7 +99,6 @@ void CDlgMain::OpenFile(const QString &path)
     ui->ShowWave->update();
     m_bFileShown = true;
     CAppModel::Instance()->m_ctrlParam.bFileOpened = true;
-    gCtrlInfo.m_strStandard = gCtrlInfoBak.m_strStandard;
     ui->ShowSeg->m_selNode = -1;
     ui->ShowWave->update();
     ui->ShowWave->m_bCursorMode = true;
@@ -108,7 +113,7 @@ void CDlgMain::RestoreLiveRecord()
     // The shown file's values (its lifting mode among them) must not become the next test's: the
     // operator's record put aside by the opening comes back, and the winch panel, the lifting
     // timer and the unit's parameters follow it again.
-    gCtrlInfo = gCtrlInfoBak;
+    RestoreLiveFromBak();
     BuildSampleParam();
     InitLiftTimer(false);
     InitWinchPanel();
@@ -128,12 +133,14 @@ bool CDlgMain::LoadFileForUpload(const QString &path)
 {
     if (path.isEmpty())
         return false;
-    gCtrlInfoBak = gCtrlInfo;
-    gCtrlInfo.m_strDataFile = path;
-    if (!ReadPileFile(gCtrlInfo, path, this))
+    const CCtrlInfo operatorRecord = CopyCtrlInfoToBak();
+    CCtrlInfo loaded = operatorRecord;
+    loaded.m_strDataFile = path;
+    if (!ReadPileFile(loaded, path, this))
         return false;
-    gCtrlInfo.m_strHoleName = MainRules::PileNumberOfPath(path);
-    RestoreProtectedGroup(gCtrlInfo, gCtrlInfoBak);
+    loaded.m_strHoleName = MainRules::PileNumberOfPath(path);
+    RestoreProtectedGroup(loaded, operatorRecord);
+    StoreLiveRecord(loaded);
     return true;
 }
 

@@ -40,8 +40,7 @@ void CDlgMain::on_BtnSet_clicked()
     ui->ShowWave->update();
     ui->ShowSeg->Refresh(true);
     UpdateTimeAxis(true);
-    gCtrlInfoBak = gCtrlInfo;
-    ReportSettingsSave(gCtrlInfo.SaveParaFile());
+    ReportSettingsSave(CopyCtrlInfoToBak().SaveParaFile());
     InitWinchPanel();
 }
 

@@ -13,6 +13,7 @@
 #include "acquisition/engine/QueryThread.h"
 #include "core/CtrlInfo.h"
 #include "core/FileNames.h"
+#include "core/LiveSettings.h"
 #include "core/SaveTemporaries.h"
 #include "datafiles/DataPaths.h"
 #include "core/SampleDataList.h"
@@ -155,6 +156,17 @@ void CDlgMain::InitSampleDataList(int sampleLen)
     }
 }
 
+// The delays of the shown sections as they stand (the delay estimate may be changing them).
+void CDlgMain::SaveShownDelays()
+{
+    WithAcquisitionLock([this] {
+        for (int i = 0; i < 5; ++i) {
+            if (gCtrlInfo.ctrlProInfo[i].bShow)
+                m_savedDelays[i] = gCtrlInfo.ctrlProInfo[i].delay;
+        }
+    });
+}
+
 void CDlgMain::RestartQueryThread()
 {
     SetRunState(RUN_READY);
@@ -168,7 +180,7 @@ bool CDlgMain::StartNewFileUpload()
     if (gCtrlInfo.isUploadSampleFileMsg) {
         CUploadThreadCtrl *master = EnsureUploadMaster();
         master->Start();
-        master->m_uploadItem.SetCtrlInfo(gCtrlInfo);
+        master->m_uploadItem.SetCtrlInfo(CopyLiveRecord());
         s_bUploadMsg = true;
         if (m_pUploadMsg)
             m_pUploadMsg->show();
@@ -200,16 +212,15 @@ void CDlgMain::on_BtnSample_clicked()
     // The delays in force while a test is paused are those of the moment it was paused.
     const QString sampleCaption = ui->BtnSample->text();
     if (sampleCaption == tr("暂停(&P)")) {
-        for (int i = 0; i < 5; ++i) {
-            if (gCtrlInfo.ctrlProInfo[i].bShow)
-                m_savedDelays[i] = gCtrlInfo.ctrlProInfo[i].delay;
-        }
+        SaveShownDelays();
     } else if (sampleCaption == tr("采样(&S)")
                && (ui->BtnNew->text() == tr("测试完成(&W)") || ui->BtnNew->text() == tr("完成(&W)"))) {
-        for (int i = 0; i < 5; ++i) {
-            if (gCtrlInfo.ctrlProInfo[i].bShow)
-                gCtrlInfo.ctrlProInfo[i].delay = m_savedDelays[i];
-        }
+        WithAcquisitionLock([this] {
+            for (int i = 0; i < 5; ++i) {
+                if (gCtrlInfo.ctrlProInfo[i].bShow)
+                    gCtrlInfo.ctrlProInfo[i].delay = m_savedDelays[i];
+            }
+        });
     }
 
     const quint32 family = RunFamily(s);
@@ -355,10 +366,7 @@ void CDlgMain::on_BtnNew_clicked()
         }
         DelayMs(100, 0);
         on_BtnSample_clicked();
-        for (int i = 0; i < 5; ++i) {
-            if (gCtrlInfo.ctrlProInfo[i].bShow)
-                m_savedDelays[i] = gCtrlInfo.ctrlProInfo[i].delay;
-        }
+        SaveShownDelays();
         BuildSampleParam();
     }
 
@@ -395,7 +403,8 @@ void CDlgMain::on_BtnNew_clicked()
         return;
     }
 
-    gCtrlInfo.m_lastName = pile;
+    // The uploader's pacing reads the last name from its own thread.
+    WithAcquisitionLock([&pile] { gCtrlInfo.m_lastName = pile; });
     SetBeginUploadBtnEnable(false);
     StartNewFileUpload();
     gCtrlInfo.m_strDataFile = path;
@@ -532,7 +541,7 @@ void CDlgMain::ResetAfterSave()
     gUploadCachePack.strPileNo = QStringLiteral("《当前上传文件的桩号》");
     RestartQueryThread();
     Acq()->PauseSample();
-    gCtrlInfo = gCtrlInfoBak;
+    RestoreLiveFromBak();
     InitSampleDataList(gCtrlInfo.m_iWaveLen);
     ui->ShowWave->InitLayout();
     ui->ShowSeg->InitLayout();

@@ -493,6 +493,6 @@ void CDlgParaAdjust::on_BtnCancle_clicked() { reject(); }
 
 void CDlgParaAdjust::on_BtnOK_clicked()
 {
-    BuildSampleParam(CopyLiveRecord());
+    LiveEdit::Rebuild();
     accept();
 }

@@ -6,6 +6,7 @@
 #include "core/CommomUtils.h"
 #include "core/CtrlInfo.h"
 #include "core/FileNames.h"
+#include "core/LiveSettings.h"
 #include "core/Globals.h"
 #include "core/PlatformCommands.h"
 #include "settings/CDlgQuickSet.h"
@@ -238,6 +239,19 @@ void CDlgSet::ApplyRowRule(int r)
     m_pEditDelay[r]->setEnabled(on && !m_bAutoZero);
 }
 
+void CDlgSet::ClampUnreachableDelays(const TestPara::Limits &limits)
+{
+    // A delay the operator cannot reach (automatic zeroing, a row not ticked, the hidden fifth row)
+    // must never hold the save back once the limits move.
+    for (int r = 0; r < 5; ++r) {
+        QLineEdit *e = m_pEditDelay[r];
+        if (e->isEnabled() && !e->isHidden())
+            continue;
+        const float shown = TestPara::ShownDelay(e->text().trimmed().toFloat(), limits);
+        e->setText(QString::number(double(shown), 'f', 1));
+    }
+}
+
 void CDlgSet::ResetShowChecks()
 {
     for (QCheckBox *c : m_pChShow) {
@@ -342,7 +356,7 @@ void CDlgSet::on_BtnSaveAndBack_clicked()
 {
     if (CheckPara() == 0)
         return;
-    StoreToRecord(gCtrlInfo);
+    WithAcquisitionLock([this] { StoreToRecord(gCtrlInfo); });
     if (m_initLiftTimer)
         m_initLiftTimer(false);
     accept();
@@ -414,7 +428,7 @@ void CDlgSet::EditText(QLineEdit *edit)
             ShowMessage(FileNameFaultText(f, tr("工程路径")));
             return;
         }
-        gCtrlInfo.m_strProjectPath = text;
+        WithAcquisitionLock([&text] { gCtrlInfo.m_strProjectPath = text; });
         edit->setText(text);
         return;
     }
@@ -556,10 +570,13 @@ void CDlgSet::SuggestSampleParam(int diameter, bool wetHole)
                         .arg(double(s.interval), 0, 'f', 0)
                         .arg(s.length),
                     frmMessageBox::Question);
-    if (DialogRunner::exec(box) == 1) {
+    if (DialogRunner::exec(box) != 1)
+        return;
+    WithAcquisitionLock([&s] {
         gCtrlInfo.m_fInterval = s.interval;
         gCtrlInfo.m_iWaveLen = s.length;
-    }
+    });
+    ClampUnreachableDelays(TestPara::LimitsOf(CopyLiveRecord()));
 }
 
 void CDlgSet::UpdateShowPic()
@@ -593,28 +610,32 @@ void CDlgSet::ChangeBiaoDing()
 
 void CDlgSet::on_isBiaoDing_clicked(bool checked)
 {
-    gCtrlInfo.m_bMetering = checked;
+    WithAcquisitionLock([checked] { gCtrlInfo.m_bMetering = checked; });
     ChangeBiaoDing();
 }
 
 void CDlgSet::on_btnBiaoDing_clicked()
 {
-    gCtrlInfo.m_bMetering = !gCtrlInfo.m_bMetering;
+    bool on = false;
+    WithAcquisitionLock([&on] { on = gCtrlInfo.m_bMetering = !gCtrlInfo.m_bMetering; });
     ChangeBiaoDing();
-    ShowMessage(gCtrlInfo.m_bMetering ? tr("已成功启动计量功能！") : tr("已成功关闭计量功能！"));
+    ShowMessage(on ? tr("已成功启动计量功能！") : tr("已成功关闭计量功能！"));
 }
 
 void CDlgSet::on_CBBandFilter_clicked()
 {
     const bool on = ui->CBBandFilter->isChecked();
-    gCtrlInfo.m_fHighPass = on ? 60.0f : 0.5f;
-    gCtrlInfo.m_fLowPass = on ? 100.0f : 500.0f;
+    WithAcquisitionLock([on] {
+        gCtrlInfo.m_fHighPass = on ? 60.0f : 0.5f;
+        gCtrlInfo.m_fLowPass = on ? 100.0f : 500.0f;
+    });
 }
 
 void CDlgSet::on_cUploadInSample_clicked()
 {
-    gCtrlInfo.isUploadSampleFileMsg = ui->cUploadInSample->isChecked();
-    ui->btnUploadSet->setEnabled(gCtrlInfo.isUploadSampleFileMsg);
+    const bool on = ui->cUploadInSample->isChecked();
+    WithAcquisitionLock([on] { gCtrlInfo.isUploadSampleFileMsg = on; });
+    ui->btnUploadSet->setEnabled(on);
 }
 
 void CDlgSet::on_bDoubleWind_clicked(bool checked)

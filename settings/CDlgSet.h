@@ -104,6 +104,8 @@ private slots:
 
 private:
     void ApplyRowRule(int row);
+    // The delays of rows whose field is disabled or hidden, brought inside the limits.
+    void ClampUnreachableDelays(const TestPara::Limits &limits);
     void ApplyQuickSet(int code);
     void ShowMessage(const QString &text);
     void EditText(QLineEdit *edit);

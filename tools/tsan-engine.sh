@@ -3,19 +3,26 @@
 # the fake unit while the GUI side pauses it, rebuilds the sample lists and paints from them (ctest
 # label tsan), the acquisition step and the loop tests that start the thread, the update receiver,
 # the unit client, the probe protocol, the winch link, the device model and the instrument simulator,
-# and the adjustment and display-mode dialogs editing the record while the thread runs.
-# Exits non-zero on any race report or failure. The default test command (./test) leaves the tsan
-# label out.
+# the adjustment, display-mode and test-parameter dialogs editing the record while the thread runs,
+# and the analysis report whose next picture is drawn on a thread of its own.
+# Exits non-zero on any race report or failure. The checker checks itself first: a race planted in
+# a slot (tests/engine/tst_tsan_planted.cpp) must be reported, or the suppressions hide our code.
+# The default test command (./test) leaves the tsan labels out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${PILE_TSAN_BUILD:-build-tsan-engine}
 jobs=${PILE_JOBS:-4}
 tests=(tst_engine_threads tst_engine_query tst_engine_step tst_engine_updatereceiver tst_engine_updateframing
        tst_unit_client tst_probe_protocol tst_winch_link tst_device_model tst_instrument_simulator
-       tst_adjust_running)
+       tst_adjust_running tst_anareport)
+planted=tst_tsan_planted
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPILE_TSAN=ON -DPILE_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target "${tests[@]}" instrument_simulator -j "$jobs"
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPILE_TSAN=ON -DPILE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+cmake --build "$build" --target "${tests[@]}" "$planted" instrument_simulator -j "$jobs"
 
 export QT_QPA_PLATFORM=offscreen
 # The toolkit is not instrumented: its own locking is invisible (see tests/engine/tsan.supp), and
@@ -36,5 +43,21 @@ run() {
         "${cmd[@]}"
     fi
 }
+
+# The planted race must fail its test with a report that names the slot.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+if run -R "^$planted\$" >"$log" 2>&1; then
+    cat "$log"
+    echo "tsan-engine: the race planted in a slot was not reported; a suppression hides our code" >&2
+    exit 1
+fi
+if ! grep -q "ThreadSanitizer: data race" "$log" || ! grep -q "PlantedSlotRace::Bump" "$log"; then
+    cat "$log"
+    echo "tsan-engine: the planted test failed without a race report on its slot" >&2
+    exit 1
+fi
+echo "tsan-engine: the planted slot race is reported"
+
 pattern="^($(IFS='|'; echo "${tests[*]}"))\$"
 run -R "$pattern"

@@ -3,6 +3,7 @@
 #include "acquisition/RunState.h"
 #include "core/CtrlInfo.h"
 #include "core/Gbk.h"
+#include "core/LiveSettings.h"
 #include "core/SampleDataList.h"
 #include "core/Workers.h"
 #include "upload/FixedFrame.h"
@@ -67,6 +68,23 @@ QString DepthText(const CCtrlInfo &info, CSampleDataList *const lists[5], int no
     return QString::number(double(depth), 'f', 2);
 }
 
+// The test the screens have under way, from the live record.
+struct TestUnderWay {
+    QString lastName;
+    float holeDepth = 0.0f;
+    int step = 1;
+};
+TestUnderWay TakeTestUnderWay()
+{
+    TestUnderWay t;
+    WithAcquisitionLock([&t] {
+        t.lastName = gCtrlInfo.m_lastName;
+        t.holeDepth = gCtrlInfo.m_fHoleDepth;
+        t.step = gCtrlInfo.m_iStep;
+    });
+    return t;
+}
+
 QString Percent(double value) { return QString::number(value, 'f', 2); }
 
 
@@ -114,6 +132,17 @@ void SetFixedUploadHooks(const FixedUploadHooks &hooks)
 
 UploadThread::UploadThread(QObject *parent) : QThread(parent)
 {
+    // What the thread changed in its copy comes back to the live record in the thread this object
+    // lives in (the GUI thread).
+    connect(this, &UploadThread::TermAddressChanged, this, [](const QString &ip, int port) {
+        WithAcquisitionLock([&] {
+            gCtrlInfo.m_strTermIP = ip;
+            gCtrlInfo.m_iTermPort = port;
+        });
+    }, Qt::QueuedConnection);
+    connect(this, &UploadThread::HoleRenamed, this, [](const QString &name) {
+        WithAcquisitionLock([&name] { gCtrlInfo.m_strHoleName = name; });
+    }, Qt::QueuedConnection);
     Workers::Register(this, [this] { Finish(false); });
     UploadThread *none = nullptr;
     gFixedUploader.compare_exchange_strong(none, this);
@@ -167,9 +196,9 @@ bool UploadThread::Nap(int ms)
 
 bool UploadThread::PrepareTransport(bool traceSerialFailure)
 {
-    const int type = gCtrlInfo.m_iSendType;
+    const int type = m_info.m_iSendType;
     if (type == 2) {
-        if (!LinkTransport(gCtrlInfo.m_strTermIP, gCtrlInfo.m_iTermPort)) {
+        if (!LinkTransport(m_info.m_strTermIP, m_info.m_iTermPort)) {
             SendMsg(tr("与客户端服务程序通讯失败,已结束上传！"));
             return false;
         }
@@ -197,7 +226,7 @@ bool UploadThread::PrepareTransport(bool traceSerialFailure)
 int UploadThread::Transfer(const QByteArray &packet, QByteArray &reply)
 {
     reply.clear();
-    const int type = gCtrlInfo.m_iSendType;
+    const int type = m_info.m_iSendType;
     if (type == 2 && gMySock) {
         char buf[kReplyCapacity];
         int len = 0;
@@ -217,12 +246,14 @@ void UploadThread::Relink()
 {
     const FixedUploadHooks hooks = Hooks();
     if (hooks.relinkHost)
-        gCtrlInfo.m_strTermIP = hooks.relinkHost();
+        m_info.m_strTermIP = hooks.relinkHost();
     if (hooks.relinkPort)
-        gCtrlInfo.m_iTermPort = hooks.relinkPort();
+        m_info.m_iTermPort = hooks.relinkPort();
+    if (hooks.relinkHost || hooks.relinkPort)
+        emit TermAddressChanged(m_info.m_strTermIP, m_info.m_iTermPort);
     if (!gMySock)
         return;
-    gMySock->SetHost(gCtrlInfo.m_strTermIP, gCtrlInfo.m_iTermPort);
+    gMySock->SetHost(m_info.m_strTermIP, m_info.m_iTermPort);
     gMySock->ResetLink();
     gMySock->Connect();
 }
@@ -262,7 +293,7 @@ bool UploadThread::Exchange(const QByteArray &packet, const Texts &texts, bool f
                 Finish(false);
             return false;
         }
-        if (gCtrlInfo.m_iSendType == 2)
+        if (m_info.m_iSendType == 2)
             Relink();
         SendMsg(texts.resend);
         QThread::msleep(50);
@@ -300,6 +331,7 @@ bool UploadThread::SendMyHead(CCtrlInfo &info, CSampleDataList *const lists[5])
                 if (result == FixedFrame::ReplyRenameHole && kind == 1) {
                     info.m_strHoleName = hole + QStringLiteral("(%1)").arg(renames++);
                     SetPile(info.m_strHoleName);
+                    emit HoleRenamed(info.m_strHoleName);
                     if (tries > 14) {
                         SendMsg(tr("发送桩号为“%1”的数据的文件头%2失败，上传终止!").arg(Pile()).arg(kind));
                         return false;
@@ -319,7 +351,7 @@ bool UploadThread::SendMyHead(CCtrlInfo &info, CSampleDataList *const lists[5])
                                       .arg(reply.size());
                 return false;
             }
-            if (gCtrlInfo.m_iSendType == 2)
+            if (m_info.m_iSendType == 2)
                 Relink();
             SendMsg(tr("发送桩号为“%1”的数据的文件头%2失败，重新发送....!").arg(Pile()).arg(kind));
             QThread::msleep(50);
@@ -347,7 +379,7 @@ bool UploadThread::SendWaveData(CCtrlInfo &info, CSampleDataList *const lists[5]
     const int pieces = FixedFrame::WavePiecesPerSection(info.m_iWaveLen);
     const QString depth = DepthText(info, lists, node);
     for (int s = 0; s < kSectionCount; ++s) {
-        if (!gCtrlInfo.ctrlProInfo[s].bUse)
+        if (!info.ctrlProInfo[s].bUse)
             return true;   // later sections are not sent
         for (int piece = 0; piece < pieces; ++piece) {
             if (uploadIsFinish)
@@ -395,11 +427,11 @@ bool UploadThread::SendCriterionDefect(CCtrlInfo &info, CSampleDataList *const l
 bool UploadThread::SendSegImage(CCtrlInfo &info, CSampleDataList *const lists[5])
 {
     for (int s = 0; s < kSectionCount; ++s) {
-        if (!gCtrlInfo.ctrlProInfo[s].bUse)
+        if (!info.ctrlProInfo[s].bUse)
             continue;
         if (uploadIsFinish)
             return false;
-        const QString name = gCtrlInfo.ctrlProInfo[s].name;
+        const QString name = info.ctrlProInfo[s].name;
         QByteArray picture;
         if (!SegWavePicture::DrawSegWaveToPNG(info, lists, s, picture, QStringLiteral("Vantor_UploadSegImage.png"))) {
             SendMsg(tr("桩号为“%1”的数据文件%2剖面波列图绘制失败！").arg(Pile(), name));
@@ -498,6 +530,7 @@ bool UploadThread::StartUpload()
     uploadIsFinish = false;
     m_bFinishAtEnd = false;
     m_nNextNode = 0;
+    m_info = CopyLiveRecord();
     if (!PrepareTransport(true))
         return false;
     start(QThread::InheritPriority);
@@ -524,17 +557,17 @@ void UploadThread::Finish(bool bSendEndPack)
 void UploadThread::OpenFilePass()
 {
     UP_TRACE() << "UploadThread    打开文件的上传";
-    const int n = std::max(FirstSectionNodes(gCtrlInfo, gSampleData) - 1, 0);
+    const int n = std::max(FirstSectionNodes(m_info, gSampleData) - 1, 0);
     const int k = m_nNextNode;
     if (k < n || (k == n && n > 0 && m_bFinishAtEnd)) {
-        if (gCtrlInfo.m_bUpload6 && !SendDataTable(gCtrlInfo, gSampleData, k))
+        if (m_info.m_bUpload6 && !SendDataTable(m_info, gSampleData, k))
             uploadIsFinish = true;
         if (m_bFinishAtEnd && k == n) {
-            if (gCtrlInfo.m_bUpload6 && !SendCriterionDefect(gCtrlInfo, gSampleData))
+            if (m_info.m_bUpload6 && !SendCriterionDefect(m_info, gSampleData))
                 uploadIsFinish = true;
-            if (!SendSegImage(gCtrlInfo, gSampleData))
+            if (!SendSegImage(m_info, gSampleData))
                 uploadIsFinish = true;
-            if (!SendEndData(gCtrlInfo, gSampleData))
+            if (!SendEndData(m_info, gSampleData))
                 uploadIsFinish = true;
             SetPile(QString::fromUtf8(kNoPile));
             uploadIsFinish = true;
@@ -585,6 +618,7 @@ void UploadThread::CachePass()
         Nap(m_iCacheListWaitMs);
     }
 
+    const TestUnderWay test = TakeTestUnderWay();
     QByteArray packet;
     int index, count;
     bool current, stillCaching;
@@ -596,7 +630,7 @@ void UploadThread::CachePass()
         if (index < 0 || index >= count)
             return;
         packet = uploadPack.dataPack[index].bytes;
-        current = uploadPack.uploadFileInfo.completeBaseName() == gCtrlInfo.m_lastName;
+        current = uploadPack.uploadFileInfo.completeBaseName() == test.lastName;
         stillCaching = !m_cacheData.dataPack.isEmpty();
         pile = uploadPack.pileNo;
         path = uploadPack.uploadFileInfo.absoluteFilePath();
@@ -605,7 +639,7 @@ void UploadThread::CachePass()
         return;
     QByteArray reply;
     int got = 0;
-    const int type = gCtrlInfo.m_iSendType;
+    const int type = m_info.m_iSendType;
     if (type == 2 && gMySock) {
         got = Transfer(packet, reply);
     } else if (!(type == 0 && myCom)) {
@@ -613,8 +647,8 @@ void UploadThread::CachePass()
     }
     double percent = 100.0 * index / count;
     if (current && stillCaching) {
-        const double estimate = 1000.0 * gCtrlInfo.m_fHoleDepth / std::max(gCtrlInfo.m_iStep, 1) + 5;
-        const double cap = 100.0 * FirstSectionNodes(gCtrlInfo, gSampleData) / estimate;
+        const double estimate = 1000.0 * test.holeDepth / std::max(test.step, 1) + 5;
+        const double cap = 100.0 * FirstSectionNodes(m_info, gSampleData) / estimate;
         percent = std::min(100.0 * index / estimate, cap);
     }
     SendMsg(tr("桩号为“") + pile + tr("”的数据已发送%1%……").arg(Percent(percent)));
@@ -673,8 +707,8 @@ void UploadThread::CachePacing()
         const quint32 family = RunFamily(GetRunState());
         if (family == RUN_READY || family == 0xF3000000u)
             return;
-        UP_TRACE() << QStringLiteral("UploadThread    run--msleep(gCtrlInfo.ctrlProInfo[1].delay=%1)......")
-                          .arg(double(gCtrlInfo.ctrlProInfo[1].delay));
+        UP_TRACE() << QStringLiteral("UploadThread    run--msleep(ctrlProInfo[1].delay=%1)......")
+                          .arg(double(m_info.ctrlProInfo[1].delay));
         Nap(1000);
         return;
     }
@@ -687,7 +721,7 @@ void UploadThread::run()
     SendMsg(tr("准备上传数据！"));
     m_bRunning = true;
     m_nNextNode = 0;
-    if (gCtrlInfo.isUploadInOpenFile && !SendMyHead(gCtrlInfo, gSampleData)) {
+    if (m_info.isUploadInOpenFile && !SendMyHead(m_info, gSampleData)) {
         uploadIsFinish = true;
         SendMsg(tr("注册包发送失败，不能继续上传！"), 2);
     }
@@ -705,7 +739,7 @@ void UploadThread::run()
         }
         if (stop)
             break;
-        if (gCtrlInfo.isUploadInOpenFile) {
+        if (m_info.isUploadInOpenFile) {
             OpenFilePass();
         } else {
             CachePass();

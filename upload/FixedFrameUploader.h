@@ -4,9 +4,16 @@
 // a time, over the TCP transport gMySock. The main window builds one and connects its signals; the
 // terminal link pauses it around its own exchanges. Only StartUpload starts its thread.
 //
+// The thread works on its own copy of the live record, taken when the upload starts; what it changes
+// in it (the terminal address of a re-link, the hole name the platform asked for) goes back to the
+// GUI thread through queued signals. The test under way (its last name, depth and step) is read
+// from the live record under the acquisition lock.
+//
 // The flags are written by one side and polled by the other, so they are atomics. Waits inside the
 // loop are taken in short naps that end early once the upload is told to finish, so the registered
 // stop is bounded.
+#include "core/CtrlInfo.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QThread>
@@ -14,7 +21,6 @@
 #include <atomic>
 #include <functional>
 
-class CCtrlInfo;
 class CSampleDataList;
 
 // What the uploader needs of the layers above it, set by the application at start-up.
@@ -84,6 +90,10 @@ signals:
     void SetDoubleProgressInitSub(int value, QString str = QString());
     void SetDoubleProgressValueMain(int value, QString strMain = QString(), QString str = QString());
     void SetDoubleProgressValueSub(int value, QString strSub = QString(), QString str = QString());
+    // The thread's copy of the record changed: the terminal address it linked to again, the hole
+    // name the platform asked for. Stored into the live record in this object's own thread.
+    void TermAddressChanged(QString ip, int port);
+    void HoleRenamed(QString name);
 
 protected:
     void run() override;
@@ -107,6 +117,8 @@ private:
     void CachePass();
     void CachePacing();
 
+    // The record the thread sends from (taken by StartUpload before the thread starts).
+    CCtrlInfo m_info;
     std::atomic<int> m_nNextNode{0};
     std::atomic<bool> m_bPauseRequest{true};
     std::atomic<bool> m_bPaused{true};

@@ -2,6 +2,7 @@
 #include "mainwindow/views/ViewsLog.h"
 
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "core/SampleDataList.h"
 #include "core/VectorState.h"
 #include "mainwindow/views/ViewHost.h"
@@ -766,7 +767,7 @@ void CSegShow::mousePressEvent(QMouseEvent *event)
             if (!shown(s) || !list || sel >= list->SampleTotal)
                 continue;
             if (SampleNode *n = list->GetNode(sel))
-                gCtrlInfo.ctrlProInfo[s].delay = n->ZeroTime;
+                WithAcquisitionLock([s, n] { gCtrlInfo.ctrlProInfo[s].delay = n->ZeroTime; });
         }
         lock.unlock();
         if (gViewHost)

@@ -2,6 +2,7 @@
 
 #include "core/CtrlInfo.h"
 #include "core/CommomUtils.h"
+#include "core/LiveSettings.h"
 #include "mainwindow/views/ViewGeometry.h"
 #include "mainwindow/views/ViewHost.h"
 #include "mainwindow/views/ViewSources.h"
@@ -27,8 +28,7 @@ CTimeAxis::CTimeAxis(QWidget *parent) : QWidget(parent)
 
 void CTimeAxis::InitLayout()
 {
-    for (int s = 0; s < 5; ++s)
-        m_delays[s] = gCtrlInfo.ctrlProInfo[s].delay;
+    TakeLiveDelays(m_delays);
     m_plotLeft = m_margin;
     m_plotRight = (m_refRect.right() - m_refRect.left()) - m_margin;
 }
@@ -73,8 +73,8 @@ void CTimeAxis::DrawRulers(QPainter &painter)
     const int split = splitLane(mask);
     const int lw = laneWidth(m_plotRight + 1 - m_plotLeft, n);
     int k = 0;
+    TakeLiveDelays(m_delays);
     for (int s = 0; s < kSections; ++s) {
-        m_delays[s] = gCtrlInfo.ctrlProInfo[s].delay;
         if (!gCtrlInfo.ctrlProInfo[s].bShow)
             continue;
         const int left = laneLeft(m_plotLeft, k, lw, split);

@@ -192,8 +192,14 @@ void FakeAcquisitionUnit::disconnectClient()
 
 QList<QByteArray> FakeAcquisitionUnit::requests() const
 {
+    // A copy that shares nothing with the log: the server thread appends to it and drops its
+    // oldest entries while the test walks the copy.
     QMutexLocker l(&m_lock);
-    return m_requests;
+    QList<QByteArray> copy;
+    copy.reserve(m_requests.size());
+    for (const QByteArray &r : m_requests)
+        copy.append(QByteArray(r.constData(), r.size()));
+    return copy;
 }
 
 int FakeAcquisitionUnit::requestCount(char letter) const

@@ -166,7 +166,7 @@ private slots:
         expected.insert(2, packets[2]);   // sent again after the checksum failure
         QTRY_COMPARE(phone.frames().size(), expected.size());
         QCOMPARE(phone.frames(), expected);
-        QCOMPARE(gCtrlInfo.m_iTermPort, phonePort);
+        QTRY_COMPARE(gCtrlInfo.m_iTermPort, phonePort);
         // Frames 0..2 came before the default answer; from frame 3 (packet 2 again) on, the line names
         // the packet being sent: the index advanced after every acknowledgement.
         {
@@ -225,7 +225,7 @@ private slots:
         QCOMPARE(terminal.frames().size(), frames);
         for (int i = 0; i < frames; ++i)
             QCOMPARE(quint8(terminal.frames()[i][14]), quint8(11));
-        QCOMPARE(gCtrlInfo.m_strHoleName, hole);
+        QTRY_COMPARE(gCtrlInfo.m_strHoleName, hole);
         QTRY_VERIFY(m_msgs.count(shown) == 1);
         // Every head carries the hole number it was sent with.
         if (head1 == "VOKe04")
