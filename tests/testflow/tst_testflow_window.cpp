@@ -30,6 +30,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QRadioButton>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QFile>
@@ -73,6 +74,8 @@ private slots:
     void testAfterAClosedFileRunsOnTheLiveRecord();
     void newTestKeepsTheSavedHeightMode_data();
     void newTestKeepsTheSavedHeightMode();
+    void editsWhileAFileIsShownStayInTheView_data();
+    void editsWhileAFileIsShownStayInTheView();
     void popupMessages();
     void statusLabelsShowTextAsTyped();
     void uploadHandOff();
@@ -637,6 +640,99 @@ void TestFlowWindow::newTestKeepsTheSavedHeightMode()
     CCtrlInfo saved;
     saved.LoadParaFile();
     QCOMPARE(saved.m_iHeightMode, heightMode);
+}
+
+void TestFlowWindow::editsWhileAFileIsShownStayInTheView_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::newRow("wet/dry") << "medium";
+    QTest::newRow("gain step") << "gain";
+    QTest::newRow("adjustment OK") << "adjust";
+}
+
+void TestFlowWindow::editsWhileAFileIsShownStayInTheView()
+{
+    QFETCH(QString, edit);
+    const CCtrlInfo live = gCtrlInfo;
+    auto restore = qScopeGuard([&] {
+        gCtrlInfo = live;
+        gCtrlInfoBak = live;
+        m_win->InitLiftTimer(false);
+        m_win->InitWinchPanel();
+        CAppModel::Instance()->m_winchCtrl.StopAndWait(5000);
+        m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+    });
+    const QString project = gCtrlInfo.m_strDataRoot + "/Proj";
+    QDir().mkpath(project);
+    const QString file = project + QStringLiteral("/Edited%1.LMO").arg(++m_pileSerial);
+    {
+        CCtrlInfo info = gCtrlInfo;
+        info.m_strLiftMode = QStringLiteral("无线自动提升");
+        info.m_fHoleDepth = 9.5f;
+        info.m_bInWater = false;
+        info.m_fMudSpeed = 0.348f;
+        info.ctrlProInfo[0].gain = 40;
+        RunFixture::makeRun(info, {true, true, false, false, false}, 5, 64);
+        QFile::remove(file);
+        QVERIFY(PileFile::Save(info, file, true, nullptr, false, 0));
+    }
+    // The operator's record, as the parameter file holds it.
+    gCtrlInfo.m_strLiftMode = QStringLiteral("自动提升");
+    gCtrlInfo.m_fHoleDepth = gCtrlInfo.m_fPipeDepth = 17.0f;
+    gCtrlInfo.m_bInWater = true;
+    gCtrlInfo.m_fMudSpeed = 1.58f;
+    gCtrlInfo.ctrlProInfo[0].gain = 200;
+    gCtrlInfoBak = gCtrlInfo;
+    QVERIFY(gCtrlInfo.SaveParaFile());
+    QFile para(CCtrlInfo::GetParaFilePath());
+    QVERIFY(para.open(QIODevice::ReadOnly));
+    const QByteArray paraBefore = para.readAll();
+    para.close();
+    m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+    setState(0xF0000004u);
+
+    m_win->OpenFile(file);
+    QCOMPARE(GetRunState(), 0xF4000000u);
+    QCOMPARE(gCtrlInfo.m_fHoleDepth, 9.5f);
+    const CCtrlInfo shown = gCtrlInfo;
+    if (edit == QLatin1String("medium")) {
+        QVERIFY(QMetaObject::invokeMethod(m_win, "on_bTestInWater_clicked"));
+        // The shown view follows the edit.
+        QCOMPARE(gCtrlInfo.m_bInWater, !shown.m_bInWater);
+        QCOMPARE(m_win->ui->bTestInWater->text(), shown.m_bInWater ? QStringLiteral("干孔(&K)") : QStringLiteral("湿孔(&K)"));
+    } else if (edit == QLatin1String("gain")) {
+        QVERIFY(QMetaObject::invokeMethod(m_win, "on_BtnGain1A_clicked"));
+        QVERIFY(gCtrlInfo.ctrlProInfo[0].gain > shown.ctrlProInfo[0].gain);
+    } else {
+        // The operator switches the medium inside the dialog, then presses OK.
+        OperatorScript op({"CDlgParaAdjust=click:BtnOK"});
+        const QString other = shown.m_bInWater ? QStringLiteral("bTestInAir") : QStringLiteral("bTestInWater");
+        op.beforeAnswer = [other](QDialog *d) {
+            if (auto *medium = d->findChild<QRadioButton *>(other))
+                medium->click();
+        };
+        m_win->on_BtnAdjust_clicked();
+        QVERIFY2(op.unexpected.isEmpty(), qPrintable(op.unexpected.join(", ")));
+        QCOMPARE(op.remaining(), 0);
+        QCOMPARE(gCtrlInfo.m_bInWater, !shown.m_bInWater);
+    }
+    // Nothing of the shown file reached the operator's record or the parameter file.
+    QCOMPARE(gCtrlInfoBak.m_fHoleDepth, 17.0f);
+    QCOMPARE(gCtrlInfoBak.m_strLiftMode, QStringLiteral("自动提升"));
+    QCOMPARE(gCtrlInfoBak.ctrlProInfo[0].gain, 200);
+    QVERIFY(para.open(QIODevice::ReadOnly));
+    QCOMPARE(para.readAll(), paraBefore);
+    para.close();
+
+    m_win->CloseFile();
+    QCOMPARE(GetRunState(), 0xF0000004u);
+    QCOMPARE(gCtrlInfo.m_fHoleDepth, 17.0f);
+    QCOMPARE(gCtrlInfo.m_strLiftMode, QStringLiteral("自动提升"));
+    QCOMPARE(gCtrlInfo.m_bInWater, true);
+    QCOMPARE(gCtrlInfo.m_fMudSpeed, 1.58f);
+    QCOMPARE(gCtrlInfo.ctrlProInfo[0].gain, 200);
+    QVERIFY(para.open(QIODevice::ReadOnly));
+    QCOMPARE(para.readAll(), paraBefore);
 }
 
 void TestFlowWindow::popupMessages()
