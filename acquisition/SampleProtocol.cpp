@@ -4,6 +4,7 @@
 #include "acquisition/AppModel.h"
 #include "acquisition/MyTcpSock.h"
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "core/PeerAddress.h"
 
 #include <QCoreApplication>
@@ -177,7 +178,8 @@ SampleParam MakeSampleParam(const CCtrlInfo &info)
     return p;
 }
 
-void BuildSampleParam() { BuildSampleParam(gCtrlInfo); }
+// From a copy taken under the acquisition lock: the thread may be changing the delays.
+void BuildSampleParam() { BuildSampleParam(CopyLiveRecord()); }
 
 void BuildSampleParam(const CCtrlInfo &published)
 {

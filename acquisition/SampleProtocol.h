@@ -54,7 +54,7 @@ int GetCurHeight();
 
 // ---- the record ----
 void ClearSampleParam();
-// Rebuilds gSampleParam from gCtrlInfo.
+// Rebuilds gSampleParam from a copy of gCtrlInfo taken under the acquisition lock.
 void BuildSampleParam();
 // Rebuilds gSampleParam from a copy of the live record (a screen that published a change during a
 // run builds from the copy it published, not from the record the thread may be writing).

@@ -8,6 +8,7 @@
 #include "analysis/AnaSupport.h"
 #include "analysis/ColorMaps.h"
 #include "core/Numeric.h"
+#include "core/TsanAnnotations.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -200,9 +201,14 @@ template <typename F> void inChunks(int count, int chunk, const F &body)
     const int helpers = std::min(pool->maxThreadCount() - 1, (count - 1) / chunk);
     QSemaphore done;
     int started = 0;
+    // The pool's queue and the semaphore order the hand-over and the end, out of the thread
+    // sanitizer's sight: it is told so.
+    TsanRelease(&next);
     for (int i = 0; i < helpers; ++i) {
         if (!pool->tryStart([&] {
+                TsanAcquire(&next);
                 work();
+                TsanRelease(&done);
                 done.release();
             }))
             break;
@@ -210,6 +216,7 @@ template <typename F> void inChunks(int count, int chunk, const F &body)
     }
     work();
     done.acquire(started);
+    TsanAcquire(&done);
 }
 
 constexpr int kRowsPerChunk = 32;

@@ -16,6 +16,7 @@
 #include "core/LiveSettings.h"
 #include "core/PlatformCommands.h"
 #include "core/SaveTemporaries.h"
+#include "core/TsanAnnotations.h"
 #include "core/Workers.h"
 #include "core/SampleDataList.h"
 #include "datafiles/ui/DlgSaveMsg.h"
@@ -465,6 +466,7 @@ void CDlgMain::ResetViews()
 
 bool CDlgMain::event(QEvent *e)
 {
+    TsanAcquire(e);   // the acquisition thread's events are released when posted
     const int type = int(e->type());
     if (type == kEventRunState) {
         SetBtnEnableByState(GetRunState());

@@ -11,6 +11,7 @@
 #include "core/CtrlInfo.h"
 #include "core/LiveSettings.h"
 #include "core/SampleDataList.h"
+#include "core/TsanAnnotations.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -234,8 +235,13 @@ void QueryThread::ReportLeak(int h, int e)
 
 void QueryThread::Post(int type)
 {
-    if (QObject *receiver = m_pDlgMain.load())
-        QCoreApplication::postEvent(receiver, new QEvent(QEvent::Type(type)));
+    if (QObject *receiver = m_pDlgMain.load()) {
+        // The receiver acquires the event (the toolkit's queue hands it over unseen by the
+        // thread sanitizer).
+        auto *event = new QEvent(QEvent::Type(type));
+        TsanRelease(event);
+        QCoreApplication::postEvent(receiver, event);
+    }
 }
 
 void QueryThread::EnsureBuffer()

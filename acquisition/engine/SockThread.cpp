@@ -5,6 +5,7 @@
 #include "core/UpdateSignature.h"
 #include "core/AppPaths.h"
 #include "core/PlatformCommands.h"
+#include "core/TsanAnnotations.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -18,8 +19,12 @@ SockThread::~SockThread()
 {
     if (m_fileUpdate.isOpen())
         m_fileUpdate.close();
-    wait(500);
+    // The toolkit's wait orders the thread's start-up before this point, unseen by the sanitizer.
+    if (wait(500))
+        TsanAcquire(this);
 }
+
+void SockThread::run() { TsanRelease(this); }
 
 bool SockThread::Start(const QHostAddress &address, quint16 dataPort, quint16 filePort)
 {

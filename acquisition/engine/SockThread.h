@@ -64,7 +64,9 @@ public slots:
     void WriteData();
 
 protected:
-    void run() override {}
+    // Returns at once; what the thread did while starting (the toolkit names it after the class)
+    // is ordered before the destructor's wait for the sanitizer.
+    void run() override;
 
 private:
     void Answer(const char *text);

@@ -7,6 +7,7 @@
 #include "acquisition/SampleProtocol.h"
 #include "acquisition/engine/QueryThread.h"
 #include "core/PeerAddress.h"
+#include "core/TsanAnnotations.h"
 #include "fakes/FakeAcquisitionUnit.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,7 @@ public:
     int paints = 0;
     bool event(QEvent *e) override
     {
+        TsanAcquire(e);   // as the main window does: the thread released the event it posted
         if (e->type() == QEvent::Type(EVT_RUN_STATE) || e->type() == QEvent::Type(EVT_PROGRESS)) {
             ++events;
             (void)GetRunState();

@@ -1,6 +1,6 @@
 // The adjustment dialog while the acquisition thread runs against the fake unit: an edit reaches the
 // unit's next parameter frame, and the operator's edits of gains, noise levels, delays and the
-// medium run beside the thread's passes (built with ThreadSanitizer through tools/tsan-engine.sh,
+// medium, and the test-parameter dialog's saves, run beside the thread's passes (built with ThreadSanitizer through tools/tsan-engine.sh,
 // this shows any word of the record the two share outside the acquisition lock).
 #include "SettingsTestUtil.h"
 #include "engine/StepFixture.h"
@@ -13,12 +13,15 @@
 #include "fakes/FakeAcquisitionUnit.h"
 #include "settings/CDlgModal.h"
 #include "settings/CDlgParaAdjust.h"
+#include "settings/CDlgSet.h"
+#include "settings/CDlgSetForm.h"
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/CDlgNumKey.h"
 #include "ui_common/CDlgSelKey.h"
 #include "ui_common/DialogRunner.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -74,6 +77,8 @@ public:
         gCtrlInfo.m_bSortChannels = true;
         gCtrlInfo.m_bAutoZero = false;
         gCtrlInfo.m_bDigitalFilter = true;
+        gCtrlInfo.m_strDataRoot = m_dir.filePath(QStringLiteral("ZEP_MUR-FILE"));
+        QDir().mkpath(gCtrlInfo.m_strDataRoot);
         for (CtrlProInfo &p : gCtrlInfo.ctrlProInfo) {
             p.gain = 200;
             p.delay = 0.0f;
@@ -138,6 +143,7 @@ private slots:
     void editReachesTheNextParamFrame_data();
     void editReachesTheNextParamFrame();
     void editsBesideTheThread();
+    void testParametersSavedBesideTheThread();
 };
 
 void TestAdjustRunning::editReachesTheNextParamFrame_data()
@@ -232,6 +238,35 @@ void TestAdjustRunning::editsBesideTheThread()
     }
     QCOMPARE(edits, 48);
     qInfo() << "edits" << edits << "frames" << paramFrames(run.unit()).size();
+}
+
+void TestAdjustRunning::testParametersSavedBesideTheThread()
+{
+    // The test-parameter dialog's save and what the main window then does with the record: the
+    // unit's parameters rebuilt, the backup and the parameter file taken from a copy.
+    Running &run = *m_run;
+    run.unit().clearLog();
+    QVERIFY(run.waitFrames(0, 1));
+    Answers answers;
+    DialogRunner::ScopedScript script(std::ref(answers));
+    int saves = 0;
+    for (int round = 0; round < 8; ++round) {
+        CDlgSet dlg;
+        for (int r = 0; r < 4; ++r) {
+            dlg.m_pComboGain[r]->setCurrentIndex((round + r) % dlg.m_pComboGain[r]->count());
+            dlg.m_pEditDelay[r]->setText(QString::number(10 * ((round + r) % 7)));
+        }
+        dlg.ui->BtnSaveAndBack->click();
+        if (dlg.result() != 1)
+            continue;
+        ++saves;
+        BuildSampleParam();
+        QVERIFY(CopyCtrlInfoToBak().SaveParaFile());
+        run.unit().setHeight(quint16(round * 11));
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(saves, 8);
+    QVERIFY(run.waitFrames(0, 2));
 }
 
 QTEST_MAIN(TestAdjustRunning)

@@ -128,6 +128,8 @@ private slots:
     void editors();
     void sampleSuggestion_data();
     void sampleSuggestion();
+    void unreachableDelaysFollowASuggestion_data();
+    void unreachableDelaysFollowASuggestion();
     void quickSet_data();
     void quickSet();
     void switchesTakeEffectAtOnce();
@@ -587,6 +589,64 @@ void TestTestParams::sampleSuggestion()
     focusField(dlg.ui->editPileD);
     QCOMPARE(again.classes, QStringList{"CDlgNumKey"});
     QCOMPARE(dlg.ui->editPileD->text(), QString::number(diameter));
+}
+
+void TestTestParams::unreachableDelaysFollowASuggestion_data()
+{
+    // A delay the operator cannot reach, inside the limits of the record's sampling but outside
+    // those of the accepted suggestion.
+    QTest::addColumn<bool>("autoZero");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<float>("interval");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<float>("delay");
+    QTest::addColumn<int>("diameter");
+    QTest::addColumn<bool>("wet");
+    QTest::addColumn<QString>("shown");
+    // Interval 8 us allows -2400 us; the suggestion's 1 us only -300 us.
+    QTest::newRow("automatic zeroing, negative") << true << 0 << 8.0f << 512 << -2000.0f << 1200 << true << "-300.0";
+    // 1 us x 1024 allows 9999 us; the suggestion's 5 us x 2048 only 4260 us.
+    QTest::newRow("automatic zeroing, positive") << true << 2 << 1.0f << 1024 << 9000.0f << 1500 << false << "4260.0";
+    QTest::newRow("hidden Z row ticked, negative") << false << 4 << 8.0f << 512 << -2000.0f << 1200 << true << "-300.0";
+    QTest::newRow("hidden Z row ticked, positive") << false << 4 << 1.0f << 1024 << 9000.0f << 1500 << false << "4260.0";
+}
+
+void TestTestParams::unreachableDelaysFollowASuggestion()
+{
+    QFETCH(bool, autoZero);
+    QFETCH(int, row);
+    QFETCH(float, interval);
+    QFETCH(int, length);
+    QFETCH(float, delay);
+    QFETCH(int, diameter);
+    QFETCH(bool, wet);
+    QFETCH(QString, shown);
+    gCtrlInfo.m_bAutoZero = autoZero;
+    gCtrlInfo.m_bInWater = wet;
+    gCtrlInfo.m_fInterval = interval;
+    gCtrlInfo.m_iWaveLen = length;
+    for (int k = 0; k < 5; ++k)
+        gCtrlInfo.ctrlProInfo[k].name = TestPara::RowCaption(k);
+    gCtrlInfo.ctrlProInfo[row].bUse = true;
+    gCtrlInfo.ctrlProInfo[row].bShow = true;
+    gCtrlInfo.ctrlProInfo[row].gain = 200;
+    gCtrlInfo.ctrlProInfo[row].delay = delay;
+    CDlgSet dlg;
+    QVERIFY(!dlg.m_pEditDelay[row]->isEnabled() || dlg.m_pEditDelay[row]->isHidden());
+    QCOMPARE(dlg.m_pEditDelay[row]->text(), QString::number(double(delay), 'f', 1));
+    {
+        Operator op;
+        op.number(float(diameter));
+        op.answer(1);
+        focusField(dlg.ui->editPileD);
+        QCOMPARE(op.classes, (QStringList{"CDlgNumKey", "frmMessageBox"}));
+    }
+    QCOMPARE(dlg.m_pEditDelay[row]->text(), shown);
+    Operator op;
+    dlg.ui->BtnSaveAndBack->click();
+    QVERIFY2(op.classes.isEmpty(), qPrintable(op.texts.join('|')));
+    QCOMPARE(dlg.result(), 1);
+    QCOMPARE(gCtrlInfo.ctrlProInfo[row].delay, shown.toFloat());
 }
 
 void TestTestParams::quickSet_data()
