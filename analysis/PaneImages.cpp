@@ -18,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -202,15 +203,17 @@ template <typename F> void inChunks(int count, int chunk, const F &body)
     QSemaphore done;
     int started = 0;
     // The pool's queue and the semaphore order the hand-over and the end, out of the thread
-    // sanitizer's sight: it is told so.
-    TsanRelease(&next);
+    // sanitizer's sight: it is told so, once each task is made.
+    const std::function<void()> helper = [&] {
+        TsanAcquire(&next);
+        work();
+        TsanRelease(&done);
+        done.release();
+    };
     for (int i = 0; i < helpers; ++i) {
-        if (!pool->tryStart([&] {
-                TsanAcquire(&next);
-                work();
-                TsanRelease(&done);
-                done.release();
-            }))
+        std::function<void()> task = helper;
+        TsanRelease(&next);
+        if (!pool->tryStart(std::move(task)))
             break;
         ++started;
     }

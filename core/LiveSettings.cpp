@@ -97,6 +97,12 @@ void RestoreLiveFromBak()
     gCtrlInfo = gCtrlInfoBak;
 }
 
+void EditLiveRecord(const std::function<void(CCtrlInfo &)> &edit)
+{
+    QMutexLocker l(&AcquisitionLock());
+    edit(gCtrlInfo);
+}
+
 void TakeLiveDelays(float delays[5])
 {
     QMutexLocker l(&AcquisitionLock());

@@ -8,6 +8,8 @@
 // since the thread writes a few words of it (the run's start time, the estimated delays).
 #include <QMutex>
 
+#include <functional>
+
 class CCtrlInfo;
 
 struct LiveWords {
@@ -54,6 +56,10 @@ void StoreLiveRecord(const CCtrlInfo &record, bool copyToBak = false);
 
 // gCtrlInfo := gCtrlInfoBak, under the lock (the operator's record back after a shown file).
 void RestoreLiveFromBak();
+
+// A dialog's store (or any edit that takes effect at once) applied to gCtrlInfo under the lock. The
+// edit must not take the lock itself.
+void EditLiveRecord(const std::function<void(CCtrlInfo &)> &edit);
 
 // The delays of the five sections as they stand, under the lock: the delay estimate of the
 // acquisition thread may be changing them.

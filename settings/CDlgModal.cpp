@@ -271,9 +271,11 @@ void CDlgModal::LoadFromRecord(const CCtrlInfo &record)
 
     const int mode = record.m_iDisplayMode >= 1 && record.m_iDisplayMode <= 4 ? record.m_iDisplayMode : 0;
     ModeButton(mode)->setChecked(true);
+    CBWaveShowPointNum->setCurrentIndex(record.m_iWavePoints >= 0 && record.m_iWavePoints < 3 ? record.m_iWavePoints
+                                                                                               : -1);
 }
 
-void CDlgModal::StoreIntoRecord(CCtrlInfo &record) const
+void CDlgModal::StoreToRecord(CCtrlInfo &record) const
 {
     // Tested in this order; none checked leaves the mode.
     const int order[5] = {1, 0, 2, 3, 4};
@@ -285,6 +287,8 @@ void CDlgModal::StoreIntoRecord(CCtrlInfo &record) const
     }
     record.m_bWaveOption = CBtnWaveViewMagnify->isChecked();
     record.m_fWaveOption = CBSlurryCompensation->isChecked() ? 1.0f : 0.0f;
+    if (CBWaveShowPointNum->currentIndex() >= 0)
+        record.m_iWavePoints = CBWaveShowPointNum->currentIndex();
 }
 
 bool CDlgModal::eventFilter(QObject *obj, QEvent *event)
@@ -327,7 +331,7 @@ void CDlgModal::on_BtnOK_clicked()
     }
     m_bSectionShow[4] = CBtnPro->isChecked() && CBtnPro->isEnabled();
     CCtrlInfo edit = CopyLiveRecord();
-    StoreIntoRecord(edit);
+    StoreToRecord(edit);
     PublishLiveWords(edit, false);
     accept();
 }

@@ -47,8 +47,9 @@ public:
     // Sets every control from the members and the live record (InitDlg), or from a given record.
     void InitDlg();
     void LoadFromRecord(const CCtrlInfo &record);
-    // The three display options of the controls into a record (enhancement, compensation, mode).
-    void StoreIntoRecord(CCtrlInfo &record) const;
+    // The display options of the controls into a record (enhancement, compensation, mode, the
+    // wave's points).
+    void StoreToRecord(CCtrlInfo &record) const;
 
     QCheckBox *CBtnWave = nullptr;
     QCheckBox *CBtnWaveList = nullptr;

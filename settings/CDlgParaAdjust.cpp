@@ -338,6 +338,22 @@ void CDlgParaAdjust::LoadFromRecord(const CCtrlInfo &record)
     EWaterV->setText(QString::number(double(record.m_fMudSpeed), 'f', 3));
 }
 
+void CDlgParaAdjust::StoreToRecord(CCtrlInfo &record) const
+{
+    for (int i = 0; i < 5; ++i) {
+        CtrlProInfo &p = record.ctrlProInfo[i];
+        if (CBGain[i]->currentIndex() >= 0)
+            p.gain = CBGain[i]->currentText().toInt();
+        if (CBNoise[i]->currentIndex() >= 0)
+            p.noise = CBNoise[i]->currentText().toInt();
+        p.delay = EDelay[i]->text().toFloat();
+    }
+    record.m_iAmendDist = E_AmendDistance->text().toInt();
+    record.m_iAmendDir = AmendAngle(CB_AmendDirection->currentText());
+    record.m_bInWater = bTestInWater->isChecked();
+    record.m_fMudSpeed = EWaterV->text().toFloat();
+}
+
 void CDlgParaAdjust::Commit(const CCtrlInfo &edited, Edit edit)
 {
     const Effects e = EffectsOf(edit);

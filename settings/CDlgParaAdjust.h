@@ -49,6 +49,9 @@ public:
     // Shows a record's values and enables the fields by its shown flags and automatic zeroing. The
     // constructor loads the live record.
     void LoadFromRecord(const CCtrlInfo &record);
+    // What the fields show into a record (a list showing no entry leaves its value). Each edit is
+    // built on a copy of the live record from its own field and published at once (Commit).
+    void StoreToRecord(CCtrlInfo &record) const;
     // Publishes an edited copy of the live record and passes it on by the edit's effects.
     static void Commit(const CCtrlInfo &edited, Edit edit);
 

@@ -1,6 +1,7 @@
 #include "settings/CDlgQuickSet.h"
 
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -59,8 +60,7 @@ CDlgQuickSet::CDlgQuickSet(QWidget *parent)
     setFont(gCtrlInfo.m_font[1]);
     for (QPushButton *b : {btnPro12, btnPro13, btnPro14, btnPro23, btnPro24, btnPro34})
         b->hide();
-    CBAutoZero->setChecked(gCtrlInfo.m_bAutoZero);
-    CBAdvanceDelay->setChecked(gCtrlInfo.m_bAdvanceDelay);
+    LoadFromRecord(gCtrlInfo);
     SetCtrlSize();
     CBAutoZero->setEnabled(false);
     CBAdvanceDelay->setEnabled(false);
@@ -75,8 +75,25 @@ void CDlgQuickSet::SetCtrlSize()
         w->setFixedHeight(h);
 }
 
-void CDlgQuickSet::on_CBAdvanceDelay_clicked() { gCtrlInfo.m_bAdvanceDelay = CBAdvanceDelay->isChecked(); }
-void CDlgQuickSet::on_CBAutoZero_clicked() { gCtrlInfo.m_bAutoZero = CBAutoZero->isChecked(); }
+void CDlgQuickSet::LoadFromRecord(const CCtrlInfo &record)
+{
+    CBAutoZero->setChecked(record.m_bAutoZero);
+    CBAdvanceDelay->setChecked(record.m_bAdvanceDelay);
+}
+
+void CDlgQuickSet::StoreToRecord(CCtrlInfo &record) const
+{
+    record.m_bAutoZero = CBAutoZero->isChecked();
+    record.m_bAdvanceDelay = CBAdvanceDelay->isChecked();
+}
+
+void CDlgQuickSet::StoreToLiveRecord()
+{
+    EditLiveRecord([this](CCtrlInfo &r) { StoreToRecord(r); });
+}
+
+void CDlgQuickSet::on_CBAdvanceDelay_clicked() { StoreToLiveRecord(); }
+void CDlgQuickSet::on_CBAutoZero_clicked() { StoreToLiveRecord(); }
 
 void CDlgQuickSet::choose(int code)
 {
@@ -86,6 +103,7 @@ void CDlgQuickSet::choose(int code)
 
 void CDlgQuickSet::preset(int code)
 {
-    gCtrlInfo.m_bAdvanceDelay = false;
+    CBAdvanceDelay->setChecked(false);
+    StoreToLiveRecord();
     choose(code);
 }

@@ -4,6 +4,7 @@
 // The choice comes back as m_iQuickSetCode; the test-parameters dialog applies it to its rows.
 #include <QDialog>
 
+class CCtrlInfo;
 class QCheckBox;
 class QPushButton;
 
@@ -15,6 +16,11 @@ public:
     ~CDlgQuickSet() override;
 
     int m_iQuickSetCode = 0;   // 1..6 pair buttons, 7..9 presets, 0 none
+
+    // The two switches from and into a record; the switches take effect at once, through the
+    // store into the live record (the constructor loads the live record).
+    void LoadFromRecord(const CCtrlInfo &record);
+    void StoreToRecord(CCtrlInfo &record) const;
 
     QPushButton *btnPro12, *btnPro23, *btnPro13, *btnPro24, *btnPro14, *btnPro34;
     QPushButton *btnSet1, *btnSet2, *btnSet3, *btnCancel;
@@ -36,6 +42,7 @@ private slots:
 
 private:
     void SetCtrlSize();
+    void StoreToLiveRecord();
     void choose(int code);
     void preset(int code);
 };

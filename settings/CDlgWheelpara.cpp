@@ -1,6 +1,7 @@
 #include "settings/CDlgWheelpara.h"
 
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "settings/TestParaRules.h"
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/CDlgNumKey.h"
@@ -71,8 +72,7 @@ CDlgWheelpara::CDlgWheelpara(QWidget *parent) : QDialog(parent, Qt::FramelessWin
     BtnCancle->hide();
     EPulleyD->installEventFilter(this);
     ELineD->installEventFilter(this);
-    EPulleyD->setText(oneDecimal(gCtrlInfo.wheelD));
-    ELineD->setText(oneDecimal(gCtrlInfo.m_fCableD));
+    LoadFromRecord(gCtrlInfo);
     setFont(gCtrlInfo.m_font[0]);
     EPulleyD->setFont(gCtrlInfo.m_font[0]);
     ELineD->setFont(gCtrlInfo.m_font[0]);
@@ -82,6 +82,18 @@ CDlgWheelpara::CDlgWheelpara(QWidget *parent) : QDialog(parent, Qt::FramelessWin
 }
 
 CDlgWheelpara::~CDlgWheelpara() = default;
+
+void CDlgWheelpara::LoadFromRecord(const CCtrlInfo &record)
+{
+    EPulleyD->setText(oneDecimal(record.wheelD));
+    ELineD->setText(oneDecimal(record.m_fCableD));
+}
+
+void CDlgWheelpara::StoreToRecord(CCtrlInfo &record) const
+{
+    record.wheelD = EPulleyD->text().toFloat();
+    record.m_fCableD = ELineD->text().toFloat();
+}
 
 void CDlgWheelpara::SetCtrlSize()
 {
@@ -128,8 +140,7 @@ void CDlgWheelpara::on_BtnOK_clicked()
         DialogRunner::exec(&box);
         return;
     }
-    gCtrlInfo.wheelD = EPulleyD->text().toFloat();
-    gCtrlInfo.m_fCableD = ELineD->text().toFloat();
+    EditLiveRecord([this](CCtrlInfo &r) { StoreToRecord(r); });
     accept();
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class CCtrlInfo;
 class QLineEdit;
 class QPushButton;
 
@@ -24,6 +25,11 @@ public:
 
     // OK's verdict for the two texts: empty when both may be stored, else the message.
     static QString CheckValues(const QString &pulley, const QString &cable);
+
+    // The two diameters from and into a record (the constructor loads the live record; OK stores
+    // into it under the acquisition lock).
+    void LoadFromRecord(const CCtrlInfo &record);
+    void StoreToRecord(CCtrlInfo &record) const;
 
     QLineEdit *EPulleyD = nullptr;
     QLineEdit *ELineD = nullptr;

@@ -1,6 +1,7 @@
 #include "setup/CDlgApparatusPara.h"
 
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/CDlgNumKey.h"
 #include "ui_common/CDlgSelKey.h"
@@ -118,7 +119,7 @@ void CDlgApparatusPara::LoadFromRecord(const CCtrlInfo &record)
     CBhorl->setCurrentIndex(record.m_iHighVoltage != 0 ? 1 : 0);
 }
 
-void CDlgApparatusPara::StoreIntoRecord(CCtrlInfo &record) const
+void CDlgApparatusPara::StoreToRecord(CCtrlInfo &record) const
 {
     record.m_fInterval = ERate->text().toFloat();
     record.m_iPulseWidth = int(EPulse->text().toFloat());
@@ -192,7 +193,7 @@ bool CDlgApparatusPara::eventFilter(QObject *watched, QEvent *event)
 
 void CDlgApparatusPara::on_BtnOK_clicked()
 {
-    StoreIntoRecord(gCtrlInfo);
+    EditLiveRecord([this](CCtrlInfo &r) { StoreToRecord(r); });
     accept();
 }
 

@@ -19,7 +19,7 @@ public:
     // The record's four values into the fields.
     void LoadFromRecord(const CCtrlInfo &record);
     // The fields into the record, in the order interval, pulse width, sample length, its copy, voltage.
-    void StoreIntoRecord(CCtrlInfo &record) const;
+    void StoreToRecord(CCtrlInfo &record) const;
     // The dialog's own check of an interval the keypad accepted: (0, 8.0] us.
     static bool IntervalAccepted(float us);
     // Fixes the fields' and buttons' heights to the record's standard sizes.

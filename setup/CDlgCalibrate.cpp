@@ -1,6 +1,7 @@
 #include "setup/CDlgCalibrate.h"
 
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "ui_common/OverlaySkeleton.h"
 #include "ui_common/CDlgNumKey.h"
 #include "ui_common/DialogFrame.h"
@@ -78,7 +79,7 @@ void CDlgCalibrate::LoadFromRecord(const CCtrlInfo &record)
         radioButton[c]->setChecked(record.m_iCalibChannel == c);
 }
 
-bool CDlgCalibrate::StoreIntoRecord(CCtrlInfo &record) const
+bool CDlgCalibrate::StoreToRecord(CCtrlInfo &record) const
 {
     for (int c = 0; c < 3; ++c) {
         if (radioButton[c]->isChecked())
@@ -173,7 +174,7 @@ bool CDlgCalibrate::eventFilter(QObject *obj, QEvent *event)
 
 void CDlgCalibrate::OnChannel(int channel)
 {
-    gCtrlInfo.m_iCalibChannel = channel;
+    EditLiveRecord([channel](CCtrlInfo &r) { r.m_iCalibChannel = channel; });
     SetChannelRadio();
     Calibrate();
 }
@@ -182,9 +183,17 @@ void CDlgCalibrate::on_BtnRetry_clicked() { reject(); }
 
 void CDlgCalibrate::on_BtnOK_clicked()
 {
-    if (StoreIntoRecord(gCtrlInfo)) {
-        ReportSettingsSave(gCtrlInfo.SaveParaFile());
-        gCtrlInfoBak = gCtrlInfo;
-    }
+    // The sound speed is a live word: stored, and copied into the backup, under the lock.
+    bool changed = false;
+    CCtrlInfo stored;
+    EditLiveRecord([&](CCtrlInfo &r) {
+        changed = StoreToRecord(r);
+        if (changed) {
+            gCtrlInfoBak = r;
+            stored = r;
+        }
+    });
+    if (changed)
+        ReportSettingsSave(stored.SaveParaFile());
     done(1);
 }

@@ -30,7 +30,7 @@ public:
     void LoadFromRecord(const CCtrlInfo &record);
     // The dialog's speed and channel into the record; true when the speed changed (only then is
     // there anything to save).
-    bool StoreIntoRecord(CCtrlInfo &record) const;
+    bool StoreToRecord(CCtrlInfo &record) const;
 
     void ShowValues();
     void SetChannelRadio();

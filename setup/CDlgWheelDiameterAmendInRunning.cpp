@@ -3,6 +3,7 @@
 #include "acquisition/AppModel.h"
 #include "acquisition/SampleProtocol.h"
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "setup/WheelAmend.h"
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/DialogRunner.h"
@@ -91,9 +92,10 @@ void CDlgWheelDiameterAmendInRunning::on_btnOK_clicked()
     qCInfo(lcSetup).noquote() << tr("gCtrlInfo.wheelD-2 = %1mm;").arg(r.w2);
     // The unit gets the second estimate with the following parameter frames; the record keeps the
     // first.
-    gCtrlInfo.wheelD = float(r.w2);
-    BuildSampleParam();
-    gCtrlInfo.wheelD = r.w1;
+    CCtrlInfo forUnit = CopyLiveRecord();
+    forUnit.wheelD = float(r.w2);
+    BuildSampleParam(forUnit);
+    EditLiveRecord([&r](CCtrlInfo &rec) { rec.wheelD = r.w1; });
     accept();
 }
 

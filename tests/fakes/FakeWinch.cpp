@@ -97,8 +97,9 @@ int FakeWinch::commandCount() const
 
 QByteArray FakeWinch::lastCommand() const
 {
+    // A copy that shares nothing: the fake's thread replaces the frame while the test holds it.
     QMutexLocker l(&m_lock);
-    return m_lastCommand;
+    return QByteArray(m_lastCommand.constData(), m_lastCommand.size());
 }
 
 QList<qint64> FakeWinch::commandTimes() const

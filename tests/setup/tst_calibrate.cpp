@@ -116,7 +116,7 @@ void TestCalibrate::loadAndStore()
     dlg.m_fSpeed = newSpeed;
     CCtrlInfo out = record;
     out.m_iCalibChannel = -1;
-    QTEST(dlg.StoreIntoRecord(out), "changed");
+    QTEST(dlg.StoreToRecord(out), "changed");
     QCOMPARE(out.m_fMudSpeed, newSpeed);
     QCOMPARE(out.m_iCalibChannel, channel);
     QCOMPARE(out.m_iHoleDiameter, diameter);   // the diameter is the operator's entry, not a setting
