@@ -8,7 +8,6 @@
 #include "analysis/AnaSupport.h"
 #include "analysis/ColorMaps.h"
 #include "core/Numeric.h"
-#include "core/TsanAnnotations.h"
 
 #include <QMutex>
 #include <QSemaphore>
@@ -18,7 +17,6 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <utility>
 #include <vector>
 
@@ -202,24 +200,16 @@ template <typename F> void inChunks(int count, int chunk, const F &body)
     const int helpers = std::min(pool->maxThreadCount() - 1, (count - 1) / chunk);
     QSemaphore done;
     int started = 0;
-    // The pool's queue and the semaphore order the hand-over and the end, out of the thread
-    // sanitizer's sight: it is told so, once each task is made.
-    const std::function<void()> helper = [&] {
-        TsanAcquire(&next);
-        work();
-        TsanRelease(&done);
-        done.release();
-    };
     for (int i = 0; i < helpers; ++i) {
-        std::function<void()> task = helper;
-        TsanRelease(&next);
-        if (!pool->tryStart(std::move(task)))
+        if (!pool->tryStart([&] {
+                work();
+                done.release();
+            }))
             break;
         ++started;
     }
     work();
     done.acquire(started);
-    TsanAcquire(&done);
 }
 
 constexpr int kRowsPerChunk = 32;

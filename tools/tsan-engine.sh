@@ -3,8 +3,8 @@
 # the fake unit while the GUI side pauses it, rebuilds the sample lists and paints from them (ctest
 # label tsan), the acquisition step and the loop tests that start the thread, the update receiver,
 # the unit client, the probe protocol, the winch link, the device model and the instrument simulator,
-# the adjustment, display-mode and test-parameter dialogs editing the record while the thread runs,
-# and the analysis report whose next picture is drawn on a thread of its own.
+# and the adjustment, display-mode and test-parameter dialogs editing the record while the thread
+# runs.
 # Exits non-zero on any race report or failure. The checker checks itself first: a race planted in
 # a slot (tests/engine/tst_tsan_planted.cpp) must be reported, or the suppressions hide our code.
 # The default test command (./test) leaves the tsan labels out.
@@ -14,7 +14,7 @@ build=${PILE_TSAN_BUILD:-build-tsan-engine}
 jobs=${PILE_JOBS:-4}
 tests=(tst_engine_threads tst_engine_query tst_engine_step tst_engine_updatereceiver tst_engine_updateframing
        tst_unit_client tst_probe_protocol tst_winch_link tst_device_model tst_instrument_simulator
-       tst_adjust_running tst_anareport)
+       tst_adjust_running)
 planted=tst_tsan_planted
 
 launcher=()

@@ -31,8 +31,26 @@ qint16 *gSampleBuf = nullptr;
 int gSampleBufLen = 0;
 
 namespace {
-int Step() { return qMax(1, gCtrlInfo.m_iStep); }
-float HoleDepthMm() { return 1000.0f * gCtrlInfo.m_fHoleDepth; }
+// The test-parameter dialog's save may change these words in any state in which the thread polls:
+// read under the acquisition lock.
+int Step()
+{
+    int step = 1;
+    WithAcquisitionLock([&step] { step = gCtrlInfo.m_iStep; });
+    return qMax(1, step);
+}
+float HoleDepthMm()
+{
+    float depth = 0.0f;
+    WithAcquisitionLock([&depth] { depth = gCtrlInfo.m_fHoleDepth; });
+    return 1000.0f * depth;
+}
+QString LiftMode()
+{
+    QString mode;
+    WithAcquisitionLock([&mode] { mode = gCtrlInfo.m_strLiftMode; });
+    return mode;
+}
 } // namespace
 
 QueryThread::QueryThread()
@@ -113,17 +131,18 @@ int QueryThread::PollSleepMs(quint32 runState, const CCtrlInfo &info, const Live
     return ms;
 }
 
-bool QueryThread::Simulated() const { return gCtrlInfo.m_strLiftMode == QObject::tr("模拟提升"); }
+bool QueryThread::Simulated() const { return LiftMode() == QObject::tr("模拟提升"); }
 
 bool QueryThread::WinchHeight() const
 {
-    return gCtrlInfo.m_strLiftMode == QObject::tr("无线自动提升") || gCtrlInfo.m_strLiftMode == QObject::tr("手动提升");
+    const QString mode = LiftMode();
+    return mode == QObject::tr("无线自动提升") || mode == QObject::tr("手动提升");
 }
 
 bool QueryThread::TimedLift() const
 {
-    return gCtrlInfo.m_strLiftMode == QObject::tr("手动(4s/m)") || gCtrlInfo.m_strLiftMode == QObject::tr("手动(6s/m)")
-        || Simulated();
+    const QString mode = LiftMode();
+    return mode == QObject::tr("手动(4s/m)") || mode == QObject::tr("手动(6s/m)") || Simulated();
 }
 
 bool QueryThread::GetHeight(int &heightCm, int &secondCm)

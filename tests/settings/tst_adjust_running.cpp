@@ -28,6 +28,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QScopeGuard>
 #include <QtTest>
 
 namespace {
@@ -243,8 +244,11 @@ void TestAdjustRunning::editsBesideTheThread()
 void TestAdjustRunning::testParametersSavedBesideTheThread()
 {
     // The test-parameter dialog's save and what the main window then does with the record: the
-    // unit's parameters rebuilt, the backup and the parameter file taken from a copy.
+    // unit's parameters rebuilt, the backup and the parameter file taken from a copy. The dialog
+    // opens in the ready state, where the thread keeps polling the unit.
     Running &run = *m_run;
+    SetRunState(RUN_READY);
+    const auto running = qScopeGuard([] { SetRunState(RUN_START); });
     run.unit().clearLog();
     QVERIFY(run.waitFrames(0, 1));
     Answers answers;
