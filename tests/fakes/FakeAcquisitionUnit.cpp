@@ -120,7 +120,8 @@ void FakeAcquisitionUnit::setRawAnswer(char letter, const QByteArray &answer, in
     QMutexLocker l(&m_lock);
     Rule r;
     r.isRaw = true;
-    r.raw = answer;
+    // Nothing shared with the test's copy: the fake's thread drops the rule when it is used up.
+    r.raw = QByteArray(answer.constData(), answer.size());
     r.times = times;
     m_rules[letter].append(r);
 }
