@@ -3,6 +3,7 @@
 #include "connectivity/WifiCtrl.h"
 #include "connectivity/ui/QDlgSetWifi.h"
 #include "core/CtrlInfo.h"
+#include "core/LiveSettings.h"
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/CDlgNumKey.h"
 #include "ui_common/DialogFrame.h"
@@ -38,11 +39,13 @@ CDlgSetGPRS::CDlgSetGPRS(int mode, QWidget *parent) : QDialog(parent, Qt::Framel
 {
     BuildForm();
     DialogFrame::applyOverlay(this);
-    gCtrlInfo.m_strUpHoleName = gCtrlInfo.m_strHoleName;
+    EditLiveRecord([](CCtrlInfo &r) {
+        r.m_strUpHoleName = r.m_strHoleName;
+        r.m_iSendType = 2;
+    });
     cbGPRSGuiFan->insertItem(0, gCtrlInfo.m_strServerName);
     cbGPRSGuiFan->setCurrentIndex(0);
     groupBoxBT->hide();
-    gCtrlInfo.m_iSendType = 2;
     ShowSettings(true);
     for (QObject *o : {static_cast<QObject *>(edInstID), static_cast<QObject *>(edLiuID),
                        static_cast<QObject *>(edPileID), static_cast<QObject *>(edX), static_cast<QObject *>(edY),
@@ -195,8 +198,10 @@ void CDlgSetGPRS::EnableControls(bool on)
         w->setEnabled(on);
     if (on) {
         if (m_iMode == 1) {
-            if (gCtrlInfo.m_iSendType == 1)
-                gCtrlInfo.m_iSendType = 0;
+            EditLiveRecord([](CCtrlInfo &r) {
+                if (r.m_iSendType == 1)
+                    r.m_iSendType = 0;
+            });
             rBtnLine->setEnabled(false);
         }
         if (gCtrlInfo.m_iSendType == 2) {
@@ -218,19 +223,28 @@ void CDlgSetGPRS::ShowPosition()
 void CDlgSetGPRS::ShowSettings(bool withNumbers)
 {
     if (m_iMode == 1) {
-        if (gCtrlInfo.m_iSendType == 1)
-            gCtrlInfo.m_iSendType = 0;
+        EditLiveRecord([](CCtrlInfo &r) {
+            if (r.m_iSendType == 1)
+                r.m_iSendType = 0;
+        });
         rBtnLine->setEnabled(false);
     }
     // Exclusive buttons: checking one unchecks the others.
     rBtnWifi->setChecked(true);
-    ShowPosition();
-    if (withNumbers) {
-        edInstID->setText(gCtrlInfo.m_strInstID);
-        edLiuID->setText(gCtrlInfo.m_strSerial);
-        edPileID->setText(gCtrlInfo.m_strUpHoleName);
-    }
+    if (withNumbers)
+        LoadFromRecord(gCtrlInfo);
+    else
+        ShowPosition();
     ShowLinkState();
+}
+
+void CDlgSetGPRS::LoadFromRecord(const CCtrlInfo &record)
+{
+    edX->setText(sixDecimals(record.m_fLongitude));
+    edY->setText(sixDecimals(record.m_fLatitude));
+    edInstID->setText(record.m_strInstID);
+    edLiuID->setText(record.m_strSerial);
+    edPileID->setText(record.m_strUpHoleName);
 }
 
 void CDlgSetGPRS::ShowLinkState()
@@ -258,7 +272,7 @@ void CDlgSetGPRS::ShowLinkState()
     lbServerAddress->setText(ip.size() >= 1 && ip.size() <= 20 ? ip : tr("未配置"));
 }
 
-void CDlgSetGPRS::StoreSettings(CCtrlInfo &record) const
+void CDlgSetGPRS::StoreToRecord(CCtrlInfo &record) const
 {
     record.m_fLongitude = edX->text().toFloat();
     record.m_fLatitude = edY->text().toFloat();
@@ -285,18 +299,19 @@ bool CDlgSetGPRS::eventFilter(QObject *watched, QEvent *event)
 {
     // A pad opens on a tap only: the focus the dialog gives its first field on opening opens none.
     if (event->type() == QEvent::MouseButtonPress) {
-        QString *field = watched == edInstID   ? &gCtrlInfo.m_strInstID
-                         : watched == edLiuID  ? &gCtrlInfo.m_strSerial
-                         : watched == edPileID ? &gCtrlInfo.m_strUpHoleName
-                                               : nullptr;
+        QString CCtrlInfo::*field = watched == edInstID   ? &CCtrlInfo::m_strInstID
+                                    : watched == edLiuID  ? &CCtrlInfo::m_strSerial
+                                    : watched == edPileID ? &CCtrlInfo::m_strUpHoleName
+                                                          : nullptr;
         if (field) {
             auto *e = static_cast<QLineEdit *>(watched);
             setFocus();
             keyboard kb(e->text(), QString());
             kb.SetLangueChangeEnabled(false);
             if (DialogRunner::exec(&kb) == 1) {
-                e->setText(kb.GetText());
-                *field = kb.GetText();
+                const QString text = kb.GetText();
+                e->setText(text);
+                EditLiveRecord([field, &text](CCtrlInfo &r) { r.*field = text; });
             }
             return true;
         }
@@ -306,7 +321,9 @@ bool CDlgSetGPRS::eventFilter(QObject *watched, QEvent *event)
             CDlgNumKey pad(watched == edX ? tr("经度坐标") : tr("纬度坐标"), e->text(), 0.0f, 0.0f);
             if (DialogRunner::exec(&pad) == 1) {
                 e->setText(QStringLiteral("%1").arg(double(pad.m_fValue), 0, 'f', 4));
-                (watched == edX ? gCtrlInfo.m_fLongitude : gCtrlInfo.m_fLatitude) = pad.m_fValue;
+                const bool longitude = watched == edX;
+                const float v = pad.m_fValue;
+                EditLiveRecord([longitude, v](CCtrlInfo &r) { (longitude ? r.m_fLongitude : r.m_fLatitude) = v; });
             }
             return true;
         }
@@ -326,15 +343,14 @@ void CDlgSetGPRS::on_BtnOK_clicked()
         DialogRunner::exec(&box);
         return;
     }
-    StoreSettings(gCtrlInfo);
-    if (m_iMode == 1) {
+    EditLiveRecord([this](CCtrlInfo &r) {
+        StoreToRecord(r);
         // gCtrlInfo holds the loaded test: the upload fields go to the operator's record as well,
         // and the parameter file is the operator's, never the old test's.
-        CopyUploadFields(gCtrlInfo, gCtrlInfoBak);
-        ReportSettingsSave(gCtrlInfoBak.SaveParaFile());
-    } else {
-        ReportSettingsSave(gCtrlInfo.SaveParaFile());
-    }
+        if (m_iMode == 1)
+            CopyUploadFields(r, gCtrlInfoBak);
+    });
+    ReportSettingsSave((m_iMode == 1 ? CopyBakRecord() : CopyLiveRecord()).SaveParaFile());
     if (CLineState().CheckSetInfo(0, this))
         accept();
 }
@@ -344,7 +360,7 @@ void CDlgSetGPRS::on_BtnCancel_clicked() { reject(); }
 void CDlgSetGPRS::on_btnCheck_clicked()
 {
     CUploadThreadCtrl *master = EnsureUploadMaster();
-    master->m_uploadItem.CopyCtrlInfo(gCtrlInfo);
+    master->m_uploadItem.CopyCtrlInfo(CopyLiveRecord());
     master->Start();
     EnableControls(false);
     ShowSettings(false);

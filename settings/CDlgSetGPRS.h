@@ -25,11 +25,13 @@ public:
     int m_iMode = 0;
 
     void EnableControls(bool on);
-    // Load: the record's values into the editors (the three numbers only when asked).
+    // The record's position and three numbers into the editors, and the editors' values back into
+    // a record. An editor's accepted value goes into the live record at once, under its lock.
+    void LoadFromRecord(const CCtrlInfo &record);
+    void StoreToRecord(CCtrlInfo &record) const;
+    // The live record's values into the editors (the three numbers only when asked).
     void ShowSettings(bool withNumbers);
     void ShowLinkState();
-    // Store: the editors' values into the record.
-    void StoreSettings(CCtrlInfo &record) const;
     // The upload fields of the parameter file, from one record into another.
     static void CopyUploadFields(const CCtrlInfo &from, CCtrlInfo &to);
 

@@ -146,6 +146,28 @@ private slots:
         QCOMPARE(dlg.lbServerAddress->text(), shown);
     }
 
+    // Record -> editors -> record: the position and the three numbers come back as they were.
+    void recordThroughTheEditors()
+    {
+        linkTo(false);
+        CDlgSetGPRS dlg(0);
+        CCtrlInfo in;
+        in.m_fLongitude = 113.254321f;
+        in.m_fLatitude = 23.123456f;
+        in.m_strInstID = QStringLiteral("INST-7");
+        in.m_strSerial = QStringLiteral("SER-42");
+        in.m_strUpHoleName = QStringLiteral("桩9#");
+        dlg.LoadFromRecord(in);
+        CCtrlInfo out;
+        QVERIFY(out.m_strInstID != in.m_strInstID);
+        dlg.StoreToRecord(out);
+        QCOMPARE(out.m_fLongitude, in.m_fLongitude);
+        QCOMPARE(out.m_fLatitude, in.m_fLatitude);
+        QCOMPARE(out.m_strInstID, in.m_strInstID);
+        QCOMPARE(out.m_strSerial, in.m_strSerial);
+        QCOMPARE(out.m_strUpHoleName, in.m_strUpHoleName);
+    }
+
     // The editors write the record at once: the keypad's value with four decimals, the keyboard's
     // text; a cancelled editor changes nothing; Cancel then leaves the edits in the record but not
     // in the parameter file. A GPS report shows six decimals again.

@@ -145,6 +145,25 @@ private slots:
         QVERIFY(!QFile::exists(CCtrlInfo::GetParaFilePath()));
     }
 
+    // Record -> fields -> record: interval, pulse width, length and voltage come back as they were.
+    void recordThroughTheFields()
+    {
+        CDlgApparatusPara dlg;
+        CCtrlInfo in;
+        in.m_fInterval = 2.5f;
+        in.m_iPulseWidth = 7;
+        in.m_iWaveLen = in.m_iWaveLen == 1024 ? 2048 : 1024;
+        in.m_iHighVoltage = in.m_iHighVoltage ? 0 : 1;
+        dlg.LoadFromRecord(in);
+        CCtrlInfo out;
+        out.m_fInterval = 0.5f;
+        out.m_iPulseWidth = 1;
+        dlg.StoreToRecord(out);
+        QCOMPARE(out.m_fInterval, in.m_fInterval);
+        QCOMPARE(out.m_iPulseWidth, in.m_iPulseWidth);
+        QCOMPARE(out.m_iWaveLen, in.m_iWaveLen);
+        QCOMPARE(out.m_iHighVoltage, in.m_iHighVoltage);
+    }
     void exitsLeaveTheRecord_data()
     {
         QTest::addColumn<QString>("button");

@@ -108,6 +108,10 @@ private slots:
 private:
     void setState(quint32 state);
     void runCommand(const QString &command);
+    // The operator's record, the lifting timer, the winch panel and the lists as before a case.
+    void restoreRecord(const CCtrlInfo &live);
+    // A fresh data-file path in the project folder.
+    QString newProjectFile(const QString &stem);
 
     QTemporaryDir m_dir;
     RecordingCommands m_cmds;
@@ -169,6 +173,23 @@ void TestFlowWindow::setState(quint32 state)
     m_win->SetBtnEnableByState(state);
     m_win->SetBtnTextByState(state);
     m_acq.calls.clear();
+}
+
+void TestFlowWindow::restoreRecord(const CCtrlInfo &live)
+{
+    gCtrlInfo = live;
+    gCtrlInfoBak = live;
+    m_win->InitLiftTimer(false);
+    m_win->InitWinchPanel();
+    CAppModel::Instance()->m_winchCtrl.StopAndWait(5000);
+    m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+}
+
+QString TestFlowWindow::newProjectFile(const QString &stem)
+{
+    const QString project = gCtrlInfo.m_strDataRoot + "/Proj";
+    QDir().mkpath(project);
+    return project + QStringLiteral("/%1%2.LMO").arg(stem).arg(++m_pileSerial);
 }
 
 void TestFlowWindow::runCommand(const QString &command)
@@ -539,17 +560,8 @@ void TestFlowWindow::testAfterAClosedFileRunsOnTheLiveRecord()
     QFETCH(QString, fileMode);
     QFETCH(bool, winchPanel);
     const CCtrlInfo live = gCtrlInfo;
-    auto restore = qScopeGuard([&] {
-        gCtrlInfo = live;
-        gCtrlInfoBak = live;
-        m_win->InitLiftTimer(false);
-        m_win->InitWinchPanel();
-        CAppModel::Instance()->m_winchCtrl.StopAndWait(5000);
-        m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
-    });
-    const QString project = gCtrlInfo.m_strDataRoot + "/Proj";
-    QDir().mkpath(project);
-    const QString file = project + QStringLiteral("/Shown%1.LMO").arg(++m_pileSerial);
+    auto restore = qScopeGuard([&] { restoreRecord(live); });
+    const QString file = newProjectFile(QStringLiteral("Shown"));
     {
         CCtrlInfo info = gCtrlInfo;
         info.m_strLiftMode = fileMode;
@@ -654,17 +666,8 @@ void TestFlowWindow::editsWhileAFileIsShownStayInTheView()
 {
     QFETCH(QString, edit);
     const CCtrlInfo live = gCtrlInfo;
-    auto restore = qScopeGuard([&] {
-        gCtrlInfo = live;
-        gCtrlInfoBak = live;
-        m_win->InitLiftTimer(false);
-        m_win->InitWinchPanel();
-        CAppModel::Instance()->m_winchCtrl.StopAndWait(5000);
-        m_win->InitSampleDataList(gCtrlInfo.m_iWaveLen);
-    });
-    const QString project = gCtrlInfo.m_strDataRoot + "/Proj";
-    QDir().mkpath(project);
-    const QString file = project + QStringLiteral("/Edited%1.LMO").arg(++m_pileSerial);
+    auto restore = qScopeGuard([&] { restoreRecord(live); });
+    const QString file = newProjectFile(QStringLiteral("Edited"));
     {
         CCtrlInfo info = gCtrlInfo;
         info.m_strLiftMode = QStringLiteral("无线自动提升");
