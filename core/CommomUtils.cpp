@@ -92,11 +92,21 @@ bool QVOKCommomUtils::SetDialogStyleSheet(QObject *dialog)
     return SetStyleSheet(dialog, path, QString());
 }
 
-QString QVOKCommomUtils::GetSizeSuffix() { return SizeSuffixFor(GetScreenRect()); }
+bool QVOKCommomUtils::SmallFormFor(const QRect &screen, bool markerFolder)
+{
+    return markerFolder || screen.width() < 1024 || screen.height() < 768;
+}
+
+bool QVOKCommomUtils::IsSmallForm()
+{
+    return SmallFormFor(GetScreenRect(), AppPaths::hasMarkerFolder(QStringLiteral("8.4")));
+}
+
+QString QVOKCommomUtils::GetSizeSuffix() { return IsSmallForm() ? QStringLiteral("-800x600") : QString(); }
 
 QString QVOKCommomUtils::SizeSuffixFor(const QRect &screen)
 {
-    return screen.right() - screen.left() <= 1022 ? QStringLiteral("-800x600") : QString();
+    return SmallFormFor(screen, false) ? QStringLiteral("-800x600") : QString();
 }
 
 QRect QVOKCommomUtils::GetScreenRect()

@@ -30,7 +30,11 @@ public:
     static bool SetStyleSheet(QObject *widget, const QString &suffix = QString());
     // Appends the theme's CommomStyles.qss.
     static bool SetDialogStyleSheet(QObject *dialog);
-    // "-800x600" when the screen rectangle is at most 1023 pixels wide, else empty.
+    // The one rule for every form that has a small variant: the small form when the "8.4" folder
+    // lies beside the program or the screen rectangle is under 1024 x 768.
+    static bool SmallFormFor(const QRect &screen, bool markerFolder);
+    static bool IsSmallForm();
+    // "-800x600" for the small form (IsSmallForm), else empty; SizeSuffixFor asks the screen alone.
     static QString GetSizeSuffix();
     static QString SizeSuffixFor(const QRect &screen);
 

@@ -31,7 +31,7 @@ QString gOpenFilePath;
 CDlgExportFile::CDlgExportFile(QWidget *parent, FileManagerHost host) : QDialog(parent), m_host(std::move(host))
 {
     BuildForm();
-    const QSize size = DialogFrame::smallReferenceScreen() ? QSize(800, 600) : QSize(1024, 768);
+    const QSize size = QVOKCommomUtils::IsSmallForm() ? QSize(800, 600) : QSize(1024, 768);
     QRect r(QPoint(0, 0), size);
     r.moveCenter(QVOKCommomUtils::GetScreenRect().center());
     setGeometry(r);

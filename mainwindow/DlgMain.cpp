@@ -21,6 +21,7 @@
 #include "core/SampleDataList.h"
 #include "datafiles/ui/DlgSaveMsg.h"
 #include "mainwindow/DlgLeak.h"
+#include "mainwindow/DlgMainRules.h"
 #include "mainwindow/RunStatePresentation.h"
 #include "mainwindow/SaveCleanup.h"
 #include "mainwindow/views/SegShow.h"
@@ -115,7 +116,8 @@ void UpdateWaveThread::RepaintWaves()
 
 QString CDlgMain::StyleSuffixFor(const QRect &screen)
 {
-    return screen.right() - screen.left() <= 1022 ? QStringLiteral("-800x600") : QString();
+    return QVOKCommomUtils::SmallFormFor(screen, AppPaths::hasMarkerFolder(QStringLiteral("8.4"))) ? QStringLiteral("-800x600")
+                                                                                                  : QString();
 }
 
 QString CDlgMain::WindowTitle()
@@ -169,11 +171,9 @@ void CDlgMain::SetUpFormAndLook()
     QRect avail = screen;
     if (gUseDesktopRect && QGuiApplication::primaryScreen())
         avail = QGuiApplication::primaryScreen()->availableGeometry();
-    const int titleH = style()->pixelMetric(QStyle::PM_TitleBarHeight);
-    const int W = avail.right() - avail.left() + 1;
-    const int H = avail.bottom() - avail.top() - titleH - 9;
-    setGeometry(0, titleH + 10, W, H);
-    setFixedSize(W, H);
+    const QRect place = MainRules::WindowRect(avail, style()->pixelMetric(QStyle::PM_TitleBarHeight));
+    setGeometry(place);
+    setFixedSize(place.size());
 
     m_pProgress = ui->PBSpeed;
     const QRect pbGeom = m_pProgress->geometry();

@@ -260,4 +260,11 @@ QString WinchDebugText(qint16 y, qint16 z, int e1, int e2, int v1, int v2)
         + QStringLiteral("\n") + QStringLiteral("E1:%1\nE2:%2\nV1:%3\nV2:%4").arg(e1).arg(e2).arg(v1).arg(v2);
 }
 
+QRect WindowRect(const QRect &available, int titleBarHeight)
+{
+    const int w = available.right() - available.left() + 1;
+    const int h = available.bottom() - available.top() - titleBarHeight - 9;
+    return QRect(0, titleBarHeight + 10, w, h);
+}
+
 } // namespace MainRules

@@ -2,6 +2,7 @@
 // The rules of the test flow that need no window: lifting modes and their timer, the point-move
 // pace, re-sample heights, missed-point prompts and read-outs, the pile-name check, the run size and
 // the winch panel's numbers. The main window applies them; tests call them directly.
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -87,5 +88,10 @@ double UnbalanceCableLength(int e1, int e2, double wheelMm, double cableMm);
 bool NeedsLevelling(int e1, int e2, double wheelMm, double cableMm);
 QString CableLengthText(float depthM, bool marked);
 QString WinchDebugText(qint16 y, qint16 z, int e1, int e2, int v1, int v2);
+
+// ---- the window's place ----
+// The main window below the system's title bar (its height, plus 10 px) down to the bottom of the
+// available area, the whole width; the analysis window takes the same area inside it.
+QRect WindowRect(const QRect &available, int titleBarHeight);
 
 } // namespace MainRules

@@ -64,7 +64,7 @@ CDlgSet::CDlgSet(QWidget *parent) : QDialog(parent), ui(new Ui_CDlgSet)
     // The reference screen's size, centred on the screen; a smaller screen gets the small form so
     // that the button bar stays on it.
     const QRect screen = QVOKCommomUtils::GetScreenRect();
-    const bool small = DialogFrame::smallReferenceScreen() || screen.width() < 1024 || screen.height() < 768;
+    const bool small = QVOKCommomUtils::IsSmallForm();
     QRect r(100, 100, small ? 800 : 1024, small ? 600 : 768);
     r.moveCenter(QPoint((screen.left() + screen.right()) / 2, (screen.top() + screen.bottom()) / 2));
     setGeometry(r);

@@ -66,7 +66,7 @@ QWidget *BuildPanel(QDialog *dlg, const char *name, const QMargins &margins, QVB
 void Finish(QDialog *dlg, QWidget *panel)
 {
     dlg->setGeometry(QVOKCommomUtils::GetClientRect());
-    ThemeSheet::Append(dlg, AboutBoxes::SheetSuffix(QVOKCommomUtils::GetScreenRect().width()));
+    ThemeSheet::Append(dlg, QVOKCommomUtils::GetSizeSuffix());
     panel->installEventFilter(dlg);
 }
 
@@ -78,8 +78,6 @@ bool ClosesOnPress(QDialog *dlg, QWidget *panel, QObject *watched, QEvent *event
     return false;
 }
 } // namespace
-
-QString AboutBoxes::SheetSuffix(int screenWidth) { return screenWidth < 1024 ? QStringLiteral("-800x600") : QString(); }
 
 CVOKAboutDlg::CVOKAboutDlg(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint)
 {

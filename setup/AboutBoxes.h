@@ -28,8 +28,3 @@ public:
 
     QWidget *widget_About = nullptr;
 };
-
-namespace AboutBoxes {
-// The sheet suffix for a screen: "-800x600" below 1024 pixels wide.
-QString SheetSuffix(int screenWidth);
-} // namespace AboutBoxes

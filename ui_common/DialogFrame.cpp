@@ -50,4 +50,4 @@ QRect DialogFrame::screenRect() { return QVOKCommomUtils::GetScreenRect(); }
 
 bool DialogFrame::english() { return gLanguage == 1; }
 
-bool DialogFrame::smallReferenceScreen() { return AppPaths::hasMarkerFolder(QStringLiteral("8.4")); }
+bool DialogFrame::smallReferenceScreen() { return QVOKCommomUtils::IsSmallForm(); }

@@ -41,6 +41,7 @@ QRect screenRect();
 // gLanguage is 1: fixed English captions.
 bool english();
 
-// True when the "8.4" folder beside the program selects the 800 x 600 reference screen.
+// True for the small form (800 x 600 reference screen): the "8.4" folder beside the program or a
+// screen under 1024 x 768 (QVOKCommomUtils::IsSmallForm).
 bool smallReferenceScreen();
 } // namespace DialogFrame

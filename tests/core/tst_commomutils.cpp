@@ -176,6 +176,37 @@ private slots:
         QCOMPARE(QVOKCommomUtils::SizeSuffixFor(screen), suffix);
     }
 
+    // One rule for every form with a small variant: the marker folder or a screen under 1024 x 768.
+    void smallForm_data()
+    {
+        QTest::addColumn<QRect>("screen");
+        QTest::addColumn<bool>("marker");
+        QTest::addColumn<bool>("small");
+        QTest::newRow("1024x768") << QRect(0, 0, 1024, 768) << false << false;
+        QTest::newRow("1024x768, marker") << QRect(0, 0, 1024, 768) << true << true;
+        QTest::newRow("800x600") << QRect(0, 0, 800, 600) << false << true;
+        QTest::newRow("800x600, marker") << QRect(0, 0, 800, 600) << true << true;
+        QTest::newRow("1023 wide") << QRect(0, 0, 1023, 768) << false << true;
+        QTest::newRow("767 high") << QRect(0, 0, 1280, 767) << false << true;
+        QTest::newRow("1920x1080") << QRect(0, 0, 1920, 1080) << false << false;
+    }
+    void smallForm()
+    {
+        QFETCH(QRect, screen);
+        QFETCH(bool, marker);
+        QTEST(QVOKCommomUtils::SmallFormFor(screen, marker), "small");
+        // The program's own screen: the marker folder alone makes the small form on a large screen.
+        SavedGlobals keep;
+        gUseDesktopRect = 1;
+        const QRect avail = QGuiApplication::primaryScreen()->availableGeometry();
+        QDir(m_dir->filePath("8.4")).removeRecursively();
+        if (marker)
+            QVERIFY(QDir(m_dir->path()).mkdir("8.4"));
+        QCOMPARE(QVOKCommomUtils::IsSmallForm(), QVOKCommomUtils::SmallFormFor(avail, marker));
+        QCOMPARE(QVOKCommomUtils::GetSizeSuffix(), QVOKCommomUtils::IsSmallForm() ? QString("-800x600") : QString());
+        QDir(m_dir->filePath("8.4")).removeRecursively();
+    }
+
     void fixedRectangles_data()
     {
         QTest::addColumn<bool>("small");

@@ -81,7 +81,8 @@ private slots:
     {
         QFETCH(bool, marker);
         setMarker(marker);
-        const QSize design = marker ? QSize(800, 600) : QSize(1024, 768);
+        // The small layout for the marker folder or a screen under 1024 x 768.
+        const QSize design = marker || m_small ? QSize(800, 600) : QSize(1024, 768);
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         bigKeyboard big;
         QCOMPARE(big.geometry(), QRect(QPoint(0, 0), design));

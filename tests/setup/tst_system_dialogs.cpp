@@ -366,8 +366,6 @@ private slots:
 
     void aboutBoxSheets()
     {
-        QCOMPARE(AboutBoxes::SheetSuffix(1023), QStringLiteral("-800x600"));
-        QCOMPARE(AboutBoxes::SheetSuffix(1024), QString());
         Globals keep;
         themePictures(QStringLiteral("CVOKAboutDlg"), [] { return new CVOKAboutDlg; });
         themePictures(QStringLiteral("CVOKAboutEnDlg"), [] { return new CVOKAboutEnDlg; });

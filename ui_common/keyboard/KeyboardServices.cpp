@@ -10,7 +10,7 @@
 
 QRect KeyboardServices::screenRect() { return QVOKCommomUtils::GetScreenRect(); }
 
-bool KeyboardServices::smallScreen() { return AppPaths::hasMarkerFolder(QStringLiteral("8.4")); }
+bool KeyboardServices::smallScreen() { return QVOKCommomUtils::IsSmallForm(); }
 
 void KeyboardServices::applyClassStyleSheet(QWidget *widget)
 {

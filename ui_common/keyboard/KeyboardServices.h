@@ -9,7 +9,7 @@ class QWidget;
 namespace KeyboardServices {
 // The usable screen rectangle the keyboard centres on.
 QRect screenRect();
-// True when the folder "8.4" beside the program asks for the 800 x 600 layout.
+// True for the 800 x 600 layout: the folder "8.4" beside the program or a screen under 1024 x 768.
 bool smallScreen();
 // Appends the theme's class sheet of the widget to its sheet; a missing sheet adds nothing.
 void applyClassStyleSheet(QWidget *widget);
