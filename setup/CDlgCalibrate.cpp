@@ -10,6 +10,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -22,51 +23,88 @@ CDlgCalibrate::CDlgCalibrate(QWidget *parent) : QDialog(parent, Qt::FramelessWin
 {
     setObjectName(QStringLiteral("CDlgCalibrate"));
     setModal(true);
-    QWidget *client = OverlaySkeleton::Build(this, tr("标定"), 760);
-    auto *grid = new QGridLayout;
-    lineEdit_Diameter = new QLineEdit(client);
-    lineEdit_Diameter->setObjectName(QStringLiteral("lineEdit_Diameter"));
-    grid->addWidget(new QLabel(tr("孔径(mm):"), client), 0, 0);
+    QWidget *client = OverlaySkeleton::Build(this, tr("标定"), 760, true);
+    auto *params = new QGroupBox(tr("标定参数"), client);
+    params->setObjectName(QStringLiteral("groupBox"));
+    auto *grid = new QGridLayout(params);
+    grid->setContentsMargins(9, 32, 9, 9);   // below the group's title
+    auto label = [](const QString &text, const char *name, QWidget *parent) {
+        auto *l = new QLabel(text, parent);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setMinimumWidth(120);
+        return l;
+    };
+    auto field = [](const char *name, QWidget *parent) {
+        auto *e = new QLineEdit(parent);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setMinimumHeight(40);
+        e->setFocusPolicy(Qt::NoFocus);
+        return e;
+    };
+    lineEdit_Diameter = field("lineEdit_Diameter", params);
+    grid->addWidget(label(tr("孔径(mm):"), "label", params), 0, 0);
     grid->addWidget(lineEdit_Diameter, 0, 1);
     const QString spans[4] = {tr("面X跨距(mm):"), tr("面X'跨距(mm):"), tr("面Y跨距(mm):"), tr("面Y'跨距(mm):")};
+    static const char *const spanLabels[4] = {"label_T_1", "label_T_2", "label_T_3", "label_T_4"};
+    static const char *const spanFields[4] = {"lineEdit_T_1", "lineEdit_T_2", "lineEdit_T_3", "lineEdit_T_4"};
     for (int i = 0; i < 4; ++i) {
-        lineEdit_T[i] = new QLineEdit(client);
-        lineEdit_T[i]->setObjectName(QStringLiteral("lineEdit_T_%1").arg(i + 1));
+        lineEdit_T[i] = field(spanFields[i], params);
         lineEdit_T[i]->setEnabled(false);
-        grid->addWidget(new QLabel(spans[i], client), 1 + i / 2, (i % 2) * 2);
+        grid->addWidget(label(spans[i], spanLabels[i], params), 1 + i / 2, (i % 2) * 2);
         grid->addWidget(lineEdit_T[i], 1 + i / 2, (i % 2) * 2 + 1);
     }
     const QString choices[3] = {QStringLiteral("X-X' Y-Y'"), QStringLiteral("X-X'"), QStringLiteral("Y-Y'")};
     auto *radios = new QHBoxLayout;
     for (int c = 0; c < 3; ++c) {
-        radioButton[c] = new QRadioButton(choices[c], client);
+        radioButton[c] = new QRadioButton(choices[c], params);
         radioButton[c]->setObjectName(QStringLiteral("radioButton_%1").arg(c + 1));
+        radioButton[c]->setMinimumHeight(40);
         radios->addWidget(radioButton[c]);
         connect(radioButton[c], &QRadioButton::clicked, this, [this, c] { OnChannel(c); });
     }
-    lineEdit_V = new QLineEdit(client);
-    lineEdit_V->setObjectName(QStringLiteral("lineEdit_V"));
+    grid->addLayout(radios, 3, 0, 1, 4);
+    auto *separator = new QWidget(client);
+    separator->setObjectName(QStringLiteral("widget_seperater"));
+    separator->setFixedHeight(1);
+    separator->setAttribute(Qt::WA_StyledBackground);
+    separator->setStyleSheet(QStringLiteral("background-color: #999999;"));
+    auto *resultBox = new QGroupBox(tr("标定结果"), client);
+    resultBox->setObjectName(QStringLiteral("groupBox_2"));
+    lineEdit_V = field("lineEdit_V", resultBox);
     lineEdit_V->setEnabled(false);
     lineEdit_V->setStyleSheet(QStringLiteral("color: rgb(255, 0, 0);"));
-    auto *result = new QHBoxLayout;
-    result->addWidget(new QLabel(tr("泥浆声速(km/s):"), client));
-    result->addWidget(lineEdit_V);
-    BtnRetry = new QPushButton(tr("重新标定"), client);
-    BtnRetry->setObjectName(QStringLiteral("BtnRetry"));
-    BtnOK = new QPushButton(tr("确定"), client);
-    BtnOK->setObjectName(QStringLiteral("BtnOK"));
+    auto *result = new QHBoxLayout(resultBox);
+    result->setContentsMargins(9, 32, 9, 9);
+    result->addWidget(label(tr("泥浆声速(km/s):"), "label_2", resultBox));
+    result->addWidget(lineEdit_V, 1);
+    auto button = [client](const QString &text, const char *name) {
+        auto *b = new QPushButton(text, client);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setMinimumHeight(60);
+        return b;
+    };
+    BtnCalibrate = button(tr("更新标定结果"), "BtnCalibrate");
+    BtnCancle = button(tr("取消"), "BtnCancle");
+    BtnRetry = button(tr("重新标定"), "BtnRetry");
+    BtnOK = button(tr("确定"), "BtnOK");
     auto *buttons = new QHBoxLayout;
+    buttons->addWidget(BtnCancle);
     buttons->addWidget(BtnRetry);
     buttons->addWidget(BtnOK);
     auto *layout = new QVBoxLayout(client);
-    layout->addLayout(grid);
-    layout->addLayout(radios);
-    layout->addLayout(result);
+    layout->addWidget(params);
+    layout->addWidget(separator);
+    layout->addWidget(resultBox);
+    layout->addWidget(BtnCalibrate);
     layout->addLayout(buttons);
     QMetaObject::connectSlotsByName(this);
     DialogFrame::applyOverlay(this);
+    BtnCalibrate->hide();
+    BtnCancle->hide();
 
     lineEdit_Diameter->installEventFilter(this);
+    for (QLineEdit *e : lineEdit_T)
+        e->installEventFilter(this);
     LoadFromRecord(gCtrlInfo);
 }
 
@@ -179,7 +217,14 @@ void CDlgCalibrate::OnChannel(int channel)
     Calibrate();
 }
 
+void CDlgCalibrate::on_DlgTitleBarCloseBtn_clicked() { reject(); }
+
 void CDlgCalibrate::on_BtnRetry_clicked() { reject(); }
+
+// Accepts without storing: the main window leaves calibration mode, the stored speed stays.
+void CDlgCalibrate::on_BtnCancle_clicked() { done(1); }
+
+void CDlgCalibrate::on_BtnCalibrate_clicked() { Calibrate(); }
 
 void CDlgCalibrate::on_BtnOK_clicked()
 {

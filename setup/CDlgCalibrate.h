@@ -1,7 +1,8 @@
 #pragma once
 // Mud sound-speed calibration: the speed of the mud from a hole of known diameter and the round-trip
 // echo times the operator marked on X, X', Y and Y'. OK stores a changed speed (parameter file and
-// gCtrlInfoBak) and accepts; Retry rejects (the main window stays in calibration mode).
+// gCtrlInfoBak) and accepts; Retry and the title bar's close button reject (the main window stays in
+// calibration mode).
 #include <QDialog>
 
 class CCtrlInfo;
@@ -45,6 +46,8 @@ public:
     QLineEdit *lineEdit_T[4] = {};
     QLineEdit *lineEdit_V = nullptr;
     QRadioButton *radioButton[3] = {};
+    QPushButton *BtnCalibrate = nullptr;   // hidden, as the form has it
+    QPushButton *BtnCancle = nullptr;      // hidden, as the form has it
     QPushButton *BtnRetry = nullptr;
     QPushButton *BtnOK = nullptr;
 
@@ -52,7 +55,10 @@ protected:
     bool eventFilter(QObject *obj, QEvent *event) override;
 
 private slots:
+    void on_DlgTitleBarCloseBtn_clicked();
     void on_BtnRetry_clicked();
+    void on_BtnCancle_clicked();
     void on_BtnOK_clicked();
+    void on_BtnCalibrate_clicked();
     void OnChannel(int channel);
 };

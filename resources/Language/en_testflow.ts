@@ -259,6 +259,22 @@ Cache progress:</translation>
         <translation>OK</translation>
     </message>
     <message>
+        <source>标定参数</source>
+        <translation>Fit-V Param</translation>
+    </message>
+    <message>
+        <source>标定结果</source>
+        <translation>Fit-V Result</translation>
+    </message>
+    <message>
+        <source>更新标定结果</source>
+        <translation>Update Fit Result</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
         <source> 不在 0.3-10km/s 范围内,请重新标定</source>
         <translation>Beyond the scope [0.3-10]km/s, please again.</translation>
     </message>

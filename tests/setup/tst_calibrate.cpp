@@ -5,6 +5,7 @@
 #include "core/AppPaths.h"
 
 #include <QFile>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -22,6 +23,8 @@ private slots:
     void calibrate();
     void loadAndStore_data();
     void loadAndStore();
+    void endings_data();
+    void endings();
 };
 
 void TestCalibrate::calibrate_data()
@@ -120,6 +123,51 @@ void TestCalibrate::loadAndStore()
     QCOMPARE(out.m_fMudSpeed, newSpeed);
     QCOMPARE(out.m_iCalibChannel, channel);
     QCOMPARE(out.m_iHoleDiameter, diameter);   // the diameter is the operator's entry, not a setting
+}
+
+// How each way out ends the dialog: the result the main window reads and whether the new speed is
+// stored. The close button and the hidden cancel and update buttons are the form's too.
+void TestCalibrate::endings_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("OK") << "BtnOK" << 1 << true;
+    QTest::newRow("retry") << "BtnRetry" << 0 << false;
+    QTest::newRow("title-bar close") << "DlgTitleBarCloseBtn" << 0 << false;
+    QTest::newRow("hidden cancel") << "BtnCancle" << 1 << false;
+}
+
+void TestCalibrate::endings()
+{
+    QFETCH(QString, button);
+    QTemporaryDir dir;
+    AppPaths::setProgramDir(dir.path());
+    gCtrlInfo = CCtrlInfo();
+    gCtrlInfo.m_fMudSpeed = 1.5f;
+    gCtrlInfo.m_iCalibChannel = 0;
+    CDlgCalibrate dlg;
+    QVERIFY(dlg.BtnCalibrate->isHidden());
+    QVERIFY(dlg.BtnCancle->isHidden());
+    QVERIFY(!dlg.findChild<QPushButton *>(QStringLiteral("DlgTitleBarCloseBtn"))->isHidden());
+    const QStringList groups{dlg.findChild<QGroupBox *>(QStringLiteral("groupBox"))->title(),
+                             dlg.findChild<QGroupBox *>(QStringLiteral("groupBox_2"))->title()};
+    QCOMPARE(groups, (QStringList{QStringLiteral("标定参数"), QStringLiteral("标定结果")}));
+    QVERIFY(dlg.findChild<QWidget *>(QStringLiteral("widget_seperater")));
+
+    // The hidden update button recalculates from the marks.
+    const int t[4] = {500, 500, 500, 500};
+    std::copy(t, t + 4, dlg.m_iTime);
+    dlg.lineEdit_Diameter->setText(QStringLiteral("1000"));
+    dlg.BtnCalibrate->click();
+    QCOMPARE(dlg.m_fSpeed, 2.0f);
+
+    dlg.findChild<QPushButton *>(button)->click();
+    QTEST(dlg.result(), "result");
+    QFETCH(bool, stored);
+    QCOMPARE(gCtrlInfo.m_fMudSpeed, stored ? 2.0f : 1.5f);
+    QCOMPARE(QFile::exists(CCtrlInfo::GetParaFilePath()), stored);
+    AppPaths::setProgramDir(QString());
 }
 
 QTEST_MAIN(TestCalibrate)
