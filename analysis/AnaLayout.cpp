@@ -16,7 +16,8 @@ void AnaLayout::SetScreen(CAnaParam &a, int width, int height)
     a.nPixLeft = 25;
     a.nPixRight = 25;
     a.nPixWidthMid = small ? 5 : 6;
-    a.nPixHeightWave = small ? 87 : (height - 130) / 6;
+    // The small screen's 87 px of 600 in the same proportion on a lower area.
+    a.nPixHeightWave = small ? 87 * height / 600 : (height - 130) / 6;
     a.m_fontLarge = QFont(QStringLiteral("yaheikr"), small ? 20 : 18, QFont::Normal);
     a.m_fontMedium = QFont(QStringLiteral("yaheikr"), 16, QFont::Normal);
     a.nPixWidthWave = (width - a.nPixLeft - a.nPixWidthMid - 1 - a.nPixRight) / 4;

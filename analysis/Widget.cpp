@@ -61,11 +61,12 @@ const char *const kAllCommands[] = {"bntClear",   "bntDatProc", "bntAITracing", 
                                     "bntAmpBig",  "bntWaveUp",  "bntAmpSmall",  "bntWaveDown", "pushButtonSaveDataFile",
                                     "bntQuit"};
 
-QString styleOf(const QColor &text, const QColor &ground)
+QString styleOf(const QColor &text, const QColor &ground, int fontPx)
 {
-    return QStringLiteral("QAbstractButton{border:none;border-radius:4px;font:bold 18px;color:%1;background-color:%2;}"
+    return QStringLiteral("QAbstractButton{border:none;border-radius:4px;font:bold %3px;color:%1;background-color:%2;}"
                           "QAbstractButton:disabled{color:rgb(225,225,225);background-color:rgb(205,205,205);}")
-        .arg(text.name(), ground.name());
+        .arg(text.name(), ground.name())
+        .arg(fontPx);
 }
 } // namespace
 
@@ -75,9 +76,12 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     setWindowTitle(tr("分析"));
     gAnaParam.m_nCodecFlag = 1;
     AnaSupport::SelectCodecs(1, true);
+    // Inside the main window it takes the window's area (the window sits below the system's title
+    // bar), alone the whole screen: the button strip at the bottom stays on the screen.
     const QRect screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->geometry() : QRect(0, 0, 1024, 768);
-    AnaLayout::SetScreen(gAnaParam, screen.width(), screen.height());
-    resize(screen.size());
+    const QSize area = parent ? parent->size() : screen.size();
+    AnaLayout::SetScreen(gAnaParam, area.width(), area.height());
+    resize(area);
     move(0, 0);
     gAnaParam.m_nDarkTheme = gStyle != 0 ? 1 : 0;
     const bool dark = gAnaParam.m_nDarkTheme != 0;
@@ -104,12 +108,16 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
                               : QStringLiteral("background-color: rgb(236,238,242);"));
     v->addWidget(strip);
     auto *row = new QHBoxLayout(strip);
-    row->setSpacing(4);
-    const int rim = gAnaParam.nPixBottom >= 100 ? 9 : 3;
-    row->setContentsMargins(15, rim, 15, rim);
-    const QString tool = styleOf(dark ? Qt::white : Qt::black, dark ? QColor(51, 58, 77) : Qt::white);
-    const QString step = styleOf(Qt::white, QColor(98, 90, 255));
-    const QString blue = styleOf(Qt::white, QColor(35, 146, 248));
+    // Every button at least a finger high: the three pairs stand two by two where the band holds
+    // two rows of 40 px, else all in the one row, in a smaller type that fits their width.
+    const int rim = 2;
+    const bool stacked = strip->height() - 2 * rim >= 2 * 40 + 4;
+    row->setSpacing(stacked ? 4 : 2);
+    row->setContentsMargins(stacked ? 8 : 4, rim, stacked ? 8 : 4, rim);
+    const int fontPx = stacked ? 18 : 12;
+    const QString tool = styleOf(dark ? Qt::white : Qt::black, dark ? QColor(51, 58, 77) : Qt::white, fontPx);
+    const QString step = styleOf(Qt::white, QColor(98, 90, 255), fontPx);
+    const QString blue = styleOf(Qt::white, QColor(35, 146, 248), fontPx);
     const auto add = [&](QAbstractButton *b, const char *name, const QString &text, const QString &style) {
         b->setObjectName(QLatin1String(name));
         b->setText(text);
@@ -117,7 +125,7 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
         // The strip shares the screen's width; a long caption is clipped, never widens the window.
         b->setMinimumWidth(20);
-        row->addWidget(b);
+        row->addWidget(b, 1);
         return b;
     };
     add(new QToolButton(strip), "pushButtonOpenDataFile", tr("打开"), tool)->hide();
@@ -134,9 +142,9 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
         {"bntOrgData", tr("原始")}, {"bntCurData", tr("处理")}, {"bntAmpBig", tr("振幅+")},
         {"bntWaveUp", tr("上翻↑")}, {"bntAmpSmall", tr("振幅-")}, {"bntWaveDown", tr("下翻↓")}};
     for (const auto &pair : {std::pair{"bntOrgData", "bntCurData"}, {"bntAmpBig", "bntWaveUp"}, {"bntAmpSmall", "bntWaveDown"}}) {
-        auto *col = new QVBoxLayout;
-        col->setSpacing(4);
-        row->addLayout(col);
+        auto *col = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        col->setSpacing(row->spacing());
+        row->addLayout(col, stacked ? 1 : 2);   // side by side, a pair takes two buttons' room
         for (const char *name : {pair.first, pair.second}) {
             auto *b = new QPushButton(strip);
             b->setObjectName(QLatin1String(name));

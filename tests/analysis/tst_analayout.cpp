@@ -25,11 +25,15 @@ private slots:
         QTest::addColumn<int>("top");
         QTest::addColumn<int>("bottom");
         QTest::addColumn<int>("gap");
+        QTest::addColumn<int>("height");
         QTest::addColumn<int>("halfWave");
-        QTest::newRow("1024x768") << 1024 << 30 << 100 << 46 << (768 - 130) / 6;
-        QTest::newRow("800x600") << 800 << 25 << 64 << 50 << 87;
-        QTest::newRow("801x600") << 801 << 30 << 100 << 46 << (600 - 130) / 6;
-        QTest::newRow("799x600") << 799 << 30 << 100 << 46 << (600 - 130) / 6;
+        QTest::newRow("1024x768") << 1024 << 30 << 100 << 46 << 768 << (768 - 130) / 6;
+        QTest::newRow("800x600") << 800 << 25 << 64 << 50 << 600 << 87;
+        QTest::newRow("801x600") << 801 << 30 << 100 << 46 << 600 << (600 - 130) / 6;
+        QTest::newRow("799x600") << 799 << 30 << 100 << 46 << 600 << (600 - 130) / 6;
+        // Below the main window's title offset: the same proportions on the lower area.
+        QTest::newRow("1024x740") << 1024 << 30 << 100 << 46 << 740 << (740 - 130) / 6;
+        QTest::newRow("800x572") << 800 << 25 << 64 << 50 << 572 << 87 * 572 / 600;
     }
     void margins()
     {
@@ -37,9 +41,10 @@ private slots:
         QFETCH(int, top);
         QFETCH(int, bottom);
         QFETCH(int, gap);
+        QFETCH(int, height);
         QFETCH(int, halfWave);
         CAnaParam a;
-        AnaLayout::SetScreen(a, width, width == 1024 ? 768 : 600);
+        AnaLayout::SetScreen(a, width, height);
         QCOMPARE(a.nPixTop, top);
         QCOMPARE(a.nPixBottom, bottom);
         QCOMPARE(a.nPixHeightGap, gap);
@@ -49,6 +54,7 @@ private slots:
         QCOMPARE(a.m_fontLarge.pointSize(), width == 800 ? 20 : 18);
         QCOMPARE(a.m_fontMedium.pointSize(), 16);
         QCOMPARE(a.nPixWidthMid, width - 4 * a.nPixWidthWave - 1 - 50);
+        QCOMPARE(a.nPixHeightProf + 2 * a.nPixHeightWave + 1 + a.nPixBottom + a.nPixHeightGap + a.nPixTop, height);
     }
 
     void layouts_data()
