@@ -2,6 +2,8 @@
 
 #include "ui_common/DialogFrame.h"
 #include "ui_common/SelKeyLogic.h"
+
+#include <QStyle>
 #include "ui_CDlgSelKey.h"
 
 CDlgSelKey::CDlgSelKey(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint), ui(new Ui::CDlgSelKey)
@@ -51,6 +53,13 @@ void CDlgSelKey::UpdateBtnText()
     for (int n = 1; n <= SelKey::kChoiceItems; ++n) {
         QPushButton *b = button(n);
         b->setEnabled(SelKey::staysEnabled(b->isEnabled(), m_strItem[n], m_bItemEnabled[n]));
+        // A key without an item shows no face: it must not look like one to press.
+        const bool empty = m_strItem[n].isEmpty();
+        if (b->property("emptyKey").toBool() != empty) {
+            b->setProperty("emptyKey", empty);
+            b->style()->unpolish(b);
+            b->style()->polish(b);
+        }
     }
     ui->Btn16->setEnabled(true);
 }

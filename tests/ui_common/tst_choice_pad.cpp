@@ -54,6 +54,38 @@ private slots:
         QCOMPARE(b->focusPolicy(), Qt::NoFocus);
     }
 
+    // The lifting-mode pad: three live keys, and the twelve without an item show the box's own
+    // ground (no face that looks live) in both themes; the live keys keep theirs.
+    void emptyKeysShowNoFace_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::newRow("white") << 0;
+        QTest::newRow("black") << 1;
+    }
+    void emptyKeysShowNoFace()
+    {
+        QFETCH(int, style);
+        GlobalsGuard guard;
+        gStyle = style;
+        CDlgSelKey pad(QStringLiteral("采集提升方式"), QString(),
+                       {QStringLiteral("无线自动提升"), QStringLiteral("手动(4s/m)"), QStringLiteral("模拟提升")});
+        pad.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pad));
+        const QImage img = pad.grab().toImage();
+        QWidget *box = pad.findChild<QWidget *>(QStringLiteral("DlgWidget"));
+        const QColor ground = img.pixelColor(box->mapTo(&pad, QPoint(4, 54 + 4)));
+        auto centre = [&](int n) {
+            QPushButton *b = pad.button(n);
+            return img.pixelColor(b->mapTo(&pad, QPoint(b->width() / 2, 6)));
+        };
+        for (int n = 1; n <= 15; ++n) {
+            const bool empty = n > 3;
+            QCOMPARE(pad.button(n)->isEnabled(), !empty);
+            QVERIFY2((centre(n) == ground) == empty,
+                     qPrintable(QStringLiteral("Btn%1 %2, ground %3").arg(n).arg(centre(n).name(), ground.name())));
+        }
+    }
+
     // On the screen: columns left to right, rows top to bottom, large targets, all on the screen.
     void layoutOnScreen()
     {
