@@ -60,7 +60,8 @@ CDlgAnaCal::CDlgAnaCal(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("CDlgAnaCal"));
     setWindowTitle(QStringLiteral("Dialog"));
-    resize(890, 693);
+    // The form's size, no larger than the screen (800 x 600 leaves the button row on it).
+    resize(QSize(890, 693).boundedTo(QVOKCommomUtils::GetScreenRect().size()));
     setStyleSheet(QLatin1String(kSheet));
 
     auto *root = new QVBoxLayout(this);
@@ -77,6 +78,11 @@ CDlgAnaCal::CDlgAnaCal(QWidget *parent) : QDialog(parent)
     bgLayout->addWidget(box);
     QVBoxLayout *column = AnaDialogParts::TitledBox(box, tr("计算分析"));
     QWidget *client = column->parentWidget();
+    // A screen lower than the form: tighter margins above and below keep the button row on it.
+    if (QVOKCommomUtils::GetScreenRect().height() < 693) {
+        column->setContentsMargins(50, 2, 50, 4);
+        column->setSpacing(0);
+    }
 
     auto *info = new QGroupBox(QString(), client);
     info->setObjectName(QStringLiteral("groupBoxDetectResult_2"));
@@ -119,10 +125,13 @@ CDlgAnaCal::CDlgAnaCal(QWidget *parent) : QDialog(parent)
     auto *kind = new QGroupBox(tr("孔/槽类型"), client);
     kind->setObjectName(QStringLiteral("groupBoxKongCao"));
     auto *kindGrid = new QGridLayout(kind);
+    // The captions keep their 100 px and wrap where the English words are longer.
     auto *kong = label(kind, "labelKong", tr("成孔检测"));
     kong->setFixedWidth(100);
+    kong->setWordWrap(true);
     auto *cao = label(kind, "labelCao", tr("成槽检测"));
     cao->setFixedWidth(100);
+    cao->setWordWrap(true);
     m_pair[0] = radio(kind, "rB_XX1YY1", QStringLiteral("x-x' y-y'"));
     m_pair[1] = radio(kind, "rB_XX1", QStringLiteral("x-x'"));
     m_pair[2] = radio(kind, "rB_YY1", QStringLiteral("y-y'"));

@@ -63,6 +63,9 @@ CDlgSetMode::CDlgSetMode(QWidget *parent) : QDialog(parent, Qt::FramelessWindowH
     grid->addWidget(box, 1, 1);
     QVBoxLayout *column = AnaDialogParts::TitledBox(box, tr("模式"));
     QWidget *client = column->parentWidget();
+    // The small screen: tighter margins above and below keep the whole box on it.
+    if (QVOKCommomUtils::GetScreenRect().height() < 768)
+        column->setContentsMargins(50, 8, 50, 12);
     auto *columns = new QHBoxLayout;
     column->addLayout(columns);
 
@@ -111,7 +114,7 @@ CDlgSetMode::CDlgSetMode(QWidget *parent) : QDialog(parent, Qt::FramelessWindowH
                   {5, "rB_Color_5Hot", "火山"},         {6, "rB_Color_6Gray", "灰度"}};
     for (const auto &m : kMaps) {
         m_map[m.map] = Named<QRadioButton>(colours, m.name, tr(m.text));
-        m_map[m.map]->setMinimumSize(60, 17);
+        m_map[m.map]->setMinimumSize(60, 40);
         colourColumn->addWidget(m_map[m.map]);
     }
     columns->addWidget(colours);

@@ -123,6 +123,7 @@ void CDlgSetGPRS::BuildForm()
     auto *groupBox_3 = new QGroupBox(tr("GPS信息"), client);
     groupBox_3->setObjectName(QStringLiteral("groupBox_3"));
     auto *gps = new QHBoxLayout(groupBox_3);
+    gps->setContentsMargins(9, 30, 9, 9);   // the fields below the group's title
     edX = edit(groupBox_3, "edX");
     edY = edit(groupBox_3, "edY");
     gps->addWidget(label(groupBox_3, "label_7", tr("经度:")));
@@ -146,6 +147,7 @@ void CDlgSetGPRS::BuildForm()
     auto *groupBox_4 = new QGroupBox(tr("连接状态"), client);
     groupBox_4->setObjectName(QStringLiteral("groupBox_4"));
     auto *state = new QGridLayout(groupBox_4);
+    state->setContentsMargins(9, 30, 9, 9);
     lbSock = label(groupBox_4, "lbSock", tr("未连接"));
     lbShow2_2 = label(groupBox_4, "lbShow2_2", tr("wifi状态："));
     lbWifi = label(groupBox_4, "lbWifi", tr("未连接"));

@@ -43,7 +43,7 @@ CDlgApparatusPara::CDlgApparatusPara(QWidget *parent) : QDialog(parent, Qt::Fram
         auto *label = new QLabel(caption, client);
         label->setObjectName(QString::fromLatin1(labelName));
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-        field->setMinimumHeight(36);
+        field->setMinimumHeight(40);
         grid->addWidget(label, row, 0);
         grid->addWidget(field, row, 1);
     };

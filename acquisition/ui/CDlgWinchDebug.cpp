@@ -1,14 +1,22 @@
 #include "acquisition/ui/CDlgWinchDebug.h"
 
 #include "acquisition/AppModel.h"
+#include "core/CommomUtils.h"
 #include "ui_DlgWinchDebug.h"
 #include "ui_common/DialogRunner.h"
 #include "ui_common/SettingsSave.h"
+
+#include <QAbstractSpinBox>
 
 CDlgWinchDebug::CDlgWinchDebug(const qint16 pid[4], ControlParam *param, QWidget *parent)
     : QDialog(parent), m_pParam(param), ui(std::make_unique<Ui::CDlgWinchDebug>())
 {
     ui->setupUi(this);
+    // Finger-sized fields (the box's frame takes its share of the 40 px), and no larger than the
+    // screen it opens on.
+    for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
+        box->setMinimumHeight(44);
+    resize(size().boundedTo(QVOKCommomUtils::GetScreenRect().size()));
     for (int i = 0; i < 4; ++i)
         m_nPID[i] = pid[i];
     ShowPara();

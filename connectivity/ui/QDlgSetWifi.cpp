@@ -101,7 +101,8 @@ void QDlgSetWifi::BuildForm()
 {
     setObjectName(QStringLiteral("QDlgSetWifi"));
     setWindowTitle(tr("配置"));
-    resize(870, 211);
+    // The form's size, no wider than the screen.
+    resize(QSize(870, 211).boundedTo(QVOKCommomUtils::GetScreenRect().size()));
     setStyleSheet(QString::fromUtf8(kFormSheet));
     auto *root = new QVBoxLayout(this);
 
@@ -116,6 +117,7 @@ void QDlgSetWifi::BuildForm()
         strIP[i]->setFocusPolicy(Qt::NoFocus);
         strIP[i]->setReadOnly(true);
         strIP[i]->setAlignment(Qt::AlignCenter);
+        strIP[i]->setMinimumHeight(40);
         row->addWidget(strIP[i]);
         if (i < 3)
             row->addWidget(Label(this, separators[i], tr(".")));

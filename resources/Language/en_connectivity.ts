@@ -8,4 +8,15 @@
         <translation>Cancel</translation>
     </message>
 </context>
+<context>
+    <name>SelectWifiServerDlg</name>
+    <message>
+        <source>选择需要连接的设备</source>
+        <translation>Select the device that you need to connect to</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+</context>
 </TS>
