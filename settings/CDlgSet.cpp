@@ -75,7 +75,8 @@ CDlgSet::CDlgSet(QWidget *parent) : QDialog(parent), ui(new Ui_CDlgSet)
             if (l->objectName() == QLatin1String("gridLayout_6") || l->objectName() == QLatin1String("gridLayout_4"))
                 static_cast<QGridLayout *>(l)->setVerticalSpacing(6);
         for (QCheckBox *c : {ui->bDoubleWind, ui->CBZeroDepthSample, ui->CBAmendCompass, ui->isBiaoDing})
-            c->setMinimumHeight(36);
+            c->setMinimumHeight(40);
+        ui->setSmallForm(this);
     }
 
     QVOKCommomUtils::SetStyleSheet(this);

@@ -29,7 +29,7 @@ T *make(QWidget *parent, const char *name)
 QLineEdit *field(QWidget *parent, const char *name, int minWidth = 0)
 {
     auto *e = make<QLineEdit>(parent, name);
-    e->setMinimumSize(minWidth, 32);
+    e->setMinimumSize(minWidth, 40);
     e->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     return e;
 }
@@ -37,7 +37,7 @@ QLineEdit *field(QWidget *parent, const char *name, int minWidth = 0)
 QCheckBox *check(QWidget *parent, const char *name, int minHeight = 0)
 {
     auto *c = make<QCheckBox>(parent, name);
-    c->setMinimumHeight(minHeight);
+    c->setMinimumHeight(qMax(minHeight, 40));   // a finger's height at least
     QFont f = c->font();
     f.setBold(false);
     c->setFont(f);
@@ -175,19 +175,19 @@ void Ui_CDlgSet::setupUi(QDialog *dlg)
     for (int r = 0; r < 5; ++r) {
         const QByteArray n = QByteArray::number(r + 1);
         chShow[r] = make<QCheckBox>(gbPro, ("chShow" + n).constData());
-        chShow[r]->setMinimumWidth(24);
+        chShow[r]->setMinimumSize(40, 40);
         chShow[r]->setFocusPolicy(Qt::NoFocus);
         lbShow[r] = make<QLabel>(gbPro, ("lbShow" + n).constData());
         lbShow[r]->setAlignment(Qt::AlignCenter);
         comboGain[r] = make<QComboBox>(gbPro, ("comboGain" + n).constData());
         comboGain[r]->setEditable(false);
-        comboGain[r]->setMinimumSize(75, 32);
+        comboGain[r]->setMinimumSize(75, 40);
         editDelay[r] = make<QLineEdit>(gbPro, ("editDelay" + n).constData());
         editDelay[r]->setReadOnly(true);
-        editDelay[r]->setMinimumSize(50, 32);
+        editDelay[r]->setMinimumSize(50, 40);
         ESys[r] = make<QLineEdit>(gbPro, ("ESys" + n).constData());
         ESys[r]->setReadOnly(true);
-        ESys[r]->setMinimumSize(50, 32);
+        ESys[r]->setMinimumSize(50, 40);
         hPro->addWidget(chShow[r], r + 1, 0);
         hPro->addWidget(lbShow[r], r + 1, 1);
         hPro->addWidget(comboGain[r], r + 1, 2);
@@ -221,8 +221,11 @@ void Ui_CDlgSet::setupUi(QDialog *dlg)
                                                        {label_21, cBAlgo},       {label_5, CBPipeNum},
                                                        {label_20, cBStandard},   {label_14, editWaterV}};
     const int paraRowIndex[] = {1, 2, 3, 5, 6, 7};
+    // Captions wrap where a translation is longer than their column.
+    for (QLabel *l : {label_11, label_6, label_21, label_5, label_20, label_14, label5_2, label4, label5})
+        l->setWordWrap(true);
     for (int i = 0; i < 6; ++i) {
-        paraRows[i].second->setFixedHeight(32);
+        paraRows[i].second->setFixedHeight(40);
         g2->addWidget(paraRows[i].first, paraRowIndex[i], 0);
         g2->addWidget(paraRows[i].second, paraRowIndex[i], 1);
     }
@@ -301,6 +304,7 @@ void Ui_CDlgSet::setupUi(QDialog *dlg)
     // ---- parked widgets: set and read by the dialog, never seen ----
     widget_need_del = make<QWidget>(dlg, "widget_need_del");
     widget_need_del->setFixedHeight(0);
+    widget_need_del->hide();   // nothing in it takes a press
     const auto parked = [&](const char *name) { return make<QPushButton>(widget_need_del, name); };
     btnTimeSet = parked("btnTimeSet");
     CBPrintReport = check(widget_need_del, "CBPrintReport", 50);
@@ -426,4 +430,33 @@ void Ui_CDlgSet::retranslateUi(QDialog *dlg)
     label6->setText(tr("高通(kHz)："));
     label7->setText(tr("低通(kHz)："));
     label3->setText(QStringLiteral("中心距\n(mm)"));
+}
+
+void Ui_CDlgSet::setSmallForm(QDialog *dlg)
+{
+    for (QGridLayout *g : dlg->findChildren<QGridLayout *>()) {
+        if (g->objectName() == QLatin1String("gridLayout_6") || g->objectName() == QLatin1String("gridLayout_4"))
+            g->setVerticalSpacing(0);
+        if (g->objectName() == QLatin1String("horizontalLayout"))
+            g->setVerticalSpacing(2);
+    }
+    if (QLayout *top = dlg->layout())
+        top->setContentsMargins(0, 4, 0, 0);
+    for (QHBoxLayout *h : dlg->findChildren<QHBoxLayout *>())
+        if (h->objectName() == QLatin1String("horizontalLayout_6"))
+            h->setContentsMargins(30, 0, 30, 0);
+    for (QVBoxLayout *v : dlg->findChildren<QVBoxLayout *>()) {
+        if (v->objectName() == QLatin1String("verticalLayout_9"))
+            v->setSpacing(0);
+        if (v->objectName() == QLatin1String("verticalLayout_12")) {
+            v->setSpacing(0);
+            v->setContentsMargins(9, 4, 0, 0);
+        }
+        if (v->objectName() == QLatin1String("verticalLayout_13")) {
+            v->setSpacing(0);
+            v->setContentsMargins(9, 14, 9, 0);   // below the group's title
+        }
+    }
+    for (QCheckBox *c : {bDoubleWind, CBZeroDepthSample, CBAmendCompass, isBiaoDing, CBBandFilter, CBFilt})
+        c->setMinimumHeight(40);
 }

@@ -21,6 +21,9 @@ public:
     // the dialog's slots by name.
     void setupUi(QDialog *dlg);
     void retranslateUi(QDialog *dlg);
+    // The 800 x 600 form: tighter rows, so that every field keeps a finger's height on the small
+    // screen.
+    void setSmallForm(QDialog *dlg);
 
     // top row
     QGroupBox *groupBox, *gbPile, *gbPic;
