@@ -60,11 +60,15 @@ inline int differingPixels(const QImage &a, const QImage &b)
     return n;
 }
 
-// Chinese (and the full-width forms around it) in a text.
+// Chinese (and the full-width forms around it) in a text. The full-width colon is the design's own
+// in the English prompts ("The input value is：") and the ideographic blank shows nothing; neither
+// counts.
 inline bool hasChinese(const QString &text)
 {
     for (QChar c : text) {
         const ushort u = c.unicode();
+        if (u == 0xFF1A || u == 0x3000)   // and a blank is no Chinese to see
+            continue;
         if ((u >= 0x3000 && u <= 0x9FFF) || (u >= 0xF900 && u <= 0xFAFF) || (u >= 0xFF00 && u <= 0xFFEF))
             return true;
     }

@@ -68,6 +68,7 @@ public:
     {
         gStyle = style;
         gLanguage = english ? 1 : 0;
+        gKeyboardEnglish = english ? 1 : 0;   // as start-up sets both for the English screen
         if (english)
             QCoreApplication::installTranslator(&m_translation);
     }
@@ -77,6 +78,7 @@ public:
             QCoreApplication::removeTranslator(&m_translation);
         gStyle = 0;
         gLanguage = 0;
+        gKeyboardEnglish = 0;
     }
     Apply(const Apply &) = delete;
     Apply &operator=(const Apply &) = delete;
