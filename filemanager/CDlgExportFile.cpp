@@ -37,6 +37,11 @@ CDlgExportFile::CDlgExportFile(QWidget *parent, FileManagerHost host) : QDialog(
     setGeometry(r);
     QVOKCommomUtils::SetStyleSheet(this);
     BtnExportAll->hide();
+    // Enter presses the harmless quit, never a delete: no button but it is a default one.
+    for (QPushButton *b : findChildren<QPushButton *>())
+        b->setAutoDefault(false);
+    BtnQuit->setDefault(true);
+    BtnQuit->setFocus();
     m_iPageSize = FileTree::kPageSize;
     for (QPushButton *b : m_btnFiles)
         b->installEventFilter(this);

@@ -157,6 +157,79 @@ private slots:
         QVERIFY(dlg.groupBox_3->isHidden());
     }
 
+    // The chooser's title bar reaches the box's right edge in both themes: its close button shows
+    // the bar's ground (with the cross), not the client's.
+    void chooserTitleBarToTheEdge_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::newRow("white") << 0;
+        QTest::newRow("black") << 1;
+    }
+    void chooserTitleBarToTheEdge()
+    {
+        QFETCH(int, style);
+        const int keep = gStyle;
+        gStyle = style;
+        CDlgFileOpt opt(nullptr);
+        gStyle = keep;
+        opt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&opt));
+        const QImage img = opt.grab().toImage();
+        QWidget *bar = opt.findChild<QWidget *>(QStringLiteral("DlgTitleBar"));
+        QWidget *close = opt.DlgTitleBarCloseBtn;
+        const QColor ground = img.pixelColor(bar->mapTo(&opt, QPoint(3, 3)));
+        const QColor corner = img.pixelColor(close->mapTo(&opt, QPoint(close->width() - 3, 3)));
+        QCOMPARE(corner.name(), ground.name());
+        QCOMPARE(close->mapTo(&opt, QPoint(close->width(), 0)).x(), bar->mapTo(&opt, QPoint(bar->width(), 0)).x());
+        // Control: the client below is another colour.
+        QWidget *client = opt.findChild<QWidget *>(QStringLiteral("DlgClientWidget"));
+        QVERIFY(img.pixelColor(client->mapTo(&opt, QPoint(client->width() - 3, 3))) != ground);
+    }
+
+    // Enter on the opened file manager presses its quit, never a delete: nothing is asked, every
+    // project stays, the dialog closes; in a pile list too.
+    void enterPressesNoDelete_data()
+    {
+        QTest::addColumn<bool>("piles");
+        QTest::newRow("projects") << false;
+        QTest::newRow("piles") << true;
+    }
+    void enterPressesNoDelete()
+    {
+        QFETCH(bool, piles);
+        makeProjects(3);
+        QFile pile(root() + QStringLiteral("/P00/ZK-1.LMO"));
+        QVERIFY(pile.open(QIODevice::WriteOnly));
+        QCOMPARE(pile.write("VOK-LM-"), qint64(7));
+        pile.close();
+        QStringList asked;
+        DialogRunner::ScopedScript answers([&asked](QDialog *d) {
+            if (auto *opt = qobject_cast<CDlgFileOpt *>(d)) {
+                opt->BtnOpen->click();
+                return d->result();
+            }
+            asked << QString::fromLatin1(d->metaObject()->className());
+            return 1;
+        });
+        CDlgExportFile dlg(nullptr);
+        if (piles) {
+            dlg.PressEntry(0);
+            QCOMPARE(dlg.m_iLevel, 1);
+        }
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QVERIFY(dlg.BtnDelAll->isEnabled());
+        QVERIFY(!dlg.BtnDelAll->isDefault() && !dlg.BtnDelAll->autoDefault());
+        QTRY_VERIFY(dlg.BtnQuit->hasFocus());
+        QTest::keyClick(&dlg, Qt::Key_Return);
+        QVERIFY2(asked.isEmpty(), qPrintable(asked.join(QLatin1Char(' '))));
+        QVERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QVERIFY(QFile::exists(pile.fileName()));
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(QDir(root() + QStringLiteral("/P%1").arg(i, 2, 10, QLatin1Char('0'))).exists());
+    }
+
     // Sixteen projects: "1/2" with the fifteen most recent in column order, then "2/2" with the
     // oldest alone; Pre on page 1 keeps it; the pictures of the two pages differ.
     void sixteenProjectsTwoPages()
