@@ -13,6 +13,8 @@
 #include "settings/TestParaRules.h"
 #include "settings/TimeDateDlg.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPushButton>
@@ -188,6 +190,50 @@ private slots:
         QVERIFY(distance(img.pixelColor(g.cx + g.r + 10, g.cy + g.r), QColor(236, 238, 242)) < 12);
         // The north arrow stays at the left whatever the offset.
         QVERIFY(distance(img.pixelColor(20, g.cy), line) < 60);
+    }
+
+    // The lifting mode right after a choice, with the focus on its box, in the program's widget
+    // style: the chosen text stays readable in both themes (the focus look of that style paints the
+    // text in the selection colours, which the dialog's own sheet keeps those of the box).
+    void liftModeKeepsItsTextWithFocus_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::newRow("white") << 0;
+        QTest::newRow("black") << 1;
+    }
+    void liftModeKeepsItsTextWithFocus()
+    {
+        QFETCH(int, style);
+        QApplication::setStyle(QStringLiteral("windows"));
+        gStyle = style;
+        CDlgSet dlg;
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        QComboBox *mode = dlg.ui->CBSampleMode;
+        mode->setCurrentIndex(1);
+        // Pixels of the box's text field (left of the arrow) that stand out from its ground.
+        auto textPixels = [&](const QImage &img) {
+            const QRect field(mode->mapTo(&dlg, QPoint(0, 0)), mode->size());
+            const QColor bg = img.pixelColor(field.left() + 3, field.top() + 3);
+            int n = 0;
+            for (int y = field.top() + 4; y < field.bottom() - 3; ++y)
+                for (int x = field.left() + 4; x < field.right() - 24; ++x)
+                    n += distance(img.pixelColor(x, y), bg) > 150;
+            return n;
+        };
+        mode->clearFocus();
+        QTRY_VERIFY(!mode->hasFocus());
+        const int without = textPixels(dlg.grab().toImage());
+        mode->setFocus();
+        QTRY_VERIFY(mode->hasFocus());
+        const QImage focused = dlg.grab().toImage();
+        focused.save(outputDir() + QStringLiteral("/CDlgSet-liftmode-focus-%1.png").arg(style ? "black" : "white"));
+        const int with = textPixels(focused);
+        QVERIFY2(without > 40, qPrintable(QString::number(without)));
+        QVERIFY2(with > without / 2, qPrintable(QStringLiteral("%1 / %2").arg(with).arg(without)));
+        // Control: with no text the same count finds nothing.
+        mode->setCurrentIndex(-1);
+        QVERIFY2(textPixels(dlg.grab().toImage()) < 5, "the empty box has text pixels");
     }
 };
 
