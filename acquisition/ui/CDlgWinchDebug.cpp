@@ -1,8 +1,8 @@
 #include "acquisition/ui/CDlgWinchDebug.h"
 
 #include "acquisition/AppModel.h"
-#include "core/CommomUtils.h"
 #include "ui_DlgWinchDebug.h"
+#include "ui_common/DialogFrame.h"
 #include "ui_common/DialogRunner.h"
 #include "ui_common/SettingsSave.h"
 
@@ -16,7 +16,7 @@ CDlgWinchDebug::CDlgWinchDebug(const qint16 pid[4], ControlParam *param, QWidget
     // screen it opens on.
     for (QAbstractSpinBox *box : findChildren<QAbstractSpinBox *>())
         box->setMinimumHeight(44);
-    resize(size().boundedTo(QVOKCommomUtils::GetScreenRect().size()));
+    resize(size().boundedTo(DialogFrame::screenRect().size()));
     for (int i = 0; i < 4; ++i)
         m_nPID[i] = pid[i];
     ShowPara();
