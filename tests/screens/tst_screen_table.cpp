@@ -141,6 +141,19 @@ std::unique_ptr<QWidget> mainWindowStandIn()
     return w;
 }
 
+// The analysis window opened in the main window's stand-in, and what `open` opens over it (none:
+// the window itself is looked at).
+Opened inAnalysis(const std::function<QWidget *(Widget *)> &open)
+{
+    Opened o;
+    o.owner = mainWindowStandIn();
+    auto *w = new Widget(o.owner.get());
+    w->show();
+    QWidget *over = open(w);
+    o.window = over ? over : o.owner.get();
+    return o;
+}
+
 template <typename T>
 Opened alone(T *dialog)
 {
@@ -290,33 +303,19 @@ void TestScreenTable::registerWindows()
     m_make[QStringLiteral("CDlgWheelDiameterAmend")] = [](bool) { return alone(new CDlgWheelDiameterAmend); };
     m_make[QStringLiteral("CDlgWheelDiameterAmendInRunning")] = [](bool) { return alone(new CDlgWheelDiameterAmendInRunning); };
     m_make[QStringLiteral("CDlgSaveMsg")] = [](bool) { return alone(new CDlgSaveMsg(nullptr, nullptr)); };
-    m_make[QStringLiteral("Widget")] = [](bool) {
-        Opened o;
-        o.owner = mainWindowStandIn();
-        auto *w = new Widget(o.owner.get());
-        w->show();
-        o.window = o.owner.get();
-        return o;
-    };
+    // The analysis window inside the main window's place, and the dialogs it opens over itself.
+    m_make[QStringLiteral("Widget")] = [](bool) { return inAnalysis([](Widget *) -> QWidget * { return nullptr; }); };
     m_make[QStringLiteral("CDlgAnaCal")] = [](bool) {
-        Opened o;
-        o.owner = mainWindowStandIn();
-        auto *w = new Widget(o.owner.get());
-        w->show();
-        auto *dlg = new CDlgAnaCal(w);
-        auto trQ = [](const char *text) { return QCoreApplication::translate("QObject", text); };
-        dlg->SetFileInfo(trQ("工程名称") + QStringLiteral(" : BRIDGE-K12"), trQ("文件名") + QStringLiteral(" : K12-ZK01.LMO"),
-                         trQ("孔号") + QStringLiteral(" : K12-ZK01"));
-        o.window = dlg;
-        return o;
+        return inAnalysis([](Widget *w) -> QWidget * {
+            auto *dlg = new CDlgAnaCal(w);
+            auto trQ = [](const char *text) { return QCoreApplication::translate("QObject", text); };
+            dlg->SetFileInfo(trQ("工程名称") + QStringLiteral(" : BRIDGE-K12"),
+                             trQ("文件名") + QStringLiteral(" : K12-ZK01.LMO"), trQ("孔号") + QStringLiteral(" : K12-ZK01"));
+            return dlg;
+        });
     };
     m_make[QStringLiteral("CDlgSetMode")] = [](bool) {
-        Opened o;
-        o.owner = mainWindowStandIn();
-        auto *w = new Widget(o.owner.get());
-        w->show();
-        o.window = new CDlgSetMode(w);
-        return o;
+        return inAnalysis([](Widget *w) -> QWidget * { return new CDlgSetMode(w); });
     };
 }
 
