@@ -22,6 +22,8 @@ keyboard::keyboard(const QString &strText, const QString &strCaption, QWidget *p
     if (gKeyboardEnglish == 1) {
         ui->Key_Close->setText(QStringLiteral("Close"));
         ui->label_input->setText(QStringLiteral("The value entered is:"));
+        // The longer English prompt wraps rather than push the row past the small screen.
+        ui->label_input->setWordWrap(true);
         ui->BtnOK->setText(QStringLiteral("OK"));
     } else {
         ui->Key_Close->setText(Tr("关闭"));
