@@ -71,11 +71,6 @@ CDlgSet::CDlgSet(QWidget *parent) : QDialog(parent), ui(new Ui_CDlgSet)
     if (small) {
         // The small screen's form: the same fields in a smaller type with tighter rows.
         setFont(QFont(QStringLiteral("Loma"), 13));
-        for (QLayout *l : findChildren<QLayout *>())
-            if (l->objectName() == QLatin1String("gridLayout_6") || l->objectName() == QLatin1String("gridLayout_4"))
-                static_cast<QGridLayout *>(l)->setVerticalSpacing(6);
-        for (QCheckBox *c : {ui->bDoubleWind, ui->CBZeroDepthSample, ui->CBAmendCompass, ui->isBiaoDing})
-            c->setMinimumHeight(40);
         ui->setSmallForm(this);
     }
 
