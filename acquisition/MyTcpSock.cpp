@@ -327,6 +327,7 @@ void CMyTcpSock::SockData()
 void CMyTcpSock::startFileInOwner(const QString &path)
 {
     m_strFilePath = path;
+    m_fileAnswer.clear();
     delete m_pFileSocket;
     m_pFileSocket = new QTcpSocket();
     connect(m_pFileSocket, &QTcpSocket::readyRead, this, &CMyTcpSock::TCPReadFile);
@@ -358,39 +359,46 @@ void CMyTcpSock::TCPReadFile()
 {
     if (!m_pFileSocket)
         return;
-    int verdict = -1;
-    switch (ReadProgramPortAnswer(m_pFileSocket->readAll())) {
-    case ProgramPortAnswer::None:
-        return;
-    case ProgramPortAnswer::SendFile: {
-        QFile f(m_strFilePath);
-        if (f.open(QIODevice::ReadOnly)) {
-            m_pFileSocket->write(f.readAll());
-            QTcpSocket *sock = m_pFileSocket;
-            QTimer::singleShot(1, sock, [sock] { sock->write("VOKE", 4); });
+    m_fileAnswer += m_pFileSocket->readAll();
+    for (;;) {
+        int verdict = -1;
+        switch (ReadProgramPortAnswer(m_fileAnswer)) {
+        case ProgramPortAnswer::None:
+            return;
+        case ProgramPortAnswer::SendFile: {
+            QFile f(m_strFilePath);
+            if (f.open(QIODevice::ReadOnly)) {
+                m_pFileSocket->write(f.readAll());
+                QTcpSocket *sock = m_pFileSocket;
+                QTimer::singleShot(1, sock, [sock] { sock->write("VOKE", 4); });
+            }
+            continue;
         }
+        case ProgramPortAnswer::Accepted:
+            verdict = 1;
+            break;
+        case ProgramPortAnswer::Refused:
+        case ProgramPortAnswer::Failed:
+            verdict = 0;
+            break;
+        }
+        QMutexLocker l(&m_fileLock);
+        m_iFileResult = verdict;
+        m_fileVerdict.notify_all();
         return;
     }
-    case ProgramPortAnswer::Accepted:
-        verdict = 1;
-        break;
-    case ProgramPortAnswer::Refused:
-    case ProgramPortAnswer::Failed:
-        verdict = 0;
-        break;
-    }
-    QMutexLocker l(&m_fileLock);
-    m_iFileResult = verdict;
-    m_fileVerdict.notify_all();
 }
 
-CMyTcpSock::ProgramPortAnswer CMyTcpSock::ReadProgramPortAnswer(const QByteArray &chunk)
+CMyTcpSock::ProgramPortAnswer CMyTcpSock::ReadProgramPortAnswer(QByteArray &pending)
 {
-    if (chunk.size() <= 4)
-        return ProgramPortAnswer::None;
-    if (chunk.at(3) == 'S')
-        return chunk.at(4) == '1' ? ProgramPortAnswer::SendFile : ProgramPortAnswer::Refused;
-    if (chunk.at(3) == 'E')
-        return chunk.at(4) == '1' ? ProgramPortAnswer::Accepted : ProgramPortAnswer::Failed;
+    while (pending.size() >= kProgramAnswerLen) {
+        const char letter = pending.at(3);
+        const bool one = pending.at(4) == '1';
+        pending.remove(0, kProgramAnswerLen);
+        if (letter == 'S')
+            return one ? ProgramPortAnswer::SendFile : ProgramPortAnswer::Refused;
+        if (letter == 'E')
+            return one ? ProgramPortAnswer::Accepted : ProgramPortAnswer::Failed;
+    }
     return ProgramPortAnswer::None;
 }

@@ -68,15 +68,21 @@ public:
     // kMaxUnsizedAnswer bytes, answerLen then set. True when copied into answer.
     static bool TakeAnswer(const QByteArray &received, int expected, char *answer, int &answerLen);
 
-    // What one read of the program port says.
+    // The unit's answers on the program port: five bytes each, "VOK" then the letter in byte 3 and
+    // the outcome in byte 4.
+    static constexpr int kProgramAnswerLen = 5;
     enum class ProgramPortAnswer {
-        None,      // too short or no marker: wait for more
+        None,      // no whole answer yet, or one without a known letter: wait for more
         SendFile,  // "VOKS1": the unit takes the file
         Refused,   // "VOKS" with anything else
         Accepted,  // "VOKE1": the file was accepted
         Failed,    // "VOKE" with anything else
     };
-    static ProgramPortAnswer ReadProgramPortAnswer(const QByteArray &chunk);
+    // Takes the first answer out of the bytes received so far on the program port. TCP splits and
+    // joins the unit's writes as it likes: pending holds what came over all reads, a partial answer
+    // stays in it for the next read, and an answer without a known letter is dropped whole. Call it
+    // again after each answer: a read may hold more than one.
+    static ProgramPortAnswer ReadProgramPortAnswer(QByteArray &pending);
 
     // Closes the sockets and stops the owner thread (bounded). The object stays usable only for
     // destruction afterwards.
@@ -104,6 +110,7 @@ private:
 
     QTcpSocket *tcpSocket = nullptr;       // owner thread only
     QTcpSocket *m_pFileSocket = nullptr;   // owner thread only
+    QByteArray m_fileAnswer;               // owner thread only: program-port bytes not yet taken
     std::atomic<int> m_iFileResult{0};
     QString m_strFilePath;
     QMutex m_mutexRequest;                 // guards m_bBusy transitions

@@ -5,6 +5,7 @@
 #include "fakes/FakeAcquisitionUnit.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -235,6 +236,99 @@ private slots:
         QByteArray out;
         QCOMPARE(exchange('C', out, 0), 1);
         QCOMPARE(out, FakeAcquisitionUnit::statusAnswer('C', 1));
+    }
+
+    // The unit's answer on the program port, cut anywhere by TCP: the part before the cut gives no
+    // answer and stays; the read that completes it gives the answer at once, nothing left over.
+    void programAnswerSplitAnywhere_data()
+    {
+        using A = CMyTcpSock::ProgramPortAnswer;
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("cut");
+        QTest::addColumn<int>("expected");
+        const QList<QPair<QByteArray, A>> answers = {
+            {"VOKS1", A::SendFile}, {"VOKS0", A::Refused}, {"VOKE1", A::Accepted}, {"VOKE0", A::Failed}};
+        for (const auto &a : answers)
+            for (int cut = 0; cut <= a.first.size(); ++cut)
+                QTest::addRow("%s cut at %d", a.first.constData(), cut) << a.first << cut << int(a.second);
+    }
+    void programAnswerSplitAnywhere()
+    {
+        QFETCH(QByteArray, answer);
+        QFETCH(int, cut);
+        QFETCH(int, expected);
+        using A = CMyTcpSock::ProgramPortAnswer;
+        QByteArray pending = answer.left(cut);
+        const A first = CMyTcpSock::ReadProgramPortAnswer(pending);
+        if (cut < answer.size()) {
+            QCOMPARE(int(first), int(A::None));
+            QCOMPARE(pending, answer.left(cut));
+            pending += answer.mid(cut);
+            QCOMPARE(int(CMyTcpSock::ReadProgramPortAnswer(pending)), expected);
+        } else {
+            QCOMPARE(int(first), expected);
+        }
+        QVERIFY(pending.isEmpty());
+        QCOMPARE(int(CMyTcpSock::ReadProgramPortAnswer(pending)), int(A::None));
+    }
+
+    // Reads that join answers or carry an unknown letter.
+    void programAnswerReads_data()
+    {
+        using A = CMyTcpSock::ProgramPortAnswer;
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<QByteArray>("left");
+        QTest::newRow("two answers in one read") << QByteArray("VOKS1VOKE1")
+                                                 << QList<int>{int(A::SendFile), int(A::Accepted)} << QByteArray();
+        QTest::newRow("an answer and the start of the next") << QByteArray("VOKS1VO")
+                                                             << QList<int>{int(A::SendFile)} << QByteArray("VO");
+        QTest::newRow("unknown letter dropped whole") << QByteArray("VOKX1VOKE0")
+                                                      << QList<int>{int(A::Failed)} << QByteArray();
+        QTest::newRow("four bytes wait") << QByteArray("VOKE") << QList<int>{} << QByteArray("VOKE");
+    }
+    void programAnswerReads()
+    {
+        QFETCH(QByteArray, received);
+        QFETCH(QList<int>, answers);
+        QFETCH(QByteArray, left);
+        QByteArray pending = received;
+        QList<int> got;
+        for (;;) {
+            const CMyTcpSock::ProgramPortAnswer a = CMyTcpSock::ReadProgramPortAnswer(pending);
+            if (a == CMyTcpSock::ProgramPortAnswer::None)
+                break;
+            got << int(a);
+        }
+        QCOMPARE(got, answers);
+        QCOMPARE(pending, left);
+    }
+
+    // The whole transfer with both of the unit's answers cut in two writes: the verdict comes, not
+    // the end of the verdict window.
+    void programTransferWithSplitAnswers_data()
+    {
+        QTest::addColumn<int>("cut");
+        for (int cut = 1; cut < CMyTcpSock::kProgramAnswerLen; ++cut)
+            QTest::addRow("cut at %d", cut) << cut;
+    }
+    void programTransferWithSplitAnswers()
+    {
+        QFETCH(int, cut);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("firmware.bin"));
+        {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.write(QByteArray(5000, 'p')) == 5000);
+        }
+        m_fake->setProgramVerdict(ProgramVerdict::Accept);
+        m_fake->setProgramAnswerSplit(cut);
+        PeerAddress::setOverride(Peer::UnitProgramPort, QString::number(m_fake->programPort()));
+        m_sock->SetFileVerdictWindow(30000);   // a generous bound: the verdict comes long before
+        QCOMPARE(m_sock->SendFile(path), 1);
+        QCOMPARE(m_fake->receivedProgram(), QByteArray(5000, 'p'));
+        PeerAddress::setOverride(Peer::UnitProgramPort, QString());
     }
 
     void programTransfer_data()

@@ -175,6 +175,12 @@ void FakeAcquisitionUnit::setProgramVerdict(ProgramVerdict verdict)
     m_verdict = verdict;
 }
 
+void FakeAcquisitionUnit::setProgramAnswerSplit(int at)
+{
+    QMutexLocker l(&m_lock);
+    m_programSplit = at;
+}
+
 void FakeAcquisitionUnit::sendUnasked(const QByteArray &bytes)
 {
     runInFake([&] {
@@ -529,7 +535,7 @@ void FakeAcquisitionUnit::onProgramBytes()
         m_progStarted = true;
         if (verdict == ProgramVerdict::Silent)
             return;
-        m_progServer->write(verdict == ProgramVerdict::RefuseStart ? "VOKS0" : "VOKS1");
+        answerProgram(verdict == ProgramVerdict::RefuseStart ? "VOKS0" : "VOKS1");
         return;
     }
     if (m_progBuffer.endsWith("VOKE")) {
@@ -542,6 +548,27 @@ void FakeAcquisitionUnit::onProgramBytes()
         m_progStarted = false;
         if (verdict == ProgramVerdict::Silent)
             return;
-        m_progServer->write(verdict == ProgramVerdict::Accept ? "VOKE1" : "VOKE0");
+        answerProgram(verdict == ProgramVerdict::Accept ? "VOKE1" : "VOKE0");
     }
+}
+
+void FakeAcquisitionUnit::answerProgram(const QByteArray &answer)
+{
+    int at;
+    {
+        QMutexLocker l(&m_lock);
+        at = m_programSplit;
+    }
+    QTcpSocket *conn = m_progServer->client();
+    if (at <= 0 || at >= answer.size() || !conn) {
+        m_progServer->write(answer);
+        return;
+    }
+    conn->write(answer.left(at));
+    conn->flush();
+    const QByteArray rest = answer.mid(at);
+    QTimer::singleShot(50, conn, [conn, rest] {
+        conn->write(rest);
+        conn->flush();
+    });
 }

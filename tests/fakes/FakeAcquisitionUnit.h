@@ -62,6 +62,9 @@ public:
     void setInitWord(qint16 value);
     void setFourWaveForm(bool on);
     void setProgramVerdict(ProgramVerdict verdict);
+    // Each program-port answer in two writes: its first `at` bytes, then the rest 50 ms later
+    // (0: whole).
+    void setProgramAnswerSplit(int at);
     // Sends these bytes on the command connection now, unasked.
     void sendUnasked(const QByteArray &bytes);
     void disconnectClient();
@@ -97,6 +100,7 @@ private:
     void shutdownInFake() override;
     void onCommandBytes();
     void onProgramBytes();
+    void answerProgram(const QByteArray &answer);
     void handleRequest(const QByteArray &frame);
     QByteArray buildAnswer(const QByteArray &request);
     QByteArray sampleData(quint16 byteCount);
@@ -121,6 +125,7 @@ private:
     qint16 m_init = 1;
     bool m_fourWave = false;
     ProgramVerdict m_verdict = ProgramVerdict::Accept;
+    int m_programSplit = 0;
     QList<QByteArray> m_requests;         // the latest kLogLimit requests
     QHash<char, int> m_counts;            // every request since clearLog, by letter
     static constexpr int kLogLimit = 10000;
