@@ -82,7 +82,7 @@ CAppModel::CAppModel() : QObject(nullptr) { Init(); }
 
 void CAppModel::Init()
 {
-    m_winchCtrl.SetPeer(0, PeerAddress::winchHost(), PeerAddress::winchPort());
+    m_winchCtrl.SetPeerFromSettings(0);
     UpdateWinchCmd();
     m_nAccX = m_nAccY = m_nAccZ = 0;
     m_nAngleX = m_nAngleY = 0;

@@ -304,12 +304,14 @@ int ReLink()
         QMutexLocker l(&sockLock);
         if (!gSampleSock) {
             gSampleSock = new CMyTcpSock();
-            gSampleSock->SetHost(PeerAddress::unitHost(), PeerAddress::unitPort());
             if (QCoreApplication::instance())
                 qAddPostRoutine(ShutdownSampleLink);
         }
         sock = gSampleSock;
     }
+    // The client lives for the process: each re-link takes the unit's address as the settings give
+    // it now, not as they were when the client was made.
+    sock->SetHost(PeerAddress::unitHost(), PeerAddress::unitPort());
     sock->ClearAnswered();
     sock->ConnectToHost();
     return sock->ConnectionState();

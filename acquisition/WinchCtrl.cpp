@@ -1,6 +1,7 @@
 #include "acquisition/WinchCtrl.h"
 
 #include "acquisition/AcqLog.h"
+#include "core/PeerAddress.h"
 #include "core/PlatformCommands.h"
 
 #include <QElapsedTimer>
@@ -57,8 +58,15 @@ bool CWinchCtrl::IsStateFrame(const QByteArray &read)
 void CWinchCtrl::SetPeer(int noSend, const QString &host, int port)
 {
     m_bNoSend = noSend;
+    m_bPeerFromSettings = false;
     m_strHost = host;
     m_nPort = port;
+}
+
+void CWinchCtrl::SetPeerFromSettings(int noSend)
+{
+    SetPeer(noSend, PeerAddress::winchHost(), PeerAddress::winchPort());
+    m_bPeerFromSettings = true;
 }
 
 QByteArray CWinchCtrl::CmdFrame() const
@@ -184,6 +192,10 @@ void CWinchCtrl::ReLink()
     if (!tcpSocket)
         tcpSocket = new QTcpSocket(this);
     tcpSocket->disconnect();
+    if (m_bPeerFromSettings) {
+        m_strHost = PeerAddress::winchHost();
+        m_nPort = PeerAddress::winchPort();
+    }
     if (m_strHost.isEmpty())
         return;
     connect(tcpSocket, &QTcpSocket::readyRead, this, &CWinchCtrl::readyReadSlot, Qt::DirectConnection);

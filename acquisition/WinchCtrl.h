@@ -27,6 +27,9 @@ public:
 
     // Before the thread starts.
     void SetPeer(int noSend, const QString &host, int port);
+    // The same, with the winch's address as the settings give it at each connection (the device
+    // model's link, which lives for the process while the settings may change).
+    void SetPeerFromSettings(int noSend);
     // Stopped: starts the thread; held: releases it; running: nothing.
     void StartThread() { Start(); }
     // The loop ends at its next check (StopAndWait also waits for it).
@@ -73,6 +76,7 @@ private:
     std::atomic<bool> m_bConnected{false};
     std::atomic<int> m_nRecvBytes{0};
     int m_bNoSend = 0;
+    bool m_bPeerFromSettings = false;
     QString m_strHost = QStringLiteral("192.168.0.25");
     int m_nPort = 9125;
     QByteArray m_SendBuf;
