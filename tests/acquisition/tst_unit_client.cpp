@@ -3,10 +3,10 @@
 #include "acquisition/MyTcpSock.h"
 #include "core/PeerAddress.h"
 #include "fakes/FakeAcquisitionUnit.h"
+#include "fakes/FreePort.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -187,10 +187,8 @@ private slots:
 
     void unconnectedGivesMinusOneAndKeepsTheLength()
     {
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 deadPort = probe.serverPort();
-        probe.close();
+        const quint16 deadPort = FreePort::tcp();
+        QVERIFY(deadPort != 0);
         CMyTcpSock sock;
         sock.SetHost(PeerAddress::unitHost(), deadPort);
         sock.ConnectToHost();

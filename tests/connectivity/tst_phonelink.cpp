@@ -5,6 +5,7 @@
 #include "core/AppPaths.h"
 #include "core/PeerAddress.h"
 #include "fakes/FakePhone.h"
+#include "fakes/FreePort.h"
 
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -17,18 +18,6 @@ Q_DECLARE_METATYPE(InterfaceFacts)
 
 namespace {
 InterfaceFacts gFacts;
-quint16 freeTcpPort()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
-quint16 freeUdpPort()
-{
-    QUdpSocket s;
-    s.bind(QHostAddress::LocalHost, 0);
-    return s.localPort();
-}
 InterfaceFacts facts(bool present, bool up, const QString &address, int prefix = 8)
 {
     InterfaceFacts f;
@@ -54,8 +43,8 @@ private slots:
     {
         gFacts = facts(true, true, QStringLiteral("127.0.0.1"));
         PhoneLink::SetMobileIP(QString());
-        PeerAddress::setOverride(Peer::DiscoveryUdpPort, QString::number(freeUdpPort()));
-        PeerAddress::setOverride(Peer::DiscoveryTcpPort, QString::number(freeTcpPort()));
+        PeerAddress::setOverride(Peer::DiscoveryUdpPort, QString::number(FreePort::udp()));
+        PeerAddress::setOverride(Peer::DiscoveryTcpPort, QString::number(FreePort::tcp()));
     }
     void cleanupTestCase() { NetFacts::SetQuery({}); }
 

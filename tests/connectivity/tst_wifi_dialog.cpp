@@ -10,6 +10,7 @@
 #include "core/Globals.h"
 #include "core/PeerAddress.h"
 #include "fakes/FakePhone.h"
+#include "fakes/FreePort.h"
 #include "ui_common/DialogRunner.h"
 #include "ui_common/QDlgKeyNum.h"
 #include "ui_common/TipView.h"
@@ -22,25 +23,12 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QUdpSocket>
 #include <QtTest>
 
 namespace {
 InterfaceFacts gFacts;
-
-quint16 freePort(bool udp)
-{
-    if (udp) {
-        QUdpSocket s;
-        s.bind(QHostAddress::LocalHost, 0);
-        return s.localPort();
-    }
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost);
-    return s.serverPort();
-}
 
 void setLinked(bool linked)
 {
@@ -102,8 +90,8 @@ private slots:
     }
     void init()
     {
-        PeerAddress::setOverride(Peer::DiscoveryUdpPort, QString::number(freePort(true)));
-        PeerAddress::setOverride(Peer::DiscoveryTcpPort, QString::number(freePort(false)));
+        PeerAddress::setOverride(Peer::DiscoveryUdpPort, QString::number(FreePort::udp()));
+        PeerAddress::setOverride(Peer::DiscoveryTcpPort, QString::number(FreePort::tcp()));
         PhoneLink::SetMobileIP(QString());
         setLinked(false);
         m_wifi = new QWifiCtrl;

@@ -1,5 +1,6 @@
 // The end-of-test save prompt, offscreen, with the operator's answers scripted.
 #include "RunFixture.h"
+#include "fakes/FreePort.h"
 #include "fakes/RecordingCommands.h"
 
 #include "acquisition/RunState.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -112,10 +112,8 @@ private slots:
         QVERIFY(m_dir.isValid());
         AppPaths::setProgramDir(m_dir.path());
         // The acquisition unit is not there: a loopback port nobody listens on.
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        const quint16 port = probe.serverPort();
-        probe.close();
+        const quint16 port = FreePort::tcp();
+        QVERIFY(port != 0);
         PeerAddress::setOverride(Peer::UnitPort, QString::number(port));
     }
 

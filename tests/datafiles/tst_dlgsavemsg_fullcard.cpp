@@ -2,6 +2,7 @@
 // configuration and the data files of a run. Each failed save leaves the older file byte for byte,
 // tells the operator, and a retry once there is room again saves the new content.
 #include "RunFixture.h"
+#include "fakes/FreePort.h"
 #include "fakes/RecordingCommands.h"
 #include "fakes/SmallFileSystem.h"
 
@@ -26,7 +27,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QTcpServer>
 #include <QtTest>
 
 #include <cerrno>
@@ -145,9 +145,9 @@ private slots:
         m_app = SmallFileSystem::dir() + QStringLiteral("/app");
         QVERIFY(QDir().mkpath(m_app));
         AppPaths::setProgramDir(m_app);
-        QTcpServer probe;
-        QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
-        PeerAddress::setOverride(Peer::UnitPort, QString::number(probe.serverPort()));
+        const quint16 port = FreePort::tcp();
+        QVERIFY(port != 0);
+        PeerAddress::setOverride(Peer::UnitPort, QString::number(port));
     }
     void cleanup()
     {
