@@ -98,6 +98,27 @@ private slots:
         QVERIFY(std::fabs(d - hole.wallDistanceMm(channel, depth)) < 1e-6);
     }
 
+    // The controller runs its drums for a second after the last command, however the world's time
+    // comes in: in small slices, in one late slice, or in slices that straddle the second.
+    void winchRunsASecondAfterTheLastCommand_data()
+    {
+        QTest::addColumn<double>("slice");
+        QTest::addColumn<int>("slices");
+        QTest::newRow("small slices") << 0.02 << 150;
+        QTest::newRow("one late slice") << 3.0 << 1;
+        QTest::newRow("straddling slices") << 0.7 << 4;
+    }
+    void winchRunsASecondAfterTheLastCommand()
+    {
+        QFETCH(double, slice);
+        QFETCH(int, slices);
+        InstrumentWorld world;
+        world.setWinchCommand(1, 1000, 1000, false);
+        for (int i = 0; i < slices; ++i)
+            world.advance(slice);
+        QVERIFY2(std::fabs(world.probeDepthM() - 0.2) < 0.005, qPrintable(QString::number(world.probeDepthM())));
+    }
+
     void worldMovesTheProbeWithTheWinch()
     {
         InstrumentWorld world;

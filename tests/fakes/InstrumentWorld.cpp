@@ -135,12 +135,14 @@ void InstrumentWorld::advance(double seconds)
         return;
     QMutexLocker l(&m_lock);
     m_timeS += seconds;
+    // A controller without commands for a second stops its drums (link lost): they run for what is
+    // left of that second, however late this call comes, so a late call is no lost link.
+    const double driven = qBound(0.0, 1.0 - m_sinceCommandS, seconds);
     m_sinceCommandS += seconds;
     const double bottomMm = m_hole.shape().depthM * 1000.0;
     const double before = m_probeDepthM;
 
-    // A controller without commands for a second stops its drums (link lost).
-    const int dir = m_sinceCommandS > 1.0 ? 0 : m_dir;
+    const int dir = driven > 0.0 ? m_dir : 0;
     if (dir == 1 || dir == 2) {
         for (int i = 0; i < 2; ++i) {
             double mmps = m_v[i] * m_opt.mmPerSecondPerSpeedUnit * (i == 1 ? m_opt.drum2SpeedFactor : 1.0);
@@ -148,10 +150,10 @@ void InstrumentWorld::advance(double seconds)
                 const double slackMm = m_drumMm[i] - bottomMm;
                 m_stalled[i] = slackMm > m_opt.slackLimitM * 1000.0;
                 if (!m_stalled[i])
-                    m_drumMm[i] += mmps * seconds;
+                    m_drumMm[i] += mmps * driven;
             } else {
                 m_stalled[i] = false;
-                m_drumMm[i] = qMax(-20.0, m_drumMm[i] - mmps * seconds);
+                m_drumMm[i] = qMax(-20.0, m_drumMm[i] - mmps * driven);
             }
         }
         const double cable = 0.5 * (m_drumMm[0] + m_drumMm[1]);

@@ -32,6 +32,15 @@
 
 namespace {
 
+// Layout requests and the repaints they post, handled until none is left.
+void SettleLayouts()
+{
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+
 QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
 
 QRect rectIn(QWidget *w, QWidget *top) { return GeometryChecks::rectIn(w, top); }
@@ -83,11 +92,11 @@ void TestMainWindowPictures::running()
         gKeyboardEnglish = 1;
     }
     RecordingCommands commands;
-    InstrumentWorld::Options fast;
-    fast.mmPerSecondPerSpeedUnit = 0.5;   // speed 1000 moves the probe 0.5 m/s
+    // Speed 1000 moves the probe 0.2 m/s: a step every half second, so a loaded machine's slow
+    // passes still find the probe within the window of each step.
     HoleShape hole;
     hole.depthM = holeDepth;
-    SimulatedInstrument sim(hole, fast, startDepth);
+    SimulatedInstrument sim(hole, InstrumentWorld::Options(), startDepth);
     QVERIFY(sim.start());
 
     // The operator names the pile and acknowledges whatever else comes.
@@ -96,10 +105,6 @@ void TestMainWindowPictures::running()
             kb->findChild<QLineEdit *>(QStringLiteral("valueEdit"))->setText(QStringLiteral("PIC-1"));
         return 1;
     });
-    CWinchCtrl &link = CAppModel::Instance()->m_winchCtrl;
-    QVERIFY(link.StopAndWait(5000));
-    link.SetPeer(0, PeerAddress::winchHost(), PeerAddress::winchPort());
-
     CDlgMain *win = new CDlgMain;
     MainWindowEnd cleanup{win};
     gCtrlInfo.m_strLiftMode = MainRules::LiftModeText(MainRules::LiftMode::Wireless);   // as the settings store it, translated
@@ -114,9 +119,11 @@ void TestMainWindowPictures::running()
     ControlParam &c = CAppModel::Instance()->m_ctrlParam;
     win->show();
     QVERIFY(QTest::qWaitForWindowExposed(win));
-    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth - float(startDepth)) < 0.01f, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 15000);
-    QTest::qWait(100);   // the layouts after the first run-state captions
+    // Both links up (a winch command before the winch link is up is refused), the winch's depth read.
+    QTRY_VERIFY_WITH_TIMEOUT(CAppModel::Instance()->m_winchCtrl.IsConnected(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth - float(startDepth)) < 0.01f, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 30000);
+    SettleLayouts();
     const QImage ready = win->grab().toImage();
     GeometryChecks::Options options;
     options.english = english;
@@ -140,22 +147,29 @@ void TestMainWindowPictures::running()
     // New, then the winch moves the probe 3 m while the test records.
     win->on_BtnNew_clicked();
     QCOMPARE(GetRunState(), RUN_START);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordedSteps() >= 1, 30000);
     if (lowering)
         win->on_BtnWindGo_clicked();
     else
         win->on_BtnWindBack_clicked();
-    QTRY_COMPARE_WITH_TIMEOUT(RunFamily(GetRunState()), RUN_AUTO, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(sim.world.probeDepthM() - startDepth) > 3.0, 60000);
-    QTest::qWait(300);   // a repaint of the views after the last rows
-    const QImage picture = win->grab().toImage();
+    QCOMPARE(int(c.nWindDir), lowering ? 1 : 2);
+    QTRY_COMPARE_WITH_TIMEOUT(RunFamily(GetRunState()), RUN_AUTO, 30000);
+    QTRY_VERIFY2_WITH_TIMEOUT(std::fabs(sim.world.probeDepthM() - startDepth) > 3.0,
+                              qPrintable(QStringLiteral("run state %1, winch direction %2, probe at %3 m")
+                                             .arg(GetRunState(), 0, 16).arg(int(c.nWindDir))
+                                             .arg(sim.world.probeDepthM())),
+                              120000);
+    QCOMPARE(GetRunState() & RUN_SUB_MASK, 0u);   // no step missed
+    // Control: the running test's section view shows rows the ready screen did not have.
+    const QRect seg = rectIn(win->ui->ShowSeg, win);
+    QImage picture;
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        GeometryChecks::differingPixels(ready.copy(seg), (picture = win->grab().toImage()).copy(seg)) > 500,
+        "the section view did not change", 30000);
     const QString folder = GeometryChecks::pictureFolder(QStringLiteral("mainwindow"));
     const QString name = QStringLiteral("running-%1-%2").arg(english ? "en" : "zh", lowering ? "lowering" : "lifting");
     QVERIFY(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     win->on_BtnWindStop_clicked();
-
-    // Control: the running test's section view shows rows the ready screen did not have.
-    const QRect seg = rectIn(win->ui->ShowSeg, win);
-    QVERIFY2(GeometryChecks::differingPixels(ready.copy(seg), picture.copy(seg)) > 500, "the section view did not change");
 
     // Every control of the running window, the winch panel's among them.
     const QStringList failures = windowFailures();
@@ -184,7 +198,13 @@ void TestMainWindowPictures::running()
     QImage infoPicture;
     const QSize paneBefore = win->ui->ShowWave->size();
     QSize paneWithInfo;
-    QTimer::singleShot(1500, win, [&] {
+    // Measured once the box has slid all the way out (the window slides it in again a while later).
+    QTimer slidOut;
+    slidOut.setInterval(5);
+    connect(&slidOut, &QTimer::timeout, win, [&] {
+        if (!info->isVisible() || info->minimumWidth() < info->maximumWidth())
+            return;
+        slidOut.stop();
         paneWithInfo = win->ui->ShowWave->size();
         infoRect = info->isVisible() ? rectIn(info, win) : QRect();
         infoWhole = info->sizeHint().width() <= info->width() && info->sizeHint().height() <= info->height();
@@ -192,6 +212,7 @@ void TestMainWindowPictures::running()
                         .arg(info->sizeHint().height()).arg(info->width()).arg(info->height());
         infoPicture = win->grab().toImage();
     });
+    slidOut.start();
     // The operator taps the strip's arrow (through the window, as a finger's tap arrives).
     const QPoint arrow = rectIn(win->ui->infoFlagBtn, win).center();
     QTest::mouseClick(win->windowHandle(), Qt::LeftButton, Qt::NoModifier, arrow);

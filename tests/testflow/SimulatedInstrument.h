@@ -1,12 +1,18 @@
 #pragma once
 // The simulated instrument of the whole-test flows: a synthetic hole with the probe placed in it,
 // the fake acquisition unit and winch listening on loopback with the program's peers pointed at
-// them, and a clock that moves the probe and drums in real time. Also the end of a main window
-// whose workers must stop before the fakes go.
+// them, and a clock that moves the probe and drums in real time, but never more than 0.4 s ahead of
+// the program: the world waits for the acquisition thread's next pass (its wave request, or its
+// info request while idle) and the winch link's next command. A program slowed down by a busy
+// machine thus never sees the probe move farther between two of its passes than 0.4 s of winch
+// travel (200 mm at 0.5 m/s, inside the window of a 100 mm step), as on an idle machine where the
+// passes come every few tens of milliseconds. Also the end of a main window whose workers must stop
+// before the fakes go.
 #include "acquisition/AppModel.h"
 #include "acquisition/engine/QueryThread.h"
 #include "core/CtrlInfo.h"
 #include "core/PeerAddress.h"
+#include "core/SampleDataList.h"
 #include "fakes/FakeAcquisitionUnit.h"
 #include "fakes/FakeWinch.h"
 #include "fakes/InstrumentWorld.h"
@@ -25,6 +31,10 @@ struct SimulatedInstrument {
     QElapsedTimer clock;
     qint64 last = 0;
     QTimer ticker;
+    static constexpr double kLeadS = 0.4;
+    double worldS = 0.0;       // world time
+    int unitRequests = -1, winchCommands = -1;
+    double unitSeenS = 0.0, winchSeenS = 0.0;   // world time of the last request and command seen
 
     SimulatedInstrument(const HoleShape &shape, const InstrumentWorld::Options &options, double startDepthM)
         : world(shape, options), unit(&world), winch(&world)
@@ -43,8 +53,25 @@ struct SimulatedInstrument {
         clock.start();
         QObject::connect(&ticker, &QTimer::timeout, [this] {
             const qint64 now = clock.elapsed();
-            world.advance((now - last) / 1000.0);
+            const double real = (now - last) / 1000.0;
             last = now;
+            const int requests = unit.requestCount('S') + unit.requestCount('A');
+            if (requests != unitRequests) {
+                unitRequests = requests;
+                unitSeenS = worldS;
+            }
+            const int commands = winch.commandCount();
+            if (commands != winchCommands) {
+                winchCommands = commands;
+                winchSeenS = worldS;
+            }
+            // A run without the winch link (the unit's own drive) waits for the unit alone.
+            const double seenS = winchCommands > 0 ? qMin(unitSeenS, winchSeenS) : unitSeenS;
+            const double dt = qMin(real, seenS + kLeadS - worldS);
+            if (dt > 0.0) {
+                world.advance(dt);
+                worldS += dt;
+            }
         });
         ticker.start(10);
         return true;
@@ -61,6 +88,15 @@ inline void PrepareWindowRun(CDlgMain *win)
     win->InitWinchPanel();
     ControlParam &c = CAppModel::Instance()->m_ctrlParam;
     c.nWindSpeed1 = c.nWindSpeed2 = 1000;
+}
+
+// Steps recorded in the run. A depth-stepped run takes its first step where the probe stands: the
+// winch may move the probe once it is taken (a probe already past it when the thread's first pass
+// comes is a missed step, and the window stops the winch).
+inline int RecordedSteps()
+{
+    SampleListsLocker lock;
+    return gSampleData[0] ? gSampleData[0]->SampleTotal : 0;
 }
 
 // Whatever a test does, the main window's workers end before the fakes and recorded commands go.

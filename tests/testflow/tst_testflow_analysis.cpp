@@ -82,9 +82,6 @@ void TestFlowAnalysis::recordedHoleOpensInTheAnalysisWindow()
         return 1;
     });
 
-    CWinchCtrl &link = CAppModel::Instance()->m_winchCtrl;
-    QVERIFY(link.StopAndWait(5000));
-    link.SetPeer(0, PeerAddress::winchHost(), PeerAddress::winchPort());
     CDlgMain *win = new CDlgMain;
     win->show();
     MainWindowEnd cleanup{win};
@@ -106,7 +103,9 @@ void TestFlowAnalysis::recordedHoleOpensInTheAnalysisWindow()
     win->on_BtnNew_clicked();
     const QString dataFile = gCtrlInfo.m_strDataFile;
     QVERIFY2(dataFile.endsWith(QStringLiteral("/ROAD/ROAD-P1.LMO")), qPrintable(dataFile));
+    QTRY_VERIFY_WITH_TIMEOUT(RecordedSteps() >= 1, 30000);
     win->on_BtnWindBack_clicked();
+    QCOMPARE(int(c.nWindDir), 2);
     QTRY_COMPARE_WITH_TIMEOUT(RunFamily(GetRunState()), RUN_AUTO, 15000);
     QTRY_VERIFY_WITH_TIMEOUT(savePrompts == 1, 240000);
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(dataFile), 15000);

@@ -274,11 +274,6 @@ void TestFlowEndToEnd::wholeTest()
         return 1;
     });
 
-    // The device model may exist before this test set the peers: point its winch link at the fake.
-    CWinchCtrl &link = CAppModel::Instance()->m_winchCtrl;
-    QVERIFY(link.StopAndWait(5000));
-    link.SetPeer(0, PeerAddress::winchHost(), PeerAddress::winchPort());
-
     gUseDesktopRect = 1;   // as start-up sets it: the window fills the screen
     CDlgMain *win = new CDlgMain;
     MainWindowEnd cleanup{win};
@@ -306,6 +301,7 @@ void TestFlowEndToEnd::wholeTest()
     const QString dataFile = gCtrlInfo.m_strDataFile;
     QCOMPARE(dataFile, gCtrlInfo.m_strDataRoot + QStringLiteral("/E2E/E2E-P1.LMO"));
     QCOMPARE(GetRunState(), RUN_START);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordedSteps() >= 1, 30000);
 
     // The winch moves the probe and recording goes step by step.
     if (lowering) {
@@ -339,7 +335,13 @@ void TestFlowEndToEnd::wholeTest()
         QTRY_VERIFY_WITH_TIMEOUT(lowering ? world.probeDepthM() > probeAt : world.probeDepthM() < probeAt, 180000);
         win->on_BtnWindStop_clicked();
         QTRY_COMPARE_WITH_TIMEOUT(world.winchDirection(), 0, 5000);
-        QTest::qWait(1500);
+        // The program has the depth where the probe rests, and passes of the acquisition thread
+        // have taken it since: a step that was due is stored.
+        QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth - CAppModel::EncoderDepth(world.encoder(1), gCtrlInfo.wheelD,
+                                                                                  gCtrlInfo.m_fCableD)) < 0.002f,
+                                 15000);
+        const int passes = sim.unit.requestCount('S');
+        QTRY_VERIFY_WITH_TIMEOUT(sim.unit.requestCount('S') >= passes + 3, 15000);
         const double reached = world.probeDepthM();
         int steps = 0;
         {
