@@ -22,9 +22,6 @@
 std::atomic<int> gRecvByteCount{0};
 
 namespace {
-// A queued stop or pause waits at most for one whole cycle of another caller: the first connect
-// plus the answer window, with some slack.
-constexpr int kQueueWaitMs = CMyTcpSock::kConnectWaitMs + CMyTcpSock::kAnswerWindowMs + 500;
 // Bound for handing a piece of work to the owner thread (it never blocks longer than a connect).
 constexpr int kOwnerHandOverMs = 10000;
 } // namespace
@@ -194,7 +191,9 @@ bool CMyTcpSock::beginCycle(WhenBusy whenBusy)
     if (m_bBusy) {
         if (whenBusy == WhenBusy::Refuse)
             return false;
-        QDeadlineTimer deadline(kQueueWaitMs);
+        // A queued stop or pause waits at most for one whole cycle of another caller: the first
+        // connect plus the answer window, with some slack.
+        QDeadlineTimer deadline(kConnectWaitMs + m_answerWindowMs + 500);
         while (m_bBusy) {
             if (m_idle.wait_for(m_mutexRequest, std::chrono::milliseconds(qMax<qint64>(0, deadline.remainingTime())))
                 == std::cv_status::timeout)
@@ -250,6 +249,7 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
     }
 
     const int expected = answerLen;
+    const int windowMs = m_answerWindowMs;
     QElapsedTimer window;
     window.start();
     bool taken = false;
@@ -260,7 +260,7 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
                 QMutexLocker l(&m_mutexRecv);
                 taken = TakeAnswer(myDataGram, expected, answer, answerLen);
             }
-            const qint64 left = kAnswerWindowMs - window.elapsed();
+            const qint64 left = windowMs - window.elapsed();
             if (taken || left <= 0)
                 break;
             if (tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState)
@@ -272,7 +272,7 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
         QMutexLocker l(&m_mutexRecv);
         for (;;) {
             taken = TakeAnswer(myDataGram, expected, answer, answerLen);
-            const qint64 left = kAnswerWindowMs - window.elapsed();
+            const qint64 left = windowMs - window.elapsed();
             if (taken || left <= 0)
                 break;
             m_recvArrived.wait_for(m_mutexRecv, std::chrono::milliseconds(left));

@@ -60,6 +60,9 @@ public:
     int SendFile(const QString &path);
     // Tests shorten the verdict window.
     void SetFileVerdictWindow(int ms) { m_fileVerdictMs = ms; }
+    // Tests lengthen the answer window, so that what must come before its end is told apart from
+    // its end by far more than a busy machine's delays.
+    void SetAnswerWindow(int ms) { m_answerWindowMs = ms; }
 
     bool IsBusy() const { return m_bBusy; }
 
@@ -130,6 +133,7 @@ private:
     std::atomic<int> m_socketState{0};
     std::atomic<bool> m_hasSocket{false};
     int m_fileVerdictMs = kFileVerdictMs;
+    std::atomic<int> m_answerWindowMs{kAnswerWindowMs};
     std::unique_ptr<QThread> m_thread;
     struct OwnerJob {
         std::function<void()> fn;

@@ -85,12 +85,16 @@ private slots:
 
     void exactLengthIsTakenAtOnce()
     {
+        // A long window: an answer taken at once returns long before it ends, however busy the
+        // machine; one taken only at the end of the window takes all of it.
+        constexpr int window = 60000;
+        m_sock->SetAnswerWindow(window);
         m_fake->setRawAnswer('C', answerOf('C', 40));
         QByteArray out;
         qint64 ms = 0;
         QCOMPARE(exchange('C', out, 40, &ms), 1);
         QCOMPARE(out, answerOf('C', 40));
-        QVERIFY2(ms < CMyTcpSock::kAnswerWindowMs - 100, qPrintable(QString::number(ms)));
+        QVERIFY2(ms < window, qPrintable(QString::number(ms)));
     }
 
     void oneByteShortIsNeverTaken()
@@ -145,22 +149,27 @@ private slots:
 
     void busyClientRefusesAtOnceAndSendsNothing()
     {
+        // The other cycle waits for an answer that comes only when the test sends it: the refusal
+        // comes while that cycle still runs, not after it.
+        m_sock->SetAnswerWindow(60000);
         m_fake->setFault('H', UnitFault::Silent, 0, 1);
         // A standard thread: its join orders what it did before the test goes on.
-        std::thread other([this] {
-            QByteArray out;
-            exchange('H', out, 0);
-        });
-        QVERIFY(m_fake->waitForRequests('H', 1, 2000));
+        int otherResult = -2;
+        QByteArray otherAnswer;
+        std::thread other([this, &otherResult, &otherAnswer] { otherResult = exchange('H', otherAnswer, 0); });
+        QVERIFY(m_fake->waitForRequests('H', 1, 10000));
+        QTRY_VERIFY_WITH_TIMEOUT(m_sock->IsBusy(), 10000);
         const QByteArray req = request('C');
         char buf[200];
         int len = 17;
-        QElapsedTimer t;
-        t.start();
         QCOMPARE(m_sock->GetData(req.constData(), 6, buf, len), 0);
-        QVERIFY(t.elapsed() < 100);
+        QVERIFY(m_sock->IsBusy());
         QCOMPARE(len, 17);
+        const QByteArray late = FakeAcquisitionUnit::statusAnswer('H', 1);
+        m_fake->sendUnasked(late);
         other.join();
+        QCOMPARE(otherResult, 1);
+        QCOMPARE(otherAnswer, late);
         QCOMPARE(m_fake->requestCount('C'), 0);
     }
 
@@ -219,11 +228,13 @@ private slots:
         QByteArray out;
         QCOMPARE(exchange('C', out, 0), 1);
         m_sock->ConnectToHost();   // an answer came through it: kept
-        QTest::qWait(100);
-        QCOMPARE(m_fake->connectionCount(), 1);
         m_sock->ClearAnswered();
         m_sock->ConnectToHost();   // fresh connection
-        QTRY_COMPARE_WITH_TIMEOUT(m_fake->connectionCount(), 2, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake->connectionCount(), 2, 10000);
+        // An answer over the newest connection: the fake has taken every connection made before
+        // it, and there were two.
+        QCOMPARE(exchange('C', out, 0), 1);
+        QCOMPARE(m_fake->connectionCount(), 2);
     }
 
     void bytesBetweenRequestsAreCountedNotAnswered()

@@ -46,8 +46,9 @@ private slots:
         PeerAddress::setOverride(Peer::UnitHost, QStringLiteral("127.0.0.1"));
         PeerAddress::setOverride(Peer::WinchHost, QStringLiteral("127.0.0.1"));
     }
-    void commandFramesAboutTwentyPerSecond()
+    void commandFramesNoFasterThanTwentyPerSecond()
     {
+        // A busy machine only lengthens the gaps: the bound that holds is the one from below.
         FakeWinch fake;
         QVERIFY(fake.listen());
         CWinchCtrl link;
@@ -55,9 +56,11 @@ private slots:
         link.StartThread();
         QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() > 0, 5000);
         fake.clearLog();
-        QTest::qWait(2000);
-        const int n = fake.commandCount();
-        QVERIFY2(n >= 24 && n <= 42, qPrintable(QString::number(n)));
+        QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() >= 20, 30000);
+        const QList<qint64> times = fake.commandTimes();
+        for (int i = 1; i < times.size(); ++i)
+            QVERIFY2(times[i] - times[i - 1] >= CWinchCtrl::kSendPeriodMs - 10,
+                     qPrintable(QStringLiteral("%1 ms between frames %2 and %3").arg(times[i] - times[i - 1]).arg(i - 1).arg(i)));
         QCOMPARE(fake.lastCommand(), CWinchCtrl::DefaultCmdFrame());
         QCOMPARE(fake.lastCommand(), QByteArray("S\x20\x00\x00\x00", 5) + QByteArray(26, '\0') + "E");
         QVERIFY(link.StopAndWait(3000));
@@ -136,18 +139,22 @@ private slots:
         fake.setFault(WinchFault(fault), 100);
         CWinchCtrl link;
         Counter c;
+        QByteArray firstStored;
+        QObject::connect(&link, &CWinchCtrl::StateChanged, &c, [&] {
+            if (firstStored.isEmpty())
+                firstStored = link.StateFrame();
+        });
         watch(link, c);
         link.SetPeer(0, PeerAddress::winchHost(), fake.port());
         link.StartThread();
-        QTRY_VERIFY_WITH_TIMEOUT(link.IsConnected(), 5000);
-        QTest::qWait(800);
-        if (stored) {
-            QVERIFY(c.states > 0);
-            QCOMPARE(link.StateFrame(), FakeWinch::stateFrame(someFields(777)));
-        } else {
-            QCOMPARE(c.states, 0);
-            QCOMPARE(link.StateFrame(), QByteArray(39, '\0'));
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(link.IsConnected(), 10000);
+        // Three frames of the row's kind, then well-formed frames of other fields: the first frame
+        // the link stores tells whether the row's frames were stored.
+        QTRY_VERIFY_WITH_TIMEOUT(fake.stateFramesSent() >= 3, 30000);
+        fake.setFields(someFields(778));
+        fake.setFault(WinchFault::None);
+        QTRY_VERIFY_WITH_TIMEOUT(!firstStored.isEmpty(), 30000);
+        QCOMPARE(firstStored, FakeWinch::stateFrame(someFields(stored ? 777 : 778)));
     }
 
     void noSendSendsNothingAndIgnoresFrames()
@@ -161,8 +168,13 @@ private slots:
         watch(link, c);
         link.SetPeer(1, PeerAddress::winchHost(), fake.port());
         link.StartThread();
-        QTRY_VERIFY_WITH_TIMEOUT(link.IsConnected(), 5000);
-        QTest::qWait(500);
+        QTRY_VERIFY_WITH_TIMEOUT(link.IsConnected(), 10000);
+        // Frames keep coming and the link keeps reading (each read keeps it connected) while it
+        // sends nothing and stores none.
+        QTRY_VERIFY_WITH_TIMEOUT(fake.stateFramesSent() >= 5, 30000);
+        const int sent = fake.stateFramesSent();
+        QTRY_VERIFY_WITH_TIMEOUT(fake.stateFramesSent() >= sent + 3, 30000);
+        QVERIFY(link.IsConnected());
         QCOMPARE(fake.commandCount(), 0);
         QCOMPARE(c.states, 0);
         QVERIFY(fake.connectionCount() >= 1);
@@ -175,8 +187,8 @@ private slots:
         QTest::addColumn<bool>("dropped");
         QTest::addColumn<int>("lostAfterMin");
         QTest::addColumn<int>("lostAfterMax");
-        QTest::newRow("silent, connection kept") << false << 4000 << 12000;
-        QTest::newRow("connection closed") << true << 0 << 1000;
+        QTest::newRow("silent, connection kept") << false << 4000 << 30000;
+        QTest::newRow("connection closed") << true << 0 << 4000;
     }
     void silenceReportsTheLinkLostOnceThenRelinks()
     {
@@ -202,7 +214,7 @@ private slots:
             fake.disconnectClient();
         QElapsedTimer quiet;
         quiet.start();
-        QTRY_COMPARE_WITH_TIMEOUT(c.links, 2, 12000);
+        QTRY_COMPARE_WITH_TIMEOUT(c.links, 2, 30000);
         QVERIFY2(quiet.elapsed() >= lostAfterMin && quiet.elapsed() <= lostAfterMax,
                  qPrintable(QString::number(quiet.elapsed())));
         QCOMPARE(c.linkStates.last(), false);

@@ -108,6 +108,12 @@ QList<qint64> FakeWinch::commandTimes() const
     return m_times;
 }
 
+int FakeWinch::stateFramesSent() const
+{
+    QMutexLocker l(&m_lock);
+    return m_statesSent;
+}
+
 int FakeWinch::connectionCount() const { return m_server ? m_server->connections() : 0; }
 
 void FakeWinch::clearLog()
@@ -187,6 +193,14 @@ void FakeWinch::sendState()
     switch (fault) {
     case WinchFault::Silent:
         return;
+    default:
+        break;
+    }
+    {
+        QMutexLocker l(&m_lock);
+        ++m_statesSent;
+    }
+    switch (fault) {
     case WinchFault::WrongTrailer:
         frame[38] = 'X';
         break;

@@ -57,6 +57,7 @@ public:
     QList<qint64> commandTimes() const;    // ms since listen(), one per command frame
     QList<quint8> commandDirections() const;   // byte 9 (wanted direction) of each command frame
     int connectionCount() const;
+    int stateFramesSent() const;           // state frames written (whole or in part) since listen()
     void clearLog();
 
     static QByteArray stateFrame(const WinchStateFields &f);
@@ -80,6 +81,7 @@ private:
     WinchStateFields m_fields;
     int m_periodMs = 0;
     int m_commands = 0;
+    int m_statesSent = 0;
     QByteArray m_lastCommand;
     QList<qint64> m_times;
     QList<quint8> m_directions;
