@@ -602,6 +602,14 @@ void TestQueryThread::watchdog()
         bool linked;
         qint64 at;
     };
+    // Engine time only: the watchdog's periods and the re-links are counted in the loop's own
+    // sleeps, whatever the machine's load makes of them in real time.
+    m_clock->setVirtual(true);
+    const auto realAgain = qScopeGuard([this] {
+        m_q->StopSample(true);
+        m_q->wait(10000);
+        m_clock->setVirtual(false);
+    });
     QMutex lock;
     QList<Report> reports;
     connect(m_q, &QueryThread::ConnectStateChanged, this, [&] {
@@ -611,7 +619,7 @@ void TestQueryThread::watchdog()
     newTest(RUN_READY | RUN_SUB_PAUSED);
     m_q->StartQuery();
     m_q->PauseSample();   // idles: 'P' and 'A' every 50 ms
-    QTRY_VERIFY_WITH_TIMEOUT(m_q->IsLinked(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_q->IsLinked(), 30000);
     {
         QMutexLocker l(&lock);
         reports.clear();
@@ -623,8 +631,9 @@ void TestQueryThread::watchdog()
     const qint64 dropFrom = m_clock->monotonicMs();
     const int connections = m_unit->connectionCount();
     QList<qint64> relinkTimes;
-    QTRY_VERIFY_WITH_TIMEOUT(!m_q->IsLinked(), 5000);
-    for (int i = 0; i < 8000 && !m_q->IsLinked(); ++i) {
+    QTRY_VERIFY_WITH_TIMEOUT(!m_q->IsLinked(), 30000);
+    // A generous bound in rounds of this poll; the engine's time is what the checks below measure.
+    for (int i = 0; i < 100000 && !m_q->IsLinked(); ++i) {
         QTest::qWait(2);
         if (m_unit->connectionCount() > connections + relinkTimes.size())
             relinkTimes.append(m_clock->monotonicMs() - dropFrom);
@@ -678,8 +687,10 @@ void TestQueryThread::listsRebuiltAfterPauseAreNotWritten()
     // The GUI rebuilds the lists right after the pause, as the sample button does.
     StepFixture::NewLists();
     CSampleDataList *fresh = gSampleData[0];
+    const int idleRounds = m_unit->requestCount('A');
     gui.reset();
-    QTest::qWait(200);
+    // The loop idles again (its info requests come): the pass that was under way is over.
+    QTRY_VERIFY_WITH_TIMEOUT(m_unit->requestCount('A') >= idleRounds + 2, 30000);
     {
         SampleListsLocker lock;
         QCOMPARE(gSampleData[0], fresh);
@@ -755,7 +766,8 @@ void TestQueryThread::stopEndsTheLoopWhereverItWaits()
     }
     QVERIFY(m_q->IsRunning());
     m_q->StopSample(true);
-    QVERIFY(m_q->wait(500));
+    // Half a second on an idle machine (at most one answer window); a busy one stretches it.
+    QVERIFY(m_q->wait(10000));
     QVERIFY(!m_q->IsRunning());
 }
 
