@@ -190,12 +190,8 @@ void FakeWinch::sendState()
         arg = m_faultArg;
     }
     QByteArray frame = stateFrame(currentFields());
-    switch (fault) {
-    case WinchFault::Silent:
+    if (fault == WinchFault::Silent)
         return;
-    default:
-        break;
-    }
     {
         QMutexLocker l(&m_lock);
         ++m_statesSent;
