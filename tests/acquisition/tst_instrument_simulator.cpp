@@ -242,9 +242,9 @@ private slots:
                           | (quint8(s.at(12)) << 24));
         };
         const qint32 first = encoder1();
-        QTest::qWait(600);
+        QTRY_VERIFY2_WITH_TIMEOUT(encoder1() > first + 100, qPrintable(QStringLiteral("%1 -> %2").arg(first).arg(encoder1())),
+                                  30000);
         const qint32 later = encoder1();
-        QVERIFY2(later > first + 100, qPrintable(QStringLiteral("%1 -> %2").arg(first).arg(later)));
         // About 5 m of cable paid out: the probe started there.
         const float depth = CAppModel::EncoderDepth(later, 63.0f, 10.0f);
         QVERIFY2(depth > 5.0f && depth < 6.0f, qPrintable(QString::number(depth)));

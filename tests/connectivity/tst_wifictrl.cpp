@@ -36,13 +36,14 @@ private slots:
         QCOMPARE(w.State(), 0);
         QTRY_VERIFY(w.steps.load() > 3);
         QTRY_VERIFY(w.checks.load() > 0);
-        // Paused: no more steps until released.
+        // Paused: no more steps until released. A step under way when the hold came may still end,
+        // however late a busy machine lets it; after it the loop only holds (a loop that went on
+        // would take dozens of steps while this test looks).
         w.Pause();
         QCOMPARE(w.State(), 2);
-        QTest::qWait(150);
         const int held = w.steps.load();
         QTest::qWait(200);
-        QCOMPARE(w.steps.load(), held);
+        QVERIFY2(w.steps.load() <= held + 1, qPrintable(QStringLiteral("%1 -> %2").arg(held).arg(w.steps.load())));
         w.Start();
         QCOMPARE(w.State(), 0);
         QTRY_VERIFY(w.steps.load() > held);

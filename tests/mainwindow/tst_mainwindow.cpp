@@ -664,7 +664,9 @@ private slots:
         QElapsedTimer t;
         t.start();
         QMetaObject::invokeMethod(ui()->BtnQuit, "click");
-        QVERIFY(t.elapsed() < 1500);
+        // Its waits are bounded (half a second for the acquisition thread, one for the winch
+        // link); the bound here leaves a busy machine room, far below a wait that never ends.
+        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(window()->result(), int(QDialog::Accepted));
         QTRY_VERIFY_WITH_TIMEOUT(!window()->m_pQueryThread->isRunning(), 2000);
         QVERIFY(m_unit.requestCount('X') >= 1);

@@ -202,7 +202,7 @@ void TestMainWindowPictures::running()
     QTimer slidOut;
     slidOut.setInterval(5);
     connect(&slidOut, &QTimer::timeout, win, [&] {
-        if (!info->isVisible() || info->minimumWidth() < info->maximumWidth())
+        if (!info->isVisible() || info->width() < info->maximumWidth())
             return;
         slidOut.stop();
         paneWithInfo = win->ui->ShowWave->size();

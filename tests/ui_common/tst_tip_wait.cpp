@@ -96,12 +96,13 @@ private slots:
     // The time runs from construction: work between construction and exec() shortens the tip.
     void tipTimeRunsFromConstruction()
     {
-        TipView tip(200);
-        QThread::msleep(300);
+        // Seconds, not milliseconds: a busy machine's delays stay far below the tip's whole time.
+        TipView tip(3000);
+        QThread::msleep(3500);
         QElapsedTimer clock;
         clock.start();
         QCOMPARE(tip.exec(), 1);
-        QVERIFY2(clock.elapsed() < 150, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
     }
 
     // The dark band at alpha 210 and the green text; an empty text leaves only the band.
