@@ -351,7 +351,9 @@ bool alignTraces(QFile &f, ReadState &s, qint64 start, Block block)
             if (bytes.size() != 2 * qint64(n))
                 return false;
             qFromLittleEndian<qint16>(bytes.constData(), n, raw.data());
-            TraceAlign::Resample(raw.data(), n, a, mud);
+            // The wall time scales by a / mud from its origin, so the samples scale about the same origin.
+            const float lead = (p.m_pTraceDelay[size_t(t)] - p.m_fZeroTime) / h.m_fdtus;
+            TraceAlign::Resample(raw.data(), n, a, mud, std::isfinite(lead) ? lead : 0.0f);
             qint16 *row = p.m_pOrgWave.data() + size_t(t) * size_t(n);
             TraceAlign::ShiftedCopy(raw.data(), row, n, TraceAlign::ShiftSamples(p.m_pTraceDelay[size_t(t)], 0.0f, h.m_fdtus));
             rowMinMax(row, n, s.lo[pi][size_t(t)], s.hi[pi][size_t(t)]);
@@ -406,13 +408,14 @@ void completeRead(ReadState &s)
         h.m_fAmpMax = std::max(h.m_fAmpMax, p.m_fMaxValue);
     }
     h.m_fAmpAbsMax = std::fabs(h.m_fAmpMax) <= std::fabs(h.m_fAmpMin) ? std::fabs(h.m_fAmpMin) : std::fabs(h.m_fAmpMax);
+    // A pane is named by the section its entry records, not by its place among the entries in use
+    // (a file of X and Y holds Y as its second pane).
     static const char *const kNames[] = {"X", "X'", "Y", "Y'", "Z"};
-    for (size_t i = 0; i < s.panes.size(); ++i) {
-        CChannelPane &p = s.panes[i];
+    for (CChannelPane &p : s.panes) {
         p.m_fMinValue = h.m_fAmpMin;
         p.m_fMaxValue = h.m_fAmpMax;
         p.m_fAbsMax = h.m_fAmpAbsMax;
-        p.m_strName = i < 5 ? QString::fromUtf8(kNames[i]) : QString();
+        p.m_strName = p.m_cChannel >= 0 && p.m_cChannel < 5 ? QString::fromUtf8(kNames[p.m_cChannel]) : QString();
     }
     h.m_nLoaded = 1;
 }

@@ -5,6 +5,7 @@
 #include "core/Numeric.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace TraceAlign {
 
@@ -58,18 +59,30 @@ inline bool ResampleMoves(int n, float a, float b)
     return n - TruncToInt(a * float(n) / b) > 9;
 }
 
-// Re-samples a trace recorded at velocity a onto velocity b (b above a): new sample j takes old
-// sample b x j / a, and the samples past the old trace's end become 0. False when nothing changed
-// (see ResampleMoves).
-template <typename T> bool Resample(T *row, int n, float a, float b)
+// Re-samples a trace recorded at velocity a onto velocity b (b above a). What scales is the time
+// since emission: lead is how many samples sample 0 lies after the origin of the wall times (the
+// trace's delay less its zero time, over the sample interval), and new sample j takes the old
+// sample at (j + lead) x b / a - lead; with lead 0 that is old sample b x j / a. Samples that fall
+// outside the old trace become 0. False when nothing changed (see ResampleMoves).
+template <typename T> bool Resample(T *row, int n, float a, float b, float lead = 0.0f)
 {
     if (!row || !ResampleMoves(n, a, b))
         return false;
-    const int m = TruncToInt(a * float(n) / b);
-    // In place: sample j reads an old sample at j or later, which is not yet overwritten.
-    for (int j = 0; j < m; ++j)
-        row[j] = row[std::min(TruncToInt(b * float(j) / a), n - 1)];
-    std::fill(row + std::max(m, 0), row + n, T(0));
+    if (lead == 0.0f) {
+        const int m = TruncToInt(a * float(n) / b);
+        // In place: sample j reads an old sample at j or later, which is not yet overwritten.
+        for (int j = 0; j < m; ++j)
+            row[j] = row[std::min(TruncToInt(b * float(j) / a), n - 1)];
+        std::fill(row + std::max(m, 0), row + n, T(0));
+        return true;
+    }
+    // With a lead a new sample may read an earlier old one: read from a copy.
+    const std::vector<T> old(row, row + n);
+    const double scale = double(b) / double(a);
+    for (int j = 0; j < n; ++j) {
+        const double x = (double(j) + double(lead)) * scale - double(lead);
+        row[j] = x >= 0.0 && x < double(n) ? old[size_t(x)] : T(0);
+    }
     return true;
 }
 

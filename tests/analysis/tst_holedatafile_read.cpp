@@ -191,6 +191,43 @@ private slots:
         QCOMPARE(int(o.m_pDiameter.size()), 3);
     }
 
+    // Every pane is named by the section its entry records, whatever entries are in use and
+    // whichever reader opened the file; the report pictures and geometry find panes by that code.
+    void panesNamedBySection_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<QStringList>("names");
+        const QList<std::pair<QList<int>, QStringList>> layouts = {
+            {{0, 1, 2, 3}, {"X", "X'", "Y", "Y'"}}, {{0, 2}, {"X", "Y"}},   {{1, 3}, {"X'", "Y'"}},
+            {{2, 3}, {"Y", "Y'"}},                   {{1}, {"X'"}},          {{3}, {"Y'"}},
+            {{0, 2, 3}, {"X", "Y", "Y'"}},           {{3, 0}, {"Y'", "X"}}};
+        for (const char *suffix : {"LMO", "LMD", "LMS"})
+            for (const auto &[codes, names] : layouts)
+                QTest::addRow("%s %s", suffix, qPrintable(names.join(QLatin1Char('+'))))
+                    << QString::fromLatin1(suffix) << codes << names;
+    }
+    void panesNamedBySection()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(QList<int>, codes);
+        QFETCH(QStringList, names);
+        Spec s;
+        s.codes.assign(codes.begin(), codes.end());
+        s.resultSection = suffix == QLatin1String("LMD");
+        if (s.resultSection)
+            s.id = "VOK-ZEP-2.0.1-20150715";
+        CHoleDataFile o;
+        const QByteArray bytes = suffix == QLatin1String("LMS") ? HoleFileBuilder::lms(s) : HoleFileBuilder::container(s);
+        QCOMPARE(readBytes(o, bytes, QStringLiteral("in.") + suffix), 1);
+        QCOMPARE(int(o.m_pPanes.size()), int(codes.size()));
+        for (int i = 0; i < codes.size(); ++i) {
+            QCOMPARE(int(o.m_pPanes[size_t(i)].m_cChannel), codes[i]);
+            QCOMPARE(o.m_pPanes[size_t(i)].m_strName, names[i]);
+            QCOMPARE(o.PaneOfChannel(codes[i]), &o.m_pPanes[size_t(i)]);
+        }
+    }
+
     // A trace recorded at a lower velocity is re-sampled onto the file's largest, its wall with it;
     // one within 0.01 stays as it is.
     void velocityAlignment()
@@ -218,6 +255,54 @@ private slots:
             QCOMPARE(x.m_pVelocity[size_t(t)], 1.5f);
         for (int j = 0; j < 256; ++j)
             QCOMPARE(o.m_pPanes[1].Sample(2, j), float(1000 + 200 + j));
+    }
+
+    // A trace recorded 5 % slow behind a delay of 100 us: after re-sampling its echo lies where the
+    // re-sampled wall line says, in every channel whatever its zero time.
+    void resampledEchoOnItsWall_data()
+    {
+        QTest::addColumn<float>("delay");
+        QTest::addColumn<float>("zero");
+        QTest::newRow("no delay") << 0.0f << 0.0f;
+        QTest::newRow("100 us delay") << 100.0f << 0.0f;
+        QTest::newRow("100 us delay, zero time 4 us") << 100.0f << 4.0f;
+        QTest::newRow("zero time beyond the delay") << 0.0f << 12.0f;
+    }
+    void resampledEchoOnItsWall()
+    {
+        QFETCH(float, delay);
+        QFETCH(float, zero);
+        constexpr int n = 1024;
+        constexpr float wall = 400.0f;
+        Spec s;
+        s.samples = n;
+        s.traces = 2;
+        s.dt = 1.0f;
+        s.entryZero = {zero, zero, zero, zero};
+        s.velocity = [](int c, int) { return c == 0 ? 1.425f : 1.5f; };
+        s.delay = [delay](int, int) { return delay; };
+        s.wall = [](int, int) { return wall; };
+        // An echo five samples wide around the wall: raw sample k lies at k + delay - zero.
+        const int echo = int(wall - delay + zero);
+        s.sample = [echo](int, int, int k) { return std::abs(k - echo) <= 2 ? 1000 : 0; };
+        CHoleDataFile o;
+        QCOMPARE(readBytes(o, HoleFileBuilder::container(s)), 1);
+        QCOMPARE(o.m_fMudVelocity, 1.5f);
+        for (int c = 0; c < 2; ++c) {
+            const CChannelPane &p = o.m_pPanes[size_t(c)];
+            int first = -1, last = -1;
+            for (int k = 0; k < n; ++k)
+                if (p.Sample(1, k) != 0.0f) {
+                    first = first < 0 ? k : first;
+                    last = k;
+                }
+            QVERIFY(first >= 0);
+            const int centre = (first + last) / 2;
+            QVERIFY2(std::abs(centre - p.m_pWallIndex[1]) <= 1,
+                     qPrintable(QStringLiteral("channel %1: echo at %2, wall at %3").arg(c).arg(centre).arg(p.m_pWallIndex[1])));
+        }
+        // 400 us at 1.425 km/s is 380 us at 1.5 km/s.
+        QVERIFY(std::abs(o.m_pPanes[0].m_pWallIndex[1] - int(380.0f + zero)) <= 1);
     }
 
     // Every trace moves later by its own delay; a delay of the whole trace or more leaves nothing.
@@ -274,8 +359,8 @@ private slots:
             return c == 3 && t == 3 ? 1.0e6f : c == 2 && t == 0 ? -1.0e6f : 2.0f * float((c * 3 + t) % 5 - 2);
         };
         s.sample = [](int c, int t, int k) {
-            if (c == 0 && t == 1 && k == n - 1)
-                return 5000;  // re-sampled away
+            if (c == 0 && t == 1 && k == 0)
+                return 5000;  // re-sampled away (new sample 0 lies before it)
             if (c == 2 && t == 0 && k == 0)
                 return -6000;  // moved away
             return (c * 300 + t * 40 + k * 7) % 2000 - 1000;
@@ -295,7 +380,7 @@ private slots:
                     row[size_t(k)] = float(s.sample(c, t, k));
                 const float a = s.velocity(c, t);
                 if (a > 0.0f)
-                    TraceAlign::Resample(row.data(), n, a, 1.5f);
+                    TraceAlign::Resample(row.data(), n, a, 1.5f, s.delay(c, t) / 2.0f);
                 TraceAlign::Shift(row.data(), n, TraceAlign::ShiftSamples(s.delay(c, t), 0.0f, 2.0f));
                 for (int k = 0; k < n; ++k) {
                     QCOMPARE(p.Sample(t, k), row[size_t(k)]);
@@ -308,7 +393,7 @@ private slots:
                 QCOMPARE(p.m_pTraceDelay[size_t(t)], 0.0f);
             }
         }
-        QVERIFY(hi < 5000.0f && lo > -6000.0f);
+        QVERIFY2(hi < 5000.0f && lo > -6000.0f, qPrintable(QStringLiteral("%1 %2").arg(lo).arg(hi)));
         QCOMPARE(o.m_fAmpMin, lo);
         QCOMPARE(o.m_fAmpMax, hi);
         for (const CChannelPane &p : o.m_pPanes) {
