@@ -5,6 +5,7 @@
 #include "core/CtrlInfo.h"
 #include "core/Globals.h"
 #include "core/LiveSettings.h"
+#include "datafiles/PileFileCodes.h"
 #include "settings/FormSheet.h"
 #include "settings/LiveEdit.h"
 #include "ui_common/CDlgMsgBox.h"
@@ -397,11 +398,27 @@ bool CDlgParaAdjust::eventFilter(QObject *obj, QEvent *event)
     return QDialog::eventFilter(obj, event);
 }
 
+QString CDlgParaAdjust::PadTitle(const CCtrlInfo &record, int s, Pad pad)
+{
+    static const char *const kTitles[3][4] = {
+        {QT_TR_NOOP("剖面X的增益"), QT_TR_NOOP("剖面X'的增益"), QT_TR_NOOP("剖面Y的增益"), QT_TR_NOOP("剖面Y'的增益")},
+        {QT_TR_NOOP("剖面X的噪声档"), QT_TR_NOOP("剖面X'的噪声档"), QT_TR_NOOP("剖面Y的噪声档"), QT_TR_NOOP("剖面Y'的噪声档")},
+        {QT_TR_NOOP("剖面X的延时"), QT_TR_NOOP("剖面X'的延时"), QT_TR_NOOP("剖面Y的延时"), QT_TR_NOOP("剖面Y'的延时")}};
+    if (s < 0 || s > 3)
+        return QString();
+    // The entries in use are packed to the front of the record: entry 1 may be section Y.
+    const QString &name = record.ctrlProInfo[s].name;
+    int code = s;
+    for (int c = 0; c < 4; ++c)
+        if (name == QLatin1String(kSectionLetters[c]))
+            code = c;
+    return tr(kTitles[pad][code]);
+}
+
 void CDlgParaAdjust::EditGain(int s)
 {
-    static const char *const kTitles[4] = {"剖面X的增益", "剖面X'的增益", "剖面Y的增益", "剖面Y'的增益"};
     CDlgSelKey pad;
-    pad.m_strTitle = tr(kTitles[s]);
+    pad.m_strTitle = PadTitle(CopyLiveRecord(), s, GainPad);
     for (int i = 0; i < 13; ++i)
         pad.m_strItem[i + 1] = tr(QByteArray::number(kGainSteps[i]).constData());
     pad.UpdateBtnText();
@@ -415,8 +432,7 @@ void CDlgParaAdjust::EditGain(int s)
 
 void CDlgParaAdjust::EditNoise(int s)
 {
-    static const char *const kCaptions[4] = {"剖面X的噪声档", "剖面X'的噪声档", "剖面Y的噪声档", "剖面Y'的噪声档"};
-    CDlgNumKey pad(tr(kCaptions[s]), CBNoise[s]->currentText(), 0.0f, 80.0f);
+    CDlgNumKey pad(PadTitle(CopyLiveRecord(), s, NoisePad), CBNoise[s]->currentText(), 0.0f, 80.0f);
     pad.SetDotSignEnabled(false, false);
     if (DialogRunner::exec(&pad) != 1)
         return;
@@ -430,8 +446,7 @@ void CDlgParaAdjust::EditNoise(int s)
 
 void CDlgParaAdjust::EditDelay(int s)
 {
-    static const char *const kCaptions[4] = {"剖面X的延时", "剖面X'的延时", "剖面Y的延时", "剖面Y'的延时"};
-    CDlgNumKey pad(tr(kCaptions[s]), EDelay[s]->text(), 0.0f, 0.0f);
+    CDlgNumKey pad(PadTitle(CopyLiveRecord(), s, DelayPad), EDelay[s]->text(), 0.0f, 0.0f);
     pad.SetDotSignEnabled(false, true);
     if (DialogRunner::exec(&pad) != 1)
         return;

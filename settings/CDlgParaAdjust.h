@@ -45,6 +45,10 @@ public:
     // the entry (0..3) an angle shows; any other angle shows "X".
     static int AmendAngle(const QString &text);
     static int AmendEntry(int angle);
+    // Titles of the gain, noise and delay pads of entry s of a record, by the section the entry
+    // names (an entry whose name is no section keeps the title of its place).
+    enum Pad { GainPad, NoisePad, DelayPad };
+    static QString PadTitle(const CCtrlInfo &record, int s, Pad pad);
 
     // Shows a record's values and enables the fields by its shown flags and automatic zeroing. The
     // constructor loads the live record.

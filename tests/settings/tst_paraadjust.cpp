@@ -131,6 +131,8 @@ private slots:
     void writeTable();
     void fieldsFollowTheRecord();
     void padsAndCancel();
+    void padsTitledBySection_data();
+    void padsTitledBySection();
     void englishSoundSpeed();
 };
 
@@ -313,6 +315,43 @@ void TestParaAdjust::padsAndCancel()
     dlg.findChild<QPushButton *>(QStringLiteral("BtnCancle"))->click();
     QCOMPARE(dlg.result(), int(QDialog::Rejected));
     QCOMPARE(gCtrlInfoBak.m_fMudSpeed, 1.58f);
+}
+
+void TestParaAdjust::padsTitledBySection_data()
+{
+    QTest::addColumn<QStringList>("names");   // section names of the entries in use, packed
+    QTest::addColumn<QStringList>("titles");  // gain, noise and delay pad of each of those entries
+    QTest::newRow("all four") << QStringList{"X", "X'", "Y", "Y'"}
+                              << QStringList{"剖面X的增益", "剖面X的噪声档", "剖面X的延时", "剖面X'的增益", "剖面X'的噪声档",
+                                             "剖面X'的延时", "剖面Y的增益", "剖面Y的噪声档", "剖面Y的延时", "剖面Y'的增益",
+                                             "剖面Y'的噪声档", "剖面Y'的延时"};
+    QTest::newRow("X and Y") << QStringList{"X", "Y"}
+                             << QStringList{"剖面X的增益", "剖面X的噪声档", "剖面X的延时", "剖面Y的增益", "剖面Y的噪声档",
+                                            "剖面Y的延时"};
+    QTest::newRow("X' and Y'") << QStringList{"X'", "Y'"}
+                               << QStringList{"剖面X'的增益", "剖面X'的噪声档", "剖面X'的延时", "剖面Y'的增益",
+                                              "剖面Y'的噪声档", "剖面Y'的延时"};
+    QTest::newRow("Y' alone") << QStringList{"Y'"} << QStringList{"剖面Y'的增益", "剖面Y'的噪声档", "剖面Y'的延时"};
+}
+
+void TestParaAdjust::padsTitledBySection()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, titles);
+    for (int s = 0; s < 4; ++s) {
+        gCtrlInfo.ctrlProInfo[s].name = s < names.size() ? names[s] : QString();
+        gCtrlInfo.ctrlProInfo[s].bShow = s < names.size();
+    }
+    CDlgParaAdjust dlg;
+    Operator op;   // every pad cancelled
+    DialogRunner::ScopedScript script(std::ref(op));
+    for (int s = 0; s < names.size(); ++s) {
+        QCOMPARE(dlg.LGain[s]->text(), QStringLiteral("面") + names[s]);
+        press(dlg.CBGain[s]);
+        press(dlg.CBNoise[s]);
+        press(dlg.EDelay[s]);
+    }
+    QCOMPARE(op.padTitles, titles);
 }
 
 void TestParaAdjust::englishSoundSpeed()
