@@ -15,19 +15,44 @@ QString seconds(double s) { return QString::number(s, 'f', 1); }
 AnaSave::Outcome AnaSave::SaveAll(CHoleDataFile &f, CAnaReport &report)
 {
     Outcome o;
-    const auto note = [&o](bool ok, const QString &path) { (ok ? o.written : o.failed) << QFileInfo(path).fileName(); };
-    note(f.WriteLMOFile(), f.ResultPath("LMO"));
-    if (f.m_nAnalysed == 1) {
+    const auto name = [](const QString &path) { return QFileInfo(path).fileName(); };
+    const auto note = [&](bool ok, const QString &path) { (ok ? o.written : o.failed) << name(path); };
+    // One save is one set: the data files and the reports that describe them. One question covers
+    // the whole set, and the reports follow only data files that were written.
+    const bool analysed = f.m_nAnalysed == 1;
+    QStringList data = {f.ResultPath("LMO")};
+    if (analysed)
+        data << f.ResultPath("LMD");
+    QStringList reports;
+    for (const QString &suffix : report.ReportSuffixes())
+        reports << f.m_strFileDir + QStringLiteral("/S") + f.m_strBaseName + suffix;
+    if (!f.MayReplaceResults(data)) {
+        o.declined = true;
+        for (const QString &p : data + reports)
+            o.failed << name(p);
+        return o;
+    }
+    f.m_bReplaceAgreed = true;
+    bool ok = f.WriteLMOFile();
+    note(ok, data[0]);
+    if (analysed) {
         // Lines traced again since the calculation: the results must describe the lines saved.
-        o.recalculated = AnaCalc::WallChangedSinceCalculation(f);
-        const bool valid = AnaCalc::RefreshIfWallChanged(f);
-        note(valid && f.WriteLMDFile(), f.ResultPath("LMD"));
+        o.recalculated = ok && AnaCalc::WallChangedSinceCalculation(f);
+        const bool lmd = ok && AnaCalc::RefreshIfWallChanged(f) && f.WriteLMDFile();
+        note(lmd, data[1]);
+        ok = lmd;
+    }
+    f.m_bReplaceAgreed = false;
+    if (!ok) {
+        for (const QString &p : reports)
+            o.failed << name(p);
+        return o;
     }
     report.PrintPdf(f);
     for (const QString &p : report.m_strWritten)
-        o.written << QFileInfo(p).fileName();
+        o.written << name(p);
     for (const QString &p : report.m_strFailed)
-        o.failed << QFileInfo(p).fileName();
+        o.failed << name(p);
     return o;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The save command of the analysis window without its widgets: the order of the writes (the
-// processed .LMO, the .LMD with the results when the hole is analysed, the four reports), the
+// processed .LMO, the .LMD with the results when the hole is analysed, then the four reports, only
+// when those data files were written; one replace question for the whole set), the
 // calculation run again over lines traced since, and the texts of the question and of the summary,
 // which names only the files really written.
 #include <QString>
@@ -15,6 +16,7 @@ struct Outcome {
     QStringList written;   // file names, in the order written
     QStringList failed;    // file names that were not written
     bool recalculated = false;  // the figures were computed again before the .LMD
+    bool declined = false;      // the operator kept the results of another source: nothing written
 };
 
 // Writes everything of one save into the opened file's folder.

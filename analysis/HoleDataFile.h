@@ -119,6 +119,12 @@ public:
     bool WriteLMOFile();
     bool WriteLMDFile();
     bool WriteLMSFile();
+    // Whether the processed files at these paths may be replaced: when one of them holds the result
+    // of another source the operator is asked once for all of them; false after a No
+    // (m_strLastError names the file).
+    bool MayReplaceResults(const QStringList &paths);
+    // Set while a save writes a set the operator has agreed to: its writers do not ask again.
+    bool m_bReplaceAgreed = false;
     // Path of a processed file ("LMO", "LMD", "LMS").
     QString ResultPath(const char *suffix) const;
 

@@ -130,7 +130,26 @@ void writeHead(Out &o, const CChannelPane &p, int t)
 } // namespace
 
 namespace {
-// The file's project identity: hole number, test date and time.
+// Text defaults of the identity fields, as the container writer stores them.
+const char *const kDefaultHoleNo = "1";
+const char *const kDefaultTestDate = "2017-08-14";
+const char *const kDefaultTestTime = "10:00:00";
+
+// A text as it reads back from a field of the given width: encoded, cut, decoded and trimmed.
+QString storedText(const QByteArray &bytes, int width, QTextCodec *codec)
+{
+    QByteArray b = bytes.left(width);
+    const int nul = b.indexOf('\0');
+    if (nul >= 0)
+        b.truncate(nul);
+    return codec->toUnicode(b).trimmed();
+}
+
+QString depthText(float d) { return QString::number(double(d), 'g', 9); }
+
+// What identifies the source of a stored result: the hole number, test date and time, and the run
+// it holds (trace count, and the depths of its first and last records). A file made from the .LMS of
+// another hole that shares the base name has no project texts, but not the same run.
 QStringList identityOf(const QString &path, QTextCodec *codec)
 {
     QFile f(path);
@@ -138,31 +157,68 @@ QStringList identityOf(const QString &path, QTextCodec *codec)
         return {};
     const QByteArray head = f.read(88);
     const qint32 off = qFromLittleEndian<qint32>(head.constData() + 40);
+    const qint32 data = qFromLittleEndian<qint32>(head.constData() + 84);
     if (off <= 0 || off > f.size() - 418 || !f.seek(off))
         return {};
     const QByteArray p = f.read(418);
     if (p.size() != 418)
         return {};
-    auto text = [&](int at, int width) {
-        const QByteArray b = p.mid(at, width);
-        const int nul = b.indexOf('\0');
-        return codec->toUnicode(nul < 0 ? b : b.left(nul)).trimmed();
+    QStringList id = {storedText(p.mid(80, 80), 80, codec), storedText(p.mid(400, 10), 10, codec),
+                      storedText(p.mid(410, 8), 8, codec)};
+    if (data <= 0 || data > f.size() - 8 || !f.seek(data))
+        return id;
+    const QByteArray counts = f.read(8);
+    const qint32 traces = qFromLittleEndian<qint32>(counts.constData());
+    const qint32 record = qFromLittleEndian<qint32>(counts.constData() + 4);
+    id << QString::number(traces);
+    if (traces < 1 || record < 5 || (f.size() - data - 8) / record < traces)
+        return id;
+    QByteArray first, last;
+    if (f.seek(data + 8))
+        first = f.read(5);
+    if (f.seek(data + 8 + qint64(traces - 1) * record))
+        last = f.read(5);
+    if (first.size() == 5 && last.size() == 5) {
+        const auto depth = [](const QByteArray &r) {
+            const quint32 u = qFromLittleEndian<quint32>(r.constData() + 1);
+            float d;
+            std::memcpy(&d, &u, 4);
+            return depthText(d);
+        };
+        id << depth(first) << depth(last);
+    }
+    return id;
+}
+
+// The same of the object, as its container would store it.
+QStringList identityOf(const CHoleDataFile &o, QTextCodec *codec)
+{
+    const auto text = [codec](const QString &member, const char *fallback, int width) {
+        const QString t = member.trimmed();
+        return storedText(codec->fromUnicode(t.isEmpty() ? QString::fromLatin1(fallback) : t), width, codec);
     };
-    return {text(80, 80), text(400, 10), text(410, 8)};
+    QStringList id = {text(o.m_strHoleNo, kDefaultHoleNo, 80), text(o.m_strTestDate, kDefaultTestDate, 10),
+                      text(o.m_strTestTime, kDefaultTestTime, 8), QString::number(o.m_nTraceCount)};
+    if (!o.m_pPanes.empty() && !o.m_pPanes.front().m_pDepth.empty())
+        id << depthText(o.m_pPanes.front().m_pDepth.back()) << depthText(o.m_pPanes.front().m_pDepth.front());
+    return id;
 }
 
 // A result file of the same name made from another data file (a name that differs only after its
 // first dot) is replaced only when the operator says so.
-bool mayReplace(const CHoleDataFile &o, const QString &path, QTextCodec *codec, QString &why)
+bool mayReplace(const CHoleDataFile &o, const QStringList &paths, QTextCodec *codec, QString &why)
 {
-    if (!QFileInfo(path).isFile())
+    QString other;
+    for (const QString &path : paths)
+        if (QFileInfo(path).isFile() && identityOf(path, codec) != identityOf(o, codec)) {
+            other = path;
+            break;
+        }
+    if (other.isEmpty())
         return true;
-    const QStringList mine = {o.m_strHoleNo, o.m_strTestDate, o.m_strTestTime};
-    if (identityOf(path, codec) == mine)
+    if (AnaSupport::Ask(trQ("%1 已由另一个数据文件生成，是否替换？").arg(QFileInfo(other).fileName())))
         return true;
-    if (AnaSupport::Ask(trQ("%1 已由另一个数据文件生成，是否替换？").arg(QFileInfo(path).fileName())))
-        return true;
-    why = trQ("未替换 %1").arg(QFileInfo(path).fileName());
+    why = trQ("未替换 %1").arg(QFileInfo(other).fileName());
     return false;
 }
 
@@ -204,6 +260,16 @@ float largestAbs(const std::vector<CChannelPane> &panes)
 
 bool CHoleDataFile::WriteLMOFile() { return WriteContainer(false); }
 
+bool CHoleDataFile::MayReplaceResults(const QStringList &paths)
+{
+    AnaSupport::SelectCodecs(gAnaParam.m_nCodecFlag, true);
+    QString why;
+    if (mayReplace(*this, paths, AnaSupport::FileCodec(), why))
+        return true;
+    m_strLastError = why;
+    return false;
+}
+
 bool CHoleDataFile::WriteLMDFile()
 {
     if (!m_nAnalysed)
@@ -223,7 +289,7 @@ bool CHoleDataFile::WriteContainer(bool lmd)
     if (N < 1 || N > 5 || o.m_nTraceCount < 1)
         return failWrite(o, path);
     QString why;
-    if (!mayReplace(o, path, codec, why)) {
+    if (!o.m_bReplaceAgreed && !mayReplace(o, {path}, codec, why)) {
         o.m_strLastError = why;
         return false;
     }
@@ -247,12 +313,12 @@ bool CHoleDataFile::WriteContainer(bool lmd)
 
     // Project information.
     out.text(field(o.m_strProjectName, QStringLiteral("Korvanta"), codec), 80);
-    out.text(field(o.m_strHoleNo, QStringLiteral("1"), codec), 80);
+    out.text(field(o.m_strHoleNo, QString::fromLatin1(kDefaultHoleNo), codec), 80);
     out.text(field(o.m_strTestUnit, QStringLiteral("Korvanta"), codec), 80);
     out.text(field(o.m_strBuildUnit, QStringLiteral("Korvanta"), codec), 80);
     out.text(field(o.m_strTester, QStringLiteral("Korvanta"), codec), 80);
-    out.text(field(o.m_strTestDate, QStringLiteral("2017-08-14"), codec), 10);
-    out.text(field(o.m_strTestTime, QStringLiteral("10:00:00"), codec), 8);
+    out.text(field(o.m_strTestDate, QString::fromLatin1(kDefaultTestDate), codec), 10);
+    out.text(field(o.m_strTestTime, QString::fromLatin1(kDefaultTestTime), codec), 8);
     QCoreApplication::processEvents();
 
     // Basic parameters, with the version block.
