@@ -7,6 +7,7 @@
 #include "core/Globals.h"
 #include "core/Numeric.h"
 #include "core/SafeSave.h"
+#include "core/TextTrueFont.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -24,12 +25,14 @@ QString trQ(const char *s) { return QCoreApplication::translate("QObject", s); }
 void settle() { QCoreApplication::processEvents(); }
 
 // Unshaped text: the CJK font's shaped digits carry no character mapping, so the report's numbers
-// would be missing from its text (search, copy, archive tools).
-QFont reportFont(int points)
+// would be missing from its text (search, copy, archive tools). The face is the text-true copy, so
+// the ideographs do not read back as radicals (made when the page is set up, once the font
+// substitutions are in place).
+QFont reportFont(int points, bool textTrue = true)
 {
     QFont f(QStringLiteral("Microsoft YaHei"), points);
     f.setStyleStrategy(QFont::PreferNoShaping);
-    return f;
+    return textTrue ? TextTrueFont::Of(f) : f;
 }
 
 // The report pictures of a save in the order its pages draw them, the next one built on another
@@ -110,7 +113,7 @@ QPen reportPen(float width, Qt::PenStyle style)
 CAnaReport::CAnaReport()
     : m_penTitle(reportPen(7.0f, Qt::SolidLine)), m_penThick(reportPen(5.0f, Qt::SolidLine)),
       m_penThin(reportPen(2.0f, Qt::SolidLine)), m_penDot(reportPen(2.0f, Qt::DotLine)),
-      m_fontTitle(reportFont(14)), m_fontText(reportFont(9)), m_fontScale(reportFont(9))
+      m_fontTitle(reportFont(14, false)), m_fontText(reportFont(9, false)), m_fontScale(reportFont(9, false))
 {
     AnaSupport::SelectCodecs(gAnaParam.m_nCodecFlag, false);
 }

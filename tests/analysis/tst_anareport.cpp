@@ -145,6 +145,12 @@ private slots:
                                         QString::fromLatin1(k % 2 == 0 ? "X'(mm)" : "Y'(mm)")})
                 QVERIFY2(text.contains(want), qPrintable(want + QStringLiteral(" in ") + pdf + QStringLiteral(":\n") + text));
             QVERIFY(text.contains(QRegularExpression(QStringLiteral("\\bP1\\b"))));
+            // The text layer as typed: the ideographs themselves, never a radical that looks alike.
+            const QString typed = PdfTools::text(pdf);
+            for (const QString &want : {QStringLiteral("工程名称"), QStringLiteral("项目编号"), QStringLiteral("桩基工程")})
+                QVERIFY2(typed.contains(want), qPrintable(want + QStringLiteral(" in ") + pdf + QStringLiteral(":\n") + typed));
+            for (QChar c : typed)
+                QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(QString::number(c.unicode(), 16)));
 
             QVERIFY2(qAbs(page.width() - 827) <= 1 && qAbs(page.height() - 1169) <= 1, "an A4 page at 100 dpi");
             // Both pictures start 5 m down a 50 m axis: a tenth of the picture height below its top.
