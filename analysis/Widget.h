@@ -42,6 +42,7 @@ public:
     int m_nFirstTrace = 0;
     int m_nPressX = 0, m_nPressY = 0;
     int m_bSaving = 0;
+    bool m_bFileDialogOpen = false;   // the open command's file dialog is running
     // Manual tracing strokes: every point in drawing order and the point count of each stroke.
     QList<QPoint> m_listPoints;
     QList<int> m_listStrokeLen;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
@@ -110,13 +111,16 @@ void Widget::mouseMoveEvent(QMouseEvent *event)
 
 void Widget::mouseReleaseEvent(QMouseEvent *)
 {
+    // Only the release of a stroke this window saw begin ends a gesture: a release after a press
+    // on a wave view, or a second release of one touch, must not act on an older stored stroke.
+    const bool ownStroke = m_bStrokeStarted;
     m_bStrokeStarted = false;
     if (m_nWavePane != 0) {
         m_nWavePane = 0;
         gAnaParam.m_nDragPane = 0;
         update();
     }
-    if (m_listStrokeLen.isEmpty())
+    if (!ownStroke || m_listStrokeLen.isEmpty())
         return;
     const int n = std::max(m_listStrokeLen.last(), 0);
     if (n == 0 || n > m_listPoints.size())
@@ -124,6 +128,9 @@ void Widget::mouseReleaseEvent(QMouseEvent *)
     for (qsizetype k = m_listPoints.size() - n; k < m_listPoints.size(); ++k)
         if (!AnaPointer::InCornerBox(gAnaParam, m_listPoints.at(k)))
             return;
+    // The gesture is used up before its dialog runs: events delivered while the dialog is open find
+    // no stroke to act on.
+    ClearStrokes();
     on_pushButtonOpenDataFile_clicked();
     update();
 }
@@ -303,6 +310,11 @@ void Widget::son_TimerShowJzInfo()
 
 void Widget::on_pushButtonOpenDataFile_clicked()
 {
+    // One file dialog at a time: the button and the gesture both come here.
+    if (m_bFileDialogOpen)
+        return;
+    m_bFileDialogOpen = true;
+    const auto closed = qScopeGuard([this] { m_bFileDialogOpen = false; });
     m_strInfo = tr("正在分析中，请稍等...");
     QFileDialog dialog(this, QString(), QString(), QString());
     dialog.setOption(QFileDialog::DontUseNativeDialog);

@@ -560,6 +560,60 @@ private slots:
         QCOMPARE(w.m_HoleFile.m_nLoaded, 1);
     }
 
+    // One corner-box gesture opens one file dialog: a second release of the same touch arriving
+    // while the dialog is open, or after it closed, opens none; an older stroke left in the box is
+    // not taken up by a release of another press.
+    void cornerGestureOpensOneDialog()
+    {
+        Widget w;
+        w.show();
+        QCOMPARE(w.OpenDataFile(m_file), 1);
+        const CAnaParam &a = gAnaParam;
+        const int top = a.nPixHeightScreen - a.nPixBottom - a.nPixHeightGap + 1, bottom = a.nPixHeightScreen - a.nPixBottom - 1;
+        const QPoint corner(3, (top + bottom) / 2);
+        int open = 0, most = 0, dialogs = 0;
+        DialogRunner::ScopedScript script([&](QDialog *d) {
+            if (!qobject_cast<QFileDialog *>(d))
+                return 1;
+            ++dialogs;
+            most = std::max(most, ++open);
+            QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, corner);
+            --open;
+            return int(QDialog::Rejected);
+        });
+        stroke(w, {corner, corner + QPoint(2, 1), corner + QPoint(4, 2)});
+        QCOMPARE(dialogs, 1);
+        QCOMPARE(most, 1);
+        QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, corner);
+        QCOMPARE(dialogs, 1);
+        QVERIFY(w.m_listStrokeLen.isEmpty());
+
+        // The open button while its dialog runs does nothing either.
+        DialogRunner::ScopedScript again([&](QDialog *d) {
+            if (!qobject_cast<QFileDialog *>(d))
+                return 1;
+            ++dialogs;
+            most = std::max(most, ++open);
+            QMetaObject::invokeMethod(&w, "on_pushButtonOpenDataFile_clicked");
+            --open;
+            return int(QDialog::Rejected);
+        });
+        QMetaObject::invokeMethod(&w, "on_pushButtonOpenDataFile_clicked");
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(most, 1);
+
+        // A stroke stored in the box, then a press the window does not take (as while a save
+        // writes): that press's release leaves the older stroke alone.
+        QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, corner);
+        QCOMPARE(w.m_nStrokes, 1);
+        w.m_bSaving = 1;
+        QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, corner + QPoint(1, 0));
+        w.m_bSaving = 0;
+        QTest::mouseRelease(&w, Qt::LeftButton, Qt::NoModifier, corner + QPoint(1, 0));
+        QCOMPARE(dialogs, 2);
+        QCOMPARE(w.m_nStrokes, 1);
+    }
+
 private:
     void ClearStrokesByButton(Widget &w)
     {
