@@ -12,9 +12,11 @@
 #include "bench/BenchMemory.h"
 #include "bench/BenchScreen.h"
 #include "bench/BenchTiming.h"
+#include "ui_common/DialogRunner.h"
 
 #include <QApplication>
 #include <QCryptographicHash>
+#include <QDialog>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
@@ -32,6 +34,15 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int steps = argc > 1 ? atoi(argv[1]) : 10000;
     const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path();
+    if (steps < 1) {
+        std::fprintf(stderr, "usage: bench_analysis_window [steps >= 1] [folder]\n");
+        return 2;
+    }
+    // Nobody answers a bench: any dialog (a refused file's message) is named and closed at once.
+    DialogRunner::ScopedScript noDialogs([](QDialog *d) {
+        std::fprintf(stderr, "dialog closed unanswered: %s\n", qPrintable(d->windowTitle()));
+        return 0;
+    });
     const QString path = folder + QStringLiteral("/bench.LMO");
     {
         HoleFileBuilder::Spec s;
