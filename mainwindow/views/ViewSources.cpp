@@ -28,6 +28,7 @@ const quint16 *channelWave(int section)
 }
 bool pictureFlag() { return CAppModel::Instance()->m_bPictureFlag.load(); }
 void setPictureFlag(bool on) { CAppModel::Instance()->m_bPictureFlag.store(on); }
+bool fileShown() { return CAppModel::Instance()->m_ctrlParam.bFileOpened; }
 int delayStep(int section) { return section >= 0 && section < 5 ? gEnhanceLevel[section].load() : 0; }
 bool calibrationMode() { return gCalibrationMode; }
 } // namespace ViewSources

@@ -12,6 +12,8 @@ constexpr int kChannelWaveLen = 2048;
 // section view then uses its picture rules and the wave view the node's own wave.
 bool pictureFlag();
 void setPictureFlag(bool on);
+// A saved file is shown (opened from the file manager): its nodes carry the waves to draw.
+bool fileShown();
 // The delay-button counter of a section (0..5).
 int delayStep(int section);
 // A mud sound-speed calibration is in progress.

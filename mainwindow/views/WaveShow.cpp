@@ -208,7 +208,9 @@ void CWaveShow::DrawNormalLane(QPainter &p, int s, int k, SampleNode *node)
     }
     const quint16 *wave = node->SamData;
     int waveLen = len;
-    if (gCtrlInfo.m_bDigitalFilter && !ViewSources::pictureFlag()) {
+    // The acquisition's latest filtered wave belongs to the live run only: a shown file draws its
+    // own nodes' waves (after a fresh start that wave is nothing, after a run another test's).
+    if (gCtrlInfo.m_bDigitalFilter && !ViewSources::pictureFlag() && !ViewSources::fileShown()) {
         if (const quint16 *cw = ViewSources::channelWave(s)) {
             wave = cw;
             waveLen = ViewSources::kChannelWaveLen;

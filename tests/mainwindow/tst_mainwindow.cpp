@@ -12,6 +12,8 @@
 #include "core/Globals.h"
 #include "core/PeerAddress.h"
 #include "core/SampleDataList.h"
+#include "datafiles/PileFileWriter.h"
+#include "datafiles/RunFixture.h"
 #include "fakes/FakeAcquisitionUnit.h"
 #include "fakes/FakeWinch.h"
 #include "fakes/RecordingCommands.h"
@@ -36,6 +38,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
+#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -112,6 +115,86 @@ private slots:
                                       QStringLiteral("安徽"),  QStringLiteral("河北"), QStringLiteral("山西"),
                                       QStringLiteral("Quorvel")};
         QCOMPARE(gPlatformRegions, expected);
+    }
+
+    // A saved file opened right after start (nothing acquired yet) shows its own waves in every
+    // lane in use and fills its section picture, whatever the digital-filter flag it was taken with.
+    void savedFileShowsItsWaves_data()
+    {
+        QTest::addColumn<bool>("filter");
+        QTest::newRow("filter on") << true;
+        QTest::newRow("filter off") << false;
+    }
+    void savedFileShowsItsWaves()
+    {
+        QFETCH(bool, filter);
+        CWaveShow *wave = ui()->ShowWave;
+        CSegShow *seg = ui()->ShowSeg;
+        // The views as right after start: no lists filled, the section picture rebuilt without rows.
+        window()->InitSampleDataList(gCtrlInfo.m_iWaveLen);
+        const int rebuilt = seg->rebuildCount();
+        seg->Refresh(true);
+        QVERIFY(QTest::qWaitFor([&] { return seg->rebuildCount() > rebuilt; }, 30000));
+        const QImage emptyWave = wave->grab().toImage();
+        const QImage emptySeg = seg->shownPicture();
+        const CCtrlInfo live = gCtrlInfo;
+        CCtrlInfo info = gCtrlInfo;
+        info.m_bDigitalFilter = filter;
+        info.m_fHoleDepth = 10.0f;
+        info.m_iSampleDown = 0;   // lifted from 10 m in steps of 0.1 m, as the fixture's depths fall
+        info.m_fPipeDepth = 10.0f;
+        info.m_iStep = 100;
+        RunFixture::makeRun(info, {true, true, true, true, false}, 40, info.m_iWaveLen);
+        QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("FV"))));
+        const QString path = m_dir.filePath(QStringLiteral("FV/F1.LMO"));
+        QVERIFY(PileFile::Save(info, path, true, nullptr, false, 0));
+        window()->InitSampleDataList(live.m_iWaveLen);   // back to the lists of a fresh start
+
+        window()->OpenFile(path);
+        const auto closeFile = qScopeGuard([&] { window()->CloseFile(); });
+        QCOMPARE(GetRunState(), 0xF4000000u);
+        // Rows of a rectangle with pixels that differ from the empty view's: a trace spreads over
+        // many, a flat line (a wave of nothing) over one or two.
+        const auto changed = [](const QImage &a, const QImage &b, const QRect &r) {
+            const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+            const QRect in = r & x.rect() & y.rect();
+            int n = 0;
+            for (int row = in.top(); row <= in.bottom(); ++row)
+                n += std::memcmp(x.constScanLine(row) + 4 * in.left(), y.constScanLine(row) + 4 * in.left(),
+                                 size_t(4 * in.width())) != 0 ? 1 : 0;
+            return n;
+        };
+        QImage shown;
+        const int lanes = 4;
+        const auto laneRect = [&](int k) {
+            const int left = wave->m_plotRect.left() + k * wave->m_laneWidth + (k >= wave->m_splitLane ? wave->m_margin : 0);
+            // The band between the read-outs above and below the trace.
+            return QRect(left + 2, wave->height() * 3 / 10, wave->m_laneWidth - 4, wave->height() * 3 / 10);
+        };
+        const auto everyLaneDrawn = [&] {
+            shown = wave->grab().toImage();
+            for (int k = 0; k < lanes; ++k)
+                if (changed(shown, emptyWave, laneRect(k)) < laneRect(k).height() / 4)
+                    return false;
+            return true;
+        };
+        // The section picture itself (the panels over it are widgets of their own): its rows of
+        // 6.1 to 10 m fill two fifths of the plot.
+        QImage section;
+        const auto sectionDrawn = [&] {
+            section = seg->shownPicture();
+            return changed(section, emptySeg, seg->m_segPlotRect) > seg->m_segPlotRect.height() / 4;
+        };
+        QTest::qWaitFor([&] { return everyLaneDrawn() && sectionDrawn(); }, 30000);
+        const QString out = qEnvironmentVariable("PILE_TEST_OUTPUT");
+        if (!out.isEmpty() && QDir().mkpath(out + "/mainwindow")) {
+            const QString name = QString("%1/mainwindow/file-view-%2x%3-%4-%5.png").arg(out).arg(window()->width())
+                                     .arg(window()->height()).arg(filter ? "filter" : "plain");
+            shown.save(name.arg(QStringLiteral("wave")));
+            section.save(name.arg(QStringLiteral("section")));
+        }
+        QVERIFY2(everyLaneDrawn(), qPrintable(QStringLiteral("lanes %1 wide").arg(wave->m_laneWidth)));
+        QVERIFY(sectionDrawn());
     }
 
     void connectSlotsByNameWarnsAboutNothing()
