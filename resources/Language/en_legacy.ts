@@ -23,4 +23,64 @@
         <translation>Wait</translation>
     </message>
 </context>
+<context>
+    <name>CAnalysisWaveShow</name>
+    <message>
+        <source>声时(us):%1
+深度(m):%2</source>
+        <translation>Time(us):%1
+H(m):%2</translation>
+    </message>
+    <message>
+        <source>跨距(mm):%1
+增益:%2</source>
+        <translation>Span(mm):%1
+Gain:%2</translation>
+    </message>
+    <message>
+        <source>
+跨距(mm):%1
+增益:%2</source>
+        <translation>
+Span(mm):%1
+Gain:%2</translation>
+    </message>
+    <message>
+        <source>声时(us):%1
+波幅(mv):%2
+声速(km/s):%3
+Vmax(mv):%4
+Vmin(mv):%5
+</source>
+        <translation>Time(us):%1
+AMP(mv):%2
+W-S(km/s):%3
+Vmax(mv):%4
+Vmin(mv):%5</translation>
+    </message>
+    <message>
+        <source>Vpp(mv):%1
+Vamax:0.00,Vamin:0.00
+波幅(dB):%3
+跨距(mm):%4
+增益:%5</source>
+        <translation>Vpp(mv):%1
+Vamax:0.00,Vamin:0.00
+AMP(dB):%3
+Span(mm):%4
+Gain:%5</translation>
+    </message>
+    <message>
+        <source>Vpp(mv):%1
+Vamax:%2,Vamin:%3
+波幅(dB):%4
+跨距(mm):%5
+增益:%6</source>
+        <translation>Vpp(mv):%1
+Vamax:%2,Vamin:%3
+AMP(dB):%4
+Span(mm):%5
+Gain:%6</translation>
+    </message>
+</context>
 </TS>

@@ -245,5 +245,18 @@ Finish</translation>
   Hole Dia.(mm):%5
   Test Date:%6</translation>
     </message>
+    <message>
+        <source>关闭文件(&amp;G)</source>
+        <translation>Close
+File(&amp;G)</translation>
+    </message>
+    <message>
+        <source>关闭(&amp;G)</source>
+        <translation>Close(&amp;G)</translation>
+    </message>
+    <message>
+        <source>完成(&amp;W)</source>
+        <translation>Finish(&amp;W)</translation>
+    </message>
 </context>
 </TS>

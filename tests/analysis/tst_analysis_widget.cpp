@@ -273,7 +273,7 @@ private slots:
             QCOMPARE(w.size(), QGuiApplication::primaryScreen()->geometry().size());
             QCOMPARE(w.OpenDataFile(m_file), 1);
             button(w, "bntAITracing")->click();
-            QCOMPARE(button(w, "bntAITracing")->text(), QStringLiteral("结束\n追踪"));
+            QCOMPARE(button(w, "bntAITracing")->text(), QStringLiteral("End\nTrace"));
             button(w, "bntAITracing")->click();
             QCOMPARE(button(w, "bntAITracing")->text(), QStringLiteral("2AI\nTrace"));
             QCOMPARE(w.OpenDataFile(m_dir.filePath(QStringLiteral("A7.Lmo"))), 1);   // mixed case: refused, A7 kept
