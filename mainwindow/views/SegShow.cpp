@@ -23,6 +23,10 @@ bool shown(int s) { return gCtrlInfo.ctrlProInfo[s].bShow; }
 
 // Depth of the start of the run (the test's start depth).
 float startDepth() { return gCtrlInfo.m_fPipeDepth; }
+// The record's depth mode: 1 a run sampled while lowering (from depth zero down, rows paged
+// downwards), 0 one sampled while lifting from the start depth. It is the sampling direction, not
+// the read-outs' height display mode, which is a setting of its own.
+int depthMode() { return gCtrlInfo.m_iSampleDown != 0 ? 1 : 0; }
 float stepMetres() { return float(gCtrlInfo.m_iStep) / 1000.0f; }
 
 int nodeWaveLen(const SampleNode *node) { return SampleNodeCapacity(node, gCtrlInfo.m_iWaveLen); }
@@ -220,7 +224,7 @@ void CSegShow::DecidePage()
         m_depthNow = list->GetCurNode()->Depth;
         SampleNode *lastNode = list->GetNode(list->SampleTotal - 1);
         Page p{m_CurFirstIndex, m_CurLastIndex, m_lastIndex};
-        if (followPage(p, m_rowsPerPage, gCtrlInfo.m_iHeightMode, Picture(), m_depthStart, m_depthNow,
+        if (followPage(p, m_rowsPerPage, depthMode(), Picture(), m_depthStart, m_depthNow,
                        lastNode ? lastNode->Depth : 0.f, m_stepMetres, list->SampleTotal)) {
             m_CurFirstIndex = p.first;
             m_CurLastIndex = p.last;
@@ -325,7 +329,7 @@ void CSegShow::DrawRowOf(QPainter &p, SampleNode *node, int s, int k, int y, boo
 {
     if (!node || !node->SamData)
         return;
-    if (gCtrlInfo.m_iHeightMode == 1 && node->Depth < gCtrlInfo.m_fLiquidLevel)
+    if (depthMode() == 1 && node->Depth < gCtrlInfo.m_fLiquidLevel)
         return;
     int z = 0;
     const int n = RowSamples(node, z);
@@ -364,7 +368,7 @@ void CSegShow::DrawRowOf(QPainter &p, SampleNode *node, int s, int k, int y, boo
 void CSegShow::DrawMiniWaves(QPainter &p, bool dotLines)
 {
     const bool live = !Picture();
-    const bool bottomUp = dotLines || gCtrlInfo.m_iHeightMode != 1 || !live;
+    const bool bottomUp = dotLines || depthMode() != 1 || !live;
     // The step being measured is left out while the page fills, when missed points are checked.
     const bool holdLastRow = live && gCtrlInfo.m_bAutoRecord && m_rowsPerPage > m_lastIndex - m_CurFirstIndex;
     int k = 0;
@@ -440,7 +444,7 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
             d = rowNode ? rowNode->Depth : D + 2 * s;
         prevDepth = rowNode ? rowNode->Depth : d;
         havePrev = true;
-        if (gCtrlInfo.m_iHeightMode == 0 || !live)
+        if (depthMode() == 0 || !live)
             Y = float(int(-0.5f * m_rowHeight + float(B) - float(int((G / D) * (D - d)))));
         else
             Y = float(int(0.5f * m_rowHeight + float(top) + float(int(G / float(m_rowsPerPage) * float(r - m_CurFirstIndex)))));
@@ -454,7 +458,7 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
             SampleNode *node = cursor[size_t(sec)];
             if (!node || !node->SamData)
                 continue;
-            if (gCtrlInfo.m_iHeightMode == 1 && node->Depth < gCtrlInfo.m_fLiquidLevel)
+            if (depthMode() == 1 && node->Depth < gCtrlInfo.m_fLiquidLevel)
                 continue;
             int z = 0;
             const int n = RowSamples(node, z);
@@ -538,8 +542,8 @@ bool CSegShow::DrawImage(QPainter &p, bool grey)
     }
     if (live) {
         // Only what lies beyond the last row (an empty range clears nothing).
-        const int y0 = gCtrlInfo.m_iHeightMode == 0 ? top + 1 : int(Y + R + 1.0f);
-        const int y1 = gCtrlInfo.m_iHeightMode == 0 ? int(Y - R - 1.0f) : B;
+        const int y0 = depthMode() == 0 ? top + 1 : int(Y + R + 1.0f);
+        const int y1 = depthMode() == 0 ? int(Y - R - 1.0f) : B;
         if (y1 >= y0)
             p.fillRect(QRect(QPoint(m_segPlotRect.left(), y0), QPoint(m_segPlotRect.right(), y1)), clr[1]);
     }
@@ -558,7 +562,7 @@ void CSegShow::DrawRowDepthScale(QPainter &p)
     const int rows = int(float(G1) / h);
     const QFontMetrics fm = p.fontMetrics();
     const int decimals = rowDepthDecimals(float(gCtrlInfo.m_iStep));
-    const bool live = gCtrlInfo.m_iHeightMode == 1 && !Picture();
+    const bool live = depthMode() == 1 && !Picture();
     const float D = startDepth();
     const int perMetre = int(1.0f / s + 0.0005f);
     // While the page fills, the rows count down from the depth of its first node.
@@ -624,7 +628,7 @@ void CSegShow::DrawRowDepthScale(QPainter &p)
 
 void CSegShow::DrawImageDepthScale(QPainter &p)
 {
-    const bool mode1Live = gCtrlInfo.m_iHeightMode == 1 && !Picture();
+    const bool mode1Live = depthMode() == 1 && !Picture();
     const QVector<DepthTick> ticks =
         imageDepthTicks(startDepth(), stepMetres(), m_leftBand.top(), m_leftBand.bottom(), mode1Live);
     const int M = m_segMargin;
