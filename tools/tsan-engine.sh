@@ -44,20 +44,23 @@ run() {
     fi
 }
 
-# The planted race must fail its test with a report that names the slot.
+# Each planted race (a slot run directly on a second thread, and a slot queued to the event loop)
+# must fail its test with a report that names the slot.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-if run -R "^$planted\$" >"$log" 2>&1; then
-    cat "$log"
-    echo "tsan-engine: the race planted in a slot was not reported; a suppression hides our code" >&2
-    exit 1
-fi
-if ! grep -q "ThreadSanitizer: data race" "$log" || ! grep -q "PlantedSlotRace::Bump" "$log"; then
-    cat "$log"
-    echo "tsan-engine: the planted test failed without a race report on its slot" >&2
-    exit 1
-fi
-echo "tsan-engine: the planted slot race is reported"
+for case in "$planted" "${planted}_queued"; do
+    if run -R "^$case\$" >"$log" 2>&1; then
+        cat "$log"
+        echo "tsan-engine: the race planted in $case was not reported; a suppression hides our code" >&2
+        exit 1
+    fi
+    if ! grep -q "ThreadSanitizer: data race" "$log" || ! grep -q "PlantedSlotRace::Bump" "$log"; then
+        cat "$log"
+        echo "tsan-engine: $case failed without a race report on its slot" >&2
+        exit 1
+    fi
+    echo "tsan-engine: the race planted in $case is reported"
+done
 
 pattern="^($(IFS='|'; echo "${tests[*]}"))\$"
 run -R "$pattern"

@@ -1,8 +1,9 @@
-// A race planted on purpose, for the thread checker's own check (tools/tsan-engine.sh): a plain int
-// is incremented in a pointer-to-member slot, run on a second thread by a direct connection, and in
-// the main thread, with nothing ordering the two. Under ThreadSanitizer the script demands a report
-// naming the slot; a suppression that hides our slots would make the script fail. Without the
-// sanitizer the test only checks that both sides ran.
+// Races planted on purpose, for the thread checker's own check (tools/tsan-engine.sh): a plain int
+// is incremented in a pointer-to-member slot and on another thread, with nothing ordering the two;
+// once with the slot run on a second thread by a direct connection, once with the slot queued to the
+// main thread's event loop (so the loop's dispatch lies below it on the stack). Under ThreadSanitizer
+// the script demands a report naming the slot for each; a suppression that hides our slots would
+// make it fail. Without the sanitizer the tests only check that both sides ran.
 #include <QThread>
 #include <QtTest>
 
@@ -42,6 +43,25 @@ class TestTsanPlanted : public QObject
 {
     Q_OBJECT
 private slots:
+    void queuedSlotAndWorkerTouchOneInt()
+    {
+        PlantedSlotRace target;
+        std::atomic<bool> done{false};
+        QThread *worker = QThread::create([&] {
+            for (int i = 0; i < 1000; ++i) {
+                QMetaObject::invokeMethod(&target, &PlantedSlotRace::Bump, Qt::QueuedConnection);
+                ++target.hits;
+            }
+            done = true;
+        });
+        worker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
+        QVERIFY(worker->wait(30000));
+        delete worker;
+        QCoreApplication::processEvents();
+        QVERIFY(target.hits > 0);
+    }
+
     void slotAndMainTouchOneInt()
     {
         PlantedSlotRace target;
