@@ -5,6 +5,7 @@
 #include "core/Fonts.h"
 #include "core/Globals.h"
 #include "core/SampleDataList.h"
+#include "core/TextTrueFont.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -40,13 +41,14 @@ const QRgb kPalette[16] = {
 
 QString Tr(const char *text) { return QCoreApplication::translate("CCtrlInfo", text); }
 
+// The face is the text-true copy, so the page's ideographs do not read back as radicals.
 QFont CellFont(int pointSize, int weight)
 {
     QFont f(QStringLiteral("Sans Serif"));
     f.setPointSize(std::max(pointSize, 1));
     f.setWeight(QFont::Weight(weight));
     f.setItalic(false);
-    return f;
+    return TextTrueFont::Of(f);
 }
 
 // Pixel heights of the cell font by size, weight and resolution: the fitting loop asks often.

@@ -142,10 +142,10 @@ private slots:
             const QString info = run("pdfinfo", {f});
             QVERIFY2(info.contains(QRegularExpression("Pages:\\s+1\\n")), qPrintable(info));
             QVERIFY2(info.contains(QRegularExpression("Page size:\\s+595(\\.\\d+)? x 84[12](\\.\\d+)? pts \\(A4\\)")), qPrintable(info));
-            // The CJK font shares glyphs with the radicals, which the extraction may give back: compare
-            // the compatibility form, without the layout's blanks.
-            const QString text = run("pdftotext", {f, "-"}).normalized(QString::NormalizationForm_KC)
-                                     .remove(QRegularExpression("\\s"));
+            // The text layer reads as typed (no radicals for the ideographs), without the layout's blanks.
+            const QString text = run("pdftotext", {f, "-"}).remove(QRegularExpression("\\s"));
+            for (const QChar c : text)
+                QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(text));
             for (const char *t : {"工程名称", "检测时间", "施工单位", "检测孔(槽)号", "设计孔(槽)径", "顶部标高", "司机",
                                   "业主代表", "滨江大桥工程", "BuilderCo", "-1600"})
                 QVERIFY2(text.contains(QString::fromUtf8(t)), qPrintable(QString::fromUtf8(t) + "\n" + text));

@@ -19,8 +19,10 @@
 namespace {
 // A 20 m hole sampled every 100 mm: 201 steps per section, a tone burst whose onset follows a
 // wall that bulges at 8 m.
+// A run lifted from 20 m in 100 mm steps: the record says so (sampled while lifting).
 void buildRun(int steps, int waveLen, int sections = 4)
 {
+    gCtrlInfo.m_iSampleDown = 0;
     SampleListsLocker lock;
     for (int s = 0; s < kSectionCount; ++s) {
         delete gSampleData[s];
