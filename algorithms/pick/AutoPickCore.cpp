@@ -327,6 +327,20 @@ void windowMeans(const std::vector<double> &pre, const float *v, int first, int 
         edge(i);
 }
 
+// The minimum of a characteristic function held up to half a percent of its maximum, so a wave
+// with a silent stretch does not give an endless dynamic range; a flat function has a range of one.
+float floorMinimum(float maxV, float minV, float &dynamicRange)
+{
+    if (maxV < 1e-7f) {
+        dynamicRange = 1.0f;
+        return maxV;
+    }
+    if (0.005f * maxV > std::fabs(minV))
+        minV = 0.005f * maxV;
+    dynamicRange = maxV / minV;
+    return minV;
+}
+
 } // namespace
 
 void CAutoPick::WindowMeanAbs(const float *v, int first, int last, int lo, int hi, float *out)
@@ -486,14 +500,7 @@ CAutoPick::Candidates CAutoPick::FindCandidates(const float *d, int first, int l
     float maxV, minV;
     int maxI, minI;
     FindExtremes(centred.data(), first, last, maxV, maxI, minV, minI);
-    if (maxV < 1e-7f) {
-        minV = maxV;
-        c.dynamicRange = 1.0f;
-    } else {
-        if (0.005f * maxV > std::fabs(minV))
-            minV = 0.005f * maxV;
-        c.dynamicRange = maxV / minV;
-    }
+    minV = floorMinimum(maxV, minV, c.dynamicRange);
     c.floor = minV;
     RatioCurve(after.data(), before.data(), first, last, std::max(minV, 1e-12f), ratio.data());
 
@@ -751,14 +758,7 @@ CAutoPick::Candidates CAutoPick::FindCandidatesByLineFit(const float *d, int fir
     float maxV, minV;
     int maxI, minI;
     FindExtremes(rms.data(), first, last, maxV, maxI, minV, minI);
-    if (maxV < 1e-7f) {
-        minV = maxV;
-        c.dynamicRange = 1.0f;
-    } else {
-        if (0.005f * maxV > std::fabs(minV))
-            minV = 0.005f * maxV;
-        c.dynamicRange = maxV / minV;
-    }
+    minV = floorMinimum(maxV, minV, c.dynamicRange);
     c.floor = minV;
     const float floor = std::max(minV, 1e-12f);
     // The residual one window ahead against the residual one window back.
