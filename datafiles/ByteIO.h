@@ -50,6 +50,36 @@ private:
     QByteArray &m_out;
 };
 
+// Places fields at their offsets in a block of a fixed size (a section or a record laid out by its
+// table); bytes nothing is placed on stay zero.
+class Block
+{
+public:
+    explicit Block(int size) : m_b(size, '\0') {}
+
+    void u8(int at, int v) { m_b[at] = char(quint8(v)); }
+    void u16(int at, quint16 v) { qToLittleEndian<quint16>(v, m_b.data() + at); }
+    void i32(int at, qint32 v) { qToLittleEndian<qint32>(v, m_b.data() + at); }
+    void f32(int at, float v)
+    {
+        quint32 bits;
+        std::memcpy(&bits, &v, 4);
+        qToLittleEndian<quint32>(bits, m_b.data() + at);
+    }
+    // A text in GBK, cut at width bytes, padded with pad.
+    void text(int at, const QString &s, int width, char pad = ' ')
+    {
+        const QByteArray bytes = toGbk(s);
+        const int n = qMin<int>(bytes.size(), width);
+        std::memcpy(m_b.data() + at, bytes.constData(), size_t(n));
+        std::memset(m_b.data() + at + n, pad, size_t(width - n));
+    }
+    const QByteArray &bytes() const { return m_b; }
+
+private:
+    QByteArray m_b;
+};
+
 // Reads fields from [data, data + size) starting at a position; a field is taken only when all of
 // its bytes lie inside the buffer and inside the current limit.
 class Reader
@@ -60,7 +90,11 @@ public:
     qint64 pos() const { return m_pos; }
     qint64 size() const { return m_size; }
     // Positions outside the buffer are allowed; every following field then does not fit.
-    void seek(qint64 pos) { m_pos = pos; }
+    Reader &seek(qint64 pos)
+    {
+        m_pos = pos;
+        return *this;
+    }
     void skip(qint64 n) { m_pos += n; }
     // Further limit for the fields that follow (end position, absolute); the buffer end still holds.
     void setLimit(qint64 end) { m_limit = qMin(end, m_size); }

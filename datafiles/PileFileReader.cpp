@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <utility>
 #include <vector>
 
 using namespace PileFileLayout;
@@ -44,8 +45,8 @@ QString idTextOf(const char *data, qint64 size)
 
 bool acceptedModel(const QString &model)
 {
-    return model == QLatin1String("LM") || model == QLatin1String("lm")
-           || model.contains(QLatin1String("ZEP"));
+    return model == QLatin1String(kModel) || model == QLatin1String("lm")
+           || model.contains(QLatin1String(kAnalysisModel));
 }
 
 // Bytes pos .. pos + n - 1 of the open file, fewer at its end, none outside it: the header, each
@@ -116,9 +117,9 @@ bool acquisitionSane(const CCtrlInfo &info, QFile &f, const QByteArray &head)
         ByteIO::Reader r(section.constData(), section.size());
         float f;
         qint32 i;
-        if (r.f32(f)) {
+        if (r.seek(Instrument::kInterval).f32(f)) {
             interval = f;
-            if (r.i32(i))
+            if (r.seek(Instrument::kWaveLen).i32(i))
                 waveLen = i;
         }
     }
@@ -133,104 +134,110 @@ bool acquisitionSane(const CCtrlInfo &info, QFile &f, const QByteArray &head)
     return true;
 }
 
+// Each section reader takes the fields at their offsets from the section's start, in the order they
+// lie; a field that does not fit ends the section, and every later field keeps its old value.
 void readProject(ByteIO::Reader &r, CCtrlInfo &info)
 {
+    using namespace Project;
     QString t;
-    QString *cut[] = {&info.m_strProject, &info.m_strHoleName, &info.m_strTestUnit,
-                      &info.m_strBuildUnit, &info.m_strTester};
-    for (QString *member : cut) {
-        if (!r.text(kTextWide, t))
+    const std::pair<int, QString *> cut[] = {{kName, &info.m_strProject}, {kHole, &info.m_strHoleName},
+                                             {kTestUnit, &info.m_strTestUnit}, {kBuildUnit, &info.m_strBuildUnit},
+                                             {kTester, &info.m_strTester}};
+    for (const auto &field : cut) {
+        if (!r.seek(field.first).text(kTextWide, t))
             return;
-        *member = CCtrlInfo::CutName(t);
+        *field.second = CCtrlInfo::CutName(t);
     }
-    if (!r.text(kDateSize, t))
+    if (!r.seek(kDate).text(kDateSize, t))
         return;
     info.m_strTestDate = t;
-    if (!r.text(kTimeSize, t))
+    if (!r.seek(kTime).text(kTimeSize, t))
         return;
     info.m_strTestTime = t;
 }
 
 void readTestBasic(ByteIO::Reader &r, CCtrlInfo &info, bool version201)
 {
+    using namespace TestBasic;
     float f;
     qint32 i;
     quint8 b;
     QString t;
-    if (!r.f32(f)) return;
+    if (!r.seek(kPipeDepth).f32(f)) return;
     info.m_fPipeDepth = f;
-    if (!r.i32(i)) return;
+    if (!r.seek(kHoleDiameter).i32(i)) return;
     info.m_iHoleDiameter = i;
-    if (!r.f32(f)) return;
+    if (!r.seek(kHoleDepth).f32(f)) return;
     info.m_fHoleDepth = f;
-    if (!r.f32(f)) return;
+    if (!r.seek(kLiquidLevel).f32(f)) return;
     info.m_fLiquidLevel = f;
     if (info.m_fLiquidLevel >= info.m_fPipeDepth - 1.0f)
         info.m_fLiquidLevel = 0.0f;
-    if (!r.u8(b)) return;
+    if (!r.seek(kPipeCount).u8(b)) return;
     info.m_iPipeNum = b;
-    if (!r.f32(f)) return;
+    if (!r.seek(kStep).f32(f)) return;
     // A step of zero or less would divide by zero wherever the run is laid out: keep the old one.
     if (truncToInt(f) > 0)
         info.m_iStep = truncToInt(f);
-    if (!r.i32(i)) return;
+    if (!r.seek(kOffsetAngle).i32(i)) return;
     info.m_iOffsetAngle = i;
-    if (!r.u8(b)) return;
+    if (!r.seek(kLiftMode).u8(b)) return;
     info.m_strLiftMode = PileFileCodes::liftModeFromCode(b);
-    if (!r.u8(b)) return;
+    if (!r.seek(kDigitalFilter).u8(b)) return;
     info.m_bDigitalFilter = b != 0;
-    if (!r.f32(f)) return;
+    if (!r.seek(kWaveValue).f32(f)) return;
     info.m_fWaveOption = f;
-    if (!r.u8(b)) return;
+    if (!r.seek(kWaveFlag).u8(b)) return;
     info.m_bWaveOption = b != 0;
-    if (!r.u8(b)) return;
+    if (!r.seek(kJudgeMethod).u8(b)) return;
     const QString judge = PileFileCodes::judgeFromCode(b);
     if (!judge.isEmpty())
         info.m_strJudge = judge;
-    if (!r.f32(f)) return;
+    if (!r.seek(kJudgeAmp).f32(f)) return;
     info.m_fJudgeAmp = f;
-    if (!r.f32(f)) return;
+    if (!r.seek(kJudgeVar).f32(f)) return;
     info.m_fJudgeVar = f;
-    if (!r.f32(f)) return;
+    if (!r.seek(kJudgeFreq).f32(f)) return;
     info.m_fJudgeFreq = f;
-    if (!r.i32(i)) return;
+    if (!r.seek(kJudgeStart).i32(i)) return;
     info.m_iJudgeStart = i;
-    if (!r.u8(b)) return;
+    if (!r.seek(kJudgeFlag).u8(b)) return;
     info.m_bJudgeFlag = b != 0;
-    if (!r.text(kTextWide, t)) return;
+    if (!r.seek(kStandard).text(kTextWide, t)) return;
     info.m_strStandard = CCtrlInfo::CutName(t);
     if (!version201)
         return;
-    for (int k = 0; k < 2; ++k) {
-        if (!r.u8(b)) return;
+    for (int at : {kLiftSampling, kCompass}) {
+        if (!r.seek(at).u8(b)) return;
         DF_TRACE() << "flag:" << b;
     }
-    r.f32(f);  // heading at the start of the run: not kept
+    r.seek(kStartAngle).f32(f);  // heading at the start of the run: not kept
 }
 
 void readInstrument(ByteIO::Reader &r, CCtrlInfo &info)
 {
+    using namespace Instrument;
     float f;
     qint32 i;
     quint8 b;
-    if (!r.f32(f)) return;
+    if (!r.seek(kInterval).f32(f)) return;
     info.m_fInterval = f;
-    if (!r.i32(i)) return;
+    if (!r.seek(kWaveLen).i32(i)) return;
     info.m_iWaveLen = i;
     info.m_iWaveLen2 = i;
-    if (!r.f32(f)) return;
+    if (!r.seek(kHighPass).f32(f)) return;
     info.m_fHighPass = f;
-    if (!r.f32(f)) return;
+    if (!r.seek(kLowPass).f32(f)) return;
     info.m_fLowPass = f;
-    if (!r.i32(i)) return;
+    if (!r.seek(kPulseWidth).i32(i)) return;
     info.m_iPulseWidth = i;
-    if (!r.u8(b)) return;
+    if (!r.seek(kHighVoltage).u8(b)) return;
     info.m_iHighVoltage = b;
-    if (!r.f32(f)) return;
+    if (!r.seek(kWheelDiameter).f32(f)) return;
     info.wheelD = f;
-    if (!r.f32(f)) return;
+    if (!r.seek(kCableDiameter).f32(f)) return;
     info.m_fCableD = f;
-    if (!r.u8(b)) return;
+    if (!r.seek(kFileFlag).u8(b)) return;
     info.m_iFileFlag = b;
 }
 
@@ -238,33 +245,36 @@ void readChannels(ByteIO::Reader &r, CCtrlInfo &info, int codes[5])
 {
     quint8 b;
     qint32 entrySize = 0;
-    if (!r.u8(b))
+    if (!r.seek(Channels::kInUse).u8(b))
         return;
     // At most five sections exist; a larger count would only drive loops past them.
-    info.m_iSectionNum = qMin<int>(b, 5);
-    if (!r.i32(entrySize))
+    info.m_iSectionNum = qMin<int>(b, kChannelEntries);
+    if (!r.seek(Channels::kEntrySize).i32(entrySize))
         entrySize = 0;
-    for (int e = 0; e < 5; ++e) {
+    r.seek(Channels::kEntries);
+    // An entry is read within its stated size; the next one begins where the fields of this one
+    // that fitted end.
+    for (int e = 0; e < kChannelEntries; ++e) {
         const qint64 start = r.pos();
         r.setLimit(start + qMax<qint64>(0, entrySize));
         CtrlProInfo &entry = info.ctrlProInfo[e];
         qint32 i;
         float f;
-        if (r.u8(b)) {
+        if (r.seek(start + Entry::kCode).u8(b)) {
             codes[e] = b;
             const QString name = PileFileCodes::sectionNameFromCode(b);
             if (!name.isEmpty())
                 entry.name = name;
-            if (r.u8(b)) {
+            if (r.seek(start + Entry::kUse).u8(b)) {
                 entry.bUse = b != 0;
                 entry.bShow = entry.bUse;
-                if (r.i32(i)) {
+                if (r.seek(start + Entry::kDiameter).i32(i)) {
                     entry.diameter = info.m_iHoleDiameter;
-                    if (r.i32(i)) {
+                    if (r.seek(start + Entry::kGain).i32(i)) {
                         entry.gain = qMin(i, kMaxGain);
-                        if (r.f32(f)) {
+                        if (r.seek(start + Entry::kDelay).f32(f)) {
                             entry.delay = f;
-                            if (r.f32(f))
+                            if (r.seek(start + Entry::kZeroTime).f32(f))
                                 entry.zeroTime = f;
                         }
                     }
@@ -277,34 +287,39 @@ void readChannels(ByteIO::Reader &r, CCtrlInfo &info, int codes[5])
 
 void readUpload(ByteIO::Reader &r, CCtrlInfo &info)
 {
+    using namespace Upload;
     float f;
     qint32 i;
     QString t;
-    if (!r.f32(f)) return;
+    if (!r.seek(kLongitude).f32(f)) return;
     info.m_fLongitude = f;
-    if (!r.f32(f)) return;
+    if (!r.seek(kLatitude).f32(f)) return;
     info.m_fLatitude = f;
-    if (!r.text(kTextMid, t)) return;
+    if (!r.seek(kInstId).text(kTextMid, t)) return;
     info.m_strInstID = t;
-    if (!r.text(kTextMid, t)) return;
+    if (!r.seek(kSerial).text(kTextMid, t)) return;
     info.m_strSerial = t;
-    if (!r.text(kTextShort, t)) return;
+    if (!r.seek(kTermIp).text(kTextShort, t)) return;
     info.m_strTermIP = t;
-    if (!r.i32(i)) return;
+    if (!r.seek(kTermPort).i32(i)) return;
     info.m_iTermPort = i;
 }
 
 void readAnalysis(const QByteArray &section, CCtrlInfo &info)
 {
     ByteIO::Reader r(section.constData(), section.size());
-    r.seek(kAnaMaxD);
-    float *fields[] = {&info.m_fMaxD, &info.m_fMinD, &info.m_fMeanD, &info.m_fEccentricity,
-                       &info.m_fSediment, &info.m_fVerticality};
+    using namespace Analysis;
+    const std::pair<int, float *> fields[] = {{kMaxD, &info.m_fMaxD},
+                                              {kMinD, &info.m_fMinD},
+                                              {kMeanD, &info.m_fMeanD},
+                                              {kEccentricity, &info.m_fEccentricity},
+                                              {kSediment, &info.m_fSediment},
+                                              {kVerticality, &info.m_fVerticality}};
     float f;
-    for (float *member : fields) {
-        if (!r.f32(f))
+    for (const auto &field : fields) {
+        if (!r.seek(field.first).f32(f))
             break;
-        *member = f;
+        *field.second = f;
     }
     DF_TRACE() << "分析结果段：";
     DF_TRACE() << "平均孔径(mm) = " << info.m_fMeanD;
@@ -432,12 +447,12 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
     if (pos[SecTestData] <= 0)
         return false;
 
-    const QByteArray counts = readAt(f, pos[SecTestData], 8);
+    const QByteArray counts = readAt(f, pos[SecTestData], TestData::kRecords);
     ByteIO::Reader countReader(counts.constData(), counts.size());
     qint32 n = 0, recSize = 0;
-    if (!countReader.i32(n))
+    if (!countReader.seek(TestData::kCount).i32(n))
         n = 0;
-    if (!countReader.i32(recSize))
+    if (!countReader.seek(TestData::kRecordSize).i32(recSize))
         recSize = 0;
     const qint64 total = qint64(n) * info.m_iSectionNum;
     progress(pMain, 0, total);
@@ -446,7 +461,7 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
     const int waveLen = info.m_iWaveLen;
     const float interval = info.m_fInterval;
     const qint64 waveBytes = 2 * qint64(waveLen);
-    const qint64 fieldBytes = version201 ? kRecordFixed : kRecordFixedOld;
+    const qint64 fieldBytes = version201 ? Record::kWave : Record::kHeadSize;
     for (int i = 0; i < ::kSectionCount; ++i) {
         // The waves are copied with the file's length, whatever the lists held before.
         ensureList(gSampleData, i, interval)->SetSampleLen(waveLen);
@@ -467,49 +482,47 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
         const qint64 got = readInto(f, size, start, recordRead, record);
         ByteIO::Reader r(record.data(), got);
         quint8 code = 0;
-        if (recSize > 0 && r.u8(code)) {
-        } else {
+        const bool codeRead = recSize > 0 && r.seek(Record::kCode).u8(code);
+        if (!codeRead)
             code = 0;
-        }
         progress(pMain, k, total);
         if (code > 10)
             break;
 
         // Fields in order; after the first that does not fit, none of the later ones is read.
-        bool fits = true;
+        bool fits = codeRead;
         float fv;
         qint32 iv;
-        const auto f32 = [&](float &dst) {
-            if (fits && (fits = r.f32(fv)))
+        const auto f32 = [&](int offset, float &dst) {
+            if (fits && (fits = r.seek(offset).f32(fv)))
                 dst = fv;
         };
-        const auto i32 = [&](qint32 &dst) {
-            if (fits && (fits = r.i32(iv)))
+        const auto i32 = [&](int offset, qint32 &dst) {
+            if (fits && (fits = r.seek(offset).i32(iv)))
                 dst = iv;
         };
-        f32(s.depth);
-        f32(s.t1);
-        f32(s.velocity);
-        i32(s.distance);
-        f32(s.gain);
-        f32(s.zeroTime);
-        f32(s.angle);
-        f32(s.t2);
+        f32(Record::kDepth, s.depth);
+        f32(Record::kArrival, s.t1);
+        f32(Record::kVelocity, s.velocity);
+        i32(Record::kDistance, s.distance);
+        f32(Record::kGain, s.gain);
+        f32(Record::kZeroTime, s.zeroTime);
+        f32(Record::kAngle, s.angle);
+        f32(Record::kPeak, s.t2);
         if (version201) {
-            i32(s.amendDir);
-            i32(s.amendDist);
+            i32(Record::kAmendDir, s.amendDir);
+            i32(Record::kAmendDist, s.amendDist);
             qint32 noise = s.noise;
-            i32(noise);
+            i32(Record::kNoiseLevel, noise);
             s.noise = quint32(noise) > kMaxNoiseLevel ? 0 : noise;
             // The step's seconds, then the reserved bytes.
-            if (fits && (fits = r.fits(kRecordSkipAfterNoise))) {
+            if (fits && (fits = r.seek(Record::kSeconds).fits(Record::kWave - Record::kSeconds))) {
                 quint16 seconds = 0;
                 r.u16(seconds);
                 s.seconds = seconds;
-                r.skip(kRecordSkipAfterNoise - 2);
             }
         }
-        const bool haveWave = fits && r.fits(waveBytes);
+        const bool haveWave = fits && r.seek(fieldBytes).fits(waveBytes);
         quint16 *wave = nullptr;
         if (haveWave) {
             wave = waves.Next();
@@ -589,7 +602,7 @@ bool CheckPileFileHead(CCtrlInfo &info, const QString &strPath)
         return false;
     const QByteArray section = sectionAt(f, pos);
     ByteIO::Reader r(section.constData(), section.size());
-    if (!r.text(kTextWide, project) || !r.text(kTextWide, hole))
+    if (!r.seek(Project::kName).text(kTextWide, project) || !r.seek(Project::kHole).text(kTextWide, hole))
         return false;
     info.m_strProject = project;
     info.m_strHoleName = hole;

@@ -73,82 +73,106 @@ QString idText(const CCtrlInfo &info)
                                               QLatin1String(kVersion), info.m_strDataVer);
 }
 
-void writeProject(ByteIO::Writer &w, const CCtrlInfo &info)
+// The sections are written back to back from the end of the header.
+static_assert(kProjectStart == kHeaderSize, "project section follows the header");
+static_assert(kTestBasicStart == kProjectStart + Project::kSize, "sections back to back");
+static_assert(kInstrumentStart == kTestBasicStart + TestBasic::kSize, "sections back to back");
+static_assert(kChannelsStart == kInstrumentStart + Instrument::kSize, "sections back to back");
+static_assert(kUploadStart == kChannelsStart + Channels::kEntries + kChannelEntries * Entry::kSize,
+              "sections back to back");
+static_assert(kTestDataStart == kUploadStart + Upload::kSize, "sections back to back");
+
+QByteArray projectSection(const CCtrlInfo &info)
 {
-    w.text(info.m_strProject, kTextWide);
-    w.text(info.m_strHoleName, kTextWide);
-    w.text(info.m_strTestUnit, kTextWide);
-    w.text(info.m_strBuildUnit, kTextWide);
-    w.text(info.m_strTester, kTextWide);
-    w.text(info.m_strTestDate, kDateSize, '\0');
-    w.text(info.m_strTestTime, kTimeSize, '\0');
+    using namespace Project;
+    ByteIO::Block b(kSize);
+    b.text(kName, info.m_strProject, kTextWide);
+    b.text(kHole, info.m_strHoleName, kTextWide);
+    b.text(kTestUnit, info.m_strTestUnit, kTextWide);
+    b.text(kBuildUnit, info.m_strBuildUnit, kTextWide);
+    b.text(kTester, info.m_strTester, kTextWide);
+    b.text(kDate, info.m_strTestDate, kDateSize, '\0');
+    b.text(kTime, info.m_strTestTime, kTimeSize, '\0');
+    return b.bytes();
 }
 
-void writeTestBasic(ByteIO::Writer &w, const CCtrlInfo &info, bool bOrg, const PileFile::SaveEnv &env)
+QByteArray testBasicSection(const CCtrlInfo &info, bool bOrg, const PileFile::SaveEnv &env)
 {
-    w.f32(info.m_fPipeDepth);
-    w.i32(info.m_iHoleDiameter);
-    w.f32(info.m_fHoleDepth);
-    w.f32(info.m_fLiquidLevel);
-    w.u8(info.m_iPipeNum);
-    w.f32(float(info.m_iStep));
-    w.i32(info.m_iOffsetAngle);
-    w.u8(PileFileCodes::liftModeCode(info.m_strLiftMode));
-    w.u8(info.m_bDigitalFilter ? 1 : 0);
-    w.f32(info.m_fWaveOption);
-    w.u8(info.m_bWaveOption ? 1 : 0);
-    w.u8(PileFileCodes::judgeCode(info.m_strJudge));
-    w.f32(info.m_fJudgeAmp);
-    w.f32(info.m_fJudgeVar);
-    w.f32(info.m_fJudgeFreq);
-    w.i32(info.m_iJudgeStart);
-    w.u8(info.m_bJudgeFlag ? 1 : 0);
-    w.text(info.m_strStandard, kTextWide);
-    // version block
-    w.u8(info.m_iSampleDown == 0 ? 1 : 0);
-    w.u8(!bOrg && info.m_bCompass ? 1 : 0);
-    w.f32(env.startAngle);
-    w.zeros(kTestBasicReserved);
+    using namespace TestBasic;
+    ByteIO::Block b(kSize);
+    b.f32(kPipeDepth, info.m_fPipeDepth);
+    b.i32(kHoleDiameter, info.m_iHoleDiameter);
+    b.f32(kHoleDepth, info.m_fHoleDepth);
+    b.f32(kLiquidLevel, info.m_fLiquidLevel);
+    b.u8(kPipeCount, info.m_iPipeNum);
+    b.f32(kStep, float(info.m_iStep));
+    b.i32(kOffsetAngle, info.m_iOffsetAngle);
+    b.u8(kLiftMode, PileFileCodes::liftModeCode(info.m_strLiftMode));
+    b.u8(kDigitalFilter, info.m_bDigitalFilter ? 1 : 0);
+    b.f32(kWaveValue, info.m_fWaveOption);
+    b.u8(kWaveFlag, info.m_bWaveOption ? 1 : 0);
+    b.u8(kJudgeMethod, PileFileCodes::judgeCode(info.m_strJudge));
+    b.f32(kJudgeAmp, info.m_fJudgeAmp);
+    b.f32(kJudgeVar, info.m_fJudgeVar);
+    b.f32(kJudgeFreq, info.m_fJudgeFreq);
+    b.i32(kJudgeStart, info.m_iJudgeStart);
+    b.u8(kJudgeFlag, info.m_bJudgeFlag ? 1 : 0);
+    b.text(kStandard, info.m_strStandard, kTextWide);
+    // version block; its reserved bytes stay zero
+    b.u8(kLiftSampling, info.m_iSampleDown == 0 ? 1 : 0);
+    b.u8(kCompass, !bOrg && info.m_bCompass ? 1 : 0);
+    b.f32(kStartAngle, env.startAngle);
+    return b.bytes();
 }
 
-void writeInstrument(ByteIO::Writer &w, const CCtrlInfo &info)
+QByteArray instrumentSection(const CCtrlInfo &info)
 {
-    w.f32(info.m_fInterval);
-    w.i32(info.m_iWaveLen);
-    w.f32(info.m_fHighPass);
-    w.f32(info.m_fLowPass);
-    w.i32(info.m_iPulseWidth);
-    w.u8(info.m_iHighVoltage);
-    w.f32(info.wheelD);
-    w.f32(info.m_fCableD);
-    w.u8(info.m_iFileFlag);
+    using namespace Instrument;
+    ByteIO::Block b(kSize);
+    b.f32(kInterval, info.m_fInterval);
+    b.i32(kWaveLen, info.m_iWaveLen);
+    b.f32(kHighPass, info.m_fHighPass);
+    b.f32(kLowPass, info.m_fLowPass);
+    b.i32(kPulseWidth, info.m_iPulseWidth);
+    b.u8(kHighVoltage, info.m_iHighVoltage);
+    b.f32(kWheelDiameter, info.wheelD);
+    b.f32(kCableDiameter, info.m_fCableD);
+    b.u8(kFileFlag, info.m_iFileFlag);
     const double scale = info.m_fMvScale;
-    w.u8(scale > 0.999995 && scale < 1.000005 ? 0 : 1);
-    w.f32(info.m_fMvScale);
+    b.u8(kScaleFlag, scale > 0.999995 && scale < 1.000005 ? 0 : 1);
+    b.f32(kScale, info.m_fMvScale);
+    return b.bytes();
 }
 
-void writeChannels(ByteIO::Writer &w, const CCtrlInfo &info, int inUse)
+QByteArray channelsSection(const CCtrlInfo &info, int inUse)
 {
-    w.u8(inUse);
-    w.i32(kChannelEntrySize);
-    for (const CtrlProInfo &e : info.ctrlProInfo) {
-        w.u8(PileFileCodes::sectionCode(e.name));
-        w.u8(e.bUse ? 1 : 0);
-        w.i32(e.diameter);
-        w.i32(e.gain);
-        w.f32(e.delay);
-        w.f32(e.zeroTime);
+    ByteIO::Block b(Channels::kEntries + kChannelEntries * Entry::kSize);
+    b.u8(Channels::kInUse, inUse);
+    b.i32(Channels::kEntrySize, Entry::kSize);
+    for (int n = 0; n < kChannelEntries; ++n) {
+        const CtrlProInfo &e = info.ctrlProInfo[n];
+        const int at = Channels::kEntries + n * Entry::kSize;
+        b.u8(at + Entry::kCode, PileFileCodes::sectionCode(e.name));
+        b.u8(at + Entry::kUse, e.bUse ? 1 : 0);
+        b.i32(at + Entry::kDiameter, e.diameter);
+        b.i32(at + Entry::kGain, e.gain);
+        b.f32(at + Entry::kDelay, e.delay);
+        b.f32(at + Entry::kZeroTime, e.zeroTime);
     }
+    return b.bytes();
 }
 
-void writeUpload(ByteIO::Writer &w, const CCtrlInfo &info)
+QByteArray uploadSection(const CCtrlInfo &info)
 {
-    w.f32(info.m_fLongitude);
-    w.f32(info.m_fLatitude);
-    w.text(info.m_strInstID, kTextMid);
-    w.text(info.m_strSerial, kTextMid);
-    w.text(info.m_strTermIP, kTextShort);
-    w.i32(info.m_iTermPort);
+    using namespace Upload;
+    ByteIO::Block b(kSize);
+    b.f32(kLongitude, info.m_fLongitude);
+    b.f32(kLatitude, info.m_fLatitude);
+    b.text(kInstId, info.m_strInstID, kTextMid);
+    b.text(kSerial, info.m_strSerial, kTextMid);
+    b.text(kTermIp, info.m_strTermIP, kTextShort);
+    b.i32(kTermPort, info.m_iTermPort);
+    return b.bytes();
 }
 
 inline void putF32(char *p, float v)
@@ -159,28 +183,28 @@ inline void putF32(char *p, float v)
 }
 inline void putI32(char *p, qint32 v) { qToLittleEndian<qint32>(v, p); }
 
-// Appends one step record of 2 N + 73 bytes.
+// Appends one step record: its fields, then the wave.
 void appendRecord(QByteArray &out, const SampleNode &node, int code, int waveLen, int listLen,
                   float interval, bool bOrg)
 {
     const qint64 at = out.size();
     out.resize(at + recordSize(waveLen));
     char *p = out.data() + at;
-    std::memset(p, 0, size_t(kRecordFixed));
-    p[0] = char(quint8(code));
-    putF32(p + 1, node.Depth);
-    putF32(p + 5, float(qint64(node.ArrivalIndex) + 1) * interval + node.ZeroTime);
-    putF32(p + 9, node.Velocity);
-    putI32(p + 13, node.Distance);
-    putF32(p + 17, node.Gain);
-    putF32(p + 21, node.ZeroTime);
-    putF32(p + 25, node.Angle);
-    putF32(p + 29, float(qint64(node.PeakIndex) + 1) * interval + node.ZeroTime);
-    putI32(p + 33, node.AmendDir);
-    putI32(p + 37, node.AmendDist);
+    std::memset(p, 0, size_t(Record::kWave));
+    p[Record::kCode] = char(quint8(code));
+    putF32(p + Record::kDepth, node.Depth);
+    putF32(p + Record::kArrival, float(qint64(node.ArrivalIndex) + 1) * interval + node.ZeroTime);
+    putF32(p + Record::kVelocity, node.Velocity);
+    putI32(p + Record::kDistance, node.Distance);
+    putF32(p + Record::kGain, node.Gain);
+    putF32(p + Record::kZeroTime, node.ZeroTime);
+    putF32(p + Record::kAngle, node.Angle);
+    putF32(p + Record::kPeak, float(qint64(node.PeakIndex) + 1) * interval + node.ZeroTime);
+    putI32(p + Record::kAmendDir, node.AmendDir);
+    putI32(p + Record::kAmendDist, node.AmendDist);
     const bool noiseStored = !bOrg && quint32(node.NoiseLevel) <= kMaxNoiseLevel;
-    putI32(p + 41, noiseStored ? node.NoiseLevel : 0);
-    qToLittleEndian<quint16>(node.Seconds, p + 45);
+    putI32(p + Record::kNoiseLevel, noiseStored ? node.NoiseLevel : 0);
+    qToLittleEndian<quint16>(node.Seconds, p + Record::kSeconds);
 
     // The main file keeps the wave as received before blanking when there is one.
     const quint16 *wave = (!bOrg && node.NoiseLevel > 0 && node.SamData2) ? node.SamData2 : node.SamData;
@@ -188,7 +212,7 @@ void appendRecord(QByteArray &out, const SampleNode &node, int code, int waveLen
     if (!wave)
         have = 0;
     have = qBound(0, have, waveLen);
-    char *s = p + kRecordFixed;
+    char *s = p + Record::kWave;
     for (int i = 0; i < have; ++i)
         qToLittleEndian<qint16>(qint16(int(wave[i]) - kSampleShift), s + 2 * i);
     // A wave shorter than the file's wave length is completed with mid-scale.
@@ -300,15 +324,18 @@ Attempt writeOnce(CCtrlInfo &info, const QString &path, bool bNoSync, CPileFileP
             ++inUse;
     info.m_iSectionNum = inUse;
 
-    writeProject(w, info);
-    writeTestBasic(w, info, bOrg, env);
-    writeInstrument(w, info);
-    writeChannels(w, info, inUse);
-    writeUpload(w, info);
+    // The sections one after the other, each where the offset table says.
+    out.buffer().append(projectSection(info));
+    out.buffer().append(testBasicSection(info, bOrg, env));
+    out.buffer().append(instrumentSection(info));
+    out.buffer().append(channelsSection(info, inUse));
+    out.buffer().append(uploadSection(info));
 
     const int waveLen = qMax(0, info.m_iWaveLen);
-    w.i32(n);
-    w.i32(qint32(recordSize(waveLen)));
+    ByteIO::Block counts(TestData::kRecords);
+    counts.i32(TestData::kCount, n);
+    counts.i32(TestData::kRecordSize, qint32(recordSize(waveLen)));
+    out.buffer().append(counts.bytes());
 
     const bool reverse = info.m_iSampleDown == 1 && !env.fileOpened;
     const bool trace = DataFilesLog::tracing();

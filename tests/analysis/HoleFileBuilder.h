@@ -1,8 +1,8 @@
 #pragma once
-// Builds data files for the analysis tests byte by byte from the layout table, without the project's
-// own writers: the container (.LMO from the acquisition, .LMD with an analysis-result section) and
-// the compact .LMS file. Every value differs per channel and trace so a misplaced field shows.
-#include "datafiles/ExpectedBytes.h"
+// Data files for the analysis tests, without the project's own writers: the container (.LMO from
+// the acquisition, .LMD with an analysis-result section) through the shared byte builder, and the
+// compact .LMS file. Every value differs per channel and trace so a misplaced field shows.
+#include "fakes/PileFileBytes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -57,131 +57,127 @@ inline int blockByte(int c, int t, int i) { return (c * 7 + t * 3 + i) & 0xFF; }
 // Trace position of the record at file step d.
 inline int traceAt(const Spec &s, int d) { return s.falling ? s.traces - 1 - d : d; }
 
-inline void putRecord(ExpectedBytes &e, qint64 at, const Spec &s, int c, int t, bool block)
+// The record of channel entry c at trace position t.
+inline PileFileBytes::Record record(const Spec &s, int c, int t)
 {
-    e.u8(at, s.codes[size_t(c)] & 0xFF);
-    e.f32(at + 1, s.depth(c, t));
-    e.f32(at + 5, s.wall(c, t));
-    e.f32(at + 9, s.velocity(c, t));
-    e.i32(at + 13, 1000 * c + t);
-    e.f32(at + 17, 10.0f + t);
-    e.f32(at + 21, s.delay(c, t));
-    e.f32(at + 25, 0.5f * t);
-    e.f32(at + 29, 7.0f + t);
-    qint64 smp = at + 33;
-    if (block) {
-        e.i32(at + 33, 100 + t);
-        e.i32(at + 37, 200 + c);
-        e.i32(at + 41, 300 + t);
-        e.i16(at + 45, 400 + t);
-        for (int i = 14; i < 40; ++i)
-            e.u8(at + 33 + i, blockByte(c, t, i));
-        smp += 40;
-    }
+    PileFileBytes::Record r;
+    r.code = s.codes[size_t(c)];
+    r.depth = s.depth(c, t);
+    r.arrival = s.wall(c, t);
+    r.velocity = s.velocity(c, t);
+    r.distance = 1000 * c + t;
+    r.gain = 10.0f + t;
+    r.zeroTime = s.delay(c, t);
+    r.angle = 0.5f * t;
+    r.peak = 7.0f + t;
+    r.amendDir = 100 + t;
+    r.amendDist = 200 + c;
+    r.noise = 300 + t;
+    r.seconds = quint16(400 + t);
+    for (int i = 14; i < 40; ++i)
+        r.blockRest.append(char(blockByte(c, t, i)));
     for (int k = 0; k < s.samples; ++k)
-        e.i16(smp + 2 * k, s.sample(c, t, k));
+        r.wave.push_back(s.sample(c, t, k));
+    return r;
 }
 
-inline QByteArray container(const Spec &s)
+inline void putRecord(ExpectedBytes &e, qint64 at, const Spec &s, int c, int t, bool block)
+{
+    PileFileBytes::putRecord(e, at, record(s, c, t), block);
+}
+
+// The container's fields for a spec; container() gives its bytes.
+inline PileFileBytes::File file(const Spec &s)
 {
     const int N = int(s.codes.size());
-    const bool block = hasBlock(s);
-    const int R = s.recordSize != Spec::kUnset ? s.recordSize : naturalRecord(s);
-    const qint64 resultAt = 948;
-    const qint64 dataAt = s.resultSection ? 948 + 299 + 46 * N : 948;
-    const qint64 size = dataAt + 8 + qint64(N) * s.traces * R;
-    ExpectedBytes e(size);
-    QByteArray id = s.id;
-    id.append(40 - id.size(), ' ');
-    e.raw(0, id.constData());
-    int offs[12] = {88, 506, 706, 741, 836, s.resultSection ? int(resultAt) : 0, 0, 0, 0, 0, 0, int(dataAt)};
-    for (int i = 0; i < 12; ++i)
-        e.i32(40 + 4 * i, s.fieldOffset[i] != Spec::kUnset ? s.fieldOffset[i] : offs[i]);
-    e.text(88, 80, s.project, ' ');
-    e.text(168, 80, s.hole, ' ');
-    e.text(248, 80, s.testUnit, ' ');
-    e.text(328, 80, s.buildUnit, ' ');
-    e.text(408, 80, s.tester, ' ');
-    e.text(488, 10, s.date, '\0');
-    e.text(498, 8, s.time, '\0');
-    e.f32(506, s.holeDepth);
-    e.i32(510, s.diameter);
-    e.f32(514, s.testDepth);
-    e.f32(518, s.elevation);
-    e.u8(522, 4);
-    e.f32(523, s.moveStep);
-    e.i32(527, 15);
-    e.u8(531, 5);
-    e.u8(532, 1);
-    e.f32(533, 0.75f);
-    e.u8(537, 1);
-    e.u8(538, 2);
-    e.f32(539, 1.25f);
-    e.f32(543, 2.5f);
-    e.f32(547, 3.75f);
-    e.i32(551, 17);
-    e.u8(555, 1);
-    e.text(556, 80, s.standard, ' ');
-    e.u8(636, 1);
-    e.u8(637, 1);
-    e.i32(638, 0x12345678);
-    e.f32(706, s.dt);
-    e.i32(710, s.samples);
-    e.f32(714, 0.5f);
-    e.f32(718, 500.0f);
-    e.f32(722, 8.0f);
-    e.u8(726, 2);
-    e.f32(727, 63.0f);
-    e.f32(731, 10.0f);
-    e.u8(735, 1);
-    e.u8(736, 1);
-    e.f32(737, 1.5f);
-    e.u8(741, s.paneCountByte != Spec::kUnset ? s.paneCountByte : N);
-    e.i32(742, 18);
-    for (int c = 0; c < 5; ++c) {
-        const qint64 at = 746 + 18 * c;
-        e.u8(at, c < N ? s.codes[size_t(c)] & 0xFF : c);
-        e.u8(at + 1, c < N ? 1 : 0);
-        e.i32(at + 2, c < N ? 2000 + c : 0);
-        e.i32(at + 6, c < N ? 200 : 0);
-        e.f32(at + 10, c < int(s.entryDelay.size()) ? s.entryDelay[size_t(c)] : 0.0f);
-        e.f32(at + 14, c < int(s.entryZero.size()) ? s.entryZero[size_t(c)] : 0.0f);
-    }
-    e.f32(836, 113.25f);
-    e.f32(840, 22.5f);
-    e.text(844, 40, QStringLiteral("DEV01"), ' ');
-    e.text(884, 40, QStringLiteral("00000042"), ' ');
-    e.text(924, 20, QStringLiteral("10.0.0.9"), ' ');
-    e.i32(944, 6000);
+    PileFileBytes::File f;
+    f.id = s.id;
+    f.versionBlock = hasBlock(s);
     if (s.resultSection) {
-        e.i32(resultAt, 1);
-        e.i32(resultAt + 4, 2);
-        e.i32(resultAt + 8, 3);
-        e.text(resultAt + 12, 10, QStringLiteral("2024-06-01"), ' ');
-        e.text(resultAt + 22, 8, QStringLiteral("12:00:00"), ' ');
-        e.text(resultAt + 30, 10, QStringLiteral("C30"), ' ');
-        e.text(resultAt + 40, 10, QStringLiteral("II"), ' ');
-        e.u8(resultAt + 270, 1);
-        for (int i = 0; i < 6; ++i)
-            e.f32(resultAt + 271 + 4 * i, s.results[i]);
-        e.i32(resultAt + 295, 46);
-        for (int k = 0; k < N; ++k)
-            e.u8(resultAt + 299 + 46 * k, k);
+        f.at[5] = 948;
+        f.at[11] = 948 + 299 + 46 * N;
     }
-    e.i32(dataAt, s.traceCountField != Spec::kUnset ? s.traceCountField : s.traces);
-    e.i32(dataAt + 4, R);
-    qint64 at = dataAt + 8;
-    const qint64 minR = naturalRecord(s);
+    for (int i = 0; i < 12; ++i)
+        if (s.fieldOffset[i] != Spec::kUnset)
+            f.stored[i] = s.fieldOffset[i];
+    f.project = s.project;
+    f.hole = s.hole;
+    f.testUnit = s.testUnit;
+    f.buildUnit = s.buildUnit;
+    f.tester = s.tester;
+    f.date = s.date;
+    f.time = s.time;
+    f.standard = s.standard;
+    f.pipeDepth = s.holeDepth;
+    f.holeDiameter = s.diameter;
+    f.holeDepth = s.testDepth;
+    f.liquidLevel = s.elevation;
+    f.pipeCount = 4;
+    f.step = s.moveStep;
+    f.offsetAngle = 15;
+    f.liftCode = 5;
+    f.digitalFilter = 1;
+    f.waveValue = 0.75f;
+    f.waveFlag = 1;
+    f.judgeCode = 2;
+    f.judgeAmp = 1.25f;
+    f.judgeVar = 2.5f;
+    f.judgeFreq = 3.75f;
+    f.judgeStart = 17;
+    f.judgeFlag = 1;
+    f.liftSampling = 1;
+    f.compass = 1;
+    f.startAngle = 0x12345678;
+    f.interval = s.dt;
+    f.waveLen = s.samples;
+    f.highPass = 0.5f;
+    f.lowPass = 500.0f;
+    f.pulseWidth = PileFileBytes::floatBits(8.0f);
+    f.highVoltage = 2;
+    f.wheelDiameter = 63.0f;
+    f.cableDiameter = 10.0f;
+    f.fileFlag = 1;
+    f.scaleFlag = 1;
+    f.scale = 1.5f;
+    f.inUse = s.paneCountByte != Spec::kUnset ? s.paneCountByte : N;
+    for (int c = 0; c < 5; ++c) {
+        PileFileBytes::Entry e;
+        e.code = c < N ? s.codes[size_t(c)] : c;
+        e.use = c < N ? 1 : 0;
+        e.diameter = c < N ? 2000 + c : 0;
+        e.gain = c < N ? 200 : 0;
+        e.delay = c < int(s.entryDelay.size()) ? s.entryDelay[size_t(c)] : 0.0f;
+        e.zeroTime = c < int(s.entryZero.size()) ? s.entryZero[size_t(c)] : 0.0f;
+        f.entries.push_back(e);
+    }
+    f.longitude = 113.25f;
+    f.latitude = 22.5f;
+    f.instId = QStringLiteral("DEV01");
+    f.serial = QStringLiteral("00000042");
+    f.termIp = QStringLiteral("10.0.0.9");
+    f.termPort = 6000;
+    f.results.para[0] = 1;
+    f.results.para[1] = 2;
+    f.results.para[2] = 3;
+    f.results.date = QStringLiteral("2024-06-01");
+    f.results.time = QStringLiteral("12:00:00");
+    f.results.text1 = QStringLiteral("C30");
+    f.results.text2 = QStringLiteral("II");
+    f.results.flag = 1;
+    std::copy(s.results, s.results + 6, f.results.values);
+    f.results.blocks = N;
+    f.count = s.traceCountField != Spec::kUnset ? s.traceCountField : s.traces;
+    f.recordSize = s.recordSize != Spec::kUnset ? s.recordSize : naturalRecord(s);
     for (int a = 0; a < (s.interleaved ? s.traces : N); ++a)
         for (int b = 0; b < (s.interleaved ? N : s.traces); ++b) {
             const int c = s.interleaved ? b : a;
             const int d = s.interleaved ? a : b;
-            if (R >= minR)
-                putRecord(e, at, s, c, traceAt(s, d), block);
-            at += R;
+            f.records.push_back(record(s, c, traceAt(s, d)));
         }
-    return e.bytes();
+    return f;
 }
+
+inline QByteArray container(const Spec &s) { return PileFileBytes::build(file(s)); }
 
 // The .LMS layout: header, entries E bytes apart, then interleaved records without a block.
 inline QByteArray lms(const Spec &s, int entrySize = 18)

@@ -59,81 +59,24 @@ private slots:
         QVERIFY(o.WriteLMOFile());
         QCOMPARE(o.m_strTester, QStringLiteral("李四"));
 
+        // What was read, as this writer stores it: its id ends in a NUL, its date and time are
+        // blank-padded, the tester trimmed; pane by pane, last trace first, samples scaled by the
+        // largest, -1600 in X'.
         const int N = 2, T = 2, n = 4, R = 2 * n + 73;
-        ExpectedBytes e(948 + 8 + N * T * R);
-        e.raw(0, "VOK-LM-2.0.1-20150715");
-        for (int i = 22; i < 40; ++i)
-            e.u8(i, ' ');
-        const int offs[12] = {88, 506, 706, 741, 836, 0, 0, 0, 0, 0, 0, 948};
-        for (int i = 0; i < 12; ++i)
-            e.i32(40 + 4 * i, offs[i]);
-        e.text(88, 80, s.project, ' ');
-        e.text(168, 80, s.hole, ' ');
-        e.text(248, 80, s.testUnit, ' ');
-        e.text(328, 80, s.buildUnit, ' ');
-        e.text(408, 80, QStringLiteral("李四"), ' ');
-        e.text(488, 10, s.date, ' ');
-        e.text(498, 8, s.time, ' ');
-        e.f32(506, 20.0f);
-        e.i32(510, 2000);
-        e.f32(514, 19.5f);
-        e.f32(518, 3.25f);
-        e.u8(522, 4);
-        e.f32(523, 100.0f);
-        e.i32(527, 15);
-        e.u8(531, 5);
-        e.u8(532, 1);
-        e.f32(533, 0.75f);
-        e.u8(537, 1);
-        e.u8(538, 2);
-        e.f32(539, 1.25f);
-        e.f32(543, 2.5f);
-        e.f32(547, 3.75f);
-        e.i32(551, 17);
-        e.u8(555, 1);
-        e.text(556, 80, s.standard, ' ');
-        e.u8(636, 1);
-        e.u8(637, 1);
-        e.i32(638, 0x12345678);
-        e.f32(706, 2.0f);
-        e.i32(710, n);
-        e.f32(714, 0.5f);
-        e.f32(718, 500.0f);
-        e.f32(722, 8.0f);
-        e.u8(726, 2);
-        e.f32(727, 63.0f);
-        e.f32(731, 10.0f);
-        e.u8(735, 1);
-        e.u8(736, 1);
-        e.f32(737, 1.5f);
-        e.u8(741, N);
-        e.i32(742, 18);
-        for (int c = 0; c < 5; ++c) {
-            const int at = 746 + 18 * c;
-            e.u8(at, c);
-            e.u8(at + 1, c < N ? 1 : 0);
-            e.i32(at + 2, c < N ? 2000 + c : 0);
-            e.i32(at + 6, c < N ? 200 : 0);
-        }
-        e.f32(836, 113.25f);
-        e.f32(840, 22.5f);
-        e.text(844, 40, QStringLiteral("DEV01"), ' ');
-        e.text(884, 40, QStringLiteral("00000042"), ' ');
-        e.text(924, 20, QStringLiteral("10.0.0.9"), ' ');
-        e.i32(944, 6000);
-        e.i32(948, T);
-        e.i32(952, R);
-        // Pane by pane, last trace first; samples scaled by the largest, -1600 in X'.
-        int at = 956;
+        PileFileBytes::File f = HoleFileBuilder::file(s);
+        f.id = QByteArray("VOK-LM-2.0.1-20150715\0", 22);
+        f.tester = QStringLiteral("李四");
+        f.datePad = ' ';
+        f.records.clear();
         for (int c = 0; c < N; ++c)
             for (int t = T - 1; t >= 0; --t) {
-                HoleFileBuilder::putRecord(e, at, s, c, t, true);
+                PileFileBytes::Record r = HoleFileBuilder::record(s, c, t);
                 for (int k = 0; k < n; ++k)
-                    e.i16(at + 73 + 2 * k, int(float(s.sample(c, t, k)) / 1600.0f * 2047.0));
-                at += R;
+                    r.wave[size_t(k)] = int(float(s.sample(c, t, k)) / 1600.0f * 2047.0);
+                f.records.push_back(r);
             }
         const QByteArray got = readFile(path(QStringLiteral("SP7.LMO")));
-        QCOMPARE(firstDifference(got, e.bytes()), qint64(-1));
+        QCOMPARE(firstDifference(got, PileFileBytes::build(f)), qint64(-1));
         QCOMPARE(o.m_nRecordSize, R);
         QCOMPARE(o.m_nSectionOffset[11], 948);
     }

@@ -1,5 +1,5 @@
 // The data-file reader: round trip, id acceptance, hostile counts and sizes, truncation at every byte.
-#include "ExpectedBytes.h"
+#include "fakes/ExpectedBytes.h"
 #include "RunFixture.h"
 #include "fakes/RecordingCommands.h"
 

@@ -1,5 +1,5 @@
 // The data-file writer against bytes built by hand from the layout table.
-#include "ExpectedBytes.h"
+#include "fakes/ExpectedBytes.h"
 #include "RunFixture.h"
 #include "fakes/RecordingCommands.h"
 
