@@ -1,5 +1,5 @@
 // The data-file reader: round trip, id acceptance, hostile counts and sizes, truncation at every byte.
-#include "fakes/ExpectedBytes.h"
+#include "fakes/PileFileBytes.h"
 #include "RunFixture.h"
 #include "fakes/RecordingCommands.h"
 
@@ -16,6 +16,7 @@
 #include <QtEndian>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -564,36 +565,33 @@ private slots:
     void olderVersion()
     {
         const int N = 16, rec = 2 * N + 33;
-        ExpectedBytes e(878 + 8 + 2 * rec);
-        e.raw(0, "VOK-LM-1.0.0-20100101");
-        for (int i = 21; i < 40; ++i)
-            e.u8(i, ' ');
-        const int offs[12] = {88, 506, 636, 671, 766, 0, 0, 0, 0, 0, 0, 878};
-        for (int i = 0; i < 12; ++i)
-            e.i32(40 + 4 * i, offs[i]);
-        e.text(88, 80, "OLD", ' ');
-        e.f32(506, 25.0f);
-        e.f32(523, 100.0f);
-        e.f32(636, 4.0f);
-        e.i32(640, N);
-        e.u8(671, 1);
-        e.i32(672, 18);
-        e.u8(676, 0);
-        e.u8(677, 1);
-        e.i32(878, 2);
-        e.i32(882, rec);
+        PileFileBytes::File f;
+        f.id = "VOK-LM-1.0.0-20100101";
+        f.versionBlock = false;
+        const qint32 at[12] = {88, 506, 636, 671, 766, 0, 0, 0, 0, 0, 0, 878};
+        std::copy(at, at + 12, f.at);
+        f.project = "OLD";
+        f.pipeDepth = 25.0f;
+        f.step = 100.0f;
+        f.interval = 4.0f;
+        f.waveLen = N;
+        f.inUse = 1;
+        f.entries = {PileFileBytes::Entry{0, 1, 0, 0, 0.0f, 0.0f}};
+        f.count = 2;
+        f.recordSize = rec;
         for (int j = 0; j < 2; ++j) {
-            const int at = 886 + j * rec;
-            e.u8(at, 0);
-            e.f32(at + 1, 5.0f - j);
-            e.f32(at + 5, 44.0f);
-            e.f32(at + 9, 1.6f);
-            e.f32(at + 29, 60.0f);
+            PileFileBytes::Record r;
+            r.depth = 5.0f - j;
+            r.arrival = 44.0f;
+            r.velocity = 1.6f;
+            r.peak = 60.0f;
             for (int i = 0; i < N; ++i)
-                e.i16(at + 33 + 2 * i, 100 * j + i);
+                r.wave.push_back(100 * j + i);
+            f.records.push_back(r);
         }
+        const QByteArray bytes = PileFileBytes::build(f);
         CCtrlInfo info;
-        QVERIFY(readBytes(e.bytes(), info));
+        QVERIFY(readBytes(bytes, info));
         QCOMPARE(info.m_strProject, QStringLiteral("OLD"));
         QCOMPARE(info.m_fInterval, 4.0f);
         QCOMPARE(gSampleData[0]->SampleTotal, 2);
@@ -645,19 +643,22 @@ private slots:
     {
         QFETCH(QByteArray, id);
         QFETCH(bool, ok);
-        ExpectedBytes e(88 + 160);
-        e.raw(0, id.constData());
-        e.i32(40, 88);
-        e.text(88, 80, QStringLiteral("工程 一"), ' ');
-        e.text(168, 80, QStringLiteral("3# 孔"), ' ');
-        writeAll(path("head.LMO"), e.bytes());
+        // The header and the first two texts of the project section, nothing else.
+        PileFileBytes::File f;
+        f.id = id;
+        std::fill(f.at + 1, f.at + 12, 0);
+        f.project = QStringLiteral("工程 一");
+        f.hole = QStringLiteral("3# 孔");
+        f.size = 88 + 160;
+        const QByteArray bytes = PileFileBytes::build(f);
+        writeAll(path("head.LMO"), bytes);
         CCtrlInfo info;
         info.m_strProject = "p";
         QCOMPARE(CheckPileFileHead(info, path("head.LMO")), ok);
         QCOMPARE(info.m_strProject, ok ? QStringLiteral("工程 一") : QStringLiteral("p"));
         if (ok)
             QCOMPARE(info.m_strHoleName, QStringLiteral("3# 孔"));
-        writeAll(path("head.LMO"), e.bytes().left(88 + 100));
+        writeAll(path("head.LMO"), bytes.left(88 + 100));
         QVERIFY(!CheckPileFileHead(info, path("head.LMO")));
     }
 };

@@ -1,5 +1,5 @@
 // The data-file writer against bytes built by hand from the layout table.
-#include "fakes/ExpectedBytes.h"
+#include "fakes/PileFileBytes.h"
 #include "RunFixture.h"
 #include "fakes/RecordingCommands.h"
 
@@ -33,12 +33,11 @@ struct ProgressLog : CPileFileProgress {
 
 QString trQ(const char *s) { return QCoreApplication::translate("QObject", s); }
 
-// The file a run must give, field by field at the positions of the layout table.
+// The file a run must give, field by field.
 QByteArray expectedFile(const CCtrlInfo &info, CSampleDataList *const lists[5], bool org, float startAngle,
                         bool reverse, int liftCode, int judgeCode)
 {
     const int N = info.m_iWaveLen;
-    const int rec = 2 * N + 73;
     int inUse = 0, first = -1;
     for (int s = 0; s < 5; ++s)
         if (info.ctrlProInfo[s].bUse) {
@@ -47,110 +46,93 @@ QByteArray expectedFile(const CCtrlInfo &info, CSampleDataList *const lists[5], 
                 first = s;
         }
     const int n = first >= 0 ? lists[first]->SampleTotal : 0;
-    const qint64 records = qint64(n) * inUse;  // the fixtures give every section n nodes
-    ExpectedBytes e(956 + records * rec);
 
-    QByteArray id("VOK-LM-2.0.1-20150715");
-    id.append(40 - id.size(), ' ');
-    e.raw(0, id.constData());
-    const int offs[12] = {88, 506, 706, 741, 836, 0, 0, 0, 0, 0, 0, 948};
-    for (int i = 0; i < 12; ++i)
-        e.i32(40 + 4 * i, offs[i]);
+    PileFileBytes::File f;
+    f.project = info.m_strProject;
+    f.hole = info.m_strHoleName;
+    f.testUnit = info.m_strTestUnit;
+    f.buildUnit = info.m_strBuildUnit;
+    f.tester = info.m_strTester;
+    f.date = info.m_strTestDate;
+    f.time = info.m_strTestTime;
+    f.standard = info.m_strStandard;
 
-    e.text(88, 80, info.m_strProject, ' ');
-    e.text(168, 80, info.m_strHoleName, ' ');
-    e.text(248, 80, info.m_strTestUnit, ' ');
-    e.text(328, 80, info.m_strBuildUnit, ' ');
-    e.text(408, 80, info.m_strTester, ' ');
-    e.text(488, 10, info.m_strTestDate, '\0');
-    e.text(498, 8, info.m_strTestTime, '\0');
+    f.pipeDepth = info.m_fPipeDepth;
+    f.holeDiameter = info.m_iHoleDiameter;
+    f.holeDepth = info.m_fHoleDepth;
+    f.liquidLevel = info.m_fLiquidLevel;
+    f.pipeCount = info.m_iPipeNum;
+    f.step = float(info.m_iStep);
+    f.offsetAngle = info.m_iOffsetAngle;
+    f.liftCode = liftCode;
+    f.digitalFilter = info.m_bDigitalFilter;
+    f.waveValue = info.m_fWaveOption;
+    f.waveFlag = info.m_bWaveOption;
+    f.judgeCode = judgeCode;
+    f.judgeAmp = info.m_fJudgeAmp;
+    f.judgeVar = info.m_fJudgeVar;
+    f.judgeFreq = info.m_fJudgeFreq;
+    f.judgeStart = info.m_iJudgeStart;
+    f.judgeFlag = info.m_bJudgeFlag;
+    f.liftSampling = info.m_iSampleDown == 0 ? 1 : 0;
+    f.compass = org ? 0 : info.m_bCompass;
+    f.startAngle = PileFileBytes::floatBits(startAngle);
 
-    e.f32(506, info.m_fPipeDepth);
-    e.i32(510, info.m_iHoleDiameter);
-    e.f32(514, info.m_fHoleDepth);
-    e.f32(518, info.m_fLiquidLevel);
-    e.u8(522, info.m_iPipeNum & 0xFF);
-    e.f32(523, float(info.m_iStep));
-    e.i32(527, info.m_iOffsetAngle);
-    e.u8(531, liftCode);
-    e.u8(532, info.m_bDigitalFilter);
-    e.f32(533, info.m_fWaveOption);
-    e.u8(537, info.m_bWaveOption);
-    e.u8(538, judgeCode);
-    e.f32(539, info.m_fJudgeAmp);
-    e.f32(543, info.m_fJudgeVar);
-    e.f32(547, info.m_fJudgeFreq);
-    e.i32(551, info.m_iJudgeStart);
-    e.u8(555, info.m_bJudgeFlag);
-    e.text(556, 80, info.m_strStandard, ' ');
-    e.u8(636, info.m_iSampleDown == 0 ? 1 : 0);
-    e.u8(637, org ? 0 : info.m_bCompass);
-    e.f32(638, startAngle);
-
-    e.f32(706, info.m_fInterval);
-    e.i32(710, info.m_iWaveLen);
-    e.f32(714, info.m_fHighPass);
-    e.f32(718, info.m_fLowPass);
-    e.i32(722, info.m_iPulseWidth);
-    e.u8(726, info.m_iHighVoltage & 0xFF);
-    e.f32(727, info.wheelD);
-    e.f32(731, info.m_fCableD);
-    e.u8(735, info.m_iFileFlag & 0xFF);
-    e.u8(736, (info.m_fMvScale > 0.999995 && info.m_fMvScale < 1.000005) ? 0 : 1);
-    e.f32(737, info.m_fMvScale);
+    f.interval = info.m_fInterval;
+    f.waveLen = info.m_iWaveLen;
+    f.highPass = info.m_fHighPass;
+    f.lowPass = info.m_fLowPass;
+    f.pulseWidth = info.m_iPulseWidth;
+    f.highVoltage = info.m_iHighVoltage;
+    f.wheelDiameter = info.wheelD;
+    f.cableDiameter = info.m_fCableD;
+    f.fileFlag = info.m_iFileFlag;
+    f.scaleFlag = (info.m_fMvScale > 0.999995 && info.m_fMvScale < 1.000005) ? 0 : 1;
+    f.scale = info.m_fMvScale;
 
     const auto code = [](const QString &name) {
         const QStringList names = {"X", "X'", "Y", "Y'", "Z"};
         return name.isEmpty() ? 5 : qMax(0, int(names.indexOf(name)));
     };
-    e.u8(741, inUse);
-    e.i32(742, 18);
-    for (int s = 0; s < 5; ++s) {
-        const CtrlProInfo &c = info.ctrlProInfo[s];
-        const int at = 746 + 18 * s;
-        e.u8(at, code(c.name));
-        e.u8(at + 1, c.bUse);
-        e.i32(at + 2, c.diameter);
-        e.i32(at + 6, c.gain);
-        e.f32(at + 10, c.delay);
-        e.f32(at + 14, c.zeroTime);
-    }
+    f.inUse = inUse;
+    for (const CtrlProInfo &c : info.ctrlProInfo)
+        f.entries.push_back({code(c.name), c.bUse, c.diameter, c.gain, c.delay, c.zeroTime});
 
-    e.f32(836, info.m_fLongitude);
-    e.f32(840, info.m_fLatitude);
-    e.text(844, 40, info.m_strInstID, ' ');
-    e.text(884, 40, info.m_strSerial, ' ');
-    e.text(924, 20, info.m_strTermIP, ' ');
-    e.i32(944, info.m_iTermPort);
+    f.longitude = info.m_fLongitude;
+    f.latitude = info.m_fLatitude;
+    f.instId = info.m_strInstID;
+    f.serial = info.m_strSerial;
+    f.termIp = info.m_strTermIP;
+    f.termPort = info.m_iTermPort;
 
-    e.i32(948, n);
-    e.i32(952, rec);
-    qint64 at = 956;
+    f.count = n;
+    f.recordSize = 2 * N + 73;
     for (int s = 0; s < 5; ++s) {
         if (!info.ctrlProInfo[s].bUse)
             continue;
         for (int j = 0; j < n; ++j) {
             const SampleNode *node = lists[s]->GetNode(reverse ? n - 1 - j : j);
-            e.u8(at, code(info.ctrlProInfo[s].name));
-            e.f32(at + 1, node->Depth);
-            e.f32(at + 5, (node->ArrivalIndex + 1) * info.m_fInterval + node->ZeroTime);
-            e.f32(at + 9, node->Velocity);
-            e.i32(at + 13, node->Distance);
-            e.f32(at + 17, node->Gain);
-            e.f32(at + 21, node->ZeroTime);
-            e.f32(at + 25, node->Angle);
-            e.f32(at + 29, (node->PeakIndex + 1) * info.m_fInterval + node->ZeroTime);
-            e.i32(at + 33, node->AmendDir);
-            e.i32(at + 37, node->AmendDist);
-            e.i32(at + 41, (org || node->NoiseLevel < 0 || node->NoiseLevel > 80) ? 0 : node->NoiseLevel);
-            e.u16(at + 45, node->Seconds);
+            PileFileBytes::Record r;
+            r.code = code(info.ctrlProInfo[s].name);
+            r.depth = node->Depth;
+            r.arrival = (node->ArrivalIndex + 1) * info.m_fInterval + node->ZeroTime;
+            r.velocity = node->Velocity;
+            r.distance = node->Distance;
+            r.gain = node->Gain;
+            r.zeroTime = node->ZeroTime;
+            r.angle = node->Angle;
+            r.peak = (node->PeakIndex + 1) * info.m_fInterval + node->ZeroTime;
+            r.amendDir = node->AmendDir;
+            r.amendDist = node->AmendDist;
+            r.noise = (org || node->NoiseLevel < 0 || node->NoiseLevel > 80) ? 0 : node->NoiseLevel;
+            r.seconds = node->Seconds;
             const quint16 *w = (!org && node->NoiseLevel > 0 && node->SamData2) ? node->SamData2 : node->SamData;
             for (int i = 0; i < N; ++i)
-                e.i16(at + 73 + 2 * i, int(w[i]) - 2047);
-            at += rec;
+                r.wave.push_back(int(w[i]) - 2047);
+            f.records.push_back(r);
         }
     }
-    return e.bytes();
+    return PileFileBytes::build(f);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <vector>
@@ -134,7 +135,13 @@ inline QByteArray build(const File &f)
 {
     const qint64 data = f.at[11];
     const qint64 end = data + 8 + qint64(f.records.size()) * f.recordSize;
-    ExpectedBytes e(f.size >= 0 ? f.size : end);
+    // Room for every section whatever the size; the bytes are cut to the size at the end.
+    qint64 room = std::max<qint64>(end, 88);
+    for (int i = 0; i < 11; ++i)
+        if (f.at[i])
+            room = std::max<qint64>(room, f.at[i] + 418 + 46 * qint64(f.results.blocks));
+    ExpectedBytes e(room);
+    const qint64 size = f.size >= 0 ? f.size : end;
 
     // The id as given (a NUL in it stays), then blanks.
     for (int i = 0; i < 40; ++i)
@@ -231,7 +238,7 @@ inline QByteArray build(const File &f)
             e.u8(p + 299 + 46 * k, k);
     }
     if (!data)
-        return e.bytes();
+        return e.bytes().left(size);
     e.i32(data, f.count);
     e.i32(data + 4, f.recordSize);
     qint64 at = data + 8;
@@ -240,7 +247,7 @@ inline QByteArray build(const File &f)
             putRecord(e, at, r, f.versionBlock);
         at += f.recordSize;
     }
-    return e.bytes();
+    return e.bytes().left(size);
 }
 
 } // namespace PileFileBytes
