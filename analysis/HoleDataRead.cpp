@@ -7,6 +7,7 @@
 #include "analysis/AnaSupport.h"
 #include "analysis/TraceAlign.h"
 #include "core/Numeric.h"
+#include "datafiles/PileFileLayout.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,11 +24,13 @@ namespace {
 
 QString trQ(const char *s) { return QCoreApplication::translate("CHoleDataFile", s); }
 
+namespace L = PileFileLayout;
+
 constexpr int kMaxPanes = 5;
 constexpr int kMaxSamples = 2048;
-constexpr int kHeadSize = 33;
-constexpr int kBlockSize = 40;
-constexpr qint64 kResultSize = 299;
+constexpr int kHeadSize = L::Record::kHeadSize;
+constexpr int kBlockSize = L::Record::kBlockSize;
+constexpr int kEntrySize = L::Entry::kSize;
 
 float f32(const char *p)
 {
@@ -157,23 +160,23 @@ void makePanes(ReadState &s)
 // Channel entry of 18 bytes into a pane; false for values no trace arithmetic can use.
 bool readEntry(const char *e, CChannelPane &p)
 {
-    p.m_cChannel = s8(e);
-    p.m_bSelected = s8(e + 1);
-    p.m_nChannelPara1 = i32(e + 2);
-    p.m_nChannelPara2 = i32(e + 6);
-    p.m_fDelay = f32(e + 10);
-    p.m_fZeroTime = f32(e + 14);
+    p.m_cChannel = s8(e + L::Entry::kCode);
+    p.m_bSelected = s8(e + L::Entry::kUse);
+    p.m_nChannelPara1 = i32(e + L::Entry::kDiameter);
+    p.m_nChannelPara2 = i32(e + L::Entry::kGain);
+    p.m_fDelay = f32(e + L::Entry::kDelay);
+    p.m_fZeroTime = f32(e + L::Entry::kZeroTime);
     return std::isfinite(p.m_fDelay) && std::isfinite(p.m_fZeroTime);
 }
 
 // Entries of 18 bytes each: how many have their in-use byte set, whether the first n all have,
 // and those in use alone, in their order.
-constexpr int kAcqChannelEntries = 5;
+constexpr int kAcqChannelEntries = L::kChannelEntries;
 int entriesInUse(const QByteArray &b, int n)
 {
     int used = 0;
     for (int i = 0; i < n; ++i)
-        used += b.at(18 * i + 1) != 0 ? 1 : 0;
+        used += b.at(kEntrySize * i + L::Entry::kUse) != 0 ? 1 : 0;
     return used;
 }
 bool firstEntriesInUse(const QByteArray &b, int n) { return entriesInUse(b, n) == n; }
@@ -181,8 +184,8 @@ QByteArray entriesInUseOnly(const QByteArray &b, int n)
 {
     QByteArray out;
     for (int i = 0; i < n; ++i)
-        if (b.at(18 * i + 1) != 0)
-            out += b.mid(18 * i, 18);
+        if (b.at(kEntrySize * i + L::Entry::kUse) != 0)
+            out += b.mid(kEntrySize * i, kEntrySize);
     return out;
 }
 
@@ -259,11 +262,11 @@ bool readRecords(QFile &f, ReadState &s, qint64 start, Kind kind, Block block)
         }
         if (T >= 2) {
             const qint64 other = grouped ? 1 : N;
-            f.seek(start + other * R + 1);
+            f.seek(start + other * R + L::Record::kDepth);
             const QByteArray d = f.read(4);
             if (d.size() != 4)
                 return false;
-            const float d1 = f32(r0.constData() + 1), d2 = f32(d.constData());
+            const float d1 = f32(r0.constData() + L::Record::kDepth), d2 = f32(d.constData());
             reverse = !(d2 > d1);
         }
         ANA_TRACE() << "grouped =" << grouped << "reverse =" << reverse;
@@ -280,24 +283,25 @@ bool readRecords(QFile &f, ReadState &s, qint64 start, Kind kind, Block block)
         const char *rec = in.next();
         if (!rec)
             return false;
-        const int pi = paneOfCode(s.panes, s8(rec));
+        const int pi = paneOfCode(s.panes, s8(rec + L::Record::kCode));
         if (pi < 0 || seen[size_t(pi)] >= T)
             return false;
         const int k = seen[size_t(pi)]++;
         const int t = reverse ? T - 1 - k : k;
         CChannelPane &p = s.panes[size_t(pi)];
-        const float depth = f32(rec + 1), wall = f32(rec + 5), vel = f32(rec + 9), delay = f32(rec + 21);
+        const float depth = f32(rec + L::Record::kDepth), wall = f32(rec + L::Record::kArrival),
+                    vel = f32(rec + L::Record::kVelocity), delay = f32(rec + L::Record::kZeroTime);
         if (!std::isfinite(depth) || !std::isfinite(wall) || !std::isfinite(delay))
             return false;
-        p.m_pTraceChannel[size_t(t)] = s8(rec);
+        p.m_pTraceChannel[size_t(t)] = s8(rec + L::Record::kCode);
         p.m_pDepth[size_t(t)] = depth;
         p.m_pWallTime[size_t(t)] = wall;
         p.m_pVelocity[size_t(t)] = vel;
-        p.m_pRecValue5[size_t(t)] = i32(rec + 13);
-        p.m_pGain[size_t(t)] = f32(rec + 17);
+        p.m_pRecValue5[size_t(t)] = i32(rec + L::Record::kDistance);
+        p.m_pGain[size_t(t)] = f32(rec + L::Record::kGain);
         p.m_pTraceDelay[size_t(t)] = delay;
-        p.m_pRecValue8[size_t(t)] = f32(rec + 25);
-        p.m_pPickTime2[size_t(t)] = f32(rec + 29);
+        p.m_pRecValue8[size_t(t)] = f32(rec + L::Record::kAngle);
+        p.m_pPickTime2[size_t(t)] = f32(rec + L::Record::kPeak);
         if (finitePositive(vel)) {
             s.velocityValid[pi][size_t(t)] = 1;
             h.m_fMudVelocity = std::max(h.m_fMudVelocity, vel);
@@ -305,11 +309,11 @@ bool readRecords(QFile &f, ReadState &s, qint64 start, Kind kind, Block block)
         if (block != Block::None) {
             const char *b = rec + kHeadSize;
             std::memcpy(p.m_pRecBlock.data() + size_t(t) * kBlockSize, b, kBlockSize);
-            p.m_pExtValue1[size_t(t)] = i32(b);
-            p.m_pExtValue2[size_t(t)] = i32(b + 4);
+            p.m_pExtValue1[size_t(t)] = i32(rec + L::Record::kAmendDir);
+            p.m_pExtValue2[size_t(t)] = i32(rec + L::Record::kAmendDist);
             if (block == Block::V02) {
-                p.m_pExtValue3[size_t(t)] = i32(b + 8);
-                p.m_pExtValue4[size_t(t)] = i16(b + 12);
+                p.m_pExtValue3[size_t(t)] = i32(rec + L::Record::kNoiseLevel);
+                p.m_pExtValue4[size_t(t)] = i16(rec + L::Record::kSeconds);
             }
         }
         // Wall line as picked: the .LMO wall time counts from emission, the others from sample 0.
@@ -461,6 +465,237 @@ void adoptRead(CHoleDataFile &file, ReadState &s)
 int CHoleDataFile::ReadLMOFile() { return ReadContainer(false); }
 int CHoleDataFile::ReadLMDFile() { return ReadContainer(true); }
 
+// Readers of the container's sections, each from the section's offset into the copy being read. A
+// reader gives null, or why the file is refused.
+namespace {
+using Refusal = const char *;
+
+Refusal readProjectSection(FileBytes &fb, qint32 at, QTextCodec *codec, HoleDataHeader &h)
+{
+    // The project texts and the top elevation belong to one hole: never keep the previous file's.
+    h.m_strProjectName.clear();
+    h.m_strHoleNo.clear();
+    h.m_strTestUnit.clear();
+    h.m_strBuildUnit.clear();
+    h.m_strTester.clear();
+    h.m_strTestDate.clear();
+    h.m_strTestTime.clear();
+    h.m_fElevation = 0.0f;
+    if (at <= 0)
+        return nullptr;
+    using namespace L::Project;
+    QByteArray b;
+    if (!fb.read(at, kSize, b))
+        return "project section outside the file";
+    const char *p = b.constData();
+    h.m_strProjectName = text(p + kName, L::kTextWide, codec);
+    h.m_strHoleNo = text(p + kHole, L::kTextWide, codec);
+    h.m_strTestUnit = text(p + kTestUnit, L::kTextWide, codec);
+    h.m_strBuildUnit = text(p + kBuildUnit, L::kTextWide, codec);
+    h.m_strTester = text(p + kTester, L::kTextWide, codec);
+    h.m_strTestDate = text(p + kDate, L::kDateSize, codec);
+    h.m_strTestTime = text(p + kTime, L::kTimeSize, codec);
+    return nullptr;
+}
+
+Refusal readTestBasicSection(FileBytes &fb, qint32 at, bool versioned, QTextCodec *codec, HoleDataHeader &h)
+{
+    using namespace L::TestBasic;
+    QByteArray b;
+    if (!fb.read(at, versioned ? kSize : kSizeOld, b))
+        return "basic section outside the file";
+    const char *p = b.constData();
+    h.m_fHoleDepth = f32(p + kPipeDepth);
+    h.m_nHoleDiameter = i32(p + kHoleDiameter);
+    h.m_fTestDepth = f32(p + kHoleDepth);
+    h.m_fElevation = f32(p + kLiquidLevel);
+    h.m_cPipeNum = s8(p + kPipeCount);
+    h.m_fMoveStep = f32(p + kStep);
+    h.m_nOffsetAngle = i32(p + kOffsetAngle);
+    h.m_cLiftMode = s8(p + kLiftMode);
+    h.m_bDigitalFilter = s8(p + kDigitalFilter);
+    h.m_fMudDensityComp = f32(p + kWaveValue);
+    h.m_bWaveEnhance = s8(p + kWaveFlag);
+    h.m_cPickMethod = s8(p + kJudgeMethod);
+    h.m_fJudgePara1 = f32(p + kJudgeAmp);
+    h.m_fJudgePara2 = f32(p + kJudgeVar);
+    h.m_fJudgePara3 = f32(p + kJudgeFreq);
+    h.m_nJudgePara4 = i32(p + kJudgeStart);
+    h.m_bJudgePara5 = s8(p + kJudgeFlag);
+    h.m_strStandard = text(p + kStandard, L::kTextWide, codec);
+    if (versioned) {
+        h.m_cLiftSampling = s8(p + kLiftSampling);
+        h.m_bAmendCompass = s8(p + kCompass);
+        h.m_nRunValue = i32(p + kStartAngle);
+    }
+    ANA_TRACE() << "管数:" << h.m_cPipeNum;
+    if (!finitePositive(h.m_fHoleDepth) || h.m_nHoleDiameter <= 0 || !finitePositive(h.m_fMoveStep))
+        return "hole depth, diameter or step unusable";
+    return nullptr;
+}
+
+Refusal readInstrumentSection(FileBytes &fb, qint32 at, HoleDataHeader &h)
+{
+    using namespace L::Instrument;
+    QByteArray b;
+    if (!fb.read(at, kSize, b))
+        return "instrument section outside the file";
+    const char *p = b.constData();
+    h.m_fdtus = f32(p + kInterval);
+    h.m_nSample = i32(p + kWaveLen);
+    h.m_fFilterLow = f32(p + kHighPass);
+    h.m_fFilterHigh = f32(p + kLowPass);
+    h.m_fPulseWidth = f32(p + kPulseWidth);
+    h.m_cHighVoltage = s8(p + kHighVoltage);
+    h.m_fWheelDiameter = f32(p + kWheelDiameter);
+    h.m_fCableDiameter = f32(p + kCableDiameter);
+    h.m_cInstrFlag = s8(p + kFileFlag);
+    h.m_cCoefFlag = s8(p + kScaleFlag);
+    h.m_fInstrCoef = f32(p + kScale);
+    if (!finitePositive(h.m_fdtus) || h.m_nSample < 1 || h.m_nSample > kMaxSamples)
+        return "sample interval or count unusable";
+    return nullptr;
+}
+
+// The channel section gives the panes; dataAt is where the test data begins.
+Refusal readChannelSection(FileBytes &fb, qint32 at, qint32 dataAt, ReadState &s)
+{
+    HoleDataHeader &h = s.h;
+    QByteArray b;
+    if (!fb.read(at, L::Channels::kEntries, b))
+        return "channel section outside the file";
+    h.m_cPaneCount = s8(b.constData() + L::Channels::kInUse);
+    h.m_nPaneCount = h.m_cPaneCount;
+    h.m_nChannelEntrySize = i32(b.constData() + L::Channels::kEntrySize);
+    if (h.m_nPaneCount < 1 || h.m_nPaneCount > kMaxPanes)
+        return "channel count unusable";
+    const qint64 entries = qint64(at) + L::Channels::kEntries;
+    if (!fb.read(entries, kEntrySize * h.m_nPaneCount, b))
+        return "channel entries outside the file";
+    // The acquisition side stores all five entries in their own order with the count of those
+    // in use: a run of X and Y alone has X, X', Y, Y', Z and a count of 2. When the first
+    // entries are not the ones in use but the section holds all five, the panes are the
+    // entries in use, so every record finds its own.
+    QByteArray all;
+    const qint64 allEnd = entries + kEntrySize * kAcqChannelEntries;
+    if (!firstEntriesInUse(b, h.m_nPaneCount) && (dataAt <= at || allEnd <= dataAt)
+        && fb.read(entries, kEntrySize * kAcqChannelEntries, all)
+        && entriesInUse(all, kAcqChannelEntries) == h.m_nPaneCount)
+        b = entriesInUseOnly(all, kAcqChannelEntries);
+    s.panes.resize(size_t(h.m_nPaneCount));
+    for (int i = 0; i < h.m_nPaneCount; ++i)
+        if (!readEntry(b.constData() + kEntrySize * i, s.panes[size_t(i)]))
+            return "channel entry unusable";
+    if (!distinctChannels(s.panes))
+        return "two channel entries of one channel";
+    return nullptr;
+}
+
+Refusal readUploadSection(FileBytes &fb, qint32 at, QTextCodec *codec, HoleDataHeader &h)
+{
+    if (at <= 0)
+        return nullptr;
+    using namespace L::Upload;
+    QByteArray b;
+    if (!fb.read(at, kSize, b))
+        return "upload section outside the file";
+    const char *p = b.constData();
+    h.m_fLongitude = f32(p + kLongitude);
+    h.m_fLatitude = f32(p + kLatitude);
+    h.m_strUploadText1 = text(p + kInstId, L::kTextMid, codec);
+    h.m_strUploadText2 = text(p + kSerial, L::kTextMid, codec);
+    h.m_strUploadText3 = text(p + kTermIp, L::kTextShort, codec);
+    h.m_nUploadValue = i32(p + kTermPort);
+    return nullptr;
+}
+
+Refusal readResultSection(FileBytes &fb, qint32 at, QTextCodec *codec, ReadState &s)
+{
+    if (at <= 0)
+        return nullptr;
+    using namespace L::Analysis;
+    HoleDataHeader &h = s.h;
+    QByteArray b;
+    if (!fb.read(at, kSize, b))
+        return "result section outside the file";
+    const char *p = b.constData();
+    h.m_nResultPara1 = i32(p + kPara1);
+    h.m_nResultPara2 = i32(p + kPara2);
+    h.m_nResultPara3 = i32(p + kPara3);
+    h.m_strResultDate = text(p + kDate, kTime - kDate, codec);
+    h.m_strResultTime = text(p + kTime, kText1 - kTime, codec);
+    h.m_strResultText1 = text(p + kText1, kText2 - kText1, codec);
+    h.m_strResultText2 = text(p + kText2, kText3 - kText2, codec);
+    h.m_strResultText3 = text(p + kText3, kText4 - kText3, codec);
+    h.m_strResultText4 = text(p + kText4, kText5 - kText4, codec);
+    h.m_strResultText5 = text(p + kText5, kFlag - kText5, codec);
+    h.m_cResultFlag = s8(p + kFlag);
+    const int fields[6] = {kMaxD, kMinD, kMeanD, kEccentricity, kSediment, kVerticality};
+    for (int i = 0; i < 6; ++i)
+        s.results[i] = f32(p + fields[i]);
+    h.m_nResultBlockSize = i32(p + kChannelBlockSize);
+    s.haveResults = true;
+    return nullptr;
+}
+
+// The test data: the counts, then the records into new panes; the .LMO traces are aligned to the
+// file's largest velocity.
+Refusal readTestDataSection(QFile &f, FileBytes &fb, qint32 at, Kind kind, Block block, ReadState &s)
+{
+    HoleDataHeader &h = s.h;
+    QByteArray b;
+    if (!fb.read(at, L::TestData::kRecords, b))
+        return "test-data section outside the file";
+    h.m_nTraceCount = i32(b.constData() + L::TestData::kCount);
+    h.m_nRecordSize = i32(b.constData() + L::TestData::kRecordSize);
+    ANA_TRACE() << "波形总数 =" << h.m_nTraceCount << h.m_nSample;
+    const qint64 minRecord = kHeadSize + (block == Block::None ? 0 : kBlockSize) + 2 * qint64(h.m_nSample);
+    if (h.m_nTraceCount < 1 || h.m_nRecordSize < minRecord)
+        return "trace count or record size unusable";
+    const qint64 records = qint64(h.m_nPaneCount) * h.m_nTraceCount;
+    const qint64 start = qint64(at) + L::TestData::kRecords;
+    if (records > INT_MAX || qint64(h.m_nSample) * h.m_nTraceCount > INT_MAX
+        || records > (fb.size() - std::min(start, fb.size())) / h.m_nRecordSize)
+        return "records outside the file";
+
+    makePanes(s);
+    if (!readRecords(f, s, start, kind, block))
+        return "a trace record is unusable";
+    if (!(h.m_fMudVelocity > 0.0f))
+        h.m_fMudVelocity = kDefaultVelocity;
+    if (kind == Kind::Lmo && !alignTraces(f, s, start, block))
+        return "a trace record is unusable";
+    return nullptr;
+}
+
+// The whole container after its header, section by section.
+Refusal readSections(QFile &f, FileBytes &fb, bool lmd, bool versioned, Block block, QTextCodec *codec,
+                     ReadState &s)
+{
+    HoleDataHeader &h = s.h;
+    const qint32 *off = h.m_nSectionOffset;
+    if (off[L::SecTestBasic] <= 0 || off[L::SecInstrument] <= 0 || off[L::SecChannels] <= 0
+        || off[L::SecTestData] <= 0)
+        return "a needed section is missing";
+    Refusal why = readProjectSection(fb, off[L::SecProject], codec, h);
+    if (!why)
+        why = readTestBasicSection(fb, off[L::SecTestBasic], versioned, codec, h);
+    if (!why)
+        why = readInstrumentSection(fb, off[L::SecInstrument], h);
+    if (!why)
+        why = readChannelSection(fb, off[L::SecChannels], off[L::SecTestData], s);
+    if (!why)
+        why = readUploadSection(fb, off[L::SecUpload], codec, h);
+    if (!why && lmd)
+        why = readResultSection(fb, off[L::SecAnalysis], codec, s);
+    if (why)
+        return why;
+    for (int i = L::SecAnalysis + 1; i < L::SecTestData; ++i)
+        ANA_TRACE() << "section" << i << "at" << off[i];
+    return readTestDataSection(f, fb, off[L::SecTestData], lmd ? Kind::Lmd : Kind::Lmo, block, s);
+}
+} // namespace
+
 int CHoleDataFile::ReadContainer(bool lmd)
 {
     AnaSupport::SelectCodecs(gAnaParam.m_nCodecFlag, true);
@@ -474,9 +709,9 @@ int CHoleDataFile::ReadContainer(bool lmd)
     FileBytes fb(f);
     ANA_TRACE() << "filelength =" << fb.size();
     QByteArray b;
-    if (!fb.read(0, 88, b))
+    if (!fb.read(0, L::kHeaderSize, b))
         return refuse(*this, "shorter than its header");
-    const QString id = codec->toUnicode(b.constData(), 40);
+    const QString id = codec->toUnicode(b.constData(), L::kIdSize);
     if (!id.startsWith(QLatin1String(lmd ? "VOK-ZEP" : "VOK-LM-")))
         return refuse(*this, "not a data file of this kind");
 
@@ -485,170 +720,13 @@ int CHoleDataFile::ReadContainer(bool lmd)
     h = *this;
     h.m_strFileVersion = lmd ? id.mid(8, 5) : id.mid(7, 5);
     h.m_strFileDate = lmd ? id.mid(14, 8) : id.mid(13, 8);
-    for (int i = 0; i < 12; ++i)
-        h.m_nSectionOffset[i] = i32(b.constData() + 40 + 4 * i);
-    const qint32 *off = h.m_nSectionOffset;
+    for (int i = 0; i < L::kOffsetCount; ++i)
+        h.m_nSectionOffset[i] = i32(b.constData() + L::kOffsetTable + 4 * i);
     const bool versioned = h.m_strFileVersion.endsWith(QLatin1String("0.1")) || h.m_strFileVersion.endsWith(QLatin1String("0.2"));
     const Block block = !versioned ? Block::None
                         : h.m_strFileVersion.endsWith(QLatin1String("0.1")) ? Block::V01 : Block::V02;
-    if (off[1] <= 0 || off[2] <= 0 || off[3] <= 0 || off[11] <= 0)
-        return refuse(*this, "a needed section is missing");
-
-    // The project texts and the top elevation belong to one hole: never keep the previous file's.
-    h.m_strProjectName.clear();
-    h.m_strHoleNo.clear();
-    h.m_strTestUnit.clear();
-    h.m_strBuildUnit.clear();
-    h.m_strTester.clear();
-    h.m_strTestDate.clear();
-    h.m_strTestTime.clear();
-    h.m_fElevation = 0.0f;
-
-    if (off[0] > 0) {
-        if (!fb.read(off[0], 418, b))
-            return refuse(*this, "project section outside the file");
-        const char *p = b.constData();
-        h.m_strProjectName = text(p, 80, codec);
-        h.m_strHoleNo = text(p + 80, 80, codec);
-        h.m_strTestUnit = text(p + 160, 80, codec);
-        h.m_strBuildUnit = text(p + 240, 80, codec);
-        h.m_strTester = text(p + 320, 80, codec);
-        h.m_strTestDate = text(p + 400, 10, codec);
-        h.m_strTestTime = text(p + 410, 8, codec);
-    }
-    {
-        if (!fb.read(off[1], versioned ? 200 : 130, b))
-            return refuse(*this, "basic section outside the file");
-        const char *p = b.constData();
-        h.m_fHoleDepth = f32(p);
-        h.m_nHoleDiameter = i32(p + 4);
-        h.m_fTestDepth = f32(p + 8);
-        h.m_fElevation = f32(p + 12);
-        h.m_cPipeNum = s8(p + 16);
-        h.m_fMoveStep = f32(p + 17);
-        h.m_nOffsetAngle = i32(p + 21);
-        h.m_cLiftMode = s8(p + 25);
-        h.m_bDigitalFilter = s8(p + 26);
-        h.m_fMudDensityComp = f32(p + 27);
-        h.m_bWaveEnhance = s8(p + 31);
-        h.m_cPickMethod = s8(p + 32);
-        h.m_fJudgePara1 = f32(p + 33);
-        h.m_fJudgePara2 = f32(p + 37);
-        h.m_fJudgePara3 = f32(p + 41);
-        h.m_nJudgePara4 = i32(p + 45);
-        h.m_bJudgePara5 = s8(p + 49);
-        h.m_strStandard = text(p + 50, 80, codec);
-        if (versioned) {
-            h.m_cLiftSampling = s8(p + 130);
-            h.m_bAmendCompass = s8(p + 131);
-            h.m_nRunValue = i32(p + 132);
-        }
-        ANA_TRACE() << "管数:" << h.m_cPipeNum;
-        if (!finitePositive(h.m_fHoleDepth) || h.m_nHoleDiameter <= 0 || !finitePositive(h.m_fMoveStep))
-            return refuse(*this, "hole depth, diameter or step unusable");
-    }
-    {
-        if (!fb.read(off[2], 35, b))
-            return refuse(*this, "instrument section outside the file");
-        const char *p = b.constData();
-        h.m_fdtus = f32(p);
-        h.m_nSample = i32(p + 4);
-        h.m_fFilterLow = f32(p + 8);
-        h.m_fFilterHigh = f32(p + 12);
-        h.m_fPulseWidth = f32(p + 16);
-        h.m_cHighVoltage = s8(p + 20);
-        h.m_fWheelDiameter = f32(p + 21);
-        h.m_fCableDiameter = f32(p + 25);
-        h.m_cInstrFlag = s8(p + 29);
-        h.m_cCoefFlag = s8(p + 30);
-        h.m_fInstrCoef = f32(p + 31);
-        if (!finitePositive(h.m_fdtus) || h.m_nSample < 1 || h.m_nSample > kMaxSamples)
-            return refuse(*this, "sample interval or count unusable");
-    }
-    {
-        if (!fb.read(off[3], 5, b))
-            return refuse(*this, "channel section outside the file");
-        h.m_cPaneCount = s8(b.constData());
-        h.m_nPaneCount = h.m_cPaneCount;
-        h.m_nChannelEntrySize = i32(b.constData() + 1);
-        if (h.m_nPaneCount < 1 || h.m_nPaneCount > kMaxPanes)
-            return refuse(*this, "channel count unusable");
-        if (!fb.read(qint64(off[3]) + 5, 18 * h.m_nPaneCount, b))
-            return refuse(*this, "channel entries outside the file");
-        // The acquisition side stores all five entries in their own order with the count of those
-        // in use: a run of X and Y alone has X, X', Y, Y', Z and a count of 2. When the first
-        // entries are not the ones in use but the section holds all five, the panes are the
-        // entries in use, so every record finds its own.
-        QByteArray all;
-        const qint64 allEnd = qint64(off[3]) + 5 + 18 * kAcqChannelEntries;
-        if (!firstEntriesInUse(b, h.m_nPaneCount) && (off[11] <= off[3] || allEnd <= off[11])
-            && fb.read(qint64(off[3]) + 5, 18 * kAcqChannelEntries, all)
-            && entriesInUse(all, kAcqChannelEntries) == h.m_nPaneCount)
-            b = entriesInUseOnly(all, kAcqChannelEntries);
-        s.panes.resize(size_t(h.m_nPaneCount));
-        for (int i = 0; i < h.m_nPaneCount; ++i)
-            if (!readEntry(b.constData() + 18 * i, s.panes[size_t(i)]))
-                return refuse(*this, "channel entry unusable");
-        if (!distinctChannels(s.panes))
-            return refuse(*this, "two channel entries of one channel");
-    }
-    if (off[4] > 0) {
-        if (!fb.read(off[4], 112, b))
-            return refuse(*this, "upload section outside the file");
-        const char *p = b.constData();
-        h.m_fLongitude = f32(p);
-        h.m_fLatitude = f32(p + 4);
-        h.m_strUploadText1 = text(p + 8, 40, codec);
-        h.m_strUploadText2 = text(p + 48, 40, codec);
-        h.m_strUploadText3 = text(p + 88, 20, codec);
-        h.m_nUploadValue = i32(p + 108);
-    }
-    if (lmd && off[5] > 0) {
-        if (!fb.read(off[5], kResultSize, b))
-            return refuse(*this, "result section outside the file");
-        const char *p = b.constData();
-        h.m_nResultPara1 = i32(p);
-        h.m_nResultPara2 = i32(p + 4);
-        h.m_nResultPara3 = i32(p + 8);
-        h.m_strResultDate = text(p + 12, 10, codec);
-        h.m_strResultTime = text(p + 22, 8, codec);
-        h.m_strResultText1 = text(p + 30, 10, codec);
-        h.m_strResultText2 = text(p + 40, 10, codec);
-        h.m_strResultText3 = text(p + 50, 100, codec);
-        h.m_strResultText4 = text(p + 150, 100, codec);
-        h.m_strResultText5 = text(p + 250, 20, codec);
-        h.m_cResultFlag = s8(p + 270);
-        for (int i = 0; i < 6; ++i)
-            s.results[i] = f32(p + 271 + 4 * i);
-        h.m_nResultBlockSize = i32(p + 295);
-        s.haveResults = true;
-    }
-    for (int i = 6; i <= 10; ++i)
-        ANA_TRACE() << "section" << i << "at" << off[i];
-
-    // Test data.
-    if (!fb.read(off[11], 8, b))
-        return refuse(*this, "test-data section outside the file");
-    h.m_nTraceCount = i32(b.constData());
-    h.m_nRecordSize = i32(b.constData() + 4);
-    ANA_TRACE() << "波形总数 =" << h.m_nTraceCount << h.m_nSample;
-    const qint64 minRecord = kHeadSize + (block == Block::None ? 0 : kBlockSize) + 2 * qint64(h.m_nSample);
-    if (h.m_nTraceCount < 1 || h.m_nRecordSize < minRecord)
-        return refuse(*this, "trace count or record size unusable");
-    const qint64 records = qint64(h.m_nPaneCount) * h.m_nTraceCount;
-    const qint64 start = qint64(off[11]) + 8;
-    if (records > INT_MAX || qint64(h.m_nSample) * h.m_nTraceCount > INT_MAX
-        || records > (fb.size() - std::min(start, fb.size())) / h.m_nRecordSize)
-        return refuse(*this, "records outside the file");
-
-    makePanes(s);
-    if (!readRecords(f, s, start, lmd ? Kind::Lmd : Kind::Lmo, block))
-        return refuse(*this, "a trace record is unusable");
-    const bool anyVelocity = h.m_fMudVelocity > 0.0f;
-    if (!anyVelocity)
-        h.m_fMudVelocity = kDefaultVelocity;
-    if (!lmd && !alignTraces(f, s, start, block))
-        return refuse(*this, "a trace record is unusable");
+    if (Refusal why = readSections(f, fb, lmd, versioned, block, codec, s))
+        return refuse(*this, why);
     f.close();
     completeRead(s);
 

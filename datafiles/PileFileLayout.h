@@ -150,7 +150,7 @@ constexpr int kMeanD = 279;
 constexpr int kEccentricity = 283;
 constexpr int kSediment = 287;
 constexpr int kVerticality = 291;
-constexpr int kBlockSize = 295;    // int32, size of one channel block
+constexpr int kChannelBlockSize = 295; // int32, size of one channel block
 constexpr int kSize = 299;         // before the channel blocks
 constexpr int kChannelBlock = 46;
 } // namespace Analysis
