@@ -6,7 +6,7 @@
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
 #include "acquisition/SampleProtocol.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 #include "core/CtrlInfo.h"
 #include "core/LiveSettings.h"
 #include "core/SampleDataList.h"

@@ -8,7 +8,7 @@
 
 #include "analysis/AnaParam.h"
 #include "analysis/HoleDataFile.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 #include "bench/BenchMemory.h"
 #include "bench/BenchScreen.h"
 #include "bench/BenchTiming.h"

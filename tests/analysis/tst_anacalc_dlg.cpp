@@ -5,8 +5,8 @@
 
 #include "analysis/AnaCalc.h"
 #include "analysis/AnaParam.h"
-#include "analysis/CDlgAnaCal.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/CDlgAnaCal.h"
+#include "analysis/ui/Widget.h"
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
 #include "datafiles/PileFileWriter.h"

@@ -5,7 +5,7 @@
 #include "SavedRunFixture.h"
 
 #include "analysis/AnaParam.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 #include "core/AppPaths.h"
 #include "core/Globals.h"
 #include "ui_common/DialogRunner.h"

@@ -9,7 +9,7 @@
 
 #include "analysis/AnaParam.h"
 #include "analysis/AnaPointer.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
 #include "datafiles/PileFileWriter.h"

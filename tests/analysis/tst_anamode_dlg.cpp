@@ -5,9 +5,9 @@
 #include "SavedRunFixture.h"
 
 #include "analysis/AnaParam.h"
-#include "analysis/CDlgMsg1.h"
-#include "analysis/CDlgSetMode.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/CDlgMsg1.h"
+#include "analysis/ui/CDlgSetMode.h"
+#include "analysis/ui/Widget.h"
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
 #include "datafiles/PileFileWriter.h"

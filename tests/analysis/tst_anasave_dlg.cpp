@@ -8,7 +8,7 @@
 
 #include "analysis/AnaCalc.h"
 #include "analysis/AnaParam.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
 #include "core/SafeSave.h"

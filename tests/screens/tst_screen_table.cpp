@@ -6,9 +6,9 @@
 // named there. PNGs under $PILE_TEST_OUTPUT/screens/<screen><-marker>/<window>-<theme>-<language>.png.
 #include "acquisition/AppModel.h"
 #include "acquisition/ui/CDlgWinchDebug.h"
-#include "analysis/CDlgAnaCal.h"
-#include "analysis/CDlgSetMode.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/CDlgAnaCal.h"
+#include "analysis/ui/CDlgSetMode.h"
+#include "analysis/ui/Widget.h"
 #include "connectivity/WifiCtrl.h"
 #include "connectivity/ui/PhoneDialogs.h"
 #include "connectivity/ui/QDlgSetWifi.h"

@@ -7,7 +7,7 @@
 #include "acquisition/RunState.h"
 #include "acquisition/engine/QueryThread.h"
 #include "analysis/AnaParam.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
 #include "core/PeerAddress.h"

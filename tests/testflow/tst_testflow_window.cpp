@@ -17,7 +17,7 @@
 #include "fakes/FakeAcquisitionUnit.h"
 #include "fakes/FakeWinch.h"
 #include "fakes/RecordingCommands.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 #include "datafiles/PileFileWriter.h"
 #include "datafiles/RunFixture.h"
 #include "filemanager/CDlgExportFile.h"

@@ -3,7 +3,7 @@
 // and, once the hole is analysed, the hole-centre lines. A paint only copies pictures and draws
 // lines and text; the pictures are built when what they show changes.
 #include "analysis/AnaParam.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 #include "core/Numeric.h"
 
 #include <QCoreApplication>

@@ -1,4 +1,4 @@
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 
 #include "analysis/AnaLayout.h"
 #include "analysis/AnaParam.h"

@@ -1,4 +1,4 @@
-#include "analysis/CDlgMsg1.h"
+#include "analysis/ui/CDlgMsg1.h"
 
 #include "analysis/AnaParam.h"
 

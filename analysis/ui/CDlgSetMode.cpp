@@ -1,6 +1,6 @@
-#include "analysis/CDlgSetMode.h"
+#include "analysis/ui/CDlgSetMode.h"
 
-#include "analysis/AnaDialogParts.h"
+#include "analysis/ui/AnaDialogParts.h"
 #include "analysis/AnaParam.h"
 #include "core/CommomUtils.h"
 

@@ -1,7 +1,7 @@
 // The save and quit commands of the analysis window.
 #include "analysis/AnaParam.h"
 #include "analysis/AnaSave.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 #include "ui_common/DialogRunner.h"
 #include "ui_common/frmMessageBox.h"
 

@@ -3,7 +3,7 @@
 // corner-box gesture that opens another file.
 #include "analysis/AnaParam.h"
 #include "analysis/AnaPointer.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 #include "core/Numeric.h"
 #include "ui_common/DialogRunner.h"
 

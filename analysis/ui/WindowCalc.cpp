@@ -1,8 +1,8 @@
 // The analysis window's calculation: the calculation dialog and the re-analysis it runs.
 #include "analysis/AnaCalc.h"
 #include "analysis/AnaParam.h"
-#include "analysis/CDlgAnaCal.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/CDlgAnaCal.h"
+#include "analysis/ui/Widget.h"
 #include "ui_common/DialogRunner.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
-#include "analysis/CDlgAnaCal.h"
+#include "analysis/ui/CDlgAnaCal.h"
 
 #include "analysis/AnaCalc.h"
-#include "analysis/AnaDialogParts.h"
+#include "analysis/ui/AnaDialogParts.h"
 #include "analysis/AnaParam.h"
 #include "analysis/AnaSupport.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/Widget.h"
 #include "core/CommomUtils.h"
 
 #include <QGridLayout>

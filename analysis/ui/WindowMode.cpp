@@ -3,8 +3,8 @@
 #include "analysis/AnaMode.h"
 #include "analysis/AnaParam.h"
 #include "analysis/AnaSupport.h"
-#include "analysis/CDlgSetMode.h"
-#include "analysis/Widget.h"
+#include "analysis/ui/CDlgSetMode.h"
+#include "analysis/ui/Widget.h"
 #include "ui_common/DialogRunner.h"
 
 #include <QAbstractButton>
