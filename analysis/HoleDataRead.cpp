@@ -470,9 +470,9 @@ int CHoleDataFile::ReadLMDFile() { return ReadContainer(true); }
 namespace {
 using Refusal = const char *;
 
-Refusal readProjectSection(FileBytes &fb, qint32 at, QTextCodec *codec, HoleDataHeader &h)
+// The project texts and the top elevation belong to one hole: never keep the previous file's.
+void clearProject(HoleDataHeader &h)
 {
-    // The project texts and the top elevation belong to one hole: never keep the previous file's.
     h.m_strProjectName.clear();
     h.m_strHoleNo.clear();
     h.m_strTestUnit.clear();
@@ -481,6 +481,11 @@ Refusal readProjectSection(FileBytes &fb, qint32 at, QTextCodec *codec, HoleData
     h.m_strTestDate.clear();
     h.m_strTestTime.clear();
     h.m_fElevation = 0.0f;
+}
+
+Refusal readProjectSection(FileBytes &fb, qint32 at, QTextCodec *codec, HoleDataHeader &h)
+{
+    clearProject(h);
     if (at <= 0)
         return nullptr;
     using namespace L::Project;
@@ -824,15 +829,7 @@ int CHoleDataFile::ReadLMSFile()
     if (h.m_fMudVelocity <= 0.0f)
         h.m_fMudVelocity = kDefaultVelocity;
     h.m_nAnalysed = 0;
-    // The project texts and the top elevation of an earlier file do not belong to this hole.
-    h.m_strProjectName.clear();
-    h.m_strHoleNo.clear();
-    h.m_strTestUnit.clear();
-    h.m_strBuildUnit.clear();
-    h.m_strTester.clear();
-    h.m_strTestDate.clear();
-    h.m_strTestTime.clear();
-    h.m_fElevation = 0.0f;
+    clearProject(h);
     completeRead(s);
     ANA_TRACE() << "elapsed time (ms):" << clock.elapsed();
 

@@ -8,6 +8,7 @@
 #include "analysis/AnaSupport.h"
 #include "core/Numeric.h"
 #include "core/SafeSave.h"
+#include "datafiles/PileFileLayout.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -25,7 +26,9 @@ namespace {
 
 QString trQ(const char *s) { return QCoreApplication::translate("CHoleDataFile", s); }
 
-constexpr int kBlockSize = 40;
+namespace L = PileFileLayout;
+
+constexpr int kBlockSize = L::Record::kBlockSize;
 
 // Little-endian fields into a buffer that goes to the file in large pieces; the first failed write
 // is kept.
@@ -153,34 +156,37 @@ QString depthText(float d) { return QString::number(double(d), 'g', 9); }
 QStringList identityOf(const QString &path, QTextCodec *codec)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() < 88)
+    if (!f.open(QIODevice::ReadOnly) || f.size() < L::kHeaderSize)
         return {};
-    const QByteArray head = f.read(88);
-    const qint32 off = qFromLittleEndian<qint32>(head.constData() + 40);
-    const qint32 data = qFromLittleEndian<qint32>(head.constData() + 84);
-    if (off <= 0 || off > f.size() - 418 || !f.seek(off))
+    const QByteArray head = f.read(L::kHeaderSize);
+    const qint32 off = qFromLittleEndian<qint32>(head.constData() + L::kOffsetTable + 4 * L::SecProject);
+    const qint32 data = qFromLittleEndian<qint32>(head.constData() + L::kOffsetTable + 4 * L::SecTestData);
+    if (off <= 0 || off > f.size() - L::Project::kSize || !f.seek(off))
         return {};
-    const QByteArray p = f.read(418);
-    if (p.size() != 418)
+    const QByteArray p = f.read(L::Project::kSize);
+    if (p.size() != L::Project::kSize)
         return {};
-    QStringList id = {storedText(p.mid(80, 80), 80, codec), storedText(p.mid(400, 10), 10, codec),
-                      storedText(p.mid(410, 8), 8, codec)};
-    if (data <= 0 || data > f.size() - 8 || !f.seek(data))
+    QStringList id = {storedText(p.mid(L::Project::kHole, L::kTextWide), L::kTextWide, codec),
+                      storedText(p.mid(L::Project::kDate, L::kDateSize), L::kDateSize, codec),
+                      storedText(p.mid(L::Project::kTime, L::kTimeSize), L::kTimeSize, codec)};
+    if (data <= 0 || data > f.size() - L::TestData::kRecords || !f.seek(data))
         return id;
-    const QByteArray counts = f.read(8);
-    const qint32 traces = qFromLittleEndian<qint32>(counts.constData());
-    const qint32 record = qFromLittleEndian<qint32>(counts.constData() + 4);
+    const QByteArray counts = f.read(L::TestData::kRecords);
+    const qint32 traces = qFromLittleEndian<qint32>(counts.constData() + L::TestData::kCount);
+    const qint32 record = qFromLittleEndian<qint32>(counts.constData() + L::TestData::kRecordSize);
+    // A record up to the end of its depth.
+    constexpr int kDepthEnd = L::Record::kDepth + 4;
     id << QString::number(traces);
-    if (traces < 1 || record < 5 || (f.size() - data - 8) / record < traces)
+    if (traces < 1 || record < kDepthEnd || (f.size() - data - L::TestData::kRecords) / record < traces)
         return id;
     QByteArray first, last;
-    if (f.seek(data + 8))
-        first = f.read(5);
-    if (f.seek(data + 8 + qint64(traces - 1) * record))
-        last = f.read(5);
-    if (first.size() == 5 && last.size() == 5) {
+    if (f.seek(data + L::TestData::kRecords))
+        first = f.read(kDepthEnd);
+    if (f.seek(data + L::TestData::kRecords + qint64(traces - 1) * record))
+        last = f.read(kDepthEnd);
+    if (first.size() == kDepthEnd && last.size() == kDepthEnd) {
         const auto depth = [](const QByteArray &r) {
-            const quint32 u = qFromLittleEndian<quint32>(r.constData() + 1);
+            const quint32 u = qFromLittleEndian<quint32>(r.constData() + L::Record::kDepth);
             float d;
             std::memcpy(&d, &u, 4);
             return depthText(d);
@@ -298,16 +304,24 @@ bool CHoleDataFile::WriteContainer(bool lmd)
         return failWrite(o, path);
     Out out(f);
 
-    qint32 offs[12] = {88, 506, 706, 741, 836, 0, 0, 0, 0, 0, 0, 948};
+    // The .LMO keeps the acquisition's places; the .LMD has only its panes' entries, then the
+    // result section with one block per pane.
+    qint32 offs[L::kOffsetCount] = {};
+    offs[L::SecProject] = L::kProjectStart;
+    offs[L::SecTestBasic] = L::kTestBasicStart;
+    offs[L::SecInstrument] = L::kInstrumentStart;
+    offs[L::SecChannels] = L::kChannelsStart;
+    offs[L::SecUpload] = L::kUploadStart;
+    offs[L::SecTestData] = L::kTestDataStart;
     if (lmd) {
-        offs[4] = 746 + 18 * N;
-        offs[5] = 858 + 18 * N;
-        offs[11] = 858 + 18 * N + 299 + 46 * N;
+        offs[L::SecUpload] = L::kChannelsStart + L::Channels::kEntries + L::Entry::kSize * N;
+        offs[L::SecAnalysis] = offs[L::SecUpload] + L::Upload::kSize;
+        offs[L::SecTestData] = offs[L::SecAnalysis] + L::Analysis::kSize + L::Analysis::kChannelBlock * N;
     }
-    std::copy(offs, offs + 12, o.m_nSectionOffset);
+    std::copy(offs, offs + L::kOffsetCount, o.m_nSectionOffset);
     QByteArray id(lmd ? "VOK-ZEP-2.0.1-20150715" : "VOK-LM-2.0.1-20150715");
     id.append('\0');
-    out.text(id, 40);
+    out.text(id, L::kIdSize);
     for (qint32 v : offs)
         out.i32(v);
 
@@ -362,8 +376,8 @@ bool CHoleDataFile::WriteContainer(bool lmd)
 
     // Channels: the .LMO section always has five entries.
     out.u8(N);
-    out.i32(18);
-    o.m_nChannelEntrySize = 18;
+    out.i32(L::Entry::kSize);
+    o.m_nChannelEntrySize = L::Entry::kSize;
     for (const CChannelPane &p : o.m_pPanes)
         writeEntry(out, p);
     if (!lmd)
@@ -399,8 +413,8 @@ bool CHoleDataFile::WriteContainer(bool lmd)
         out.f32(o.m_fEccentricity);
         out.f32(o.m_fSediment);
         out.f32(o.m_fVerticality);
-        out.i32(46);
-        o.m_nResultBlockSize = 46;
+        out.i32(L::Analysis::kChannelBlock);
+        o.m_nResultBlockSize = L::Analysis::kChannelBlock;
         for (int k = 0; k < N; ++k) {
             out.u8(k);
             out.u8(0);
@@ -412,7 +426,7 @@ bool CHoleDataFile::WriteContainer(bool lmd)
 
     // Test data: pane by pane, each from its last trace to its first.
     const int n = o.m_nSample;
-    const qint32 R = 2 * n + 73;
+    const qint32 R = qint32(L::recordSize(n));
     out.i32(o.m_nTraceCount);
     out.i32(R);
     o.m_nRecordSize = R;
