@@ -255,7 +255,7 @@ void CCtrlInfo::SetDefault(bool resetDisplayMode)
     m_bUpload5 = false;
     m_bUpload6 = true;
     m_bUpload7 = false;
-    m_iSendType = 2;
+    m_iSendType = kSendTcp;
     m_strServerName = QStringLiteral("VOK");
     m_iServerIndex = 0;
     m_iServerPort = 5007;

@@ -190,6 +190,11 @@ public:
     bool m_bUpload5;
     bool m_bUpload6;
     bool m_bUpload7;
+    // How uploads reach the field data terminal: its serial port (Bluetooth), a copy on its card,
+    // or TCP to its address.
+    static constexpr int kSendSerial = 0;
+    static constexpr int kSendTerminalCard = 1;
+    static constexpr int kSendTcp = 2;
     int m_iSendType;
     bool isUploadInOpenFile;
     QString m_strServerName;

@@ -309,7 +309,7 @@ void CDlgMain::LoadParameters()
     // The phone link is the only transport here.
     gCtrlInfo.LoadParaFile();
     RemoveStaleSaveTemporariesEverywhere(gCtrlInfo.m_strDataRoot, ProcessStartTime());
-    gCtrlInfo.m_iSendType = 2;
+    gCtrlInfo.m_iSendType = CCtrlInfo::kSendTcp;
     // The loaded parameters are what the first Sample must send.
     BuildSampleParam();
 

@@ -201,12 +201,12 @@ void CDlgSetGPRS::EnableControls(bool on)
     if (on) {
         if (m_iMode == 1) {
             EditLiveRecord([](CCtrlInfo &r) {
-                if (r.m_iSendType == 1)
-                    r.m_iSendType = 0;
+                if (r.m_iSendType == CCtrlInfo::kSendTerminalCard)
+                    r.m_iSendType = CCtrlInfo::kSendSerial;
             });
             rBtnLine->setEnabled(false);
         }
-        if (gCtrlInfo.m_iSendType == 2) {
+        if (gCtrlInfo.m_iSendType == CCtrlInfo::kSendTcp) {
             rBtnWifi->setChecked(true);
             rBtnBT->setChecked(false);
             rBtnLine->setChecked(false);
@@ -226,8 +226,8 @@ void CDlgSetGPRS::ShowSettings(bool withNumbers)
 {
     if (m_iMode == 1) {
         EditLiveRecord([](CCtrlInfo &r) {
-            if (r.m_iSendType == 1)
-                r.m_iSendType = 0;
+            if (r.m_iSendType == CCtrlInfo::kSendTerminalCard)
+                r.m_iSendType = CCtrlInfo::kSendSerial;
         });
         rBtnLine->setEnabled(false);
     }

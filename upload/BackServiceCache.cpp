@@ -118,7 +118,7 @@ bool CBackServiceThread::OperateCacheFile(const char *data, int length, UploadPa
 bool CBackServiceThread::StoreCachePacket(const char *data, int length, UploadPack &pack)
 {
     QMutexLocker lock(&m_cacheMutex);
-    if (!gCtrlInfo.isUploadSampleFileMsg || gCtrlInfo.m_iSendType == 1) {
+    if (!gCtrlInfo.isUploadSampleFileMsg || gCtrlInfo.m_iSendType == CCtrlInfo::kSendTerminalCard) {
         m_cacheData.Clear();
         return false;
     }

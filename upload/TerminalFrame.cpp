@@ -35,7 +35,7 @@ QByteArray Pack(quint8 command, int L, const QByteArray &data)
 
 int TransferFlag(const CCtrlInfo &info)
 {
-    const bool direct = info.m_iSendType == 0 || info.m_iSendType == 2;
+    const bool direct = info.m_iSendType == CCtrlInfo::kSendSerial || info.m_iSendType == CCtrlInfo::kSendTcp;
     return (direct && info.m_iLinkState == 1 && info.isUploadInOpenFile) ? 0 : 1;
 }
 

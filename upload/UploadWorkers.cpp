@@ -73,7 +73,7 @@ void CBackServiceThread::OnSaveLast()
     UP_TRACE() << QStringLiteral("CBackServiceThread::OnSaveLast(0)  isUploadSampleFileMsg=%1:m_iSendType=%2-------------")
                       .arg(gCtrlInfo.isUploadSampleFileMsg)
                       .arg(gCtrlInfo.m_iSendType);
-    if (gCtrlInfo.isUploadSampleFileMsg && gCtrlInfo.m_iSendType == 1)
+    if (gCtrlInfo.isUploadSampleFileMsg && gCtrlInfo.m_iSendType == CCtrlInfo::kSendTerminalCard)
         SaveFileToWF();
     emit curProg(total, total);
 }

@@ -288,7 +288,7 @@ void CDlgSaveMsg::OnCurProg(int wparam, int lparam)
                       .arg(gCtrlInfo.m_iSendType);
     if (gCtrlInfo.isUploadSampleFileMsg) {
         SetProgress(10);
-        if (gCtrlInfo.m_iSendType == 0 || gCtrlInfo.m_iSendType == 2) {
+        if (gCtrlInfo.m_iSendType == CCtrlInfo::kSendSerial || gCtrlInfo.m_iSendType == CCtrlInfo::kSendTcp) {
             DF_TRACE() << "CDlgSaveMsg::on_BtnSave_clicked()（hide(00)）!";
             if (m_host)
                 m_host->UploadSavedFile(true);

@@ -55,7 +55,7 @@ bool ChangeAddress(QComboBox *field, QWidget *dialog, const std::function<void(b
     QString failure;
     if (PendingUploadData()) {
         failure = Tr("还有缓存的数据没有上传完成，更改上传地址失败！");
-    } else if (gCtrlInfo.m_iSendType == 0 || gCtrlInfo.m_iSendType == 2) {
+    } else if (gCtrlInfo.m_iSendType == CCtrlInfo::kSendSerial || gCtrlInfo.m_iSendType == CCtrlInfo::kSendTcp) {
         const int r = CLineState().SetTerminalAddr(dialog);
         if (r < 0)
             failure = Tr("检测不到WF的状态，更改上传地址失败！");
