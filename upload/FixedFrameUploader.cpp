@@ -12,6 +12,7 @@
 #include "upload/SegWavePicture.h"
 #include "upload/SerialCom.h"
 #include "upload/TerminalFrame.h"
+#include "upload/TerminalLink.h"
 #include "upload/UploadCache.h"
 #include "upload/UploadLog.h"
 #include "upload/UploadWorkers.h"
@@ -122,8 +123,6 @@ void SetPile(const QString &pile)
 
 } // namespace
 
-std::atomic<UploadThread *> gFixedUploader{nullptr};
-
 void SetFixedUploadHooks(const FixedUploadHooks &hooks)
 {
     QMutexLocker l(&gHooksLock);
@@ -144,17 +143,13 @@ UploadThread::UploadThread(QObject *parent) : QThread(parent)
         WithAcquisitionLock([&name] { gCtrlInfo.m_strHoleName = name; });
     }, Qt::QueuedConnection);
     Workers::Register(this, [this] { Finish(false); });
-    UploadThread *none = nullptr;
-    gFixedUploader.compare_exchange_strong(none, this);
 }
 
 UploadThread::~UploadThread()
 {
-    uploadIsFinish = true;
+    Apply(FixedUpload::Event::Finish);
     wait(3000);
     Workers::Unregister(this);
-    UploadThread *self = this;
-    gFixedUploader.compare_exchange_strong(self, nullptr);
 }
 
 void UploadThread::SendMsg(const QString &str, int iSendTo, int iSource, bool bEnableCancel)
@@ -168,17 +163,23 @@ void UploadThread::SendMsgNumber(double number, const QString &str, int iSendTo,
     SendMsg(str + QString::number(number), iSendTo, iSource, bEnableCancel);
 }
 
+FixedUpload::State UploadThread::Apply(FixedUpload::Event event)
+{
+    FixedUpload::State before = m_state.load();
+    while (!m_state.compare_exchange_weak(before, FixedUpload::Next(before, event))) {
+    }
+    return before;
+}
+
 void UploadThread::Pause()
 {
-    m_bPauseRequest = true;
-    m_bPaused = !m_bRunning;
+    Apply(FixedUpload::Event::Pause);
     UP_TRACE() << "UploadThread    设置上传缓存文件的线程暂停";
 }
 
 void UploadThread::Continue()
 {
-    m_bPauseRequest = !m_bRunning;
-    m_bPaused = !m_bRunning;
+    Apply(FixedUpload::Event::Continue);
     UP_TRACE() << "UploadThread    设置上传缓存文件的线程继续";
 }
 
@@ -187,24 +188,24 @@ bool UploadThread::Nap(int ms)
     QElapsedTimer clock;
     clock.start();
     while (clock.elapsed() < ms) {
-        if (uploadIsFinish)
+        if (Finishing())
             return false;
         QThread::msleep(ulong(std::min<qint64>(20, ms - clock.elapsed())));
     }
-    return !uploadIsFinish;
+    return !Finishing();
 }
 
 bool UploadThread::PrepareTransport(bool traceSerialFailure)
 {
     const int type = m_info.m_iSendType;
-    if (type == 2) {
-        if (!LinkTransport(m_info.m_strTermIP, m_info.m_iTermPort)) {
+    if (type == CCtrlInfo::kSendTcp) {
+        if (!TerminalLink::Link(m_info.m_strTermIP, m_info.m_iTermPort)) {
             SendMsg(tr("与客户端服务程序通讯失败,已结束上传！"));
             return false;
         }
         return true;
     }
-    if (type == 0 && !myCom) {
+    if (type == CCtrlInfo::kSendSerial && !myCom) {
         // The port is never opened here: a serial send type has no transport.
         auto *com = new CSerialCom;
         com->m_iTimeout1 = 550;
@@ -227,17 +228,13 @@ int UploadThread::Transfer(const QByteArray &packet, QByteArray &reply)
 {
     reply.clear();
     const int type = m_info.m_iSendType;
-    if (type == 2 && gMySock) {
-        char buf[kReplyCapacity];
-        int len = 0;
-        const int r = gMySock->SendAndRecv(packet.constData(), int(packet.size()), buf, kReplyCapacity, len,
-                                           kSendTimeoutMs);
-        if (r != 1)
-            return 0;
-        reply = QByteArray(buf, len);
-        return 1;
+    if (type == CCtrlInfo::kSendTcp) {
+        const int r = TerminalLink::Exchange(packet, reply, kReplyCapacity, kSendTimeoutMs);
+        if (r == TerminalLink::kNoTransport)
+            return -1;
+        return r == 1 ? 1 : 0;
     }
-    if (type == 0 && myCom)
+    if (type == CCtrlInfo::kSendSerial && myCom)
         return 0;   // the serial line has no send routine
     return -1;
 }
@@ -251,11 +248,7 @@ void UploadThread::Relink()
         m_info.m_iTermPort = hooks.relinkPort();
     if (hooks.relinkHost || hooks.relinkPort)
         emit TermAddressChanged(m_info.m_strTermIP, m_info.m_iTermPort);
-    if (!gMySock)
-        return;
-    gMySock->SetHost(m_info.m_strTermIP, m_info.m_iTermPort);
-    gMySock->ResetLink();
-    gMySock->Connect();
+    TerminalLink::Relink(m_info.m_strTermIP, m_info.m_iTermPort);
 }
 
 bool UploadThread::Exchange(const QByteArray &packet, const Texts &texts, bool finishOnTermination,
@@ -263,7 +256,7 @@ bool UploadThread::Exchange(const QByteArray &packet, const Texts &texts, bool f
 {
     QString text;
     for (;;) {
-        if (uploadIsFinish)
+        if (Finishing())
             return false;
         QByteArray reply;
         const int got = Transfer(packet, reply);
@@ -287,13 +280,13 @@ bool UploadThread::Exchange(const QByteArray &packet, const Texts &texts, bool f
                 return true;
             continue;
         }
-        if (uploadIsFinish) {
+        if (Finishing()) {
             SendMsg(texts.termination);
             if (finishOnTermination)
                 Finish(false);
             return false;
         }
-        if (m_info.m_iSendType == 2)
+        if (m_info.m_iSendType == CCtrlInfo::kSendTcp)
             Relink();
         SendMsg(texts.resend);
         QThread::msleep(50);
@@ -311,7 +304,7 @@ bool UploadThread::SendMyHead(CCtrlInfo &info, CSampleDataList *const lists[5])
     SendMsg(tr("正在发送文件头数据，请稍等……"));
     for (int kind = 1; kind <= 2; ++kind) {
         for (int tries = 1;; ++tries) {
-            if (uploadIsFinish)
+            if (Finishing())
                 return false;
             QByteArray packet, reply;
             FixedFrame::PackHead(packet, kind, info, lists);
@@ -343,7 +336,7 @@ bool UploadThread::SendMyHead(CCtrlInfo &info, CSampleDataList *const lists[5])
                 }
                 return false;
             }
-            if (uploadIsFinish) {
+            if (Finishing()) {
                 if (reply.size() < 25)
                     UP_TRACE() << tr("发送桩号为“%1”的数据的文件头%2失败，上传终止（(recvLen=%3)<25）!")
                                       .arg(Pile())
@@ -351,7 +344,7 @@ bool UploadThread::SendMyHead(CCtrlInfo &info, CSampleDataList *const lists[5])
                                       .arg(reply.size());
                 return false;
             }
-            if (m_info.m_iSendType == 2)
+            if (m_info.m_iSendType == CCtrlInfo::kSendTcp)
                 Relink();
             SendMsg(tr("发送桩号为“%1”的数据的文件头%2失败，重新发送....!").arg(Pile()).arg(kind));
             QThread::msleep(50);
@@ -362,7 +355,7 @@ bool UploadThread::SendMyHead(CCtrlInfo &info, CSampleDataList *const lists[5])
 
 bool UploadThread::SendDataTable(CCtrlInfo &info, CSampleDataList *const lists[5], int node)
 {
-    if (uploadIsFinish)
+    if (Finishing())
         return false;
     QByteArray packet;
     const int len = FixedFrame::PackDataTable(packet, info, lists, node);
@@ -382,7 +375,7 @@ bool UploadThread::SendWaveData(CCtrlInfo &info, CSampleDataList *const lists[5]
         if (!info.ctrlProInfo[s].bUse)
             return true;   // later sections are not sent
         for (int piece = 0; piece < pieces; ++piece) {
-            if (uploadIsFinish)
+            if (Finishing())
                 return false;
             QByteArray packet;
             const int len = FixedFrame::PackWaveData(packet, info, lists, node, s, piece);
@@ -402,7 +395,7 @@ bool UploadThread::SendWaveData(CCtrlInfo &info, CSampleDataList *const lists[5]
 
 bool UploadThread::SendCriterionDefect(CCtrlInfo &info, CSampleDataList *const lists[5])
 {
-    if (uploadIsFinish)
+    if (Finishing())
         return false;
     UP_TRACE() << tr("计算剖面的声速和声幅的判据开始！");
     CountAnalysisInfo();
@@ -429,7 +422,7 @@ bool UploadThread::SendSegImage(CCtrlInfo &info, CSampleDataList *const lists[5]
     for (int s = 0; s < kSectionCount; ++s) {
         if (!info.ctrlProInfo[s].bUse)
             continue;
-        if (uploadIsFinish)
+        if (Finishing())
             return false;
         const QString name = info.ctrlProInfo[s].name;
         QByteArray picture;
@@ -466,7 +459,7 @@ bool UploadThread::SendSegImage(CCtrlInfo &info, CSampleDataList *const lists[5]
 
 bool UploadThread::SendEndData(CCtrlInfo &info, CSampleDataList *const lists[5])
 {
-    if (uploadIsFinish)
+    if (Finishing())
         return false;
     SendMsg(tr("正在发送结束数据，请稍等……"));
     QByteArray packet;
@@ -512,7 +505,7 @@ bool UploadThread::SendAllDataTable(CCtrlInfo &info, CSampleDataList *const list
 
 bool UploadThread::SendProgressInfo(const QString &text)
 {
-    if (uploadIsFinish)
+    if (Finishing())
         return false;
     return Exchange(PackProgressText(text),
                     {tr("发送桩号为“%1”的数据上传进度信息成功！").arg(Pile()),
@@ -526,13 +519,15 @@ bool UploadThread::StartUpload()
     if (isRunning())
         return false;
     SendMsg(tr("已开始上传！"));
-    m_bPauseRequest = false;
-    uploadIsFinish = false;
+    if (Apply(FixedUpload::Event::Start) != FixedUpload::State::Idle)
+        return false;
     m_bFinishAtEnd = false;
     m_nNextNode = 0;
     m_info = CopyLiveRecord();
-    if (!PrepareTransport(true))
+    if (!PrepareTransport(true)) {
+        Apply(FixedUpload::Event::TransportFailed);
         return false;
+    }
     start(QThread::InheritPriority);
     return true;
 }
@@ -540,7 +535,7 @@ bool UploadThread::StartUpload()
 void UploadThread::Finish(bool bSendEndPack)
 {
     UP_TRACE() << "UploadThread::Finish()//结束线程-------------";
-    if (uploadIsFinish && m_nNextNode == 0)
+    if (Finishing() && m_nNextNode == 0)
         return;
     if (bSendEndPack) {
         if (gCtrlInfo.m_bUpload6)
@@ -549,7 +544,7 @@ void UploadThread::Finish(bool bSendEndPack)
             SendSegImage(gCtrlInfo, gSampleData);
         SendEndData(gCtrlInfo, gSampleData);
     }
-    uploadIsFinish = true;
+    Apply(FixedUpload::Event::Finish);
     UP_TRACE() << QStringLiteral("UploadThread::Finish()//结束线程----uploadIsFinish = %1---------").arg(1);
     m_nNextNode = 0;
 }
@@ -561,103 +556,118 @@ void UploadThread::OpenFilePass()
     const int k = m_nNextNode;
     if (k < n || (k == n && n > 0 && m_bFinishAtEnd)) {
         if (m_info.m_bUpload6 && !SendDataTable(m_info, gSampleData, k))
-            uploadIsFinish = true;
+            Apply(FixedUpload::Event::Finish);
         if (m_bFinishAtEnd && k == n) {
             if (m_info.m_bUpload6 && !SendCriterionDefect(m_info, gSampleData))
-                uploadIsFinish = true;
+                Apply(FixedUpload::Event::Finish);
             if (!SendSegImage(m_info, gSampleData))
-                uploadIsFinish = true;
+                Apply(FixedUpload::Event::Finish);
             if (!SendEndData(m_info, gSampleData))
-                uploadIsFinish = true;
+                Apply(FixedUpload::Event::Finish);
             SetPile(QString::fromUtf8(kNoPile));
-            uploadIsFinish = true;
+            Apply(FixedUpload::Event::Finish);
         }
         m_nNextNode = k + 1;
     } else {
         m_nNextNode = n + 1;
     }
-    UP_TRACE() << QStringLiteral("UploadThread    run--msleep(50)...uploadIsFinish=%1...").arg(int(uploadIsFinish.load()));
+    UP_TRACE() << QStringLiteral("UploadThread    run--msleep(50)...uploadIsFinish=%1...").arg(int(Finishing()));
     QThread::msleep(10);
 }
 
 void UploadThread::CachePass()
 {
-    QMutex *lock = CacheLock();
-    bool empty;
-    {
-        QMutexLocker l(lock);
-        empty = uploadPack.dataPack.isEmpty();
-    }
-    if (empty) {
-        SendMsg(tr(kHint));
-        QFileInfoList files;
-        if (gBackService)
-            gBackService->OnGetFileList(files);
-        if (!files.isEmpty() && gBackService) {
-            UP_TRACE() << "UploadThread---打开新的PDA文件-----------------------";
-            int count;
-            QString pile;
-            {
-                QMutexLocker l(lock);
-                uploadPack.Clear();
-                uploadPack.uploadFileInfo = files.last();
-            }
-            // The read takes the cache lock itself.
-            gBackService->ReadCacheFile(uploadPack);
-            {
-                QMutexLocker l(lock);
-                uploadPack.pileNo = PileOfPack(uploadPack);
-                count = int(uploadPack.dataPack.size());
-                pile = uploadPack.pileNo;
-            }
-            emit SetDoubleProgressInitSub(count, pile);
-        }
-        UP_TRACE() << "UploadThread    run--msleep(2000)......";
-        emit SetDoubleProgressValueMain(int(files.size()));
-        QCoreApplication::processEvents();
-        Nap(m_iCacheListWaitMs);
-    }
-
-    const TestUnderWay test = TakeTestUnderWay();
-    QByteArray packet;
-    int index, count;
-    bool current, stillCaching;
-    QString pile, path;
-    {
-        QMutexLocker l(lock);
-        index = uploadPack.curPackIndex;
-        count = int(uploadPack.dataPack.size());
-        if (index < 0 || index >= count)
-            return;
-        packet = uploadPack.dataPack[index].bytes;
-        current = uploadPack.uploadFileInfo.completeBaseName() == test.lastName;
-        stillCaching = !m_cacheData.dataPack.isEmpty();
-        pile = uploadPack.pileNo;
-        path = uploadPack.uploadFileInfo.absoluteFilePath();
-    }
-    if (uploadIsFinish)
+    OpenNextCacheFile();
+    CachePacket packet;
+    if (!TakeCurrentPacket(packet) || Finishing())
         return;
     QByteArray reply;
-    int got = 0;
-    const int type = m_info.m_iSendType;
-    if (type == 2 && gMySock) {
-        got = Transfer(packet, reply);
-    } else if (!(type == 0 && myCom)) {
+    const int got = SendCachePacket(packet, reply);
+    TakeCacheReply(packet, got, reply);
+}
+
+void UploadThread::OpenNextCacheFile()
+{
+    QMutex *lock = CacheLock();
+    {
+        QMutexLocker l(lock);
+        if (!uploadPack.dataPack.isEmpty())
+            return;
+    }
+    SendMsg(tr(kHint));
+    QFileInfoList files;
+    if (gBackService)
+        gBackService->OnGetFileList(files);
+    if (!files.isEmpty() && gBackService) {
+        UP_TRACE() << "UploadThread---打开新的PDA文件-----------------------";
+        int count;
+        QString pile;
+        {
+            QMutexLocker l(lock);
+            uploadPack.Clear();
+            uploadPack.uploadFileInfo = files.last();
+        }
+        // The read takes the cache lock itself.
+        gBackService->ReadCacheFile(uploadPack);
+        {
+            QMutexLocker l(lock);
+            uploadPack.pileNo = PileOfPack(uploadPack);
+            count = int(uploadPack.dataPack.size());
+            pile = uploadPack.pileNo;
+        }
+        emit SetDoubleProgressInitSub(count, pile);
+    }
+    UP_TRACE() << "UploadThread    run--msleep(2000)......";
+    emit SetDoubleProgressValueMain(int(files.size()));
+    QCoreApplication::processEvents();
+    Nap(m_iCacheListWaitMs);
+}
+
+bool UploadThread::TakeCurrentPacket(CachePacket &packet) const
+{
+    // The live record's lock first, on its own: never both at once.
+    const TestUnderWay test = TakeTestUnderWay();
+    packet.holeDepth = test.holeDepth;
+    packet.step = test.step;
+    QMutexLocker l(CacheLock());
+    packet.index = uploadPack.curPackIndex;
+    packet.count = int(uploadPack.dataPack.size());
+    if (packet.index < 0 || packet.index >= packet.count)
+        return false;
+    packet.bytes = uploadPack.dataPack[packet.index].bytes;
+    packet.current = uploadPack.uploadFileInfo.completeBaseName() == test.lastName;
+    packet.stillCaching = !m_cacheData.dataPack.isEmpty();
+    packet.pile = uploadPack.pileNo;
+    packet.path = uploadPack.uploadFileInfo.absoluteFilePath();
+    return true;
+}
+
+int UploadThread::SendCachePacket(const CachePacket &packet, QByteArray &reply)
+{
+    int got = Transfer(packet.bytes, reply);
+    if (got < 0) {
         SendMsg(tr("连接失败！"));
+        got = 0;
     }
-    double percent = 100.0 * index / count;
-    if (current && stillCaching) {
-        const double estimate = 1000.0 * test.holeDepth / std::max(test.step, 1) + 5;
+    double percent = 100.0 * packet.index / packet.count;
+    if (packet.current && packet.stillCaching) {
+        const double estimate = 1000.0 * packet.holeDepth / std::max(packet.step, 1) + 5;
         const double cap = 100.0 * FirstSectionNodes(m_info, gSampleData) / estimate;
-        percent = std::min(100.0 * index / estimate, cap);
+        percent = std::min(100.0 * packet.index / estimate, cap);
     }
-    SendMsg(tr("桩号为“") + pile + tr("”的数据已发送%1%……").arg(Percent(percent)));
+    SendMsg(tr("桩号为“") + packet.pile + tr("”的数据已发送%1%……").arg(Percent(percent)));
+    return got;
+}
+
+void UploadThread::TakeCacheReply(const CachePacket &packet, int got, const QByteArray &reply)
+{
+    const int type = m_info.m_iSendType;
     if (got != 1) {
-        if (type == 0) {
+        if (type == CCtrlInfo::kSendSerial) {
             SendMsg(tr("发送数据失败，请检查蓝牙与WF的连接！"));
-        } else if (type == 2) {
+        } else if (type == CCtrlInfo::kSendTcp) {
             Relink();
-            if (!gMySock || gMySock->State() != 3)
+            if (TerminalLink::State() != CMySock::kStateConnected)
                 SendMsg(tr("发送数据失败，请检查Wi-Fi连接！"));
         }
         return;
@@ -669,14 +679,16 @@ void UploadThread::CachePass()
     }
     if (result != FixedFrame::ReplyAccepted)
         return;   // sent again on the next pass
-    const bool endPacket = packet.size() > FixedFrame::kOffType
-                           && quint8(packet[FixedFrame::kOffType]) == FixedFrame::kTypeEnd;
-    const int acknowledged = index + 1;
-    if (endPacket || (index == count - 1 && !current)) {
-        SendMsg(tr("桩号为“") + pile + tr("”的数据已发送%100.00……"));
+    const QByteArray &bytes = packet.bytes;
+    const bool endPacket = bytes.size() > FixedFrame::kOffType
+                           && quint8(bytes[FixedFrame::kOffType]) == FixedFrame::kTypeEnd;
+    const int acknowledged = packet.index + 1;
+    QMutex *lock = CacheLock();
+    if (endPacket || (packet.index == packet.count - 1 && !packet.current)) {
+        SendMsg(tr("桩号为“") + packet.pile + tr("”的数据已发送%100.00……"));
         UP_TRACE() << "UploadThread---清除已上传完成的PDA文件-----------------------";
-        if (QFile::remove(path))
-            UP_TRACE() << QStringLiteral("UploadThread---清除已上传完成的PDA文件 “") + path
+        if (QFile::remove(packet.path))
+            UP_TRACE() << QStringLiteral("UploadThread---清除已上传完成的PDA文件 “") + packet.path
                               + QStringLiteral("” 成功-----------------------");
         QMutexLocker l(lock);
         uploadPack.Clear();
@@ -700,7 +712,7 @@ void UploadThread::CachePacing()
 {
     const FixedUploadHooks hooks = Hooks();
     if (hooks.testUnderWay && hooks.testUnderWay()) {
-        for (int i = 0; i < 300 && hooks.leakDecided && !hooks.leakDecided() && !uploadIsFinish; ++i) {
+        for (int i = 0; i < 300 && hooks.leakDecided && !hooks.leakDecided() && !Finishing(); ++i) {
             QCoreApplication::processEvents();
             QThread::msleep(100);
         }
@@ -719,25 +731,20 @@ void UploadThread::CachePacing()
 void UploadThread::run()
 {
     SendMsg(tr("准备上传数据！"));
-    m_bRunning = true;
+    Apply(FixedUpload::Event::LoopBegun);
     m_nNextNode = 0;
     if (m_info.isUploadInOpenFile && !SendMyHead(m_info, gSampleData)) {
-        uploadIsFinish = true;
+        Apply(FixedUpload::Event::Finish);
         SendMsg(tr("注册包发送失败，不能继续上传！"), 2);
     }
-    while (!uploadIsFinish) {
-        m_bPaused = false;
-        bool stop = false;
-        while (m_bPauseRequest) {
+    while (!Finishing()) {
+        // A hold asked during the last pass takes effect here.
+        Apply(FixedUpload::Event::Hold);
+        while (m_state.load() == FixedUpload::State::Paused) {
             UP_TRACE() << "UploadThread    上传缓存文件的线程暂停中......";
-            m_bPaused = true;
             QThread::msleep(200);
-            if (uploadIsFinish) {
-                stop = true;
-                break;
-            }
         }
-        if (stop)
+        if (Finishing())
             break;
         if (m_info.isUploadInOpenFile) {
             OpenFilePass();
@@ -749,6 +756,6 @@ void UploadThread::run()
     SendMsg(tr("已结束上传！"));
     UP_TRACE() << "UploadThread    run--已结束上传！......";
     emit SetProgressState(2);
-    m_bRunning = false;
+    Apply(FixedUpload::Event::LoopEnded);
     SendMsg(tr(kHint));
 }

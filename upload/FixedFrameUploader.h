@@ -1,22 +1,24 @@
 #pragma once
 // The fixed-frame uploader: sends a test (the open-file upload) or the upload cache's files (the
 // cache upload) to the upload platform through the field data terminal, one packet and one reply at
-// a time, over the TCP transport gMySock. The main window builds one and connects its signals; the
-// terminal link pauses it around its own exchanges. Only StartUpload starts its thread.
+// a time, through the terminal link's owner of the TCP transport (TerminalLink.h), which also serves
+// the terminal link's commands one exchange after another. The main window builds one and connects
+// its signals. Only StartUpload starts its thread.
 //
 // The thread works on its own copy of the live record, taken when the upload starts; what it changes
 // in it (the terminal address of a re-link, the hole name the platform asked for) goes back to the
 // GUI thread through queued signals. The test under way (its last name, depth and step) is read
 // from the live record under the acquisition lock.
 //
-// The flags are written by one side and polled by the other, so they are atomics. Waits inside the
-// loop are taken in short naps that end early once the upload is told to finish, so the registered
-// stop is bounded.
+// Its life is one state word (FixedUploadState.h), changed only through Next by the loop and by the
+// callers' Pause, Continue and Finish. Waits inside the loop are taken in short naps that end early
+// once the upload is told to finish, so the registered stop is bounded.
 #include "core/CtrlInfo.h"
-
 #include <QByteArray>
 #include <QString>
 #include <QThread>
+
+#include "upload/FixedUploadState.h"
 
 #include <atomic>
 #include <functional>
@@ -36,11 +38,6 @@ struct FixedUploadHooks {
 };
 void SetFixedUploadHooks(const FixedUploadHooks &hooks);
 
-class UploadThread;
-// The uploader the terminal link pauses around its exchanges: the first one built (the main
-// window's); null when none exists.
-extern std::atomic<UploadThread *> gFixedUploader;
-
 class UploadThread : public QThread
 {
     Q_OBJECT
@@ -52,11 +49,13 @@ public:
     bool StartUpload();
     void Pause();
     void Continue();
-    bool IsRunning() const { return m_bRunning.load(); }
-    bool IsPaused() const { return m_bPaused.load(); }
-    bool IsFinished() const { return uploadIsFinish.load(); }
+    bool IsRunning() const { return FixedUpload::IsRunning(m_state.load()); }
+    bool IsPaused() const { return FixedUpload::IsPaused(m_state.load()); }
+    bool IsFinished() const { return FixedUpload::IsFinished(m_state.load()); }
+    FixedUpload::State State() const { return m_state.load(); }
+    // Whether the open-file loop sends the closing packets itself at the last depth step (a setting
+    // of the upload, not a state of its loop).
     void SetFinishAtEnd(bool atEnd) { m_bFinishAtEnd = atEnd; }
-    const std::atomic<bool> *RunningFlag() const { return &m_bRunning; }
     int NextNode() const { return m_nNextNode.load(); }
 
     void SendMsg(const QString &str, int iSendTo = 1, int iSource = 1, bool bEnableCancel = false);
@@ -114,15 +113,35 @@ private:
     // Sleeps up to ms in naps; false when the upload was told to finish meanwhile.
     bool Nap(int ms);
     void OpenFilePass();
+    // One pass of the cache upload: the next cache file opened when none is under way, then its
+    // current packet sent and the reply taken.
     void CachePass();
+    struct CachePacket {
+        QByteArray bytes;
+        int index = 0, count = 0;
+        bool current = false;        // the file of the test still being tested
+        bool stillCaching = false;   // that test still adds packets
+        float holeDepth = 0.0f;      // that test's hole depth and step, for its progress
+        int step = 1;
+        QString pile, path;
+    };
+    // Lists the cache folder and reads its last file when no file is under way (then naps).
+    void OpenNextCacheFile();
+    // The packet the file's index names; false when there is none.
+    bool TakeCurrentPacket(CachePacket &packet) const;
+    // Sends it and shows the progress: 1 an answer in reply, 0 none.
+    int SendCachePacket(const CachePacket &packet, QByteArray &reply);
+    // Moves the file on by the answer: deleted when done, else its index written; a resend otherwise.
+    void TakeCacheReply(const CachePacket &packet, int got, const QByteArray &reply);
     void CachePacing();
 
     // The record the thread sends from (taken by StartUpload before the thread starts).
     CCtrlInfo m_info;
+    // Moves the state by the event (a compare-and-swap loop over Next); returns the state before.
+    FixedUpload::State Apply(FixedUpload::Event event);
+    bool Finishing() const { return IsFinished(); }
+
     std::atomic<int> m_nNextNode{0};
-    std::atomic<bool> m_bPauseRequest{true};
-    std::atomic<bool> m_bPaused{true};
-    std::atomic<bool> m_bRunning{false};
-    std::atomic<bool> uploadIsFinish{true};
+    std::atomic<FixedUpload::State> m_state{FixedUpload::State::Idle};
     std::atomic<bool> m_bFinishAtEnd{true};
 };

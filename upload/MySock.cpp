@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cstring>
 
-CMySock *gMySock = nullptr;
-
 #define SOCK_TRACE() \
     if (!m_bTrace || !UploadLog::tracing()) {} else qCDebug(lcUpload).noquote()
 
@@ -102,6 +100,10 @@ int CMySock::SendAndRecv(const char *frame, int length, char *reply, int capacit
     clock.start();
     SOCK_TRACE() << "Reading1:";
     for (;;) {
+        if (m_pAbort && m_pAbort->load()) {
+            SOCK_TRACE() << "Abort";
+            return done(0);
+        }
         const qint64 left = allowed - clock.elapsed();
         if (left <= 0) {
             SOCK_TRACE() << QStringLiteral("Faild Len:%1").arg(replyLength);
@@ -166,18 +168,4 @@ int CMySock::Receive(char *buffer, int capacity)
     if (buffer && n > 0)
         std::memcpy(buffer, data.constData(), size_t(n));
     return buffer ? n : 0;
-}
-
-bool LinkTransport(const QString &host, int port)
-{
-    if (!gMySock)
-        gMySock = new CMySock;
-    gMySock->SetHost(host, port);
-    gMySock->ResetLink();
-    gMySock->Connect();
-    if (gMySock->State() == 3)
-        return true;
-    delete gMySock;
-    gMySock = nullptr;
-    return false;
 }

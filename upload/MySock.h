@@ -2,7 +2,8 @@
 // The blocking TCP client through which the instrument exchanges binary frames with the field data
 // terminal. One exchange: connect if needed, write one frame, wait for the answer, copy it into the
 // caller's buffer. It knows nothing of frame contents. One exchange at a time: a second caller is
-// turned away at once through the busy flag instead of waiting.
+// turned away at once through the busy flag instead of waiting. The program's one transport lives
+// in the terminal link's own thread (TerminalLink.h); only that thread calls it.
 #include <QMutex>
 #include <QString>
 
@@ -23,7 +24,9 @@ public:
 
     void SetHost(const QString &host, int port);
     void ResetLink() { m_bLinked = false; }
-    // The socket's state in the toolkit's numbering (3 connected); 0 without a socket.
+    // The toolkit's number of a connected socket, as State reports it.
+    static constexpr int kStateConnected = 3;
+    // The socket's state in the toolkit's numbering (kStateConnected when connected); 0 without a socket.
     int State() const;
     void Connect();
 
@@ -37,6 +40,9 @@ public:
     int Receive(char *buffer, int capacity);
 
     bool IsBusy() const { return m_bBusy.load(); }
+    // A flag that, once set, ends an exchange waiting for its answer at its next look (within 500 ms)
+    // with no answer: its owner is stopping.
+    void SetAbortFlag(const std::atomic<bool> *flag) { m_pAbort = flag; }
     bool IsLinked() const { return m_bLinked; }
 
 private:
@@ -50,11 +56,6 @@ private:
     std::atomic<bool> m_bLinked{false};
     std::atomic<bool> m_bBusy{false};
     bool m_bTrace = true;
+    const std::atomic<bool> *m_pAbort = nullptr;
 };
 
-// The one transport; null until a sender needs it.
-extern CMySock *gMySock;
-
-// Points the one transport (made when missing) at host:port and connects afresh. False when it is not
-// connected then; the transport is deleted and gMySock null again.
-bool LinkTransport(const QString &host, int port);

@@ -7,7 +7,7 @@
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/DialogRunner.h"
 #include "upload/AddressBook.h"
-#include "upload/MySock.h"
+#include "upload/TerminalLink.h"
 #include "upload/UploadCache.h"
 #include "upload/UploadWorkers.h"
 #include "upload/ui/AddressChange.h"
@@ -96,8 +96,7 @@ private slots:
         m_script.reset();
         gBackService = nullptr;
         m_service.reset();
-        delete gMySock;
-        gMySock = nullptr;
+        TerminalLink::Drop();
         uploadPack.Clear();
         AppPaths::setProgramDir(QString());
     }

@@ -1,25 +1,26 @@
 // The command link to the field data terminal against the fake terminal on loopback: the settings
 // check's first fault, the exact 0x51 and 0x52 frames the terminal sees, the answer codes, the send
-// types that need no terminal or have no exchange, and the uploader paused around an exchange.
+// types that need no terminal or have no exchange, and commands served between the packets of a
+// running upload.
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
 #include "fakes/FakeTerminal.h"
 #include "ui_common/DialogRunner.h"
+#include "upload/CacheFixture.h"
 #include "upload/FixedFrameUploader.h"
-#include "upload/MySock.h"
 #include "upload/SerialCom.h"
+#include "upload/TerminalLink.h"
 #include "upload/UploadCache.h"
 #include "upload/UploadWorkers.h"
 #include "upload/ui/LineState.h"
 
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtTest>
-
-#include <atomic>
 
 namespace {
 
@@ -83,8 +84,7 @@ private slots:
     void cleanup()
     {
         m_script.reset();
-        delete gMySock;
-        gMySock = nullptr;
+        TerminalLink::Drop();
         delete myCom;
         myCom = nullptr;
         AppPaths::setProgramDir(QString());
@@ -232,7 +232,7 @@ private slots:
         gCtrlInfo.m_iTermPort = 1;
         QVERIFY(!CLineState().SendTestInfo(1, 0, &parent));
         QCOMPARE(m_shown, QStringList("与客户端服务程序通讯失败！"));
-        QVERIFY(gMySock == nullptr);
+        QVERIFY(!TerminalLink::HasTransport());
         m_shown.clear();
         QVERIFY(!CLineState().SendTextInfo("x"));
         QCOMPARE(m_shown, QStringList("与客户端服务程序通讯失败！"));
@@ -258,31 +258,71 @@ private slots:
         QCOMPARE(terminal.commandFrames(), QList<QByteArray>({handFrame(0x53, 103, QByteArray(100, 'a'))}));
     }
 
-    void runningUploaderIsPausedAroundTheExchange()
+    void commandsDuringAnUploadAreServedBetweenItsPackets()
     {
-        QDir(UploadCache::CacheDir()).removeRecursively();
+        // A finished test's cache file of thirty packets on its way to a slow platform, and the
+        // operator's GPS requests meanwhile. The transport's owner serves one exchange after the
+        // other: every frame arrives whole and once, each caller gets its own answer, and the
+        // uploader goes on without being paused.
+        CacheFixture::reset(m_dir.path());
         CBackServiceThread service;
         gBackService = &service;
+        QList<QByteArray> packets;
+        for (int i = 0; i < 29; ++i)
+            packets << CacheFixture::packetWithCrLf(12, 150 + 17 * i, i);
+        packets << CacheFixture::packetWithCrLf(14, 161, 3);
+        UploadPack writing;
+        for (const QByteArray &p : packets)
+            QVERIFY(service.OperateCacheFile(p.constData(), int(p.size()), writing, 0));
+        const QString path = UploadCache::CacheDir() + "/P7.WF";
+        QVERIFY(QFile::exists(path));
+        uploadPack.Clear();
+        gCtrlInfo.m_lastName = "P8";
+
+        // Commands get a code that no packet may take (the uploader would send that packet again),
+        // packets the platform's acceptance (a command that took it would pass without a message).
         FakeTerminal terminal;
         QVERIFY(terminal.listen());
         pointAt(terminal);
+        terminal.setFault(PlatformFault::Slow, 100);
+        terminal.setDefaultReply([](const QByteArray &f) {
+            return FakeTerminal::isCommandFrame(f) ? FakePlatform::shortReply(0x10)
+                                                   : FakePlatform::codeReply("VOKsok");
+        });
         UploadThread up;
         up.m_iCacheListWaitMs = 50;
-        QCOMPARE(gFixedUploader.load(), &up);
-        std::atomic<int> pausedWhenAnswered{-1};
-        terminal.setDefaultReply([&](const QByteArray &) {
-            pausedWhenAnswered = up.IsPaused() ? 1 : 0;
-            return FakePlatform::shortReply(1);
-        });
         QVERIFY(up.StartUpload());
-        QTRY_VERIFY(up.IsRunning());
-        QVERIFY(CLineState().SendTestInfo(1, 0, nullptr));
-        QCOMPARE(pausedWhenAnswered.load(), 1);
-        QVERIFY(!up.IsPaused());
+        QTRY_VERIFY(terminal.frames().size() >= 2);
+        const int requests = 3;
+        for (int i = 0; i < requests; ++i)
+            QVERIFY(!CLineState().SendTestInfo(1, 0, nullptr));
+        QCOMPARE(m_shown, QStringList(requests, "其 它 异 常!"));
         QVERIFY(up.IsRunning());
+        QVERIFY(!up.IsPaused());
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(path), 30000);
         up.Finish(false);
         QVERIFY(up.wait(5000));
         gBackService = nullptr;
+
+        const QList<QByteArray> seen = terminal.frames();
+        QList<QByteArray> relayed;
+        int firstCommand = -1;
+        for (int i = 0; i < seen.size(); ++i) {
+            if (!FakeTerminal::isCommandFrame(seen[i]))
+                relayed << seen[i];
+            else if (firstCommand < 0)
+                firstCommand = i;
+        }
+        QCOMPARE(relayed, packets);   // whole, once each, in order
+        const QList<QByteArray> commands = terminal.commandFrames();
+        QCOMPARE(commands.size(), requests);
+        for (const QByteArray &c : commands)
+            QCOMPARE(c, commands.first());
+        QCOMPARE(commands.first().size(), 115);
+        QCOMPARE(seen.size(), packets.size() + requests);   // nothing else: no piece of a frame
+        // The requests went while the upload was under way, not after it.
+        QVERIFY(firstCommand > 0 && firstCommand < seen.size() - 1);
+        QCOMPARE(TerminalLink::ForeignSocketCalls(), 0);
     }
 };
 

@@ -11,9 +11,9 @@
 #include "upload/FixedFrameUploader.h"
 #include "upload/CacheFixture.h"
 #include "upload/HandFrame.h"
-#include "upload/MySock.h"
 #include "upload/SegWavePicture.h"
 #include "upload/SerialCom.h"
+#include "upload/TerminalLink.h"
 #include "upload/UploadCache.h"
 #include "upload/UploadWorkers.h"
 
@@ -105,8 +105,7 @@ private slots:
         m_up.reset();
         gBackService = nullptr;
         m_service.reset();
-        delete gMySock;
-        gMySock = nullptr;
+        TerminalLink::Drop();
         delete myCom;
         myCom = nullptr;
         SetFixedUploadHooks(FixedUploadHooks());

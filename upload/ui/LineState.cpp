@@ -4,21 +4,19 @@
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/DialogRunner.h"
 #include "upload/FixedFrame.h"
-#include "upload/FixedFrameUploader.h"
-#include "upload/MySock.h"
 #include "upload/SerialCom.h"
 #include "upload/TerminalFrame.h"
+#include "upload/TerminalLink.h"
 #include "upload/UploadLog.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
 
 #include <cstring>
 
-int CLineState::s_iPauseWaitMs = 30000;
-
 namespace {
+
+// The answer buffer of a command, as the terminal's answers need.
+constexpr int kReplyBuffer = 512;
 
 QString Tr(const char *text) { return QCoreApplication::translate("CLineState", text); }
 
@@ -40,17 +38,6 @@ QByteArray WithCommand(const QByteArray &frame, int command, int L)
     if (quint8(frame[7]) == quint8(command))
         return frame;
     return TerminalFrame::Pack(quint8(command), L, frame.mid(9, L - 3));
-}
-
-// Waits in 50 ms steps until the uploader reports the wanted pause state or stops running; a loop
-// that never comes back to its top (a sender resending to a lost platform) does not hold the
-// operator's command for ever.
-void WaitPaused(UploadThread *up, bool paused)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (up->IsPaused() != paused && up->IsRunning() && clock.elapsed() < CLineState::s_iPauseWaitMs)
-        QThread::msleep(50);
 }
 
 } // namespace
@@ -92,14 +79,14 @@ bool CLineState::CheckSetInfo(int kind, QWidget *parent)
 CLineState::LinkResult CLineState::OpenLink(QWidget *messageParent)
 {
     const int type = gCtrlInfo.m_iSendType;
-    if (type == 2) {
-        if (!LinkTransport(gCtrlInfo.m_strTermIP, gCtrlInfo.m_iTermPort)) {
+    if (type == CCtrlInfo::kSendTcp) {
+        if (!TerminalLink::Link(gCtrlInfo.m_strTermIP, gCtrlInfo.m_iTermPort)) {
             Show(Tr("与客户端服务程序通讯失败！"), messageParent);
             return LinkFailed;
         }
         return LinkReady;
     }
-    if (type == 0) {
+    if (type == CCtrlInfo::kSendSerial) {
         if (myCom)
             return LinkReady;
         // Made once and never opened: later serial commands end in the communication error.
@@ -114,27 +101,11 @@ CLineState::LinkResult CLineState::OpenLink(QWidget *messageParent)
 int CLineState::Exchange(const QByteArray &frame, QByteArray &reply)
 {
     reply.clear();
-    UploadThread *up = gFixedUploader.load();
-    const bool wasRunning = up && up->IsRunning();
-    if (wasRunning) {
-        UP_TRACE() << "CLineState    ((CDlgMain*)pMain)->m_pUploadThread->Pause()";
-        up->Pause();
-        WaitPaused(up, true);
-    }
+    // The link's owner runs this exchange after any of the uploader's that came first: the two never
+    // mix on the connection, so the uploader goes on meanwhile.
     int result = 0;
-    const int type = gCtrlInfo.m_iSendType;
-    if (type == 2 && gMySock) {
-        char buf[512];
-        int len = 0;
-        result = gMySock->SendAndRecv(frame.constData(), int(frame.size()), buf, int(sizeof buf), len, 5000);
-        if (result == 1)
-            reply = QByteArray(buf, len);
-    }
-    if (wasRunning) {
-        UP_TRACE() << "CLineState    ((CDlgMain*)pMain)->m_pUploadThread->Continue()";
-        up->Continue();
-        WaitPaused(up, false);
-    }
+    if (gCtrlInfo.m_iSendType == CCtrlInfo::kSendTcp)
+        result = TerminalLink::Exchange(frame, reply, kReplyBuffer, 5000);
     if (result != 1) {
         QCoreApplication::processEvents();
         return -1;

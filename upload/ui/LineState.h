@@ -1,9 +1,10 @@
 #pragma once
 // The command link to the field data terminal: the settings check, the GPS and photo requests, the
 // upload address handed to the terminal and a free text. Each command opens the link (TCP through
-// gMySock; the serial port has no exchange here; the card copy needs no terminal), pauses the
-// fixed-frame uploader around its one exchange and reads the terminal's short answer. Runs in the
-// GUI thread and blocks; faults are shown in message boxes over the caller. Holds no state: callers
+// the transport's owner, TerminalLink.h; the serial port has no exchange here; the card copy needs
+// no terminal), hands its one exchange to that owner, which runs it after any exchange of the
+// fixed-frame uploader already under way, and reads the terminal's short answer. Runs in the GUI
+// thread and blocks; faults are shown in message boxes over the caller. Holds no state: callers
 // make one on their stack.
 #include <QByteArray>
 #include <QString>
@@ -23,8 +24,8 @@ public:
     bool SendTestInfo(int requestKind, int second, QWidget *parent);
     bool SendTextInfo(const QString &text);
 
-    // One exchange with the uploader paused: -1 no answer, 0 a short answer with code 1, 2 a short
-    // answer with another code, 1 any other answer. The answer's bytes go to reply.
+    // One exchange: -1 no answer, 0 a short answer with code 1, 2 a short answer with another code,
+    // 1 any other answer. The answer's bytes go to reply.
     int Exchange(const QByteArray &frame, QByteArray &reply);
 
     // ---- builders: fill buf (at least 512 bytes) and return the frame length ----
@@ -36,9 +37,6 @@ public:
 
     // The text of a short answer's code as the test-information request shows it ("" for 1).
     static QString AnswerText(int code);
-
-    // Longest wait for the uploader to hold (or to let go) around an exchange, ms.
-    static int s_iPauseWaitMs;
 
 private:
     enum LinkResult { LinkFailed, LinkReady, NoTerminal };
