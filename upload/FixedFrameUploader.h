@@ -14,11 +14,11 @@
 // callers' Pause, Continue and Finish. Waits inside the loop are taken in short naps that end early
 // once the upload is told to finish, so the registered stop is bounded.
 #include "core/CtrlInfo.h"
+#include "upload/FixedUploadState.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QThread>
-
-#include "upload/FixedUploadState.h"
 
 #include <atomic>
 #include <functional>
@@ -52,7 +52,6 @@ public:
     bool IsRunning() const { return FixedUpload::IsRunning(m_state.load()); }
     bool IsPaused() const { return FixedUpload::IsPaused(m_state.load()); }
     bool IsFinished() const { return FixedUpload::IsFinished(m_state.load()); }
-    FixedUpload::State State() const { return m_state.load(); }
     // Whether the open-file loop sends the closing packets itself at the last depth step (a setting
     // of the upload, not a state of its loop).
     void SetFinishAtEnd(bool atEnd) { m_bFinishAtEnd = atEnd; }
