@@ -41,7 +41,7 @@ CDlgSetGPRS::CDlgSetGPRS(int mode, QWidget *parent) : QDialog(parent, Qt::Framel
     DialogFrame::applyOverlay(this);
     EditLiveRecord([](CCtrlInfo &r) {
         r.m_strUpHoleName = r.m_strHoleName;
-        r.m_iSendType = 2;
+        r.m_iSendType = CCtrlInfo::kSendTcp;
     });
     cbGPRSGuiFan->insertItem(0, gCtrlInfo.m_strServerName);
     cbGPRSGuiFan->setCurrentIndex(0);
