@@ -6,6 +6,7 @@
 #include "acquisition/SampleProtocol.h"
 #include "acquisition/engine/LinkThread.h"
 #include "acquisition/engine/QueryThread.h"
+#include "core/TsanAnnotations.h"
 #include "core/PeerAddress.h"
 #include "fakes/FakeAcquisitionUnit.h"
 
@@ -29,6 +30,7 @@ public:
     int runState = 0, progress = 0;
     bool event(QEvent *e) override
     {
+        TsanAcquire(e);   // as the main window does: the thread released the event it posted
         if (e->type() == QEvent::Type(EVT_RUN_STATE))
             ++runState;
         else if (e->type() == QEvent::Type(EVT_PROGRESS))
