@@ -155,6 +155,9 @@ private slots:
         fake.setFault(WinchFault::None);
         QTRY_VERIFY_WITH_TIMEOUT(!firstStored.isEmpty(), 30000);
         QCOMPARE(firstStored, FakeWinch::stateFrame(someFields(stored ? 777 : 778)));
+        // The link's last queued signals reach the counter before it goes, not freed with it.
+        QVERIFY(link.StopAndWait(5000));
+        QCoreApplication::sendPostedEvents();
     }
 
     void noSendSendsNothingAndIgnoresFrames()
