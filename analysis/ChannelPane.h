@@ -12,6 +12,7 @@
 // processing step first changes them: only then is the float matrix m_pWave made (and the snapshot
 // m_pProcWave), so opening a file, its pictures, paintings, picks and writers read the 16-bit
 // values and a 200 m hole fits in memory. Readers go through TraceValues(), writers through Trace().
+#include <QByteArray>
 #include <QImage>
 #include <QLine>
 #include <QPainter>
@@ -119,6 +120,18 @@ public:
     void DrawProfWave(QPainter *painter, int nFirstTrace);
     void DrawProfImage(QPainter *painter);
     void DrawWave(QPainter *painter);
+    // Everything one of the painters draws from (the pane's values and the display record's), as
+    // it stood when a caller last kept a drawing of it.
+    struct PaintInputs {
+        QByteArray values;
+        std::vector<qint32> wall;
+        std::vector<float> depth, diameter, trace;
+    };
+    // Whether DrawProfImage would draw what it drew when kept was taken; when not, kept is taken
+    // anew from the pane as it is now.
+    bool ProfImageUnchanged(PaintInputs &kept) const;
+    // The same for DrawWave, after keeping the cursor inside the pane as DrawWave does.
+    bool WaveUnchanged(PaintInputs &kept);
 
     // Snapshot of the current traces into m_pProcWave (made on first use).
     void TakeSnapshot();
@@ -212,6 +225,8 @@ public:
     float m_fRptImageHeight = 0.0f;
 
 private:
+    // Keeps the wave view's cursor (trace and sample) inside the pane.
+    void KeepCursorInside();
     // Keeps a wall index in m_nMinIndex .. m_nSampleImage - 1, the lower bound first.
     int KeepLowFirst(int v) const;
     // The same with the upper bound first (the picks).

@@ -5,6 +5,7 @@
 #include "analysis/ChannelPane.h"
 
 #include "analysis/AnaParam.h"
+#include "analysis/StateBytes.h"
 #include "core/Numeric.h"
 
 #include <QCoreApplication>
@@ -21,6 +22,10 @@
 namespace {
 
 QString trQ(const char *s) { return QCoreApplication::translate("CChannelPane", s); }
+
+// The span scale's title and the wave view's read-outs, in their order down the view.
+const char *const kSpanTitle = "跨距(mm)";
+const char *const kReadOuts[] = {"声速", "声时", "声幅", "深度", "跨距", "增益"};
 
 // Whole pixels by truncation toward zero, for every input.
 int px(double v) { return TruncToInt(v); }
@@ -112,7 +117,7 @@ void spanScale(QPainter *pt, const CChannelPane &p, const Geometry &g, const QCo
     const QFontMetrics fm(pt->font());
     const int ascent = fm.ascent();
     pt->setPen(pen(titleAndValues));
-    pt->drawText(gAnaParam.nPixLeft + 2, r.bottom + 9 + 2 * ascent, trQ("跨距(mm)"));
+    pt->drawText(gAnaParam.nPixLeft + 2, r.bottom + 9 + 2 * ascent, trQ(kSpanTitle));
     const int base = r.bottom + 7 + ascent;
     for (int i = 0; i <= 4; ++i) {
         const float v = 0.25f * float(p.m_nSpan) * float(i);
@@ -145,6 +150,77 @@ bool drawable(const CChannelPane &p)
 }
 
 } // namespace
+
+bool CChannelPane::ProfImageUnchanged(PaintInputs &kept) const
+{
+    const CAnaParam &a = gAnaParam;
+    QByteArray v;
+    v.reserve(std::max(kept.values.size(), qsizetype(256)));
+    for (const int word : {a.m_nDarkTheme, int(a.m_bImageShowFlag), int(a.m_bKBX_Line), int(a.m_bDefect_Line),
+                           int(a.m_bMainGridLine), a.nPixLeft})
+        StateBytes::Put(v, word);
+    const bool picture = m_pImage && !m_pImage->isNull();
+    StateBytes::Put(v, picture);
+    StateBytes::Put(v, picture ? m_pImage->cacheKey() : qint64(0));
+    StateBytes::Put(v, m_rcProf);
+    StateBytes::Put(v, m_rcImage);
+    StateBytes::Put(v, drawable(*this));
+    for (const qint32 word : {m_nDepth, m_nSpan, m_nDirection, m_bScaleLeft, m_bScaleRight})
+        StateBytes::Put(v, word);
+    for (const float value : {m_fDesignDepth, m_fVelocity, m_fInterval, m_fDelay, m_fZeroTime, m_fDepthEnd})
+        StateBytes::Put(v, value);
+    StateBytes::Put(v, m_strName);
+    StateBytes::Put(v, trQ(kSpanTitle));
+    if (v == kept.values && StateBytes::SameBits(m_pWallIndex, kept.wall) && StateBytes::SameBits(m_pDepth, kept.depth)
+        && StateBytes::SameBits(m_pHoleDiameter, kept.diameter))
+        return true;
+    kept.values = v;
+    kept.wall = m_pWallIndex;
+    kept.depth = m_pDepth;
+    kept.diameter = m_pHoleDiameter;
+    return false;
+}
+
+bool CChannelPane::WaveUnchanged(PaintInputs &kept)
+{
+    KeepCursorInside();
+    const CAnaParam &a = gAnaParam;
+    QByteArray v;
+    v.reserve(std::max(kept.values.size(), qsizetype(256)));
+    for (const int word : {a.m_nDarkTheme, a.nPixWidthWave, a.nPixHeightWave, a.nPixWidthScreen, a.m_nDragPane,
+                           a.m_nDragSample})
+        StateBytes::Put(v, word);
+    StateBytes::Put(v, a.m_fProbeDiameter);
+    StateBytes::Put(v, m_rcWave);
+    StateBytes::Put(v, m_rcProf.right);
+    const bool shown = drawable(*this) && m_nSamples >= 2 && m_pGain.size() == size_t(m_nDepth);
+    StateBytes::Put(v, shown);
+    for (const qint32 word : {m_nSamples, m_nCurTrace, m_nDirection, qint32(m_cChannel)})
+        StateBytes::Put(v, word);
+    for (const float value : {m_fAbsMax, m_fGain, m_fInterval, m_fDelay, m_fZeroTime, m_fVelocity})
+        StateBytes::Put(v, value);
+    if (shown) {
+        const size_t t = size_t(m_nCurTrace);
+        StateBytes::Put(v, m_pGain[t]);
+        StateBytes::Put(v, m_pWallIndex[t]);
+        StateBytes::Put(v, m_pDepth[t]);
+    }
+    StateBytes::Put(v, m_strName);
+    for (const char *name : kReadOuts)
+        StateBytes::Put(v, trQ(name));
+    // The shown trace's values: the only ones of the traces the view draws.
+    std::vector<float> trace(shown ? size_t(m_nSamples) : 0);
+    if (shown) {
+        const float *x = TraceValues(m_nCurTrace, trace.data());
+        if (x != trace.data())
+            std::copy(x, x + m_nSamples, trace.begin());
+    }
+    if (v == kept.values && StateBytes::SameBits(trace, kept.trace))
+        return true;
+    kept.values = v;
+    std::swap(kept.trace, trace);
+    return false;
+}
 
 void CChannelPane::DrawProfWave(QPainter *pt, int nFirstTrace)
 {
@@ -340,14 +416,19 @@ void CChannelPane::DrawProfImage(QPainter *pt)
     spanScale(pt, *this, g, Qt::white, Qt::white, pal.grid);
 }
 
+void CChannelPane::KeepCursorInside()
+{
+    m_nCurTrace = std::clamp(m_nCurTrace, 0, std::max(m_nDepth - 1, 0));
+    m_nCurSample = std::clamp(m_nCurSample, 0, std::max(m_nSamples - 1, 0));
+}
+
 void CChannelPane::DrawWave(QPainter *pt)
 {
     const bool dark = gAnaParam.m_nDarkTheme != 0;
     const Palette pal(dark);
     const PaneRect &r = m_rcWave;
     const int n = m_nSamples;
-    m_nCurTrace = std::clamp(m_nCurTrace, 0, std::max(m_nDepth - 1, 0));
-    m_nCurSample = std::clamp(m_nCurSample, 0, std::max(n - 1, 0));
+    KeepCursorInside();
     frame(pt, r, pal);
     // A wave needs two samples to be spread across the view.
     if (!drawable(*this) || n < 2 || m_pGain.size() != size_t(m_nDepth))
@@ -413,13 +494,13 @@ void CChannelPane::DrawWave(QPainter *pt)
         pt->setPen(pen(pal.frame));
         pt->drawText(at, base, unit);
     };
-    readOut("声速", QString::number(double(m_fVelocity), 'f', 3), QStringLiteral(" (km/s)"), r.top + 2 + h);
-    readOut("声时", QString::number(double(t), 'f', 1), QStringLiteral(" (us)"), r.top + 5 + 2 * h);
-    readOut("声幅", QString::number(double(x[k]), 'f', 0), QString(), r.top + 8 + 3 * h);
-    readOut("深度", QString::number(double(m_pDepth[size_t(m_nCurTrace)]), 'f', 2), QStringLiteral(" (m)"),
+    readOut(kReadOuts[0], QString::number(double(m_fVelocity), 'f', 3), QStringLiteral(" (km/s)"), r.top + 2 + h);
+    readOut(kReadOuts[1], QString::number(double(t), 'f', 1), QStringLiteral(" (us)"), r.top + 5 + 2 * h);
+    readOut(kReadOuts[2], QString::number(double(x[k]), 'f', 0), QString(), r.top + 8 + 3 * h);
+    readOut(kReadOuts[3], QString::number(double(m_pDepth[size_t(m_nCurTrace)]), 'f', 2), QStringLiteral(" (m)"),
             r.bottom - 6 - 3 * h);
-    readOut("跨距", QString::number(double(d), 'f', 1), QStringLiteral(" (mm)"), r.bottom - 4 - 2 * h);
-    readOut("增益", QString::number(double(m_pGain[size_t(m_nCurTrace)]), 'g', 6), QString(), r.bottom - 2 - h);
+    readOut(kReadOuts[4], QString::number(double(d), 'f', 1), QStringLiteral(" (mm)"), r.bottom - 4 - 2 * h);
+    readOut(kReadOuts[5], QString::number(double(m_pGain[size_t(m_nCurTrace)]), 'g', 6), QString(), r.bottom - 2 - h);
 
     pt->setPen(pen(dark ? QColor(0, 255, 0) : QColor(0, 0, 255)));
     pt->drawLine(xw(k), r.top + 1, xw(k), r.bottom - 1);

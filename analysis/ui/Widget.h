@@ -7,11 +7,17 @@
 #include "analysis/AnaReport.h"
 #include "analysis/HoleDataFile.h"
 
-#include <QList>
-#include <QPoint>
+#include <QBrush>
 #include <QElapsedTimer>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPen>
+#include <QPoint>
 #include <QWidget>
+#include <functional>
 #include <memory>
+#include <vector>
 
 class QProgressBar;
 class QProgressDialog;
@@ -54,6 +60,12 @@ public:
     // The save command's progress dialog (only while it writes) and its clock.
     QProgressDialog *m_pSaveDlg = nullptr;
     QElapsedTimer m_SaveTime;
+    // A paint copies the ground, the profile pictures and the wave views as last drawn while
+    // nothing they are drawn from has changed; off, every paint draws them (the window looks the
+    // same either way).
+    bool m_bKeepLayers = true;
+    // Whether a kept picture of the wave views holds (the last kept paint drew them into it).
+    bool WavesKept() const { return m_groundAndWaves.valid; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -112,12 +124,39 @@ private:
     // Which wave views a point lies in: the last pane hit (1-based) and its sample, 0 for none.
     int WaveViewAt(QPoint p, int &sample) const;
 
+    // The ground, the profile pictures and, when no profile is drawn as traces, the wave views:
+    // copied from the kept pictures while they still hold, else drawn (and kept when the painter's
+    // target takes a copy as the same pixels). True when the wave views were drawn with them.
+    bool DrawKeptLayers(QPainter &p);
+    void DrawGround(QPainter &p);
+    void DrawWaves(QPainter &p);
+    bool GroundUnchanged(QImage::Format format);
+    bool WavesUnchanged();
     void DrawBackground(QPainter &p);
     void DrawStrokes(QPainter &p);
     void DrawCrossCursor(QPainter &p);
     void DrawSideTabs(QPainter &p);
     void DrawInfoBox(QPainter &p);
     void DrawCentreLines(QPainter &p);
+
+    // The kept pictures: the ground with the profile pictures, and the same with the wave views
+    // over it; what each was drawn from, and the painter's pen, brush and font each drawing left.
+    struct KeptLayer {
+        QImage picture;
+        bool valid = false;
+        QPen pen;
+        QBrush brush;
+        QFont font;
+    };
+    // Draws a layer into its kept picture over the picture below it (if any), with the painter in
+    // the state the drawing onto the target would find; false when no picture could be made.
+    static bool DrawLayer(QPainter &target, const QSize &size, QImage::Format format, const KeptLayer *below,
+                          KeptLayer &layer, const std::function<void(QPainter &)> &draw);
+    // Copies a kept picture onto the target and leaves the painter as its drawing did.
+    static void CopyLayer(QPainter &p, const KeptLayer &layer);
+    KeptLayer m_ground, m_groundAndWaves;
+    QByteArray m_groundValues;
+    std::vector<CChannelPane::PaintInputs> m_groundPanes, m_wavePanes;
 
     bool m_bStrokeStarted = false;   // the press of the current drag started a stroke
     QTimer *m_pTimerShowInfo = nullptr;

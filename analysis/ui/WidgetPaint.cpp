@@ -1,16 +1,22 @@
 // Painting of the analysis window: ground and bands, the panes (their own painters), then the
 // operator's strokes, the cross cursor with its read-out, the side tabs, the file information box
 // and, once the hole is analysed, the hole-centre lines. A paint only copies pictures and draws
-// lines and text; the pictures are built when what they show changes.
+// lines and text; the pictures are built when what they show changes. The ground with the profile
+// pictures, and that with the wave views over it, are kept as pictures a paint copies; each is
+// drawn again only when something it shows has changed.
 #include "analysis/AnaParam.h"
+#include "analysis/StateBytes.h"
 #include "analysis/ui/Widget.h"
 #include "core/Numeric.h"
 
 #include <QCoreApplication>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QPixmap>
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -35,24 +41,47 @@ QFont pixelFont(int px, bool bold)
 
 constexpr int kTextFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 
+// The pixel format of a picture that, copied onto the painter's target at a whole-pixel offset,
+// leaves exactly the pixels drawing its content there would have left (the content being opaque):
+// the target's own format where it is known; Invalid otherwise.
+QImage::Format copyExactFormat(QPainter &p)
+{
+    QPaintEngine *engine = p.paintEngine();
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    if (!device || engine->type() != QPaintEngine::Raster || device->devicePixelRatio() != 1.0)
+        return QImage::Format_Invalid;
+    const QTransform t = p.deviceTransform();
+    if (t.type() > QTransform::TxTranslate || t.dx() != std::trunc(t.dx()) || t.dy() != std::trunc(t.dy()))
+        return QImage::Format_Invalid;
+    QImage::Format format = QImage::Format_Invalid;
+    if (device->devType() == QInternal::Image) {
+        format = static_cast<const QImage *>(device)->format();
+    } else if (device->devType() == QInternal::Pixmap) {
+        const auto *pixmap = static_cast<const QPixmap *>(device);
+        if (pixmap->depth() == 32)
+            format = pixmap->hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+    }
+    // Opaque pixels copy as they are onto a target without alpha or with premultiplied alpha.
+    if (format == QImage::Format_ARGB32_Premultiplied || format == QImage::Format_RGB32
+        || format == QImage::Format_RGB16 || format == QImage::Format_RGB888)
+        return format;
+    return QImage::Format_Invalid;
+}
+
 } // namespace
 
 void Widget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    DrawBackground(p);
+    const bool wavesDrawn = DrawKeptLayers(p);
     CHoleDataFile &f = m_HoleFile;
     const bool loaded = f.m_nLoaded == 1;
     if (loaded && !f.m_pPanes.empty()) {
         for (CChannelPane &pane : f.m_pPanes)
-            if (pane.m_bShow && pane.m_bShowProfile && pane.m_bProfileImage)
-                pane.DrawProfImage(&p);
-        for (CChannelPane &pane : f.m_pPanes)
             if (pane.m_bShow && pane.m_bShowProfile && !pane.m_bProfileImage)
                 pane.DrawProfWave(&p, m_nFirstTrace);
-        for (CChannelPane &pane : f.m_pPanes)
-            if (pane.m_bShow && pane.m_bShowWave)
-                pane.DrawWave(&p);
+        if (!wavesDrawn)
+            DrawWaves(p);
     }
     if (!m_listPoints.isEmpty())
         DrawStrokes(p);
@@ -63,6 +92,153 @@ void Widget::paintEvent(QPaintEvent *)
         DrawInfoBox(p);
     if (gAnaParam.m_bAnalysed == 1 && loaded && gAnaParam.m_bKBX_Line)
         DrawCentreLines(p);
+}
+
+void Widget::DrawGround(QPainter &p)
+{
+    DrawBackground(p);
+    CHoleDataFile &f = m_HoleFile;
+    if (f.m_nLoaded == 1)
+        for (CChannelPane &pane : f.m_pPanes)
+            if (pane.m_bShow && pane.m_bShowProfile && pane.m_bProfileImage)
+                pane.DrawProfImage(&p);
+}
+
+void Widget::DrawWaves(QPainter &p)
+{
+    for (CChannelPane &pane : m_HoleFile.m_pPanes)
+        if (pane.m_bShow && pane.m_bShowWave)
+            pane.DrawWave(&p);
+}
+
+bool Widget::GroundUnchanged(QImage::Format format)
+{
+    const CAnaParam &a = gAnaParam;
+    const CHoleDataFile &f = m_HoleFile;
+    QByteArray v;
+    StateBytes::Put(v, format);
+    StateBytes::Put(v, size());
+    StateBytes::Put(v, layoutDirection());
+    for (const int word : {a.nPixWidthScreen, a.nPixHeightScreen, a.nPixLeft, a.nPixRight, a.nPixTop, a.nPixBottom,
+                           a.nPixHeightGap, a.m_nDarkTheme, f.m_nLoaded})
+        StateBytes::Put(v, word);
+    StateBytes::Put(v, QFont().key());
+    if (f.m_nLoaded != 1) {
+        StateBytes::Put(v, a.m_fontLarge.key());
+        StateBytes::Put(v, m_strInfo);
+    }
+    bool same = true;
+    m_groundPanes.resize(f.m_pPanes.size());
+    for (size_t i = 0; f.m_nLoaded == 1 && i < f.m_pPanes.size(); ++i) {
+        const CChannelPane &pane = f.m_pPanes[i];
+        if (pane.m_bShow && pane.m_bShowProfile && pane.m_bProfileImage) {
+            StateBytes::Put(v, i);
+            // Every kept state is brought up to date, also after a first difference.
+            same = pane.ProfImageUnchanged(m_groundPanes[i]) && same;
+        }
+    }
+    same = same && v == m_groundValues;
+    m_groundValues = v;
+    return same;
+}
+
+bool Widget::WavesUnchanged()
+{
+    CHoleDataFile &f = m_HoleFile;
+    bool same = true;
+    m_wavePanes.resize(f.m_pPanes.size());
+    for (size_t i = 0; i < f.m_pPanes.size(); ++i) {
+        CChannelPane &pane = f.m_pPanes[i];
+        const bool shown = pane.m_bShow && pane.m_bShowWave;
+        if (!shown && m_wavePanes[i].values.isEmpty())
+            continue;
+        if (!shown) {
+            m_wavePanes[i] = CChannelPane::PaintInputs();
+            same = false;
+        } else {
+            same = pane.WaveUnchanged(m_wavePanes[i]) && same;
+        }
+    }
+    return same;
+}
+
+bool Widget::DrawLayer(QPainter &target, const QSize &size, QImage::Format format, const KeptLayer *below,
+                       KeptLayer &layer, const std::function<void(QPainter &)> &draw)
+{
+    layer.valid = false;
+    if (layer.picture.size() != size || layer.picture.format() != format)
+        layer.picture = QImage(size, format);
+    if (layer.picture.isNull())
+        return false;
+    QPainter g(&layer.picture);
+    g.setRenderHints(target.renderHints());
+    g.setLayoutDirection(target.layoutDirection());
+    if (below) {
+        g.setCompositionMode(QPainter::CompositionMode_Source);
+        g.drawImage(0, 0, below->picture);
+        g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        g.setPen(below->pen);
+        g.setBrush(below->brush);
+        g.setFont(below->font);
+    } else {
+        g.setPen(target.pen());
+        g.setBrush(target.brush());
+    }
+    draw(g);
+    layer.pen = g.pen();
+    layer.brush = g.brush();
+    layer.font = g.font();
+    layer.valid = true;
+    return true;
+}
+
+void Widget::CopyLayer(QPainter &p, const KeptLayer &layer)
+{
+    p.drawImage(0, 0, layer.picture);
+    // The painters after it find the painter as the drawing would have left it.
+    p.setPen(layer.pen);
+    p.setBrush(layer.brush);
+    p.setFont(layer.font);
+}
+
+bool Widget::DrawKeptLayers(QPainter &p)
+{
+    const CAnaParam &a = gAnaParam;
+    // A kept picture must be the pixels this paint would draw: drawn with the fonts the widget
+    // gives (a picture's painter takes the application's), over the whole widget, in the target's
+    // pixel format, copied without scaling.
+    QImage::Format format = QImage::Format_Invalid;
+    if (m_bKeepLayers && font() == QFont() && a.nPixWidthScreen >= width() && a.nPixHeightScreen >= height())
+        format = copyExactFormat(p);
+    if (format == QImage::Format_Invalid) {
+        DrawGround(p);
+        return false;
+    }
+    if (!GroundUnchanged(format) || !m_ground.valid) {
+        m_groundAndWaves.valid = false;
+        if (!DrawLayer(p, size(), format, nullptr, m_ground, [this](QPainter &g) { DrawGround(g); })) {
+            DrawGround(p);
+            return false;
+        }
+    }
+    // The wave views go into a kept picture only when they come right after the profile pictures:
+    // a profile of traces is drawn between them and may reach into a view.
+    bool waves = m_HoleFile.m_nLoaded == 1;
+    for (const CChannelPane &pane : m_HoleFile.m_pPanes)
+        if (pane.m_bShow && pane.m_bShowProfile && !pane.m_bProfileImage)
+            waves = false;
+    if (!waves) {
+        m_groundAndWaves.valid = false;
+        CopyLayer(p, m_ground);
+        return false;
+    }
+    if ((!WavesUnchanged() || !m_groundAndWaves.valid)
+        && !DrawLayer(p, size(), format, &m_ground, m_groundAndWaves, [this](QPainter &g) { DrawWaves(g); })) {
+        CopyLayer(p, m_ground);
+        return false;
+    }
+    CopyLayer(p, m_groundAndWaves);
+    return true;
 }
 
 void Widget::DrawBackground(QPainter &p)

@@ -1,8 +1,9 @@
 // The analysis window offscreen at 1024x768: opening a 4-section file of 2048 samples per wave to
 // its first painted frame, beside the back end's opening of the same file alone (the window's share
-// is the layout, the four pane pictures and the frame); and one repaint of the loaded window,
-// beside a bare painter's frame of the same size (ground, four pictures copied, four polylines);
-// then the memory after a processing step (background removal on every pane) against the file.
+// is the layout, the four pane pictures and the frame); one repaint of the loaded window, and one
+// after the cursor moved to another trace (the wave views drawn again), beside a bare painter's
+// frame of the same size (ground, four pictures copied, four polylines); then the memory after a
+// processing step (background removal on every pane) against the file.
 //   bench_analysis_window [steps] [folder]      (10 000 steps)
 #include "tests/analysis/HoleFileBuilder.h"
 
@@ -110,14 +111,18 @@ int main(int argc, char **argv)
         }
     };
     const int frames = 31;
-    std::vector<double> repaints, bares;
+    std::vector<double> repaints, moved, bares;
     for (int i = 0; i < frames; ++i) {
         repaints.push_back(double(BestOfNs(1, [&] { w.render(&frame); })));
         bares.push_back(double(BestOfNs(1, bareFrame)));
+        for (CChannelPane &pane : w.m_HoleFile.m_pPanes)
+            pane.m_nCurTrace = (traces / 3 + i) % std::max(traces, 1);
+        moved.push_back(double(BestOfNs(1, [&] { w.render(&frame); })));
     }
     std::sort(repaints.begin(), repaints.end());
+    std::sort(moved.begin(), moved.end());
     std::sort(bares.begin(), bares.end());
-    const double repaintNs = repaints[frames / 2], bareNs = bares[frames / 2];
+    const double repaintNs = repaints[frames / 2], movedNs = moved[frames / 2], bareNs = bares[frames / 2];
 
     // A processing step that keeps a snapshot, on every pane; the window's frame after it.
     for (CChannelPane &pane : w.m_HoleFile.m_pPanes)
@@ -132,8 +137,9 @@ int main(int argc, char **argv)
     std::printf("back-end read alone           %8.1f ms   window/read %.2fx\n", readNs / 1.0e6,
                 double(firstFrameNs) / double(readNs));
     std::printf("one repaint                   %8.2f ms   (picture %s)\n", repaintNs / 1.0e6, hash.constData());
-    std::printf("bare frame (fill, 4 pictures, 4 waves) %.2f ms   repaint/bare %.2fx   (medians of %d in turn)\n",
-                bareNs / 1.0e6, repaintNs / bareNs, frames);
+    std::printf("repaint, cursor on a new trace %6.2f ms\n", movedNs / 1.0e6);
+    std::printf("bare frame (fill, 4 pictures, 4 waves) %.2f ms   repaint/bare %.2fx, cursor moved %.2fx   (medians of %d in turn)\n",
+                bareNs / 1.0e6, repaintNs / bareNs, movedNs / bareNs, frames);
     std::printf("after a processing step       %8.1f MB now (%.2fx the file), peak %.1f MB (%.2fx)\n", rssKb / 1024.0,
                 rssKb * 1024.0 / size, peakKb / 1024.0, peakKb * 1024.0 / size);
     return opened ? 0 : 1;

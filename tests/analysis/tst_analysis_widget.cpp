@@ -7,6 +7,7 @@
 #include "PaneFixture.h"
 #include "SavedRunFixture.h"
 
+#include "analysis/AnaMode.h"
 #include "analysis/AnaParam.h"
 #include "analysis/AnaPointer.h"
 #include "analysis/ui/Widget.h"
@@ -505,6 +506,90 @@ private slots:
         QVERIFY(line.pixelColor(cx, cy) != QColor(128, 0, 128));
         gAnaParam.m_bCrossLine = cross;
         gAnaParam.m_bKBX_Line = centre;
+    }
+
+    // A paint copies the ground, the profile pictures and the wave views as last drawn while
+    // nothing they show has changed. After every change the window's picture, the first paint
+    // after it and the next, equals the picture drawn afresh without the kept pictures, onto an
+    // image and onto a pixmap; each change shows in the picture (so a kept picture left stale
+    // would be seen).
+    void keptPicturesFollowEveryChange()
+    {
+        const DisplayChoice choice = DisplayChoice::Load(gAnaParam);
+        const int dark = gAnaParam.m_nDarkTheme;
+        const auto restore = qScopeGuard([&] {
+            choice.Store(gAnaParam);
+            gAnaParam.m_nDarkTheme = dark;
+            gAnaParam.m_nDragPane = 0;
+        });
+        Widget w;
+        w.show();
+        QCOMPARE(w.OpenDataFile(m_file), 1);
+        CHoleDataFile &f = w.m_HoleFile;
+        const auto render = [&w](bool keep) {
+            w.m_bKeepLayers = keep;
+            QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::black);
+            w.render(&img);
+            w.m_bKeepLayers = true;
+            return img;
+        };
+        const auto remap = [&f](int map) {
+            gAnaParam.m_nColorMap = f.m_nColorMap = map;
+            for (CChannelPane &p : f.m_pPanes) {
+                p.m_nColorMap = map;
+                p.MakeImage();
+            }
+        };
+        const auto layout = [&w](int mode, int form, int sel) {
+            gAnaParam.m_nShowMode = mode;
+            gAnaParam.m_nProfForm = form;
+            gAnaParam.m_nChannelSel = sel;
+            w.SetLayout();
+        };
+        struct Step {
+            const char *name;
+            std::function<void()> change;
+            bool wavesKept;
+        };
+        const std::vector<Step> steps = {
+            {"opened", [] {}, true},
+            {"wall edited by hand", [&] { for (int t = 10; t < 40; ++t) f.m_pPanes[1].m_pWallIndex[size_t(t)] += 40; }, true},
+            {"processing step", [&] { button(w, "bntDatProc")->click(); }, true},
+            {"cursor on another trace", [&] { for (CChannelPane &p : f.m_pPanes) p.m_nCurTrace = 12; }, true},
+            {"shown trace's samples changed", [&] { f.m_pPanes[3].Trace(f.m_pPanes[3].m_nCurTrace)[300] += 5000.0f; }, true},
+            {"finger in a wave view", [&] { gAnaParam.m_nDragPane = 2; gAnaParam.m_nDragSample = 300; }, true},
+            {"finger into the next view", [&] { gAnaParam.m_nDragPane = 3; }, true},
+            {"gain", [&] { button(w, "bntAmpBig")->click(); }, true},
+            {"colour map", [&] { remap((f.m_nColorMap + 1) % 2); }, true},
+            {"grid lines off", [&] { gAnaParam.m_bMainGridLine = !gAnaParam.m_bMainGridLine; }, true},
+            {"dark theme", [&] { gAnaParam.m_nDarkTheme = 1; }, true},
+            {"profiles as traces", [&] { layout(0, 1, 0); }, false},
+            {"next page of traces", [&] { button(w, "bntWaveDown")->click(); }, false},
+            {"profiles as pictures", [&] { layout(0, 0, 0); }, true},
+            {"two panes", [&] { layout(0, 0, 1); }, true},
+            {"profiles only", [&] { layout(2, 0, 0); }, true},
+            {"waves only", [&] { layout(1, 0, 0); }, true},
+            {"both again", [&] { layout(0, 0, 0); }, true},
+        };
+        QImage previous;
+        for (const Step &step : steps) {
+            step.change();
+            // From the pictures kept by the last paint of the step before.
+            const QImage first = render(true);
+            QCOMPARE(w.WavesKept(), step.wavesKept);
+            const QImage drawn = render(false);
+            QVERIFY2(first == drawn, step.name);
+            QVERIFY2(render(true) == drawn, step.name);
+            // A pixmap's pictures are kept in its own pixel format, then the image's again.
+            QVERIFY2(w.grab().toImage().convertToFormat(drawn.format()) == drawn, step.name);
+            QVERIFY2(render(true) == drawn, step.name);
+            QVERIFY2(drawn != previous, step.name);
+            previous = drawn;
+        }
+        // A font of the widget's own, which the pane painters' fonts take their family from.
+        w.setFont(QFont(QStringLiteral("DejaVu Serif")));
+        QCOMPARE(render(true), render(false));
     }
 
     // The open button's file dialog: the filter, a cancel, a refused file with nothing loaded and
