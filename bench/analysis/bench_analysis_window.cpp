@@ -138,7 +138,8 @@ int main(int argc, char **argv)
                 double(firstFrameNs) / double(readNs));
     std::printf("one repaint                   %8.2f ms   (picture %s)\n", repaintNs / 1.0e6, hash.constData());
     std::printf("repaint, cursor on a new trace %6.2f ms\n", movedNs / 1.0e6);
-    std::printf("bare frame (fill, 4 pictures, 4 waves) %.2f ms   repaint/bare %.2fx, cursor moved %.2fx   (medians of %d in turn)\n",
+    std::printf("bare frame (fill, 4 pictures, 4 waves) %.2f ms   repaint/bare %.2fx, cursor moved %.2fx"
+                "   (medians of %d in turn)\n",
                 bareNs / 1.0e6, repaintNs / bareNs, movedNs / bareNs, frames);
     std::printf("after a processing step       %8.1f MB now (%.2fx the file), peak %.1f MB (%.2fx)\n", rssKb / 1024.0,
                 rssKb * 1024.0 / size, peakKb / 1024.0, peakKb * 1024.0 / size);

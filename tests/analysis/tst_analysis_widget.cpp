@@ -554,10 +554,16 @@ private slots:
         };
         const std::vector<Step> steps = {
             {"opened", [] {}, true},
-            {"wall edited by hand", [&] { for (int t = 10; t < 40; ++t) f.m_pPanes[1].m_pWallIndex[size_t(t)] += 40; }, true},
+            {"wall edited by hand",
+             [&] {
+                 for (int t = 10; t < 40; ++t)
+                     f.m_pPanes[1].m_pWallIndex[size_t(t)] += 40;
+             },
+             true},
             {"processing step", [&] { button(w, "bntDatProc")->click(); }, true},
             {"cursor on another trace", [&] { for (CChannelPane &p : f.m_pPanes) p.m_nCurTrace = 12; }, true},
-            {"shown trace's samples changed", [&] { f.m_pPanes[3].Trace(f.m_pPanes[3].m_nCurTrace)[300] += 5000.0f; }, true},
+            {"shown trace's samples changed",
+             [&] { f.m_pPanes[3].Trace(f.m_pPanes[3].m_nCurTrace)[300] += 5000.0f; }, true},
             {"finger in a wave view", [&] { gAnaParam.m_nDragPane = 2; gAnaParam.m_nDragSample = 300; }, true},
             {"finger into the next view", [&] { gAnaParam.m_nDragPane = 3; }, true},
             {"gain", [&] { button(w, "bntAmpBig")->click(); }, true},
