@@ -43,6 +43,11 @@ void CChannelPane::AllocArrays(bool zeroTraces)
     }
     m_pProcWave.clear();
     m_pProcWave.shrink_to_fit();
+    m_source = TraceSource();
+    m_steps.clear();
+    m_stepsKnown = true;
+    m_snapshot = Snapshot::None;
+    m_snapshotSteps.clear();
     m_pWallIndex.assign(t, -1);
     m_pWallIndexOrg.assign(t, -1);
     m_pTraceLine.assign(t, 0);
@@ -93,9 +98,26 @@ float CChannelPane::AbsMaxValue() const
 
 void CChannelPane::MakeWave()
 {
-    if (WaveMade() || m_nValues <= 0 || m_pOrgWave.size() != size_t(m_nValues))
+    EnsureWave();
+    m_stepsKnown = false;
+}
+
+void CChannelPane::EnsureWave()
+{
+    if (WaveMade() || !OrgWaveHeld())
         return;
-    m_pWave.assign(m_pOrgWave.begin(), m_pOrgWave.end());
+    if (!m_source.Valid()) {
+        m_pWave.assign(m_pOrgWave.begin(), m_pOrgWave.end());
+        return;
+    }
+    // The file holds the traces as loaded: they make way for the float matrix, page by page.
+    if (!m_source.hashed) {
+        m_source.hash = TracesHash(m_pOrgWave);
+        m_source.hashed = true;
+    }
+    m_pWave.resize(m_pOrgWave.size());
+    TracePages::convertReleasing(m_pOrgWave.data(), m_pWave.data(), m_pOrgWave.size());
+    TraceBlock().swap(m_pOrgWave);
 }
 
 const float *CChannelPane::TraceValues(int t, float *buf) const
@@ -111,8 +133,15 @@ void CChannelPane::FreeReportImage() { m_pReportImage.reset(); }
 
 void CChannelPane::TakeSnapshot()
 {
-    MakeWave();
-    m_pProcWave = m_pWave;
+    if (m_stepsKnown) {
+        m_snapshot = Snapshot::Steps;
+        m_snapshotSteps = m_steps;
+        std::vector<float>().swap(m_pProcWave);
+        return;
+    }
+    EnsureWave();
+    m_snapshot = Snapshot::Copy;
+    m_pProcWave.assign(m_pWave.begin(), m_pWave.end());
 }
 
 // The wall range, m_nMinIndex .. m_nSampleImage - 1, further kept inside the trace: whatever the

@@ -9,9 +9,17 @@
 // Sizes: m_nValues = m_nDepth x m_nSamples values per trace matrix; every per-trace array holds
 // m_nDepth elements. The traces as loaded are kept as the 16-bit values of the file (loading only
 // moves or drops samples, so they stay exact). The current traces are those same values until a
-// processing step first changes them: only then is the float matrix m_pWave made (and the snapshot
-// m_pProcWave), so opening a file, its pictures, paintings, picks and writers read the 16-bit
-// values and a 200 m hole fits in memory. Readers go through TraceValues(), writers through Trace().
+// processing step first changes them: only then is the float matrix m_pWave made, so opening a file,
+// its pictures, paintings, picks and writers read the 16-bit values and a 200 m hole fits in memory.
+// Readers go through TraceValues(), writers through Trace().
+//
+// A pane read from a file knows where its traces lie in it (m_source): once the float matrix is
+// made, the 16-bit traces are dropped and read again from the file when "原始数据" or "处理数据"
+// needs them, after checking that they are still the same. The snapshot is not a copy either: the
+// processing steps are deterministic, so the pane keeps the steps that made its current traces from
+// those as loaded, and the snapshot is the steps up to it, done again when it is brought back (with
+// the wall line each cut used). Only when something else wrote the traces through Trace() is the
+// snapshot a copy in m_pProcWave. One float matrix is then all that a processed pane holds.
 #include <QByteArray>
 #include <QImage>
 #include <QLine>
@@ -23,6 +31,46 @@
 
 #include <memory>
 #include <vector>
+
+// The 16-bit traces of a pane, trace after trace.
+using TraceBlock = std::vector<qint16, TraceAllocator<qint16>>;
+
+// Where a pane's traces as loaded lie in the file they were read from, and how the reader placed
+// them, so that they can be read again exactly. Set by the readers; empty for a pane made otherwise.
+struct TraceSource {
+    QString path;
+    qint64 fileSize = 0;
+    qint64 start = 0;        // the first record
+    qint64 recordSize = 0;
+    qint32 samplesAt = 0;    // the samples' place in a record
+    bool aligned = false;    // moved by each record's delay and re-sampled onto mud (the .LMO)
+    float dtus = 0.0f, mud = 0.0f, zeroTime = 0.0f;
+    qint8 code = 0;
+    std::vector<qint32> record;  // per trace: its record's number in the file
+    // A hash of the traces as loaded, taken when they are first dropped; a reading again must give it.
+    size_t hash = 0;
+    bool hashed = false;
+    bool Valid() const { return !path.isEmpty(); }
+};
+// Reads the traces as loaded again into block (m_nValues values), as the reader placed them; false
+// after a message to the operator when the file is gone, unreadable or no longer what was opened
+// (block then unspecified).
+bool ReadTracesAgain(const TraceSource &source, int traces, int samples, TraceBlock &block);
+// The hash a reading again is checked with.
+size_t TracesHash(const TraceBlock &block);
+
+// One processing step as done, to be done again exactly.
+struct TraceStep {
+    enum Kind : quint8 { Normalize, Balance, RemoveBackground, CutMudNoise, Envelope, BoxSmooth };
+    Kind kind = Normalize;
+    qint32 traceWin = 0, sampleWin = 0;               // BoxSmooth
+    std::shared_ptr<const std::vector<qint32>> wall;  // CutMudNoise: the wall line it used
+    bool operator==(const TraceStep &o) const
+    {
+        return kind == o.kind && traceWin == o.traceWin && sampleWin == o.sampleWin
+               && (wall == o.wall || (wall && o.wall && *wall == *o.wall));
+    }
+};
 
 // A rectangle in window pixels, inclusive (right = left + width - 1).
 struct PaneRect {
@@ -51,13 +99,13 @@ public:
 
     // Whether the float matrix holds the current traces (a processing step has made it).
     bool WaveMade() const { return m_nValues > 0 && m_pWave.size() == size_t(m_nValues); }
-    bool HasTraces() const
-    {
-        return m_nDepth > 0 && m_nSamples > 0 && (WaveMade() || m_pOrgWave.size() == size_t(m_nValues));
-    }
-    // Makes the float matrix from the traces as loaded, once (the processing steps call it).
+    // Whether the 16-bit traces as loaded are in memory.
+    bool OrgWaveHeld() const { return m_nValues > 0 && m_pOrgWave.size() == size_t(m_nValues); }
+    bool HasTraces() const { return m_nDepth > 0 && m_nSamples > 0 && (WaveMade() || OrgWaveHeld()); }
+    // Makes the float matrix from the traces as loaded, once, for a caller that writes it directly.
     void MakeWave();
-    // Sample k of trace t, to be changed: m_pWave[t * m_nSamples + k], the matrix made first.
+    // Sample k of trace t, to be changed: m_pWave[t * m_nSamples + k], the matrix made first. What is
+    // written there is the caller's: a later snapshot is then a copy.
     float *Trace(int t)
     {
         MakeWave();
@@ -78,8 +126,10 @@ public:
     void BalanceWaves();
     void RemoveBackground();
     void CutMudNoise();
-    void RestoreOrgData();
-    void RestoreProcData();
+    // The two restores; false after a message to the operator when the traces as loaded had to be
+    // read again and could not be (the file gone, unreadable or changed): the pane is as it was.
+    bool RestoreOrgData();
+    bool RestoreProcData();
     void EnvelopeWaves();
     void BoxSmoothWaves(int nTraceWin, int nSampleWin);
 
@@ -133,7 +183,8 @@ public:
     // The same for DrawWave, after keeping the cursor inside the pane as DrawWave does.
     bool WaveUnchanged(PaintInputs &kept);
 
-    // Snapshot of the current traces into m_pProcWave (made on first use).
+    // Snapshot of the current traces: the steps that made them, or a copy in m_pProcWave when they
+    // are not all known.
     void TakeSnapshot();
     // m_nSampleImage: the samples whose distance lies within the design diameter (at least ten, at
     // most the trace), by the profile's rule.
@@ -174,9 +225,10 @@ public:
     std::vector<qint32> m_pWallIndexOrg;
     std::vector<qint32> m_pTraceLine;
     std::vector<float> m_pHoleDiameter;
-    std::vector<float> m_pWave;
-    std::vector<qint16, TraceAllocator<qint16>> m_pOrgWave;
+    std::vector<float, TraceAllocator<float, false>> m_pWave;
+    TraceBlock m_pOrgWave;
     std::vector<float> m_pProcWave;
+    TraceSource m_source;
     float m_fVelocity = 1.5f;
     qint32 m_nSamples = 0;
     qint32 m_nPanes = 0;
@@ -227,6 +279,21 @@ public:
 private:
     // Keeps the wave view's cursor (trace and sample) inside the pane.
     void KeepCursorInside();
+    // The float matrix made from the traces as loaded (those dropped when the file has them).
+    void EnsureWave();
+    // One step on the float matrix; the public steps and the snapshot's steps done again run it.
+    void ApplyStep(const TraceStep &step);
+    // Does a step as the operator asked: the snapshot first when the step takes one.
+    void RunStep(TraceStep step, bool snapshot);
+    // The current traces made again from the traces as loaded by steps; false after a message.
+    bool Replay(const std::vector<TraceStep> &steps);
+    // The steps that made the current traces from those as loaded, while all are known.
+    std::vector<TraceStep> m_steps;
+    bool m_stepsKnown = true;
+    // The snapshot: none taken yet, the steps that made it, or a copy in m_pProcWave.
+    enum class Snapshot : quint8 { None, Steps, Copy } m_snapshot = Snapshot::None;
+    std::vector<TraceStep> m_snapshotSteps;
+
     // Keeps a wall index in m_nMinIndex .. m_nSampleImage - 1, the lower bound first.
     int KeepLowFirst(int v) const;
     // The same with the upper bound first (the picks).

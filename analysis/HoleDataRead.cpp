@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QHashFunctions>
 #include <QTextCodec>
 #include <QtEndian>
 
@@ -372,6 +374,28 @@ bool alignTraces(QFile &f, ReadState &s, qint64 start, Block block)
     return true;
 }
 
+// Where every pane's traces lie in the file and how they were placed, so that they can be read
+// again as they were.
+void noteSources(ReadState &s, qint64 fileSize, qint64 start, int samplesAt, bool aligned)
+{
+    const HoleDataHeader &h = s.h;
+    for (size_t i = 0; i < s.panes.size(); ++i) {
+        CChannelPane &p = s.panes[i];
+        TraceSource &src = p.m_source;
+        src.path = h.m_strFilePath;
+        src.fileSize = fileSize;
+        src.start = start;
+        src.recordSize = h.m_nRecordSize;
+        src.samplesAt = samplesAt;
+        src.aligned = aligned;
+        src.dtus = h.m_fdtus;
+        src.mud = h.m_fMudVelocity;
+        src.zeroTime = p.m_fZeroTime;
+        src.code = p.m_cChannel;
+        src.record = std::move(s.record[i]);
+    }
+}
+
 // The steps every reader ends with, still on the copy.
 void completeRead(ReadState &s)
 {
@@ -670,6 +694,7 @@ Refusal readTestDataSection(QFile &f, FileBytes &fb, qint32 at, Kind kind, Block
         h.m_fMudVelocity = kDefaultVelocity;
     if (kind == Kind::Lmo && !alignTraces(f, s, start, block))
         return "a trace record is unusable";
+    noteSources(s, fb.size(), start, kHeadSize + (block == Block::None ? 0 : kBlockSize), kind == Kind::Lmo);
     return nullptr;
 }
 
@@ -828,6 +853,7 @@ int CHoleDataFile::ReadLMSFile()
     f.close();
     if (h.m_fMudVelocity <= 0.0f)
         h.m_fMudVelocity = kDefaultVelocity;
+    noteSources(s, fb.size(), start, kHeadSize, false);
     h.m_nAnalysed = 0;
     clearProject(h);
     completeRead(s);
@@ -838,4 +864,67 @@ int CHoleDataFile::ReadLMSFile()
     gAnaParam.m_bCrossLine = 0;
     gAnaParam.m_bDefect_Line = 0;
     return 1;
+}
+
+size_t TracesHash(const TraceBlock &block)
+{
+    return qHashBits(block.data(), block.size() * sizeof(qint16), size_t(0x5bd1e995));
+}
+
+bool ReadTracesAgain(const TraceSource &src, int traces, int samples, TraceBlock &block)
+{
+    const QString name = QFileInfo(src.path).fileName();
+    const auto cannotRead = [&] {
+        qCWarning(lcAnalysis).noquote() << src.path << "cannot be read again";
+        AnaSupport::Message(trQ("读文件错误！"), trQ("不能打开数据文件：") + name);
+        return false;
+    };
+    const auto changed = [&](const char *why) {
+        qCWarning(lcAnalysis).noquote() << src.path << "changed since it was opened:" << why;
+        AnaSupport::Message(trQ("读文件错误！"), trQ("数据文件已被改变，不能再读出它的原始数据：") + name);
+        return false;
+    };
+    QFile f(src.path);
+    if (!src.Valid() || !f.open(QIODevice::ReadOnly))
+        return cannotRead();
+    const int T = traces, n = samples;
+    if (!src.hashed || T < 1 || n < 1 || n > kMaxSamples || src.record.size() != size_t(T) || src.samplesAt < kHeadSize
+        || src.recordSize < src.samplesAt + 2 * qint64(n))
+        return changed("nothing to compare with");
+    if (f.size() != src.fileSize)
+        return changed("another size");
+    block.clear();
+    block.resize(size_t(T) * size_t(n));
+    const qint64 len = src.samplesAt + 2 * qint64(n);
+    QByteArray rec(len, Qt::Uninitialized);
+    std::vector<qint16> raw(static_cast<size_t>(n));
+    for (int t = 0; t < T; ++t) {
+        const qint64 at = src.start + qint64(src.record[size_t(t)]) * src.recordSize;
+        if (!f.seek(at) || f.read(rec.data(), len) != len)
+            return cannotRead();
+        const char *r = rec.constData();
+        if (s8(r + L::Record::kCode) != src.code)
+            return changed("a record of another section");
+        qint16 *row = block.data() + size_t(t) * size_t(n);
+        // As the reader placed them: the .LMO trace moved by its delay, after re-sampling when it
+        // was recorded at a lower velocity than the file's.
+        int shift = 0;
+        if (src.aligned) {
+            const float vel = f32(r + L::Record::kVelocity), delay = f32(r + L::Record::kZeroTime);
+            if (!std::isfinite(delay))
+                return changed("a record unusable");
+            shift = TraceAlign::ShiftSamples(delay, 0.0f, src.dtus);
+            if (finitePositive(vel) && TraceAlign::ResampleMoves(n, vel, src.mud)) {
+                qFromLittleEndian<qint16>(r + src.samplesAt, n, raw.data());
+                const float lead = (delay - src.zeroTime) / src.dtus;
+                TraceAlign::Resample(raw.data(), n, vel, src.mud, std::isfinite(lead) ? lead : 0.0f);
+                TraceAlign::ShiftedCopy(raw.data(), row, n, shift);
+                continue;
+            }
+        }
+        placeSamples(r + src.samplesAt, row, n, shift, raw.data());
+    }
+    if (TracesHash(block) != src.hash)
+        return changed("other samples");
+    return true;
 }

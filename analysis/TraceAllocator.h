@@ -1,9 +1,14 @@
 #pragma once
-// Allocator of a pane's block of traces as loaded. A resize leaves the new elements unwritten (the
-// reader writes every sample of every trace, and whoever wants zeros asks for them), and the pages
-// of a block of several megabytes are asked of the system in one call before they are filled,
-// instead of one page fault per page. Large pages are not asked for: where the system has to make
+// Allocator of a pane's blocks of traces (the 16-bit traces as loaded, the float traces). A resize
+// leaves the new elements unwritten (the reader writes every sample of every trace, and whoever
+// wants zeros asks for them). With Populate, the pages of a block of several megabytes are asked of
+// the system in one call before they are filled, instead of one page fault per page; without it
+// they come as they are first written, so that a block filled bit by bit while another is given
+// back never has both in memory whole. Large pages are not asked for: where the system has to make
 // them on demand, that stalls the opening for far longer than it saves.
+#include <QtGlobal>
+
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,11 +21,73 @@
 #include <unistd.h>
 #endif
 
-template <typename T> struct TraceAllocator {
+namespace TracePages {
+
+// The whole pages inside [from, to), handed to fn(begin, length) when there are any.
+template <typename F> void wholePages(const void *from, const void *to, F fn)
+{
+#ifdef __linux__
+    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    if (page == 0 || page > (std::uintptr_t(1) << 30))
+        return;
+    const std::uintptr_t a = (std::uintptr_t(from) + page - 1) / page * page;
+    const std::uintptr_t b = std::uintptr_t(to) / page * page;
+    if (b > a)
+        fn(reinterpret_cast<void *>(a), size_t(b - a));
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+    Q_UNUSED(fn);
+#endif
+}
+
+// Asks for the pages of [from, to) at once; a hint: refused by an older system, nothing changes.
+inline void populate(void *from, void *to)
+{
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+    wholePages(from, to, [](void *p, size_t n) { madvise(p, n, MADV_POPULATE_WRITE); });
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+#endif
+}
+
+// Gives the pages of [from, to) back to the system: what they held is gone (they read as zeros).
+// Only for a block that is read no more and only freed afterwards.
+inline void release(void *from, void *to)
+{
+#ifdef __linux__
+    wholePages(from, to, [](void *p, size_t n) { madvise(p, n, MADV_DONTNEED); });
+#else
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+#endif
+}
+
+// The n 16-bit values of from as floats into to, giving from's pages back as they are read: the
+// two blocks together never take much more memory than the float one. from is only to be freed
+// afterwards.
+inline void convertReleasing(qint16 *from, float *to, size_t n)
+{
+    constexpr size_t kChunk = size_t(1) << 18;
+    for (size_t i = 0; i < n; i += kChunk) {
+        const size_t j = std::min(n, i + kChunk);
+        populate(to + i, to + j);
+        std::copy(from + i, from + j, to + i);
+        release(from, from + j);
+    }
+}
+
+} // namespace TracePages
+
+template <typename T, bool Populate = true> struct TraceAllocator {
     using value_type = T;
+    template <typename U> struct rebind {
+        using other = TraceAllocator<U, Populate>;
+    };
 
     TraceAllocator() = default;
-    template <typename U> TraceAllocator(const TraceAllocator<U> &) noexcept {}
+    template <typename U> TraceAllocator(const TraceAllocator<U, Populate> &) noexcept {}
 
     T *allocate(std::size_t n)
     {
@@ -30,16 +97,8 @@ template <typename T> struct TraceAllocator {
         void *p = std::malloc(bytes ? bytes : 1);
         if (!p)
             throw std::bad_alloc();
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-        if (bytes >= kLargeBlock) {
-            // The whole pages inside the block; a hint: refused by an older system, nothing changes.
-            const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-            const std::uintptr_t from = (std::uintptr_t(p) + page - 1) / page * page;
-            const std::uintptr_t to = (std::uintptr_t(p) + bytes) / page * page;
-            if (page > 0 && to > from)
-                madvise(reinterpret_cast<void *>(from), to - from, MADV_POPULATE_WRITE);
-        }
-#endif
+        if (Populate && bytes >= kLargeBlock)
+            TracePages::populate(p, static_cast<char *>(p) + bytes);
         return static_cast<T *>(p);
     }
     void deallocate(T *p, std::size_t) noexcept { std::free(p); }

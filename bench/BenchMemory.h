@@ -20,3 +20,9 @@ inline long statusFieldKb(const char *field)
 inline long peakRssKb() { return statusFieldKb("VmHWM:"); }
 // This process's memory now, in kB, -1 when unknown.
 inline long currentRssKb() { return statusFieldKb("VmRSS:"); }
+// Starts the high-water mark afresh from the memory now; false when the system does not let it.
+inline bool resetPeakRss()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}

@@ -355,14 +355,18 @@ void Widget::on_bntCutMudNoise_clicked()
         "bntCutMudNoise", true);
 }
 
+// A restore that has to read the traces as loaded again and cannot has told the operator why;
+// the panes after it are left as they are (their file is the same one).
 void Widget::on_bntOrgData_clicked()
 {
-    RunOnPanes([](CChannelPane &p) { p.RestoreOrgData(); }, "bntOrgData", true);
+    bool ok = true;
+    RunOnPanes([&ok](CChannelPane &p) { ok = ok && p.RestoreOrgData(); }, "bntOrgData", true);
 }
 
 void Widget::on_bntCurData_clicked()
 {
-    RunOnPanes([](CChannelPane &p) { p.RestoreProcData(); }, "bntCurData", true);
+    bool ok = true;
+    RunOnPanes([&ok](CChannelPane &p) { ok = ok && p.RestoreProcData(); }, "bntCurData", true);
 }
 
 void Widget::on_bntAmpBig_clicked()

@@ -2,8 +2,9 @@
 // its first painted frame, beside the back end's opening of the same file alone (the window's share
 // is the layout, the four pane pictures and the frame); one repaint of the loaded window, and one
 // after the cursor moved to another trace (the wave views drawn again), beside a bare painter's
-// frame of the same size (ground, four pictures copied, four polylines); then the memory after a
-// processing step (background removal on every pane) against the file.
+// frame of the same size (ground, four pictures copied, four polylines); then the memory after each
+// of the window's processing and restore commands in turn, against the file: the process's whole
+// memory, and what it holds beyond the window before the file was opened (now and at the peak).
 //   bench_analysis_window [steps] [folder]      (10 000 steps)
 #include "tests/analysis/HoleFileBuilder.h"
 
@@ -15,6 +16,7 @@
 #include "bench/BenchTiming.h"
 #include "ui_common/DialogRunner.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDialog>
@@ -85,6 +87,7 @@ int main(int argc, char **argv)
 
     // One repaint of a loaded window.
     Widget w;
+    const long baseKb = currentRssKb();
     w.OpenDataFile(path);
     // The picture the repaint leaves, then the repaint and the bare frame timed in turn.
     w.render(&frame);
@@ -124,12 +127,6 @@ int main(int argc, char **argv)
     std::sort(bares.begin(), bares.end());
     const double repaintNs = repaints[frames / 2], movedNs = moved[frames / 2], bareNs = bares[frames / 2];
 
-    // A processing step that keeps a snapshot, on every pane; the window's frame after it.
-    for (CChannelPane &pane : w.m_HoleFile.m_pPanes)
-        pane.RemoveBackground();
-    w.render(&frame);
-    const long rssKb = currentRssKb(), peakKb = peakRssKb();
-
     const double size = double(QFileInfo(path).size());
     std::printf("file                          %8.1f MB, %d traces%s\n", size / 1.0e6, traces,
                 opened ? "" : "  (THE OPENING FAILED)");
@@ -141,7 +138,34 @@ int main(int argc, char **argv)
     std::printf("bare frame (fill, 4 pictures, 4 waves) %.2f ms   repaint/bare %.2fx, cursor moved %.2fx"
                 "   (medians of %d in turn)\n",
                 bareNs / 1.0e6, repaintNs / bareNs, movedNs / bareNs, frames);
-    std::printf("after a processing step       %8.1f MB now (%.2fx the file), peak %.1f MB (%.2fx)\n", rssKb / 1024.0,
-                rssKb * 1024.0 / size, peakKb / 1024.0, peakKb * 1024.0 / size);
+
+    // The window's commands in turn, each followed by its frame.
+    std::printf("memory (x the file): the process now; beyond the window before the opening, now and at the peak\n");
+    const auto file = [size](long kb) { return double(kb) * 1024.0 / size; };
+    std::printf("  %-26s %8.1f MB now (%.2fx)   beyond %.2fx\n", "opened", currentRssKb() / 1024.0,
+                file(currentRssKb()), file(currentRssKb() - baseKb));
+    const struct {
+        const char *button, *label;
+    } commands[] = {{"bntDatProc", "step 1"},          {"bntCurData", "then 处理数据"}, {"bntOrgData", "then 原始数据"},
+                    {"bntCurData", "then 处理数据"},   {"bntCutMudNoise", "then step 5"}, {"bntDatProc", "then step 1"},
+                    {"bntOrgData", "then 原始数据"},   {"bntDatProc", "then step 1"}};
+    double worst = 0.0, worstPeak = 0.0;
+    for (const auto &c : commands) {
+        QAbstractButton *b = w.findChild<QAbstractButton *>(QLatin1String(c.button));
+        const bool peakKnown = resetPeakRss();
+        if (!b || !b->isEnabled()) {
+            std::printf("  %-26s (the button is not there or not enabled)\n", c.label);
+            opened = 0;
+            continue;
+        }
+        b->click();
+        w.render(&frame);
+        const long nowKb = currentRssKb(), peakKb = peakRssKb();
+        worst = std::max(worst, file(nowKb - baseKb));
+        worstPeak = std::max(worstPeak, file(peakKb - baseKb));
+        std::printf("  %-26s %8.1f MB now (%.2fx)   beyond %.2fx, peak %.2fx%s\n", c.label, nowKb / 1024.0, file(nowKb),
+                    file(nowKb - baseKb), file(peakKb - baseKb), peakKnown ? "" : " (the peak of the whole run)");
+    }
+    std::printf("after any command: at most %.2fx the file beyond the window, %.2fx at a peak\n", worst, worstPeak);
     return opened ? 0 : 1;
 }

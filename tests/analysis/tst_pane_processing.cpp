@@ -38,11 +38,12 @@ private slots:
         PaneFixture::make(p, 3, 2, [](int t, int k) { return t == 0 ? (k ? -10.0f : 10.0f) : t == 1 ? 0.0f : 50.0f; });
         const std::vector<float> before(PaneFixture::values(p));
         p.BalanceWaves();
-        QCOMPARE(p.m_pProcWave, before);  // the snapshot
         // Pane level (20 + 0 + 100) / 6 = 20.
         QCOMPARE(trace(p, 0), (std::vector<float>{20.0f, -20.0f}));
         QCOMPARE(trace(p, 1), (std::vector<float>{0.0f, 0.0f}));
         QCOMPARE(trace(p, 2), (std::vector<float>{20.0f, 20.0f}));
+        QVERIFY(p.RestoreProcData());  // the snapshot
+        QCOMPARE(PaneFixture::values(p), before);
         CChannelPane zero;
         PaneFixture::make(zero, 2, 3, [](int, int) { return 0.0f; });
         zero.BalanceWaves();
@@ -137,6 +138,30 @@ private slots:
         QCOMPARE(b.Trace(1)[1], 1.0f);
         QCOMPARE(b.Trace(0)[0], 9.0f / 4.0f);
         QCOMPARE(b.Trace(0)[1], 9.0f / 6.0f);
+    }
+
+    // A box as tall as the pane or taller averages every trace; its samples window stays its own.
+    void boxSmoothBeyondThePane()
+    {
+        CChannelPane p;
+        PaneFixture::make(p, 3, 2, [](int t, int k) { return k == 0 ? float(t * t * 3) : 6.0f; });  // 0 3 12
+        p.BoxSmoothWaves(1000, 1);
+        QCOMPARE(PaneFixture::values(p), (std::vector<float>{5.0f, 6.0f, 5.0f, 6.0f, 5.0f, 6.0f}));
+    }
+
+    // Traces written through Trace() are no step's result: the next snapshot is a copy of them.
+    void snapshotOfWrittenTraces()
+    {
+        CChannelPane p;
+        PaneFixture::make(p, 2, 3, [](int t, int k) { return float(10 * t + k); });
+        p.Trace(1)[2] = 99.5f;
+        const std::vector<float> written(PaneFixture::values(p));
+        p.BalanceWaves();
+        QVERIFY(PaneFixture::values(p) != written);
+        QVERIFY(p.RestoreProcData());
+        QCOMPARE(PaneFixture::values(p), written);
+        QVERIFY(p.RestoreOrgData());
+        QCOMPARE(p.Sample(1, 2), 12.0f);
     }
 
     // The two step buttons' sequences on an empty pane do nothing and do not fail.

@@ -11,6 +11,7 @@
 #include "datafiles/PileFileLayout.h"
 
 #include <QCryptographicHash>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QtEndian>
 #include <QtTest>
@@ -220,6 +221,103 @@ private slots:
                 return;
         }
         QCOMPARE(QString::fromLatin1(h.result().toHex().left(16)), hash);
+    }
+
+    // A pane of an opened file holds one block of traces whatever ran: the 16-bit traces as loaded
+    // until a step and after "原始数据", the floats after a step and after "处理数据", never a copy
+    // for the snapshot.
+    void oneBlockHeld()
+    {
+        CChannelPane fresh;
+        QVERIFY(!fresh.HasTraces());
+        CHoleDataFile o;
+        QVERIFY(open(o, QStringLiteral("LMO")));
+        const auto held = [&o] {
+            QStringList kinds;
+            for (const CChannelPane &p : o.m_pPanes)
+                kinds << QStringLiteral("%1%2%3").arg(p.OrgWaveHeld() ? "16" : "", p.WaveMade() ? "f" : "",
+                                                      p.m_pProcWave.empty() ? "" : "+copy");
+            kinds.removeDuplicates();
+            return kinds.join(QLatin1Char(' '));
+        };
+        QCOMPARE(held(), QStringLiteral("16"));
+        const struct {
+            char action;
+            const char *after;
+        } steps[] = {{'1', "f"}, {'p', "f"}, {'o', "16"}, {'p', "f"}, {'5', "f"}, {'o', "16"}, {'o', "16"}, {'1', "f"}};
+        QCryptographicHash h(QCryptographicHash::Sha1);
+        for (const auto &step : steps) {
+            act(o, QLatin1Char(step.action), h);
+            QVERIFY2(held() == QLatin1String(step.after), qPrintable(QStringLiteral("after %1: %2").arg(step.action).arg(held())));
+        }
+    }
+
+    // A restore that must read the traces as loaded again checks that the file still holds them: gone
+    // or changed, the operator is told once per restore and the pane keeps what it shows; the same
+    // bytes written anew are the same traces.
+    void fileChangedBeforeARestore_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");
+        const QString changed = QStringLiteral("数据文件已被改变，不能再读出它的原始数据：hole.LMO");
+        QTest::newRow("removed") << "removed" << QStringLiteral("不能打开数据文件：hole.LMO");
+        QTest::newRow("other samples, same size") << "samples" << changed;
+        QTest::newRow("a byte longer") << "longer" << changed;
+        QTest::newRow("sections in another order") << "sections" << changed;
+        QTest::newRow("the same bytes written anew") << "same" << QString();
+    }
+    void fileChangedBeforeARestore()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        const QString kind = QStringLiteral("LMO");
+        CHoleDataFile loaded;
+        QVERIFY(open(loaded, kind));
+        const auto traces = [](const CChannelPane &p) {
+            QByteArray v;
+            for (int t = 0; t < p.m_nDepth; ++t)
+                for (int k = 0; k < p.m_nSamples; ++k) {
+                    const float x = p.Sample(t, k);
+                    v.append(reinterpret_cast<const char *>(&x), sizeof x);
+                }
+            return v.toHex();
+        };
+        CHoleDataFile o;
+        QVERIFY(open(o, kind));
+        QCryptographicHash ignored(QCryptographicHash::Sha1);
+        act(o, QLatin1Char('1'), ignored);
+        const QByteArray processed = traces(o.m_pPanes[0]);
+
+        const QString path = m_dir.filePath(fileName(kind));
+        Spec s = fixture(kind);
+        QByteArray bytes = HoleFileBuilder::container(s);
+        if (change == QLatin1String("removed")) {
+            QVERIFY(QFile::remove(path));
+        } else if (change == QLatin1String("samples")) {
+            s.sample = [old = s.sample](int c, int t, int k) { return old(c, t, k) + (t == 5 && k == 9 ? 1 : 0); };
+            bytes = HoleFileBuilder::container(s);
+        } else if (change == QLatin1String("longer")) {
+            bytes.append('\0');
+        } else if (change == QLatin1String("sections")) {
+            s.codes = {1, 0, 2, 3};
+            bytes = HoleFileBuilder::container(s);
+        }
+        if (change != QLatin1String("removed")) {
+            QCOMPARE(bytes.size() == HoleFileBuilder::container(fixture(kind)).size(), change != QLatin1String("longer"));
+            QVERIFY(writeFile(path, bytes));
+        }
+
+        RecordingPrompter prompter;
+        const bool ok = message.isEmpty();
+        QCOMPARE(o.m_pPanes[0].RestoreOrgData(), ok);
+        QCOMPARE(traces(o.m_pPanes[0]), ok ? traces(loaded.m_pPanes[0]) : processed);
+        // "处理数据" after step 1 needs the traces as loaded too.
+        QCOMPARE(o.m_pPanes[1].RestoreProcData(), ok);
+        const QStringList texts = ok ? QStringList() : QStringList{message, message};
+        const QStringList titles = ok ? QStringList() : QStringList{QStringLiteral("读文件错误！"), QStringLiteral("读文件错误！")};
+        QCOMPARE(prompter.texts, texts);
+        QCOMPARE(prompter.titles, titles);
+        QCOMPARE(o.m_pPanes[0].WaveMade(), !ok);
     }
 };
 
