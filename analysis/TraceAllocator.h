@@ -1,11 +1,13 @@
 #pragma once
 // Allocator of a pane's blocks of traces (the 16-bit traces as loaded, the float traces). A resize
 // leaves the new elements unwritten (the reader writes every sample of every trace, and whoever
-// wants zeros asks for them). With Populate, the pages of a block of several megabytes are asked of
-// the system in one call before they are filled, instead of one page fault per page; without it
-// they come as they are first written, so that a block filled bit by bit while another is given
-// back never has both in memory whole. Large pages are not asked for: where the system has to make
-// them on demand, that stalls the opening for far longer than it saves.
+// wants zeros asks for them). A block of a megabyte or more is mapped from the system on its own
+// and handed back whole when freed, so that a pane's blocks made and dropped in turn never stay in
+// the heap as free memory the process still holds. With Populate, the pages of a block of several
+// megabytes are asked of the system in one call before they are filled, instead of one page fault
+// per page; without it they come as they are first written, so that a block filled bit by bit while
+// another is given back never has both in memory whole. Large pages are not asked for: where the
+// system has to make them on demand, that stalls the opening for far longer than it saves.
 #include <QtGlobal>
 
 #include <algorithm>
@@ -94,14 +96,34 @@ template <typename T, bool Populate = true> struct TraceAllocator {
         if (n > std::numeric_limits<std::size_t>::max() / sizeof(T))
             throw std::bad_alloc();
         const std::size_t bytes = n * sizeof(T);
-        void *p = std::malloc(bytes ? bytes : 1);
+        void *p = nullptr;
+#ifdef __linux__
+        if (bytes >= kMappedBlock) {
+            p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (p == MAP_FAILED)
+                throw std::bad_alloc();
+        }
+#endif
+        if (!p)
+            p = std::malloc(bytes ? bytes : 1);
         if (!p)
             throw std::bad_alloc();
         if (Populate && bytes >= kLargeBlock)
             TracePages::populate(p, static_cast<char *>(p) + bytes);
         return static_cast<T *>(p);
     }
-    void deallocate(T *p, std::size_t) noexcept { std::free(p); }
+    void deallocate(T *p, std::size_t n) noexcept
+    {
+#ifdef __linux__
+        if (n * sizeof(T) >= kMappedBlock) {
+            munmap(p, n * sizeof(T));
+            return;
+        }
+#else
+        Q_UNUSED(n);
+#endif
+        std::free(p);
+    }
 
     // Default-initialised elements: no zeros written on resize.
     template <typename U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
@@ -114,5 +136,6 @@ template <typename T, bool Populate = true> struct TraceAllocator {
     friend bool operator!=(const TraceAllocator &, const TraceAllocator &) noexcept { return false; }
 
 private:
+    static constexpr std::size_t kMappedBlock = std::size_t(1) << 20;
     static constexpr std::size_t kLargeBlock = std::size_t(4) << 20;
 };

@@ -20,10 +20,13 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -87,6 +90,9 @@ int main(int argc, char **argv)
 
     // One repaint of a loaded window.
     Widget w;
+    // What the runs above freed and the allocator kept is handed back first, so that what the
+    // process holds beyond this is the file's.
+    malloc_trim(0);
     const long baseKb = currentRssKb();
     w.OpenDataFile(path);
     // The picture the repaint leaves, then the repaint and the bare frame timed in turn.
@@ -158,13 +164,17 @@ int main(int argc, char **argv)
             opened = 0;
             continue;
         }
+        QElapsedTimer clock;
+        clock.start();
         b->click();
+        const double ms = double(clock.nsecsElapsed()) / 1.0e6;
         w.render(&frame);
         const long nowKb = currentRssKb(), peakKb = peakRssKb();
         worst = std::max(worst, file(nowKb - baseKb));
         worstPeak = std::max(worstPeak, file(peakKb - baseKb));
-        std::printf("  %-26s %8.1f MB now (%.2fx)   beyond %.2fx, peak %.2fx%s\n", c.label, nowKb / 1024.0, file(nowKb),
-                    file(nowKb - baseKb), file(peakKb - baseKb), peakKnown ? "" : " (the peak of the whole run)");
+        std::printf("  %-26s %8.1f MB now (%.2fx)   beyond %.2fx, peak %.2fx%s   %7.1f ms\n", c.label, nowKb / 1024.0,
+                    file(nowKb), file(nowKb - baseKb), file(peakKb - baseKb),
+                    peakKnown ? "" : " (the peak of the whole run)", ms);
     }
     std::printf("after any command: at most %.2fx the file beyond the window, %.2fx at a peak\n", worst, worstPeak);
     return opened ? 0 : 1;

@@ -562,6 +562,10 @@ The hole has not been analysed yet. Save the processed data only?</translation>
         <translation>File format error!</translation>
     </message>
     <message>
+        <source>数据文件已被改变，不能再读出它的原始数据：</source>
+        <translation>The data file has changed; its original data cannot be read again:</translation>
+    </message>
+    <message>
         <source>%1 已由另一个数据文件生成，是否替换？</source>
         <translation>%1 was made from another data file. Replace it?</translation>
     </message>

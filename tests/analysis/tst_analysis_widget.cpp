@@ -151,6 +151,41 @@ private slots:
         QCOMPARE(w.m_HoleFile.m_pPanes[2].m_fGain, gain * 1.2f);
     }
 
+    // "原始数据" after a step reads the traces as loaded again: with the file gone the operator is
+    // told once, the panes keep what they show and the commands come back; with the file back it
+    // brings the traces as loaded.
+    void restoreWithTheFileGone()
+    {
+        const QString copy = m_dir.filePath(QStringLiteral("GONE.LMO"));
+        const QByteArray bytes = readFile(m_file);
+        QVERIFY(writeFile(copy, bytes));
+        Widget w;
+        QCOMPARE(w.OpenDataFile(copy), 1);
+        const std::vector<float> loaded = PaneFixture::values(w.m_HoleFile.m_pPanes[0]);
+        button(w, "bntDatProc")->click();
+        const std::vector<float> processed = PaneFixture::values(w.m_HoleFile.m_pPanes[0]);
+        QVERIFY(processed != loaded);
+        QVERIFY(QFile::remove(copy));
+        QStringList texts;
+        DialogRunner::ScopedScript script([&](QDialog *d) {
+            for (QLabel *l : d->findChildren<QLabel *>())
+                texts << l->text();
+            return 1;
+        });
+        button(w, "bntOrgData")->click();
+        QCOMPARE(texts.filter(QStringLiteral("不能打开数据文件：GONE.LMO")).size(), 1);
+        for (const CChannelPane &p : w.m_HoleFile.m_pPanes)
+            QVERIFY(p.WaveMade());
+        QCOMPARE(PaneFixture::values(w.m_HoleFile.m_pPanes[0]), processed);
+        QVERIFY(button(w, "bntOrgData")->isEnabled());
+        QVERIFY(button(w, "bntCurData")->isEnabled());
+        QVERIFY(writeFile(copy, bytes));
+        texts.clear();
+        button(w, "bntOrgData")->click();
+        QVERIFY(texts.isEmpty());
+        QCOMPARE(PaneFixture::values(w.m_HoleFile.m_pPanes[0]), loaded);
+    }
+
     // A press in a pane's picture with automatic or local tracing on re-traces that pane's wall
     // from the pressed trace and sample, as the pane's own operation does.
     void tracingByPress_data()
