@@ -1,5 +1,6 @@
 // Fuzz target: any bytes as an .LMO, .LMD and .LMS file, read into one object that holds a good file;
-// a refused read must leave it as it was.
+// a refused read must leave it as it was, and the traces of a loaded file, dropped by a processing
+// step, must be read again exactly as they were loaded.
 #include "analysis/AnaParam.h"
 #include "analysis/HoleDataFile.h"
 
@@ -57,6 +58,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                         std::abort();
             }
             o.CalHoleGeometry();
+            for (CChannelPane &p : o.m_pPanes) {
+                const TraceBlock loaded = p.m_pOrgWave;
+                p.NormalizeWaves();
+                if (p.OrgWaveHeld() || !p.RestoreOrgData() || p.m_pOrgWave != loaded)
+                    std::abort();
+            }
         }
     }
     return 0;
