@@ -382,7 +382,7 @@ void noteSources(ReadState &s, qint64 fileSize, qint64 start, int samplesAt, boo
     for (size_t i = 0; i < s.panes.size(); ++i) {
         CChannelPane &p = s.panes[i];
         TraceSource &src = p.m_source;
-        src.path = h.m_strFilePath;
+        src.path = QFileInfo(h.m_strFilePath).absoluteFilePath();
         src.fileSize = fileSize;
         src.start = start;
         src.recordSize = h.m_nRecordSize;
