@@ -884,8 +884,9 @@ bool ReadTracesAgain(const TraceSource &src, int traces, int samples, TraceBlock
         AnaSupport::Message(trQ("读文件错误！"), trQ("数据文件已被改变，不能再读出它的原始数据：") + name);
         return false;
     };
+    // One read a record, straight into its buffer: a pane's records lie apart in most files.
     QFile f(src.path);
-    if (!src.Valid() || !f.open(QIODevice::ReadOnly))
+    if (!src.Valid() || !f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return cannotRead();
     const int T = traces, n = samples;
     if (!src.hashed || T < 1 || n < 1 || n > kMaxSamples || src.record.size() != size_t(T) || src.samplesAt < kHeadSize
