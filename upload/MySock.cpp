@@ -31,6 +31,8 @@ void CMySock::SetHost(const QString &host, int port)
 
 int CMySock::State() const { return m_pSocket ? int(m_pSocket->state()) : 0; }
 
+qint64 CMySock::BytesWaiting() const { return m_pSocket ? m_pSocket->bytesAvailable() : 0; }
+
 void CMySock::DropSocket()
 {
     if (!m_pSocket)

@@ -28,6 +28,8 @@ public:
     static constexpr int kStateConnected = 3;
     // The socket's state in the toolkit's numbering (kStateConnected when connected); 0 without a socket.
     int State() const;
+    // Bytes that came after the last read and wait in the socket; 0 without a socket.
+    qint64 BytesWaiting() const;
     void Connect();
 
     // 1 an answer was read (replyLength = bytes copied into reply, at most capacity and kMaxReply);

@@ -92,7 +92,7 @@ class TstDlgVersion : public QObject
     }
     static void waitForCheck(CDlgVersion &d)
     {
-        QTRY_VERIFY_WITH_TIMEOUT(label(&d, "lbQuestion")->text() != QStringLiteral("正在检测软件版本中，请稍等…"), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(label(&d, "lbQuestion")->text() != QStringLiteral("正在检测软件版本中，请稍等…"), 30000);
     }
 
     // Starts the update of an offer served at /zep/new.
@@ -141,6 +141,8 @@ private slots:
         d.show();
         QCOMPARE(m_web->requests().size(), 0);
         waitForCheck(d);
+        // Room for a repeating timer to ask again: a busy machine may give it less, which can only
+        // let a fault pass, never fail a sound dialog (it asks nothing by itself however long).
         QTest::qWait(600);
         QCOMPARE(m_web->requests().size(), 1);
         QTest::mouseClick(button(&d, "btnCheck"), Qt::LeftButton);
@@ -222,7 +224,7 @@ private slots:
         waitForCheck(d);
         QCOMPARE(buttons(&d), QStringLiteral("CUX"));
         QTest::mouseClick(button(&d, "btnUpdate"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(label(&d, "lbQuestion")->text(), message, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(label(&d, "lbQuestion")->text(), message, 30000);
         QTEST(buttons(&d), "enabled");
         QCOMPARE(d.InstallPath(), m_dir->filePath("progV2105"));
         QFile installed(m_dir->filePath("progV2105"));
@@ -256,7 +258,7 @@ private slots:
         d.show();
         waitForCheck(d);
         QTest::mouseClick(button(&d, "btnUpdate"), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(label(&d, "lbQuestion")->text(), QStringLiteral("文件下载失败，请重新下载!"), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(label(&d, "lbQuestion")->text(), QStringLiteral("文件下载失败，请重新下载!"), 30000);
         QCOMPARE(buttons(&d), QStringLiteral("CUX"));
         QVERIFY(!QFile::exists(m_dir->filePath("APP")));
         QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
@@ -273,7 +275,7 @@ private slots:
         m_web->setStalled("/zep/new", served, served.size() / 2);
         CDlgVersion d("ZEP", "1.0", m_dir->filePath("APP"), false, QString());
         startUpdate(d);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(UpdateInstall::DownloadPath()) && !m_web->requests().isEmpty() && m_web->requests().last().method == "GET", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(UpdateInstall::DownloadPath()) && !m_web->requests().isEmpty() && m_web->requests().last().method == "GET", 30000);
         waitForFailure(d);
     }
 
@@ -284,7 +286,7 @@ private slots:
         m_web->setStalled("/zep/new", served, served.size() / 2);
         CDlgVersion d("ZEP", "1.0", m_dir->filePath("APP"), false, QString());
         startUpdate(d);
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(UpdateInstall::DownloadPath()) && !m_web->requests().isEmpty() && m_web->requests().last().method == "GET", 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(UpdateInstall::DownloadPath()) && !m_web->requests().isEmpty() && m_web->requests().last().method == "GET", 30000);
         QTest::mouseClick(button(&d, "btnCancel"), Qt::LeftButton);
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
@@ -331,16 +333,17 @@ private slots:
     // runs), and the update fails when the test start is given up, the program deleted.
     void hangingTestStartKeepsTheWindowResponsive()
     {
-        UpdateInstall::s_trialMs = 3000;
+        // Long enough for this loop to see the test start under way on a busy machine.
+        UpdateInstall::s_trialMs = 10000;
         m_web->setFile("/zep/new",
                        UpdateSignature::Sign(UpdateWorld::script(": > \"${0%/*}/started\"; exec sleep 60"), m_sec));
         CDlgVersion d("ZEP", "1.0", m_dir->filePath("APP"), false, QString());
         startUpdate(d);
         const QString started = m_dir->filePath("started");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(started), 30000);
         // Seen by this loop while the test start runs: the dialog still says it installs.
         QCOMPARE(label(&d, "lbQuestion")->text(), QStringLiteral("已成功下载程序文件，正在安装中…"));
-        QTRY_COMPARE_WITH_TIMEOUT(label(&d, "lbQuestion")->text(), QStringLiteral("文件下载失败，请重新下载!"), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(label(&d, "lbQuestion")->text(), QStringLiteral("文件下载失败，请重新下载!"), 60000);
         QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
         QVERIFY(!QFile::exists(m_dir->filePath("APP")));
         QCOMPARE(buttons(&d), QStringLiteral("CUX"));

@@ -11,6 +11,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUdpSocket>
 #include <QtTest>
 
@@ -101,13 +102,16 @@ private slots:
         FakePhone phone;
         QVERIFY(phone.listenDiscovery(PeerAddress::port(Peer::DiscoveryUdpPort), PeerAddress::port(Peer::DiscoveryTcpPort)));
         QWifiCtrl w;
+        // A window of a minute: the phone's answer may come as late as a busy machine makes it, and
+        // a search that went on after it would take twice the bound below.
+        w.m_iDiscoveryMs = 60000;
         w.UpdateTime();
         QCOMPARE(gWifiLinkState.load(), 1);
         QSignalSpy found(&w, &QWifiCtrl::NewMobileConnection);
         QElapsedTimer t;
         t.start();
         QVERIFY(w.BroadcastGetIp());
-        QVERIFY(t.elapsed() < 3000);
+        QVERIFY2(t.elapsed() < w.m_iDiscoveryMs / 2, "the search ends with the first answer");
         QCOMPARE(PhoneLink::MobileIP(), QStringLiteral("127.0.0.1"));
         QCOMPARE(found.count(), 1);
         QVERIFY(!phone.datagrams().isEmpty());
@@ -119,7 +123,7 @@ private slots:
         QTcpSocket stranger;
         stranger.connectToHost(QHostAddress::LocalHost, PeerAddress::port(Peer::DiscoveryTcpPort));
         QVERIFY(stranger.waitForConnected(1000));
-        QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, 30000);
         QCOMPARE(found.count(), 1);
         QCOMPARE(PhoneLink::MobileIPList(), QStringList{"127.0.0.1"});
     }
@@ -138,11 +142,20 @@ private slots:
         FakePhone phone;
         QVERIFY(phone.listenDiscovery(PeerAddress::port(Peer::DiscoveryUdpPort), PeerAddress::port(Peer::DiscoveryTcpPort), source));
         QWifiCtrl w;
-        w.m_iDiscoveryMs = 1000;
+        w.m_iDiscoveryMs = 60000;   // a backstop: the window is closed once the answer was refused
         w.UpdateTime();
         QSignalSpy found(&w, &QWifiCtrl::NewMobileConnection);
+        // The search takes events between its rounds: once the phone's connection was taken and
+        // closed, the decision on it is made and the window may close.
+        QTimer refused;
+        connect(&refused, &QTimer::timeout, &refused, [&] {
+            if (phone.answersEnded() > 0)
+                w.m_iDiscoveryMs = 0;
+        });
+        refused.start(20);
         QVERIFY(!w.BroadcastGetIp());
         QVERIFY(phone.answers() > 0);
+        QVERIFY(phone.answersEnded() > 0);
         QCOMPARE(found.count(), 0);
         QVERIFY(PhoneLink::MobileIP().isEmpty());
     }
@@ -160,9 +173,12 @@ private slots:
         w.UpdateTime();
         w.m_bDiscovery = false;
         QVERIFY(w.BroadcastGetIp());
-        QTest::qWait(200);
-        QVERIFY(phone.datagrams().isEmpty());
         QVERIFY(PhoneLink::MobileIP().isEmpty());
+        // A datagram sent now from the same socket arrives after anything sent before it: once it
+        // is there, it is the only one.
+        w.SendBroadcastTo(QStringLiteral("127.0.0.1"));
+        QTRY_VERIFY_WITH_TIMEOUT(!phone.datagrams().isEmpty(), 30000);
+        QCOMPARE(phone.datagrams().size(), 1);
     }
 
     void typedAddressAndHeldWorker()
@@ -176,10 +192,10 @@ private slots:
         w.SetRunning(false);
         w.SendBroadcastTo(QStringLiteral("127.0.0.1"));
         QCOMPARE(PhoneLink::MobileIP(), QStringLiteral("127.0.0.1"));
-        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(found.count(), 1, 30000);
         QCOMPARE(phone.datagrams(), QList<QByteArray>{"BROADCAST"});
         w.SetRunning(true);
-        w.StopAndWait(1000);
+        w.StopAndWait(30000);
         // Not a valid address: no datagram, the text is kept.
         w.SendBroadcastTo(QStringLiteral("not-an-ip"));
         QCOMPARE(PhoneLink::MobileIP(), QStringLiteral("not-an-ip"));

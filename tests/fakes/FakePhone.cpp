@@ -340,9 +340,15 @@ bool FakePhone::listenDiscovery(quint16 udpPort, quint16 answerPort, const QStri
                     continue;
                 // The phone answers by connecting back; the connection is left to the instrument.
                 auto *back = new QTcpSocket(this);
+                connect(back, &QTcpSocket::disconnected, back, &QObject::deleteLater);
+                connect(back, &QTcpSocket::stateChanged, this, [this](QAbstractSocket::SocketState state) {
+                    if (state != QAbstractSocket::UnconnectedState)
+                        return;
+                    QMutexLocker lock(&m_lock);
+                    ++m_answersEnded;
+                });
                 back->bind(QHostAddress(m_source), 0);
                 back->connectToHost(QHostAddress(from.toIPv4Address()), m_answerPort);
-                connect(back, &QTcpSocket::disconnected, back, &QObject::deleteLater);
                 QMutexLocker lock(&m_lock);
                 ++m_answers;
             }
@@ -361,6 +367,12 @@ int FakePhone::answers() const
 {
     QMutexLocker lock(&m_lock);
     return m_answers;
+}
+
+int FakePhone::answersEnded() const
+{
+    QMutexLocker lock(&m_lock);
+    return m_answersEnded;
 }
 
 void FakePhone::shutdownInFake()

@@ -78,6 +78,8 @@ public:
     QList<QByteArray> datagrams() const;
     // Answers made (connections opened to the instrument).
     int answers() const;
+    // Answers whose connection is over again (the instrument closed or refused it).
+    int answersEnded() const;
 
 private slots:
     void onConnection();
@@ -94,6 +96,7 @@ private:
     QString m_source;
     QList<QByteArray> m_datagrams;
     int m_answers = 0;
+    int m_answersEnded = 0;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QHash<QTcpSocket *, int> m_ids;
     QElapsedTimer m_clock;

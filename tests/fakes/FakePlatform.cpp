@@ -58,6 +58,19 @@ void FakePlatform::setDefaultReply(std::function<QByteArray(const QByteArray &)>
     m_default = std::move(reply);
 }
 
+void FakePlatform::releaseHeld()
+{
+    runInFake([this] {
+        QList<QByteArray> held;
+        {
+            QMutexLocker l(&m_lock);
+            held.swap(m_held);
+        }
+        for (const QByteArray &reply : held)
+            m_server->write(reply);
+    });
+}
+
 QList<QByteArray> FakePlatform::frames() const
 {
     QMutexLocker l(&m_lock);
@@ -145,6 +158,18 @@ void FakePlatform::answer(const QByteArray &frame)
     switch (fault) {
     case PlatformFault::Silent:
         return;
+    case PlatformFault::Held: {
+        QMutexLocker l(&m_lock);
+        m_held << reply;
+        return;
+    }
+    case PlatformFault::SplitHeld: {
+        const int half = int(reply.size()) / 2;
+        m_server->write(reply.left(half));
+        QMutexLocker l(&m_lock);
+        m_held << reply.mid(half);
+        return;
+    }
     case PlatformFault::Disconnect:
         m_buffer.clear();
         m_server->disconnectClient();

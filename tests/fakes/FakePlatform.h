@@ -20,6 +20,8 @@ enum class PlatformFault {
     Split,          // each answer in two writes, arg ms apart (default 100)
     CloseMidReply,  // the first arg bytes of the next answer (default 5), then the connection closes
     Disconnect,     // closes the connection at the next frame, without an answer (once)
+    Held,           // answers kept back until releaseHeld()
+    SplitHeld,      // the first half of each answer at once, the second half kept back until releaseHeld()
 };
 
 class FakePlatform : public FakePeer
@@ -38,6 +40,8 @@ public:
     void queueReplies(const QList<QByteArray> &replies);
     // The answer to a frame when nothing is queued; by default a "VOKsok" record.
     void setDefaultReply(std::function<QByteArray(const QByteArray &frame)> reply);
+    // Sends what the Held and SplitHeld faults kept back, in order.
+    void releaseHeld();
 
     // ---- what the fake saw ----
     QList<QByteArray> frames() const;
@@ -66,6 +70,7 @@ private:
     PlatformFault m_fault = PlatformFault::None;
     int m_faultArg = 0;
     QList<QByteArray> m_queue;
+    QList<QByteArray> m_held;
     std::function<QByteArray(const QByteArray &)> m_default;
     QList<QByteArray> m_frames;
     int m_connectionsCleared = 0;

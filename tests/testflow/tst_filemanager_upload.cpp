@@ -308,6 +308,8 @@ private slots:
         const QStringList texts =
             uploadOnce({"CDlgFileOpt=click:BtnUpload", "CDlgSetGPRS=click:BtnOK", "CDlgMsgBox=1"});
         QCOMPARE(texts, QStringList{QStringLiteral("测点波形过长（每个波形4096个采样点），超出上传数据包的长度，无法上传！")});
+        // Room for a packet sent all the same to arrive: a busy machine may give it less, which can
+        // only let a fault pass, never fail a sound refusal (it sends nothing).
         QTest::qWait(1500);
         for (const PhoneFrame &f : m_phone->frames())
             QCOMPARE(f.type, 10);
@@ -379,7 +381,15 @@ private slots:
             okOnceLinked(d);
             if (auto *p = qobject_cast<CDlgPprogress *>(d)) {
                 QTimer::singleShot(60000, p, [p] { p->reject(); });
-                QTimer::singleShot(300, p, [p] { p->pushButton->click(); });
+                // Cancelled once the upload is under way: the phone has its first packet.
+                auto *underWay = new QTimer(p);
+                connect(underWay, &QTimer::timeout, p, [this, p, underWay] {
+                    if (m_phone->currentTest().isEmpty())
+                        return;
+                    underWay->stop();
+                    p->pushButton->click();
+                });
+                underWay->start(20);
             }
         };
         dlg->PressEntry(0);
@@ -388,7 +398,9 @@ private slots:
         QCOMPARE(op.textsOf("CDlgMsgBox"), QStringList{"数据上传未完成！"});
         const QList<PhoneFrame> test = m_phone->currentTest();
         QVERIFY(test.isEmpty() || test.last().type != 14);
-        // Nothing but heartbeats reaches the phone once cancelled.
+        // Nothing but heartbeats reaches the phone once cancelled: what was under way lands in the
+        // first wait (the slow phone answers in 0.8 s), nothing more in the second. A busy machine
+        // may give the second less, which can only let a fault pass.
         QTest::qWait(2500);
         const int kept = int(m_phone->currentTest().size());
         QTest::qWait(2500);
@@ -420,6 +432,8 @@ private slots:
         OperatorAnswers op(answers);
         op.beforeAnswer = [&](QDialog *d) {
             if (auto *s = qobject_cast<CDlgSetGPRS *>(d); s && silent) {
+                // Room for a link wrongly taken as up to show: a busy machine may give it less, which
+                // can only let a fault pass, never fail a dialog that shows no link.
                 QTest::qWait(1500);
                 QVERIFY(s->lbSock->text().contains(QStringLiteral("未连接")));
                 s->BtnOK->click();

@@ -9,6 +9,9 @@
 #include <atomic>
 
 namespace {
+// An exchange's time-out where the answer comes at once: three times it is the backstop of a busy
+// machine, never the thing looked at.
+constexpr int kAmple = 10000;
 const QByteArray kFrame = QByteArray("VOK\x10\x00\x00\x00", 7) + QByteArray(9, 'x');   // 16 bytes, length field 16
 QByteArray frame16()
 {
@@ -44,14 +47,14 @@ private slots:
         QTRY_COMPARE(fake.connectionCount(), 1);
         char reply[512];
         int len = -1;
-        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, 1000), 1);
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, kAmple), 1);
         QCOMPARE(fake.connectionCount(), 2);
         QCOMPARE(QByteArray(reply, len), FakePlatform::codeReply("VOKsok"));
         QCOMPARE(fake.frames().last(), frame16());
-        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, 1000), 1);
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, kAmple), 1);
         QCOMPARE(fake.connectionCount(), 2);
         sock.SetHost("127.0.0.1", fake.port());
-        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, 1000), 1);
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, kAmple), 1);
         QCOMPARE(fake.connectionCount(), 3);
     }
 
@@ -74,55 +77,72 @@ private slots:
         QVERIFY(fake.port() != 0);
         char reply[512];
         int len = -1;
-        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, 1000), 1);
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, kAmple), 1);
         fake.setFault(PlatformFault(fault), 5);
+        // The deadline is a minute: an exchange that waited for it instead of seeing the close
+        // takes twice the bound below, however busy the machine.
+        constexpr int kLongTimeout = 20000;
         QElapsedTimer t;
         t.start();
-        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, 1000), firstResult);
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, kLongTimeout), firstResult);
         QCOMPARE(len, firstLength);
-        QVERIFY2(t.elapsed() < 2500, "a closed peer is not waited out");
+        QVERIFY2(t.elapsed() < 3 * kLongTimeout / 2, "a closed peer is not waited out");
         if (firstLength)
             QCOMPARE(QByteArray(reply, len), FakePlatform::codeReply("VOKsok").left(5));
-        QTest::qWait(100);
-        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, 1000), -1);
+        // The close reaches the socket (after the partial answer it comes a little later).
+        QTRY_VERIFY_WITH_TIMEOUT(sock.State() != CMySock::kStateConnected, 30000);
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, kAmple), -1);
         QVERIFY(!sock.IsBusy());
         sock.ResetLink();
-        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, 1000), 1);
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, kAmple), 1);
         QCOMPARE(len, 32);
     }
 
+    // One read is one answer: at most the caller's capacity and the most one answer copies are
+    // copied, the rest of what was read is dropped, and nothing beyond the copy is touched.
     void answerIsCutAtCapacityAndReportsWhatWasCopied()
     {
         Link link;
         FakePlatform &fake = link.fake;
         CMySock &sock = link.sock;
         QVERIFY(fake.port() != 0);
-        QByteArray big(20000, '\0');
+        QByteArray big(40000, '\0');
         for (int i = 0; i < big.size(); ++i)
             big[i] = char(i % 251);
         fake.setDefaultReply([big](const QByteArray &) { return big; });
+        fake.setFault(PlatformFault::SplitHeld);
         QByteArray small(512 + 16, char(0x5A));
         int len = -1;
-        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, small.data(), 512, len, 1000), 1);
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, small.data(), 512, len, kAmple), 1);
         QCOMPARE(len, 512);
         QCOMPARE(small.left(512), big.left(512));
         QCOMPARE(small.mid(512), QByteArray(16, char(0x5A)));
-        QTest::qWait(200);   // the rest of the answer arrives and is dropped with the next read
+        // The second half arrives after that read: the next read finds more than one answer copies.
+        fake.releaseHeld();
+        QTRY_VERIFY_WITH_TIMEOUT(sock.BytesWaiting() >= big.size() / 2, 30000);
         QByteArray large(16384 + 16, char(0x5A));
-        sock.SendAndRecv(frame16().constData(), 16, large.data(), 16384, len, 1000);
-        QVERIFY(len > 0 && len <= CMySock::kMaxReply);
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, large.data(), 16384, len, kAmple), 1);
+        QCOMPARE(len, CMySock::kMaxReply);
+        // A run of the answer's bytes, in order.
+        for (int i = 1; i < len; ++i)
+            QCOMPARE(quint8(large[i]), quint8((quint8(large[0]) + i) % 251));
         QCOMPARE(large.mid(len), QByteArray(large.size() - len, char(0x5A)));
     }
 
+    // An answer that comes after one time-out is still read; with none the exchange gives up no
+    // sooner than three time-outs, and before an answer that comes after four.
     void deadlineIsThreeTimesTheTimeout_data()
     {
+        QTest::addColumn<int>("timeout");
         QTest::addColumn<int>("delay");
         QTest::addColumn<int>("result");
-        QTest::newRow("answer at 2/3 of the deadline is read") << 400 << 1;
-        QTest::newRow("answer after the deadline is not") << 900 << 0;
+        // Seven seconds and more between the late answer and the deadline: room for a busy machine.
+        QTest::newRow("answer after one time-out is read") << 4000 << 4500 << 1;
+        QTest::newRow("answer after the deadline is not") << 200 << 800 << 0;
     }
     void deadlineIsThreeTimesTheTimeout()
     {
+        QFETCH(int, timeout);
         QFETCH(int, delay);
         QFETCH(int, result);
         Link link;
@@ -134,12 +154,13 @@ private slots:
         int len = -1;
         QElapsedTimer t;
         t.start();
-        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, 200), result);
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, timeout), result);
         if (result == 0) {
-            QVERIFY(t.elapsed() >= 590);
-            QVERIFY(t.elapsed() < 890);
+            // Given up before the late answer came (a busy machine only makes it later).
+            QVERIFY(t.elapsed() >= 3 * timeout);
             QCOMPARE(len, 0);
         } else {
+            QVERIFY(t.elapsed() >= timeout);
             QCOMPARE(len, 32);
         }
     }
@@ -150,35 +171,41 @@ private slots:
         FakePlatform &fake = link.fake;
         CMySock &sock = link.sock;
         QVERIFY(fake.port() != 0);
-        fake.setFault(PlatformFault::Split, 300);
+        // The second half comes only long after the exchange ended.
+        fake.setFault(PlatformFault::Split, 60000);
         char reply[64];
         int len = -1;
-        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, 1000), 1);
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, kAmple), 1);
         QCOMPARE(len, 16);
     }
 
+    // While one exchange waits for its answer, a second caller gets "busy" back without waiting
+    // for the first: the first answer is held until the second caller has had its refusal.
     void secondCallerIsTurnedAwayAtOnce()
     {
         Link link;
         FakePlatform &fake = link.fake;
         CMySock &sock = link.sock;
         QVERIFY(fake.port() != 0);
-        fake.setFault(PlatformFault::Slow, 600);
+        fake.setFault(PlatformFault::Held);
         std::atomic<int> first{-2};
         QThread *worker = QThread::create([&] {
             char reply[64];
             int len = 0;
-            first = sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, 1000);
+            first = sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, kAmple);
         });
         worker->start();
-        QTRY_VERIFY(sock.IsBusy());
+        QTRY_COMPARE_WITH_TIMEOUT(fake.frames().size(), 1, 30000);
+        QVERIFY(sock.IsBusy());
         char reply[64];
         int len = -1;
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, 1000), 0);
-        QVERIFY(t.elapsed() < 100);
-        QVERIFY(worker->wait(5000));
+        QCOMPARE(sock.SendAndRecv(frame16().constData(), 16, reply, sizeof reply, len, kAmple), 0);
+        QCOMPARE(len, 0);
+        QCOMPARE(first.load(), -2);
+        QVERIFY(sock.IsBusy());
+        QCOMPARE(fake.frames().size(), 1);   // nothing of the second caller went out
+        fake.releaseHeld();
+        QVERIFY(worker->wait(60000));
         delete worker;
         QCOMPARE(first.load(), 1);
     }

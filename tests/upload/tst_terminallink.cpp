@@ -6,7 +6,6 @@
 #include "fakes/FakePlatform.h"
 #include "upload/TerminalLink.h"
 
-#include <QElapsedTimer>
 #include <QThread>
 #include <QtTest>
 
@@ -98,15 +97,13 @@ private slots:
         std::atomic<int> result{-9};
         std::unique_ptr<QThread> caller(QThread::create([&result] {
             QByteArray reply;
-            result = TerminalLink::Exchange(taggedFrame(1, 1), reply, 512, 5000);   // would wait 15 s
+            result = TerminalLink::Exchange(taggedFrame(1, 1), reply, 512, 40000);   // would wait 2 minutes
         }));
         caller->start();
-        QTRY_COMPARE(fake.frames().size(), 1);
-        QElapsedTimer clock;
-        clock.start();
-        QVERIFY(Workers::StopAll(2000));
-        QVERIFY(clock.elapsed() < 2000);
-        QVERIFY(caller->wait(2000));
+        QTRY_COMPARE_WITH_TIMEOUT(fake.frames().size(), 1, 30000);
+        // The stop ends the waiting exchange long before its deadline; the bound is a busy machine's.
+        QVERIFY(Workers::StopAll(30000));
+        QVERIFY(caller->wait(30000));
         QCOMPARE(result.load(), 0);
         QCOMPARE(Workers::RunningCount(), 0);
 

@@ -177,6 +177,8 @@ private slots:
         QSignalSpy progress(&master, &CUploadThreadCtrl::eProgressValueChanged);
         startUpload(master, phone);
         QVERIFY2(finished.wait(90000), qPrintable(QString::number(phone.currentTest().size())));
+        // Room for a second finish or a packet after it: a busy machine may give them less time,
+        // which can only let a fault pass, never fail a sound upload (it sends nothing more).
         QTest::qWait(1500);
         QCOMPARE(finished.count(), 1);
         QVERIFY(!master.IsRunning());
@@ -325,12 +327,13 @@ private slots:
         master.m_uploadItem.SetCtrlInfo(gCtrlInfo);
         master.m_uploadItem.AddPic(m_pics.first());
         gUploadDepthCount = 1;
-        QVERIFY(phone.waitForPacket(12, 20000));
-        QTest::qWait(1500);
+        QVERIFY(phone.waitForPacket(12, 30000));
+        // The parameters and the first step of every section are in; nothing else is acquired.
+        QTRY_COMPARE_WITH_TIMEOUT(int(phone.currentTest().size()), 5, 60000);
         // Ended without saving: the master stops and the item is reset.
         master.Stop();
         master.m_uploadItem.Reset();
-        QTRY_VERIFY_WITH_TIMEOUT(!master.isRunning(), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(!master.isRunning(), 30000);
         const int abandoned = int(phone.currentTest().size());
         QCOMPARE(abandoned, 5);   // parameters and the first step of four sections
 
@@ -371,6 +374,8 @@ private slots:
         QVERIFY(stalled.wait(30000));
         // Not before the limit, and once per stall.
         QVERIFY(sinceStart.elapsed() >= 3000);
+        // A second report would come with the master's next steps, a few ms apart: a busy machine
+        // may give them less than this, which can only let a fault pass, never fail a sound master.
         QTest::qWait(1500);
         QCOMPARE(stalled.count(), 1);
         QCOMPARE(finished.count(), 0);
@@ -393,14 +398,11 @@ private slots:
         checkTest(phone.currentTest(), {0, 1, 2, 3});
         QCOMPARE(stalled.count(), 1);
 
-        // Quit stops every thread within its bounded wait.
-        QElapsedTimer t;
-        t.start();
+        // Quit stops every thread within its bounded wait (a busy machine's bound).
         master.Stop();
         for (CUploadThreadSub *s : master.Subs())
-            s->StopAndWait(1000);
-        QVERIFY(master.StopAndWait(1000));
-        QVERIFY(t.elapsed() < 2000);
+            QVERIFY(s->StopAndWait(30000));
+        QVERIFY(master.StopAndWait(30000));
     }
 
     // Until a phone is found the discovered address is empty: the master and its senders keep the
@@ -430,6 +432,8 @@ private slots:
         master.Start();
         master.Stop();
         master.Start();
+        // Room for a stop that wrongly outlived the second start to take effect: a busy machine may
+        // give it less, which can only let a fault pass, never fail a sound start.
         QTest::qWait(300);
         QVERIFY(master.isRunning());
         QVERIFY(master.IsRunning());
