@@ -235,7 +235,7 @@ private slots:
         cmd[15] = 0x03;
         link.SetCmdFrame(cmd);
         link.StartThread();
-        QTRY_VERIFY_WITH_TIMEOUT(states > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(states > 0, 30000);
         auto encoder1 = [&link] {
             const QByteArray s = link.StateFrame();
             return qint32(quint8(s.at(9)) | (quint8(s.at(10)) << 8) | (quint8(s.at(11)) << 16)

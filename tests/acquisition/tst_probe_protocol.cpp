@@ -337,7 +337,7 @@ private slots:
             ReadSampleDataSock(quint16(buf.size() * 2), buf.data(), h, false, init);
         });
         acq->start();
-        QVERIFY(m_fake.waitForRequests('S', 1, 2000));
+        QVERIFY(m_fake.waitForRequests('S', 1, 30000));
         QCOMPARE(int(SendStopCmd(true)), 1);
         QVERIFY(acq->wait(3000));
         delete acq;

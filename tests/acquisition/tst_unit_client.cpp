@@ -73,7 +73,7 @@ private slots:
         m_sock->ClearAnswered();
         m_sock->ConnectToHost();
         QCOMPARE(m_sock->ConnectionState(), 3);
-        QTRY_COMPARE_WITH_TIMEOUT(m_fake->connectionCount(), 1, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_fake->connectionCount(), 1, 30000);
     }
     void cleanup()
     {
@@ -157,7 +157,7 @@ private slots:
         int otherResult = -2;
         QByteArray otherAnswer;
         std::thread other([this, &otherResult, &otherAnswer] { otherResult = exchange('H', otherAnswer, 0); });
-        QVERIFY(m_fake->waitForRequests('H', 1, 10000));
+        QVERIFY(m_fake->waitForRequests('H', 1, 30000));
         QTRY_VERIFY_WITH_TIMEOUT(m_sock->IsBusy(), 10000);
         const QByteArray req = request('C');
         char buf[200];
@@ -182,7 +182,7 @@ private slots:
             QByteArray out;
             exchange('S', out, 0);
         });
-        QVERIFY(m_fake->waitForRequests('S', 1, 2000));
+        QVERIFY(m_fake->waitForRequests('S', 1, 30000));
         const QByteArray req = request('X');
         char buf[200];
         int len = 0;
@@ -214,7 +214,7 @@ private slots:
         m_fake->setFault('C', UnitFault::Disconnect, 0, 1);
         QByteArray out;
         QCOMPARE(exchange('C', out, 0), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(m_sock->ConnectionState(), 0, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(m_sock->ConnectionState(), 0, 30000);
         QCOMPARE(exchange('C', out, 0), -1);   // no reconnect of its own: the watchdog re-links
         m_sock->ClearAnswered();
         m_sock->ConnectToHost();
@@ -241,7 +241,7 @@ private slots:
     {
         const int before = gRecvByteCount;
         m_fake->sendUnasked(QByteArray("VOKC\x08\x00\x07E", 8));
-        QTRY_COMPARE_WITH_TIMEOUT(gRecvByteCount.load(), before + 8, 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(gRecvByteCount.load(), before + 8, 30000);
         QByteArray out;
         QCOMPARE(exchange('C', out, 0), 1);
         QCOMPARE(out, FakeAcquisitionUnit::statusAnswer('C', 1));

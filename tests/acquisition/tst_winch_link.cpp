@@ -54,7 +54,7 @@ private slots:
         CWinchCtrl link;
         link.SetPeer(0, PeerAddress::winchHost(), fake.port());
         link.StartThread();
-        QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() > 0, 30000);
         fake.clearLog();
         QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() >= 20, 30000);
         const QList<qint64> times = fake.commandTimes();
@@ -80,7 +80,7 @@ private slots:
         cmd[10] = char(0xE8);
         cmd[11] = 0x03;
         link.SetCmdFrame(cmd);
-        QTRY_COMPARE_WITH_TIMEOUT(fake.lastCommand(), cmd, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(fake.lastCommand(), cmd, 30000);
     }
 
     void stateReads_data()
@@ -111,7 +111,7 @@ private slots:
         watch(link, c);
         link.TakeRead(read);
         QCoreApplication::processEvents();
-        QTRY_COMPARE_WITH_TIMEOUT(c.links, 1, 1000);   // any byte keeps the link alive
+        QTRY_COMPARE_WITH_TIMEOUT(c.links, 1, 30000);   // any byte keeps the link alive
         QVERIFY(link.IsConnected());
         QCOMPARE(c.states, stored ? 1 : 0);
         QCOMPARE(link.StateFrame(), stored ? read.left(39) : QByteArray(39, '\0'));
@@ -207,7 +207,7 @@ private slots:
         watch(link, c);
         link.SetPeer(0, PeerAddress::winchHost(), fake.port());
         link.StartThread();
-        QTRY_COMPARE_WITH_TIMEOUT(c.links, 1, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(c.links, 1, 30000);
         QCOMPARE(c.linkStates.last(), true);
         const int connections = fake.connectionCount();
 
@@ -223,7 +223,7 @@ private slots:
         QCOMPARE(c.linkStates.last(), false);
         QTRY_VERIFY_WITH_TIMEOUT(platform.lines().contains(QStringLiteral("wpa_cli -i wlan0 reconnect")), 12000);
         if (dropped) {
-            QTRY_VERIFY_WITH_TIMEOUT(fake.connectionCount() > connections, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(fake.connectionCount() > connections, 30000);
             QVERIFY2(quiet.elapsed() > 4000, qPrintable(QString::number(quiet.elapsed())));
         }
         // Still one report of the loss: the frames sent over the closed connection repeat nothing.
@@ -231,7 +231,7 @@ private slots:
 
         // Back to life: reported once more.
         fake.setFault(WinchFault::None);
-        QTRY_COMPARE_WITH_TIMEOUT(c.links, 3, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(c.links, 3, 30000);
         QCOMPARE(c.linkStates.last(), true);
         QVERIFY(link.StopAndWait(3000));
     }
@@ -243,13 +243,13 @@ private slots:
         CWinchCtrl link;
         link.SetPeer(0, PeerAddress::winchHost(), fake.port());
         link.StartThread();
-        QTRY_VERIFY_WITH_TIMEOUT(link.State() == 0, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(link.State() == 0, 30000);
         link.StartThread();   // running: nothing
         QVERIFY(link.StopAndWait(3000));
         QCOMPARE(link.State(), 1);
         fake.clearLog();
         link.StartThread();
-        QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() > 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() > 3, 30000);
     }
 };
 

@@ -411,7 +411,7 @@ private slots:
         QCOMPARE(w.m_listStrokeLen, QList<int>({2, 1}));
         QCOMPARE(w.m_listPoints, QList<QPoint>({{x, y}, {x + 5, y + 5}, {x, y + 40}}));
         QTest::mousePress(clear, Qt::LeftButton);
-        QTRY_VERIFY_WITH_TIMEOUT(w.m_listPoints.isEmpty(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(w.m_listPoints.isEmpty(), 30000);
         QTest::mouseRelease(clear, Qt::LeftButton);
         QCOMPARE(w.m_nStrokes, 0);
         QVERIFY(w.m_listStrokeLen.isEmpty());

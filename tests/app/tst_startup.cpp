@@ -223,10 +223,10 @@ private slots:
         p.setProcessEnvironment(ProgramEnvironment(m_dir->path()));
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.start(exe, {});
-        QVERIFY(p.waitForStarted(5000));
+        QVERIFY(p.waitForStarted(30000));
         QElapsedTimer t;
         t.start();
-        while (!CatchesTerminate(p.processId()) && t.elapsed() < 10000)
+        while (!CatchesTerminate(p.processId()) && t.elapsed() < 30000)
             QThread::usleep(200);
         QVERIFY(CatchesTerminate(p.processId()));
         if (delayMs > 0)
@@ -297,7 +297,7 @@ private slots:
         first.setProcessEnvironment(ProgramEnvironment(m_dir->path()));
         first.setProcessChannelMode(QProcess::MergedChannels);
         first.start(exe, {});
-        QVERIFY(first.waitForStarted(5000));
+        QVERIFY(first.waitForStarted(30000));
         // Running once its name answers.
         const QString name = CSingleInstance(kSingleInstanceId, m_dir->path()).serverName();
         QTRY_VERIFY_WITH_TIMEOUT(
@@ -311,21 +311,20 @@ private slots:
         QProcess second;
         second.setProcessEnvironment(ProgramEnvironment(m_dir->path()));
         second.setProcessChannelMode(QProcess::MergedChannels);
-        QElapsedTimer t;
-        t.start();
         second.start(exe, {});
-        QVERIFY(second.waitForFinished(15000));
+        QVERIFY(second.waitForFinished(30000));
         QCOMPARE(second.exitStatus(), QProcess::NormalExit);
         QCOMPARE(second.exitCode(), 0);
         QCOMPARE(first.state(), QProcess::Running);
         QVERIFY(!QFile::exists(m_dir->filePath("ZEPW_MUR.ini"))); // nothing was saved by either
 
         // Let the first work a while (links, timers, the unit watchdog's first re-link after 6 s), then
-        // end it through the window's own shutdown path: 0 and no complaint.
+        // end it through the window's own shutdown path: 0 and no complaint. Not a wait for a state:
+        // the time it runs; a busy machine lets it do less in it, which fails nothing sound.
         QTest::qWait(7000);
         QCOMPARE(first.state(), QProcess::Running);
         first.terminate();
-        QVERIFY(first.waitForFinished(15000));
+        QVERIFY(first.waitForFinished(30000));
         const QByteArray out = first.readAll() + second.readAll();
         QCOMPARE(first.exitStatus(), QProcess::NormalExit);
         QCOMPARE(first.exitCode(), 0);

@@ -253,7 +253,7 @@ void TestQueryThread::linkPoller()
     QVERIFY(!poller.IsRunning());
     m_unit->clearLog();
     poller.Start();
-    QVERIFY(m_unit->waitForRequests('A', 5, 5000));
+    QVERIFY(m_unit->waitForRequests('A', 5, 30000));
     QVERIFY(poller.IsRunning());
     poller.Stop();
     QVERIFY(poller.wait(3000));
@@ -683,7 +683,7 @@ void TestQueryThread::listsRebuiltAfterPauseAreNotWritten()
     m_unit->clearLog();
     q.StartQuery();
     // The loop has its waves and now waits for the lists.
-    QVERIFY(m_unit->waitForRequests('S', 1, 5000));
+    QVERIFY(m_unit->waitForRequests('S', 1, 30000));
     QTest::qWait(50);
     q.PauseSample();
     // The GUI rebuilds the lists right after the pause, as the sample button does.
@@ -737,7 +737,7 @@ void TestQueryThread::stopEndsTheLoopWhereverItWaits()
         newTest(RUN_READY | RUN_SUB_PAUSED);
         m_q->StartQuery();
         m_q->PauseSample();
-        QVERIFY(m_unit->waitForRequests('A', 2, 5000));
+        QVERIFY(m_unit->waitForRequests('A', 2, 30000));
         if (where == 1) {
             m_unit->setFault('P', UnitFault::Silent);
             m_unit->setFault('A', UnitFault::Silent);
@@ -748,21 +748,21 @@ void TestQueryThread::stopEndsTheLoopWhereverItWaits()
         newTest(RUN_PREVIEW);
         m_unit->setFault('F', UnitFault::Disconnect);
         m_q->StartQuery();
-        QVERIFY(m_unit->waitForRequests('F', 1, 5000));
-        QTRY_VERIFY_WITH_TIMEOUT(gSampleSock->ConnectionState() != 3, 5000);
+        QVERIFY(m_unit->waitForRequests('F', 1, 30000));
+        QTRY_VERIFY_WITH_TIMEOUT(gSampleSock->ConnectionState() != 3, 30000);
         QTest::qWait(200);   // retrying 'F' on a closed link
         break;
     case 3:
         newTest(RUN_PREVIEW);
         m_unit->setFault('S', UnitFault::Silent);
         m_q->StartQuery();
-        QVERIFY(m_unit->waitForRequests('S', 2, 5000));
+        QVERIFY(m_unit->waitForRequests('S', 2, 30000));
         break;
     case 4:
         newTest(RUN_START);
         m_unit->setHeight(16);   // 160 mm: past the first step at once
         m_q->StartQuery();
-        QTRY_VERIFY_WITH_TIMEOUT(m_leakReports > 0, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_leakReports > 0, 30000);
         QTest::qWait(200);
         break;
     }

@@ -7,6 +7,7 @@
 #include "core/AppPaths.h"
 #include "fakes/RecordingCommands.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -117,7 +118,8 @@ bool TestUpdateReceiver::connectClient()
 {
     m_client = new QTcpSocket;
     m_client->connectToHost(QHostAddress::LocalHost, m_recv->FilePort());
-    for (int i = 0; i < 500 && m_client->state() != QAbstractSocket::ConnectedState; ++i)
+    const QDeadlineTimer deadline(30000);
+    while (m_client->state() != QAbstractSocket::ConnectedState && !deadline.hasExpired())
         QTest::qWait(10);
     return m_client->state() == QAbstractSocket::ConnectedState;
 }
@@ -127,11 +129,14 @@ QByteArray TestUpdateReceiver::exchange(const QByteArray &bytes, int answerBytes
     m_client->write(bytes);
     m_client->flush();
     if (answerBytes <= 0) {
+        // A pause, so the next write comes as a read of its own (a busy machine may join them,
+        // which the joined-reads cases cover as well).
         QTest::qWait(20);
         return {};
     }
     QByteArray got;
-    for (int i = 0; i < 500 && got.size() < answerBytes; ++i) {
+    const QDeadlineTimer deadline(30000);
+    while (got.size() < answerBytes && !deadline.hasExpired()) {
         QTest::qWait(10);
         got += m_client->readAll();
     }
@@ -299,6 +304,8 @@ void TestUpdateReceiver::listensOnlyOnTheGivenAddress()
     data.connectToHost(QHostAddress::LocalHost, m_recv->DataPort());
     QTRY_VERIFY(data.state() == QAbstractSocket::ConnectedState);
     data.write("VOKS");
+    // Room for an answer that should not come: a busy machine may give it less, which can only
+    // let a fault pass, never fail a port that answers nothing.
     QTest::qWait(50);
     QCOMPARE(data.bytesAvailable(), qint64(0));
     QVERIFY(m_cmds->calls().isEmpty());

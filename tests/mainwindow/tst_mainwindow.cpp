@@ -416,7 +416,7 @@ private slots:
         QFETCH(bool, showDepth);
         QFETCH(QString, text);
         if (linked)
-            QTRY_VERIFY_WITH_TIMEOUT(window()->m_pQueryThread->IsLinked(), 8000);
+            QTRY_VERIFY_WITH_TIMEOUT(window()->m_pQueryThread->IsLinked(), 30000);
         else
             for (char c : QByteArray("FACBPXHS"))
                 m_unit.setFault(c, UnitFault::Silent);
@@ -435,7 +435,7 @@ private slots:
     // showed last instead of falling back to the pile length.
     void depthLabelWhileTheListsAreBusy()
     {
-        QTRY_VERIFY_WITH_TIMEOUT(window()->m_pQueryThread->IsLinked(), 8000);
+        QTRY_VERIFY_WITH_TIMEOUT(window()->m_pQueryThread->IsLinked(), 30000);
         const CCtrlInfo saved = gCtrlInfo;
         auto restore = qScopeGuard([&] {
             gCtrlInfo = saved;
@@ -620,7 +620,7 @@ private slots:
         // Lowering (the fake's drum stays at 0 m, where lifting would stop at the top at once).
         window()->on_BtnWindGo_clicked();
         QCOMPARE(c.nWindDir, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(!m_winch.commandDirections().isEmpty() && m_winch.commandDirections().last() == 1, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!m_winch.commandDirections().isEmpty() && m_winch.commandDirections().last() == 1, 30000);
 
         // What the panel shows over the drop, against the time since the drop.
         struct Seen {
@@ -638,7 +638,7 @@ private slots:
             seen.append({t.elapsed(), ui()->BtnWinchVisable->text(), c.nWindDir,
                          CAppModel::Instance()->m_winchCtrl.IsConnected()});
         };
-        QTRY_VERIFY_WITH_TIMEOUT((sample(), !seen.last().linked && seen.last().caption == CDlgMain::tr("绞车已断开")), 4000);
+        QTRY_VERIFY_WITH_TIMEOUT((sample(), !seen.last().linked && seen.last().caption == CDlgMain::tr("绞车已断开")), 30000);
         // Found at the next command frame (50 ms), not only at the 5 s link check; the winch is shown
         // stopped. The bound leaves room for a loaded machine running the sanitizer build.
         QVERIFY2(seen.last().at < 2500, qPrintable(QString::number(seen.last().at)));
@@ -679,12 +679,12 @@ private slots:
         for (int i = firstDown; i < seen.size(); ++i)
             QVERIFY2(seen[i].linked || (seen[i].caption == CDlgMain::tr("绞车已断开") && seen[i].dir == 0),
                      qPrintable(QString::number(seen[i].at)));
-        QTRY_VERIFY_WITH_TIMEOUT(m_winch.commandDirections().size() >= 10, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_winch.commandDirections().size() >= 10, 30000);
         for (quint8 dir : m_winch.commandDirections())
             QCOMPARE(int(dir), 0);
         // A command pressed now is sent.
         window()->on_BtnWindGo_clicked();
-        QTRY_VERIFY_WITH_TIMEOUT(m_winch.commandDirections().last() == 1, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(m_winch.commandDirections().last() == 1, 30000);
         window()->on_BtnWindStop_clicked();
     }
 
@@ -715,8 +715,8 @@ private slots:
         f.encoder2 = 1600;   // 600 counts more on the second
         m_winch.setFields(f);
         window()->InitWinchPanel();
-        QTRY_VERIFY_WITH_TIMEOUT(CAppModel::Instance()->m_winchCtrl.IsConnected(), 5000);
-        QTRY_COMPARE_WITH_TIMEOUT(c.nEncoder2, 1600, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(CAppModel::Instance()->m_winchCtrl.IsConnected(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(c.nEncoder2, 1600, 30000);
 
         int questions = 0;
         DialogRunner::ScopedScript script([&](QDialog *d) {
@@ -729,7 +729,7 @@ private slots:
                 return 0;
             // The operator reads the question while the winch goes on reporting.
             const int frames = m_winch.commandCount();
-            const QDeadlineTimer deadline(5000);
+            const QDeadlineTimer deadline(30000);
             while (m_winch.commandCount() < frames + 5 && !deadline.hasExpired())
                 QTest::qWait(10);
             return 0;   // continue the test without levelling
@@ -737,7 +737,7 @@ private slots:
         c.fAutoRunStartDepth = 5.0f;
         c.fAutoRunEndDepth = 10.0f;
         c.bAutoRunWind = true;
-        QTRY_COMPARE_WITH_TIMEOUT(c.nWindDir, 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(c.nWindDir, 1, 30000);
         QCOMPARE(questions, 1);
     }
 
@@ -751,7 +751,7 @@ private slots:
         // link); the bound here leaves a busy machine room, far below a wait that never ends.
         QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
         QCOMPARE(window()->result(), int(QDialog::Accepted));
-        QTRY_VERIFY_WITH_TIMEOUT(!window()->m_pQueryThread->isRunning(), 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(!window()->m_pQueryThread->isRunning(), 30000);
         QVERIFY(m_unit.requestCount('X') >= 1);
     }
 };

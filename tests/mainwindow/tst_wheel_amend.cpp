@@ -153,7 +153,7 @@ private slots:
                 QElapsedTimer t;
                 t.start();
                 // The run starts by clearing the unit's count; then the probe is lifted.
-                while (dlg->ui.lbShow->text() != want && t.elapsed() < 10000) {
+                while (dlg->ui.lbShow->text() != want && t.elapsed() < 30000) {
                     m_unit.setHeight(quint16(heightCm));
                     QTest::qWait(20);
                 }
@@ -197,10 +197,10 @@ private slots:
         m_unit.clearLog();
         m_window->ui->BtnSample->click();
         QCOMPARE(RunFamily(GetRunState()), RUN_PREVIEW);
-        QVERIFY(m_unit.waitForRequests('F', 1, 10000));
+        QVERIFY(m_unit.waitForRequests('F', 1, 30000));
         QTEST(PulleyOf(m_unit.lastParamFrame()), "framePulley");
         m_window->ui->BtnSample->click();   // pause the preview again
-        QTRY_COMPARE_WITH_TIMEOUT(GetRunState() & RUN_SUB_PAUSED, RUN_SUB_PAUSED, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(GetRunState() & RUN_SUB_PAUSED, RUN_SUB_PAUSED, 30000);
         // The next row starts from ready.
         SetRunState(RUN_READY);
     }

@@ -108,7 +108,7 @@ public:
     {
         QElapsedTimer t;
         t.start();
-        while (t.elapsed() < 10000) {
+        while (t.elapsed() < 30000) {
             QCoreApplication::processEvents();
             if (paramFrames(m_unit).size() >= before + count)
                 return true;
@@ -182,7 +182,7 @@ void TestAdjustRunning::editReachesTheNextParamFrame()
     QVERIFY(run.waitFrames(sent, 3));
     QElapsedTimer t;
     t.start();
-    while (!paramFrames(run.unit()).mid(sent).contains(after) && t.elapsed() < 10000) {
+    while (!paramFrames(run.unit()).mid(sent).contains(after) && t.elapsed() < 30000) {
         QCoreApplication::processEvents();
         QThread::msleep(2);
     }

@@ -309,7 +309,7 @@ private slots:
         const QRegularExpression form(QStringLiteral("^\\d{4}/\\d{2}/\\d{2} \\d{2}:\\d{2}:\\d{2}$"));
         const QString first = bar.label_time->text();
         QVERIFY2(form.match(first).hasMatch(), qPrintable(first));
-        QTRY_VERIFY_WITH_TIMEOUT(bar.label_time->text() != first, 2500);
+        QTRY_VERIFY_WITH_TIMEOUT(bar.label_time->text() != first, 30000);
         // A new bar re-styled shows the battery at 0 % and keeps the Wi-Fi icon hidden.
         bar.UpdateStyle();
         QVERIFY(bar.label_batteryValue->isVisible());

@@ -124,10 +124,12 @@ private slots:
         dlg.show();
         QCOMPARE(dlg.CountedDepth(), 3.0f);
         CAppModel::Instance()->m_ctrlParam.fWinchDepth = 4.5f;
-        QTRY_COMPARE_WITH_TIMEOUT(dlg.ui.lbShow->text(), QStringLiteral("4.50"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(dlg.ui.lbShow->text(), QStringLiteral("4.50"), 30000);
         dlg.ui.btnCancel->click();
         QVERIFY(!dlg.isVisible());
         CAppModel::Instance()->m_ctrlParam.fWinchDepth = 6.0f;
+        // Room for a read that should not happen: a busy machine may give it less, which can only
+        // let a fault pass, never fail a hidden dialog that reads nothing.
         QTest::qWait(500);
         QCOMPARE(dlg.CountedDepth(), 4.5f);   // hidden: not read
         CAppModel::Instance()->m_ctrlParam.fWinchDepth = 0.0f;

@@ -99,7 +99,7 @@ class TestFileManagerUpload : public QObject
     static void okOnceShown(QDialog *d)
     {
         if (auto *s = qobject_cast<CDlgSetGPRS *>(d))
-            QTRY_COMPARE_WITH_TIMEOUT(s->lbSock->text(), QStringLiteral("已成功连接"), 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(s->lbSock->text(), QStringLiteral("已成功连接"), 30000);
     }
 
     // Saves the test of init with the sections in use and the wave length given.

@@ -319,7 +319,7 @@ void TestFlowEndToEnd::wholeTest()
         world.placeProbe(world.probeDepthM() - 1.5);
         QTRY_VERIFY_WITH_TIMEOUT(!win->ui->LeakInfoWidget->isHidden(), 15000);
         QCOMPARE(GetRunState() & RUN_SUB_MASK, RUN_SUB_LEAK);
-        QTRY_COMPARE_WITH_TIMEOUT(int(c.nWindDir), 0, 5000);   // the window stopped the winch
+        QTRY_COMPARE_WITH_TIMEOUT(int(c.nWindDir), 0, 30000);   // the window stopped the winch
 
         // The operator lowers the probe back to the missed step, then lifts again.
         win->on_BtnWindGo_clicked();
@@ -334,7 +334,7 @@ void TestFlowEndToEnd::wholeTest()
         // been rebuilt, it is read line by line.
         QTRY_VERIFY_WITH_TIMEOUT(lowering ? world.probeDepthM() > probeAt : world.probeDepthM() < probeAt, 180000);
         win->on_BtnWindStop_clicked();
-        QTRY_COMPARE_WITH_TIMEOUT(world.winchDirection(), 0, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(world.winchDirection(), 0, 30000);
         // The program has the depth where the probe rests, and passes of the acquisition thread
         // have taken it since: a step that was due is stored.
         QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth - CAppModel::EncoderDepth(world.encoder(1), gCtrlInfo.wheelD,

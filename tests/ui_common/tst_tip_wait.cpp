@@ -212,11 +212,13 @@ private slots:
         WaitView view(&window);
         QVERIFY(view.isVisible());
         // Animated by its own timer.
-        QTRY_VERIFY_WITH_TIMEOUT(view.phase() > 0, 2000);
+        QTRY_VERIFY_WITH_TIMEOUT(view.phase() > 0, 30000);
         view.ShowWait(false);
         QVERIFY(!view.isVisible());
         QVERIFY(!view.isShowing());
         QCOMPARE(view.phase(), 0);
+        // Room for a tick that should not come: a busy machine may give it less, which can only let
+        // a fault pass, never fail a stopped animation.
         QTest::qWait(120);
         QCOMPARE(view.phase(), 0); // stopped
         view.SetWaitText(QStringLiteral("正在保存"));

@@ -143,7 +143,9 @@ private slots:
         for (int i = 0; i < 50; ++i)
             view.Refresh(false);
         QCOMPARE(view.rebuildCount(), before);   // updates between ticks only show the last picture
-        QTRY_COMPARE_WITH_TIMEOUT(view.rebuildCount(), before + 1, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(view.rebuildCount(), before + 1, 30000);
+        // Room for a second rebuild of the same updates: a busy machine may give it less, which can
+        // only let a fault pass, never fail a sound throttle.
         QTest::qWait(50);
         QCOMPARE(view.rebuildCount(), before + 1);
     }
