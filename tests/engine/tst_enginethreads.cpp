@@ -93,7 +93,9 @@ void TestEngineThreads::threadAgainstGuiRebuildingLists()
     int heightCm = 0, rebuilds = 0;
     QElapsedTimer sinceRebuild;
     sinceRebuild.start();
-    while (run.elapsed() < 4000) {
+    // Until the run has seen its rebuilds and paints (about 4 s on an idle machine); the minute is
+    // only a backstop for a machine that gives this loop little time.
+    while ((rebuilds < 16 || gui.paints <= 100 || gui.events == 0) && run.elapsed() < 60000) {
         heightCm = (heightCm + 3) % 2100;
         unit.setHeight(quint16(heightCm));
         QCoreApplication::processEvents();
@@ -112,12 +114,12 @@ void TestEngineThreads::threadAgainstGuiRebuildingLists()
         QThread::msleep(2);
     }
     thread.StopSample(true);
-    QVERIFY(thread.wait(5000));
+    QVERIFY(thread.wait(30000));
     // The loop's last act is this atomic store; reading it orders everything the loop did before
     // the fixture puts the record back.
     QVERIFY(!thread.IsRunning());
     QCoreApplication::processEvents();
-    QVERIFY(rebuilds >= 10);
+    QVERIFY(rebuilds >= 16);
     QVERIFY(gui.paints > 100);
     QVERIFY(gui.events > 0);
     qInfo() << "rebuilds" << rebuilds << "paints" << gui.paints << "events" << gui.events;

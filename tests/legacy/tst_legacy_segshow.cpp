@@ -16,7 +16,6 @@
 #include "ui_common/DialogRunner.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
@@ -74,10 +73,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
         CAnalysisSegShow *view = dlg.SegShow;
         QCOMPARE(view->size(), QSize(682, 426));
-        QElapsedTimer t;
-        t.start();
+        // (its time per mode is bench/legacy's)
         const QImage img = picture(view);
-        QVERIFY2(t.elapsed() < 10000, qPrintable(QString::number(t.elapsed())));
         LegacyFixture::savePng(img, QStringLiteral("section-") + QString::number(mode));
 
         // Depth-scale ticks where the arithmetic puts them, the strip's own colour between them.
@@ -148,10 +145,7 @@ private slots:
         gCtrlInfo.m_iStep = 0;
         CDlgAnalysis dlg;
         QVERIFY(QTest::qWaitForWindowExposed(&dlg));
-        QElapsedTimer t;
-        t.start();
         const QImage img = picture(dlg.SegShow);
-        QVERIFY(t.elapsed() < 5000);
         LegacyFixture::savePng(img, QStringLiteral("section-") + QStringLiteral("step0-%1").arg(mode));
         const QRect plot = dlg.SegShow->m_rcPlot.adjusted(2, 2, -2, -2);
         for (int y = plot.top(); y < plot.bottom(); y += 7)
