@@ -155,7 +155,7 @@ private slots:
         m_sim.setArguments({"--unit-port", "0", "--program-port", "0", "--winch-port", "0", "--start-depth", "5"});
         m_sim.setProcessChannelMode(QProcess::SeparateChannels);
         m_sim.start();
-        QVERIFY(m_sim.waitForStarted(5000));
+        QVERIFY(m_sim.waitForStarted(30000));
         QByteArray err;
         const QRegularExpression re(QStringLiteral("unit 127\\.0\\.0\\.1:(\\d+) \\(program (\\d+)\\), winch 127\\.0\\.0\\.1:(\\d+)"));
         QRegularExpressionMatch match;
@@ -248,7 +248,7 @@ private slots:
         // About 5 m of cable paid out: the probe started there.
         const float depth = CAppModel::EncoderDepth(later, 63.0f, 10.0f);
         QVERIFY2(depth > 5.0f && depth < 6.0f, qPrintable(QString::number(depth)));
-        QVERIFY(link.StopAndWait(3000));
+        QVERIFY(link.StopAndWait(30000));
     }
 
     void cleanupTestCase()

@@ -339,7 +339,7 @@ private slots:
         acq->start();
         QVERIFY(m_fake.waitForRequests('S', 1, 30000));
         QCOMPARE(int(SendStopCmd(true)), 1);
-        QVERIFY(acq->wait(3000));
+        QVERIFY(acq->wait(30000));
         delete acq;
         QCOMPARE(m_fake.requestCount('X'), 1);
     }

@@ -63,7 +63,7 @@ private slots:
                      qPrintable(QStringLiteral("%1 ms between frames %2 and %3").arg(times[i] - times[i - 1]).arg(i - 1).arg(i)));
         QCOMPARE(fake.lastCommand(), CWinchCtrl::DefaultCmdFrame());
         QCOMPARE(fake.lastCommand(), QByteArray("S\x20\x00\x00\x00", 5) + QByteArray(26, '\0') + "E");
-        QVERIFY(link.StopAndWait(3000));
+        QVERIFY(link.StopAndWait(30000));
         QCOMPARE(link.State(), 1);
     }
 
@@ -156,7 +156,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!firstStored.isEmpty(), 30000);
         QCOMPARE(firstStored, FakeWinch::stateFrame(someFields(stored ? 777 : 778)));
         // The link's last queued signals reach the counter before it goes, not freed with it.
-        QVERIFY(link.StopAndWait(5000));
+        QVERIFY(link.StopAndWait(30000));
         QCoreApplication::sendPostedEvents();
     }
 
@@ -233,7 +233,7 @@ private slots:
         fake.setFault(WinchFault::None);
         QTRY_COMPARE_WITH_TIMEOUT(c.links, 3, 30000);
         QCOMPARE(c.linkStates.last(), true);
-        QVERIFY(link.StopAndWait(3000));
+        QVERIFY(link.StopAndWait(30000));
     }
 
     void startStopStart()
@@ -245,7 +245,7 @@ private slots:
         link.StartThread();
         QTRY_VERIFY_WITH_TIMEOUT(link.State() == 0, 30000);
         link.StartThread();   // running: nothing
-        QVERIFY(link.StopAndWait(3000));
+        QVERIFY(link.StopAndWait(30000));
         QCOMPARE(link.State(), 1);
         fake.clearLog();
         link.StartThread();

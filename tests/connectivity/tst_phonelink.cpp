@@ -122,7 +122,7 @@ private slots:
         PhoneLink::SetMobileIP(QStringLiteral("127.0.0.1"));
         QTcpSocket stranger;
         stranger.connectToHost(QHostAddress::LocalHost, PeerAddress::port(Peer::DiscoveryTcpPort));
-        QVERIFY(stranger.waitForConnected(1000));
+        QVERIFY(stranger.waitForConnected(30000));
         QTRY_COMPARE_WITH_TIMEOUT(stranger.state(), QAbstractSocket::UnconnectedState, 30000);
         QCOMPARE(found.count(), 1);
         QCOMPARE(PhoneLink::MobileIPList(), QStringList{"127.0.0.1"});

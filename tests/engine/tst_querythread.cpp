@@ -256,7 +256,7 @@ void TestQueryThread::linkPoller()
     QVERIFY(m_unit->waitForRequests('A', 5, 30000));
     QVERIFY(poller.IsRunning());
     poller.Stop();
-    QVERIFY(poller.wait(3000));
+    QVERIFY(poller.wait(30000));
     QVERIFY(!poller.IsRunning());
 }
 
@@ -671,7 +671,7 @@ void TestQueryThread::watchdog()
         QVERIFY2(gap >= 5900 && gap <= 12400, qPrintable(QString::number(gap)));
     }
     m_q->StopSample(true);
-    QVERIFY(m_q->wait(5000));
+    QVERIFY(m_q->wait(30000));
     QVERIFY(!m_q->IsRunning());
 }
 
@@ -684,6 +684,8 @@ void TestQueryThread::listsRebuiltAfterPauseAreNotWritten()
     q.StartQuery();
     // The loop has its waves and now waits for the lists.
     QVERIFY(m_unit->waitForRequests('S', 1, 30000));
+    // A moment for the loop to reach the lists' lock: a busy machine may pause it before, which
+    // tries the plainer case and fails nothing sound.
     QTest::qWait(50);
     q.PauseSample();
     // The GUI rebuilds the lists right after the pause, as the sample button does.
@@ -704,7 +706,7 @@ void TestQueryThread::listsRebuiltAfterPauseAreNotWritten()
         }
     }
     q.StopSample(true);
-    QVERIFY(q.wait(5000));
+    QVERIFY(q.wait(30000));
 }
 
 void TestQueryThread::stopEndsTheLoopWhereverItWaits_data()

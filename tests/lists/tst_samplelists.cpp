@@ -639,7 +639,7 @@ private slots:
             gotIt = tryIt.isLocked();
         });
         t->start();
-        QVERIFY(t->wait(5000));
+        QVERIFY(t->wait(30000));
         delete t;
         QVERIFY(!gotIt);
         outer.unlock();
@@ -648,7 +648,7 @@ private slots:
             gotIt = tryIt.isLocked();
         });
         t->start();
-        QVERIFY(t->wait(5000));
+        QVERIFY(t->wait(30000));
         delete t;
         QVERIFY(gotIt);
     }

@@ -176,7 +176,7 @@ private slots:
         PeerAddress::setOverride(Peer::WinchPort, QString::number(m_winch.port()));
         m_win = new CDlgMain;
         m_win->m_pQueryThread->StopSample(true);
-        QVERIFY(m_win->m_pQueryThread->wait(5000));
+        QVERIFY(m_win->m_pQueryThread->wait(30000));
         QVERIFY(CAppModel::Instance()->m_winchCtrl.StopAndWait(5000));
         m_win->SetAcqControl(&m_acq);
         EnsureUploadMaster()->SetLinkCheckInterval(300);

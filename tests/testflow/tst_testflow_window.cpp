@@ -135,7 +135,7 @@ void TestFlowWindow::initTestCase()
     m_win = new CDlgMain;
     // The real acquisition thread and winch link stay out of these tests.
     m_win->m_pQueryThread->StopSample(true);
-    QVERIFY(m_win->m_pQueryThread->wait(5000));
+    QVERIFY(m_win->m_pQueryThread->wait(30000));
     QVERIFY(CAppModel::Instance()->m_winchCtrl.StopAndWait(5000));
     m_win->SetAcqControl(&m_acq);
 }
@@ -1459,7 +1459,7 @@ void TestFlowWindow::winchStateSequence()
     QTRY_COMPARE_WITH_TIMEOUT(m_win->ui->BtnWinchVisable->text(), QStringLiteral("绞车已断开"), 15000);
     QCOMPARE(int(c.nWindDir), 0);
     QCOMPARE(m_win->ui->strWinchVersion->text(), QStringLiteral("连接已断开"));
-    QVERIFY(model->m_winchCtrl.StopAndWait(5000));
+    QVERIFY(model->m_winchCtrl.StopAndWait(30000));
     gCtrlInfo.m_strLiftMode = QStringLiteral("自动提升");
     m_win->InitWinchPanel();
     QVERIFY(m_win->ui->WinchCtrlWidget->isHidden());

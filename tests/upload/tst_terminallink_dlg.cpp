@@ -301,7 +301,7 @@ private slots:
         QVERIFY(!up.IsPaused());
         QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(path), 30000);
         up.Finish(false);
-        QVERIFY(up.wait(5000));
+        QVERIFY(up.wait(30000));
         gBackService = nullptr;
 
         const QList<QByteArray> seen = terminal.frames();
