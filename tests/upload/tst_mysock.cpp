@@ -136,9 +136,9 @@ private slots:
         QTest::addColumn<int>("timeout");
         QTest::addColumn<int>("delay");
         QTest::addColumn<int>("result");
-        // Seven seconds and more between the late answer and the deadline: room for a busy machine.
+        // Seconds between the deadline and the answers on either side of it: room for a busy machine.
         QTest::newRow("answer after one time-out is read") << 4000 << 4500 << 1;
-        QTest::newRow("answer after the deadline is not") << 200 << 800 << 0;
+        QTest::newRow("answer after the deadline is not") << 1000 << 4000 << 0;
     }
     void deadlineIsThreeTimesTheTimeout()
     {
