@@ -167,8 +167,8 @@ private slots:
         QElapsedTimer t;
         t.start();
         QCOMPARE(download(job), UpdateInstall::Outcome::TrialFailed);
-        // Killed after its short trial time, not left to run (the bound is a busy machine's).
-        QVERIFY(t.elapsed() < 60000);
+        // Killed after the trial time set here (0.7 s), not the default (30 s).
+        QVERIFY(t.elapsed() < 15000);
         QVERIFY(!QFile::exists(job.installPath));
         // Signed but refused: no executable stays behind.
         QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));

@@ -180,8 +180,8 @@ private slots:
         QCOMPARE(r.nUpdateState, -1);
         QVERIFY(r.strName.isEmpty());
         QCOMPARE(r.strJson, QStringLiteral(" "));
-        // A silent service is given up after its short wait; the bound only stops one that waits for ever.
-        QVERIFY(t.elapsed() < 30000);
+        // A silent service is given up after the wait set here (0.8 s), not the default (5 s).
+        QVERIFY(t.elapsed() < 5000);
     }
 
     void faultTextIsKept()

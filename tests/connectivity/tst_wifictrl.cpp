@@ -64,8 +64,8 @@ private slots:
         CountingLoop w;
         w.Start();
         w.Pause();
-        // A hold that waited for the next Start would never end; the bound is a busy machine's.
-        QVERIFY(w.StopAndWait(30000));
+        // A hold looks for the stop every 100 ms; one that waited for the next Start would never end.
+        QVERIFY(w.StopAndWait(5000));
         QCOMPARE(w.State(), 1);
     }
 

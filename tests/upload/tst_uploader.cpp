@@ -285,9 +285,10 @@ private slots:
         myCom = new CSerialCom;
         QVERIFY(m_up->StartUpload());
         QTRY_VERIFY_WITH_TIMEOUT(m_msgs.count("的数据的文件头1失败，重新发送....!") >= 5, 30000);
-        // A resend loop that missed the finish would resend for ever; the bound is a busy machine's.
+        // A resend loop that missed the finish would resend for ever, one that waited out an exchange
+        // would take its 15 s.
         m_up->Finish(false);
-        QVERIFY(m_up->wait(30000));
+        QVERIFY(m_up->wait(10000));
         QTRY_VERIFY(m_msgs.count("注册包发送失败，不能继续上传！") == 1);
     }
 
@@ -304,9 +305,10 @@ private slots:
         QTRY_VERIFY(m_msgs.count("上传信息提示栏") >= 2);
         m_up->Pause();
         QTRY_VERIFY_WITH_TIMEOUT(m_up->IsPaused(), 30000);
-        // A held loop that waited for Continue would never end; the bound is a busy machine's.
+        // A held loop that waited for Continue would never end, one that waited out an exchange would
+        // take its 15 s.
         m_up->Finish(false);
-        QVERIFY(m_up->wait(30000));
+        QVERIFY(m_up->wait(10000));
     }
 };
 
