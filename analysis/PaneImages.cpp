@@ -29,7 +29,6 @@ constexpr qint64 kMaxPixels = qint64(1) << 26;
 namespace {
 typedef float F4 __attribute__((vector_size(16)));
 typedef int I4 __attribute__((vector_size(16)));
-typedef unsigned char B4 __attribute__((vector_size(4)));
 
 inline F4 load(const float *p)
 {
@@ -83,11 +82,16 @@ void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
     // The straight line from the anchor g to the new anchor k of value b, four values at a time;
     // lanes past k - 1 land on values that are written again later (by the next line or anchor,
     // the end value last of all), so k itself is written after them.
+    // The positions i count up in the vector itself (exact below 2^24, as float(i) is).
     const auto fill = [](float *line, int g, int k, float b) {
         const float a = line[g], step = b - a, span = float(k - g);
-        for (int i = 1; i < k - g; i += 4) {
-            const F4 fi = {float(i), float(i + 1), float(i + 2), float(i + 3)};
+        F4 fi = {1.0f, 2.0f, 3.0f, 4.0f};
+        int i = 1;
+        for (; i < k - g && i < (1 << 24) - 4; i += 4, fi += splat(4.0f))
             store(line + g + i, splat(a) + fi * splat(step) / splat(span));
+        for (; i < k - g; i += 4) {
+            const F4 at = {float(i), float(i + 1), float(i + 2), float(i + 3)};
+            store(line + g + i, splat(a) + at * splat(step) / splat(span));
         }
         line[k] = b;
     };
@@ -132,53 +136,54 @@ void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
 }
 
 namespace {
-// Colour levels of the first cols samples of a trace: 255 where the amplified envelope reaches the
-// trace's largest (over all its samples), less below; all 0 for a trace without echo. Written in
-// column order: mirrored when distance grows to the left.
-void traceLevels(const float *trace, int n, int cols, float gain, bool mirror, uchar *row)
+// Colour levels of the first cols samples of a trace, in sample order: 255 where the amplified
+// envelope reaches the trace's largest (over all its samples), less below; all 0 for a trace
+// without echo.
+void traceLevels(const float *trace, int n, int cols, float gain, qint32 *level)
 {
     thread_local std::vector<float> envelope;
-    thread_local std::vector<uchar> index;
-    if (envelope.size() < size_t(n)) {
+    if (envelope.size() < size_t(n))
         envelope.resize(size_t(n));
-        index.resize(size_t(n));
-    }
     float *const e = envelope.data();
     CChannelPane::TraceEnvelope(e, trace, n);
-    // The envelope holds whole numbers from 0 up, so the largest is the same in any order.
+    // The envelope holds whole numbers from 0 up, so the largest is the same in any order (taken
+    // four vectors at a time, so that the comparisons do not wait on each other).
     int k = 0;
-    F4 top = splat(0.0f);
+    F4 top[4] = {splat(0.0f), splat(0.0f), splat(0.0f), splat(0.0f)};
+    for (; k + 16 <= n; k += 16)
+        for (int j = 0; j < 4; ++j) {
+            const F4 v = load(e + k + 4 * j);
+            top[j] = pick(v > top[j], v, top[j]);
+        }
     for (; k + 4 <= n; k += 4) {
         const F4 v = load(e + k);
-        top = pick(v > top, v, top);
+        top[0] = pick(v > top[0], v, top[0]);
     }
-    float M = std::max(std::max(top[0], top[1]), std::max(top[2], top[3]));
+    for (int j = 1; j < 4; ++j)
+        top[0] = pick(top[j] > top[0], top[j], top[0]);
+    float M = std::max(std::max(top[0][0], top[0][1]), std::max(top[0][2], top[0][3]));
     for (; k < n; ++k)
         M = std::max(M, e[k]);
-    uchar *level = mirror ? index.data() : row;
     if (M == 0.0f) {
-        std::fill(level, level + cols, uchar(0));
-    } else {
-        // min(gain x e, M) as std::min has it, and the level truncated into 0 .. 255 (NaN 0).
-        const auto scalarLevel = [&](int i) {
-            const float ge = gain * e[i];
-            const float v = 255.0f + 255.0f * ((M < ge ? M : ge) - M) / M;
-            return v >= 255.0f ? uchar(255) : (v >= 0.0f ? uchar(int(v)) : uchar(0));
-        };
-        k = 0;
-        for (; k + 4 <= cols; k += 4) {
-            const F4 ge = splat(gain) * load(e + k);
-            const F4 v = splat(255.0f) + splat(255.0f) * (pick(splat(M) < ge, M, ge) - splat(M)) / splat(M);
-            const F4 low = pick(v >= splat(0.0f), v, splat(0.0f));
-            const F4 c = pick(low >= splat(255.0f), 255.0f, low);
-            const B4 b = __builtin_convertvector(__builtin_convertvector(c, I4), B4);
-            std::memcpy(level + k, &b, 4);
-        }
-        for (; k < cols; ++k)
-            level[k] = scalarLevel(k);
+        std::fill(level, level + cols, 0);
+        return;
     }
-    if (mirror)
-        std::reverse_copy(level, level + cols, row);
+    // min(gain x e, M) as std::min has it, and the level truncated into 0 .. 255 (NaN 0).
+    const auto scalarLevel = [&](int i) {
+        const float ge = gain * e[i];
+        const float v = 255.0f + 255.0f * ((M < ge ? M : ge) - M) / M;
+        return v >= 255.0f ? 255 : (v >= 0.0f ? int(v) : 0);
+    };
+    k = 0;
+    for (; k + 4 <= cols; k += 4) {
+        const F4 ge = splat(gain) * load(e + k);
+        const F4 v = splat(255.0f) + splat(255.0f) * (pick(splat(M) < ge, M, ge) - splat(M)) / splat(M);
+        const F4 low = pick(v >= splat(0.0f), v, splat(0.0f));
+        const I4 c = __builtin_convertvector(pick(low >= splat(255.0f), 255.0f, low), I4);
+        std::memcpy(level + k, &c, sizeof c);
+    }
+    for (; k < cols; ++k)
+        level[k] = scalarLevel(k);
 }
 } // namespace
 
@@ -267,8 +272,18 @@ QImage CChannelPane::LevelImage(int cols) const
     const qsizetype stride = image.bytesPerLine();
     inChunks(m_nDepth, kRowsPerChunk, [&](int first, int end) {
         std::vector<float> buf(static_cast<size_t>(m_nSamples));
-        for (int t = first; t < end; ++t)
-            traceLevels(TraceValues(t, buf.data()), m_nSamples, cols, m_fGain, mirror, bits + t * stride);
+        std::vector<qint32> levels(static_cast<size_t>(cols));
+        for (int t = first; t < end; ++t) {
+            traceLevels(TraceValues(t, buf.data()), m_nSamples, cols, m_fGain, levels.data());
+            uchar *row = bits + t * stride;
+            // In column order: mirrored when distance grows to the left.
+            if (mirror)
+                for (int x = 0; x < cols; ++x)
+                    row[x] = uchar(levels[size_t(cols - 1 - x)]);
+            else
+                for (int x = 0; x < cols; ++x)
+                    row[x] = uchar(levels[size_t(x)]);
+        }
     });
     return image;
 }
@@ -286,12 +301,15 @@ QImage CChannelPane::ScaledLevelImage(int cols, int width, int height) const
     QImage image(width, height, QImage::Format_Grayscale8);
     if (image.isNull())
         return image;
-    const bool mirror = (m_cChannel & 1) == 0;
+    // The sample each column shows: mirrored when distance grows to the left.
+    if ((m_cChannel & 1) == 0)
+        for (int &x : xs)
+            x = cols - 1 - x;
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     inChunks(height, kRowsPerChunk, [&](int first, int end) {
         std::vector<float> buf(static_cast<size_t>(m_nSamples));
-        std::vector<uchar> levels(static_cast<size_t>(cols));
+        std::vector<qint32> levels(static_cast<size_t>(cols));
         for (int y = first; y < end; ++y) {
             uchar *row = bits + y * stride;
             const int t = ys[size_t(y)];
@@ -299,9 +317,9 @@ QImage CChannelPane::ScaledLevelImage(int cols, int width, int height) const
                 std::memcpy(row, row - stride, size_t(width));
                 continue;
             }
-            traceLevels(TraceValues(t, buf.data()), m_nSamples, cols, m_fGain, mirror, levels.data());
+            traceLevels(TraceValues(t, buf.data()), m_nSamples, cols, m_fGain, levels.data());
             for (int x = 0; x < width; ++x)
-                row[x] = levels[size_t(xs[size_t(x)])];
+                row[x] = uchar(levels[size_t(xs[size_t(x)])]);
         }
     });
     return image;

@@ -128,6 +128,52 @@ private slots:
         QCOMPARE(envelope(x), plainEnvelope(x));
     }
 
+    // The levels of a pane against the rule: 255 + 255 (min(gain x e, M) - M) / M truncated into
+    // 0 .. 255, M the largest envelope value of the whole trace (also past the columns shown), all
+    // 0 for a trace without echo; in column order, mirrored for X and Y. Traces of every length up
+    // to a few vectors, of noise and of a burst anywhere in faint noise.
+    void levelsAgainstTheRule()
+    {
+        QRandomGenerator rng(41);
+        for (int n = 1; n <= 70; ++n) {
+            for (int kind = 0; kind < 2; ++kind) {
+                std::vector<std::vector<float>> traces(3, std::vector<float>(size_t(n), 0.0f));
+                const int at = int(rng.bounded(n));
+                for (int t = 0; t < 2; ++t)
+                    for (int k = 0; k < n; ++k) {
+                        const float r = float(int(rng.bounded(4001)) - 2000);
+                        traces[size_t(t)][size_t(k)] = kind == 0 ? r : std::abs(k - at) < 3 ? r : r / 100.0f;
+                    }
+                const int cols = 1 + int(rng.bounded(n));
+                const float gain = 1.0f + float(rng.bounded(40)) / 8.0f;
+                for (int channel = 0; channel < 2; ++channel) {
+                    CChannelPane p;
+                    PaneFixture::make(
+                        p, 3, n, [&](int t, int k) { return traces[size_t(t)][size_t(k)]; }, channel);
+                    p.m_fGain = gain;
+                    const QImage levels = p.LevelImage(cols);
+                    QCOMPARE(levels.size(), QSize(cols, 3));
+                    for (int t = 0; t < 3; ++t) {
+                        std::vector<float> x(static_cast<size_t>(n));
+                        for (int k = 0; k < n; ++k)
+                            x[size_t(k)] = p.Sample(t, k);
+                        const std::vector<float> e = plainEnvelope(x);
+                        const float M = *std::max_element(e.begin(), e.end());
+                        for (int c = 0; c < cols; ++c) {
+                            const float ge = gain * e[size_t(channel == 0 ? cols - 1 - c : c)];
+                            const float v = M == 0.0f ? 0.0f : 255.0f + 255.0f * (std::min(ge, M) - M) / M;
+                            const int want = v >= 255.0f ? 255 : v >= 0.0f ? int(v) : 0;
+                            QVERIFY2(levels.constScanLine(t)[c] == want,
+                                     qPrintable(QStringLiteral("n %1 kind %2 channel %3 trace %4 column %5: %6, the rule gives %7")
+                                                    .arg(n).arg(kind).arg(channel).arg(t).arg(c)
+                                                    .arg(levels.constScanLine(t)[c]).arg(want)));
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     // Levels: black from a third of the trace's largest envelope at gain 3; mirrored for X and X'.
     void reportImage()
     {
