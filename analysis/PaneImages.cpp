@@ -260,6 +260,19 @@ bool nearestMaps(int ws, int hs, int wd, int hd, std::vector<int> &xs, std::vect
 }
 } // namespace
 
+namespace {
+// Asks the memory for the values of trace t of a pane (a hint: nothing is read).
+void prefetchTrace(const CChannelPane &p, int t)
+{
+    const bool wave = p.WaveMade();
+    const char *at = wave ? reinterpret_cast<const char *>(p.m_pWave.data() + qsizetype(t) * p.m_nSamples)
+                          : reinterpret_cast<const char *>(p.m_pOrgWave.data() + qsizetype(t) * p.m_nSamples);
+    const qsizetype bytes = qsizetype(p.m_nSamples) * qsizetype(wave ? sizeof(float) : sizeof(qint16));
+    for (qsizetype b = 0; b < bytes; b += 64)
+        __builtin_prefetch(at + b);
+}
+} // namespace
+
 QImage CChannelPane::LevelImage(int cols) const
 {
     if (cols < 1 || cols > m_nSamples || !HasTraces())
@@ -317,6 +330,10 @@ QImage CChannelPane::ScaledLevelImage(int cols, int width, int height) const
                 std::memcpy(row, row - stride, size_t(width));
                 continue;
             }
+            // The next trace shown is asked of memory while this one is worked on (far apart in
+            // a deep hole, where the memory's own read-ahead does not find them).
+            if (y + 1 < end)
+                prefetchTrace(*this, ys[size_t(y + 1)]);
             traceLevels(TraceValues(t, buf.data()), m_nSamples, cols, m_fGain, levels.data());
             for (int x = 0; x < width; ++x)
                 row[x] = uchar(levels[size_t(xs[size_t(x)])]);
