@@ -114,6 +114,11 @@ public:
     // The m_nSamples values of trace t, to be read: in the float matrix once made, else trace t as
     // loaded converted into buf (m_nSamples floats), which is returned.
     const float *TraceValues(int t, float *buf) const;
+    // Trace t as loaded (m_nSamples 16-bit values) while those are the current traces, else null.
+    const qint16 *LoadedTrace(int t) const
+    {
+        return WaveMade() || !OrgWaveHeld() ? nullptr : m_pOrgWave.data() + qsizetype(t) * m_nSamples;
+    }
     // Sample k of trace t of the current traces.
     float Sample(int t, int k) const
     {

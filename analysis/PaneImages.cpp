@@ -43,31 +43,22 @@ inline F4 pick(I4 m, F4 a, F4 b) { return F4(((I4)a & m) | ((I4)b & ~m)); }
 inline F4 pick(I4 m, float a, F4 b) { return pick(m, splat(a), b); }
 } // namespace
 
-void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
+namespace {
+typedef short S8 __attribute__((vector_size(16)));
+
+// The anchors of a trace at 2 .. n - 3 (bit 0: a positive maximum of the five samples around k,
+// bit 1: a negative minimum): float samples four at a time, 16-bit ones eight at a time (with the
+// same comparisons, every 16-bit value being exact as a float).
+template <typename T> inline int anchorCode(const T *in, int k)
 {
-    if (!out || !in || n < 1)
-        return;
-    // Work lines sized by the trace, kept between calls; every value of U and L is written below.
-    thread_local std::vector<float> upper, lower;
-    thread_local std::vector<qint32> anchors;
-    if (anchors.size() < size_t(n)) {
-        anchors.resize(size_t(n));
-        // Four spare values at the end of each line: a line's last four lanes may reach past it.
-        upper.resize(size_t(n) + 4);
-        lower.resize(size_t(n) + 4);
-    }
-    float *const U = upper.data();
-    float *const L = lower.data();
-    qint32 *const anchor = anchors.data();
-    U[0] = L[0] = in[0];
-    // The anchors first (bit 0: a positive maximum of the five samples around k, bit 1: a negative
-    // minimum), then the lines between them.
-    const auto scalarAnchor = [in](int k) {
-        const float x = in[k];
-        const bool up = (x > 0.0f) & (x >= in[k - 1]) & (x >= in[k - 2]) & (x >= in[k + 1]) & (x >= in[k + 2]);
-        const bool low = (x < 0.0f) & (x <= in[k - 1]) & (x <= in[k - 2]) & (x <= in[k + 1]) & (x <= in[k + 2]);
-        return qint32(int(up) | int(low) << 1);
-    };
+    const T x = in[k];
+    const bool up = (x > T(0)) & (x >= in[k - 1]) & (x >= in[k - 2]) & (x >= in[k + 1]) & (x >= in[k + 2]);
+    const bool low = (x < T(0)) & (x <= in[k - 1]) & (x <= in[k - 2]) & (x <= in[k + 1]) & (x <= in[k + 2]);
+    return int(up) | int(low) << 1;
+}
+
+void findAnchors(const float *in, int n, qint32 *anchor)
+{
     int k = 2;
     for (; k + 3 <= n - 3; k += 4) {
         const F4 x = load(in + k), a = load(in + k - 1), b = load(in + k - 2), c = load(in + k + 1),
@@ -78,7 +69,50 @@ void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
         std::memcpy(anchor + k, &code, sizeof code);
     }
     for (; k <= n - 3; ++k)
-        anchor[k] = scalarAnchor(k);
+        anchor[k] = anchorCode(in, k);
+}
+
+void findAnchors(const qint16 *in, int n, qint16 *anchor)
+{
+    const auto at = [in](int k) {
+        S8 v;
+        std::memcpy(&v, in + k, sizeof v);
+        return v;
+    };
+    int k = 2;
+    for (; k + 7 <= n - 3; k += 8) {
+        const S8 x = at(k), a = at(k - 1), b = at(k - 2), c = at(k + 1), d = at(k + 2);
+        const S8 zero = {0, 0, 0, 0, 0, 0, 0, 0};
+        const S8 up = (x > zero) & (x >= a) & (x >= b) & (x >= c) & (x >= d);
+        const S8 low = (x < zero) & (x <= a) & (x <= b) & (x <= c) & (x <= d);
+        const S8 code = (up & S8{1, 1, 1, 1, 1, 1, 1, 1}) | (low & S8{2, 2, 2, 2, 2, 2, 2, 2});
+        std::memcpy(anchor + k, &code, sizeof code);
+    }
+    for (; k <= n - 3; ++k)
+        anchor[k] = qint16(anchorCode(in, k));
+}
+
+// The envelope of n samples of type T (float, or the 16-bit values as loaded) into out; the
+// anchors are kept as A (as wide as a sample).
+template <typename T, typename A> void envelopeOf(float *out, const T *in, int n)
+{
+    if (!out || !in || n < 1)
+        return;
+    // Work lines sized by the trace, kept between calls; every value of U and L is written below.
+    thread_local std::vector<float> upper, lower;
+    thread_local std::vector<A> anchors;
+    if (anchors.size() < size_t(n)) {
+        anchors.resize(size_t(n));
+        // Four spare values at the end of each line: a line's last four lanes may reach past it.
+        upper.resize(size_t(n) + 4);
+        lower.resize(size_t(n) + 4);
+    }
+    float *const U = upper.data();
+    float *const L = lower.data();
+    A *const anchor = anchors.data();
+    U[0] = L[0] = float(in[0]);
+    // The anchors first, then the lines between them.
+    findAnchors(in, n, anchor);
     // The straight line from the anchor g to the new anchor k of value b, four values at a time;
     // lanes past k - 1 land on values that are written again later (by the next line or anchor,
     // the end value last of all), so k itself is written after them.
@@ -95,34 +129,36 @@ void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
         }
         line[k] = b;
     };
+    // Anchors in sixteen bytes.
+    constexpr int kPerWords = int(16 / sizeof(A));
     int gu = 0, gl = 0;
-    for (k = 2; k <= n - 3; ++k) {
-        // Four samples without an anchor at a time.
-        if (k + 4 <= n - 2) {
+    for (int k = 2; k <= n - 3; ++k) {
+        // Samples without an anchor, sixteen bytes of anchors at a time.
+        if (k + kPerWords <= n - 2) {
             quint64 words[2];
             std::memcpy(words, anchor + k, sizeof words);
             if ((words[0] | words[1]) == 0) {
-                k += 3;
+                k += kPerWords - 1;
                 continue;
             }
         }
-        const qint32 a = anchor[k];
+        const A a = anchor[k];
         if (a == 0)
             continue;
         if (a & 1) {
-            fill(U, gu, k, in[k]);
+            fill(U, gu, k, float(in[k]));
             gu = k;
         } else {
-            fill(L, gl, k, in[k]);
+            fill(L, gl, k, float(in[k]));
             gl = k;
         }
     }
     if (n - 1 > gu)
-        fill(U, gu, n - 1, in[n - 1]);
+        fill(U, gu, n - 1, float(in[n - 1]));
     if (n - 1 > gl)
-        fill(L, gl, n - 1, in[n - 1]);
+        fill(L, gl, n - 1, float(in[n - 1]));
     // Half the peak-to-peak distance, truncated; 2047 above 4095; NaN gives 0.
-    k = 0;
+    int k = 0;
     const I4 noSign = {0x7fffffff, 0x7fffffff, 0x7fffffff, 0x7fffffff};
     for (; k + 4 <= n; k += 4) {
         const F4 d = F4((I4)(load(U + k) - load(L + k)) & noSign);
@@ -134,18 +170,16 @@ void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
         out[k] = d > 4095.0f ? 2047.0f : (d >= 0.0f ? float(int(d * 0.5f)) : 0.0f);
     }
 }
+} // namespace
+
+void CChannelPane::TraceEnvelope(float *out, const float *in, int n) { envelopeOf<float, qint32>(out, in, n); }
 
 namespace {
-// Colour levels of the first cols samples of a trace, in sample order: 255 where the amplified
-// envelope reaches the trace's largest (over all its samples), less below; all 0 for a trace
-// without echo.
-void traceLevels(const float *trace, int n, int cols, float gain, qint32 *level)
+// Colour levels of the first cols samples of a trace from its envelope e (n values), in sample
+// order: 255 where the amplified envelope reaches the trace's largest (over all its samples), less
+// below; all 0 for a trace without echo.
+void traceLevels(const float *e, int n, int cols, float gain, qint32 *level)
 {
-    thread_local std::vector<float> envelope;
-    if (envelope.size() < size_t(n))
-        envelope.resize(size_t(n));
-    float *const e = envelope.data();
-    CChannelPane::TraceEnvelope(e, trace, n);
     // The envelope holds whole numbers from 0 up, so the largest is the same in any order (taken
     // four vectors at a time, so that the comparisons do not wait on each other).
     int k = 0;
@@ -184,6 +218,18 @@ void traceLevels(const float *trace, int n, int cols, float gain, qint32 *level)
     }
     for (; k < cols; ++k)
         level[k] = scalarLevel(k);
+}
+} // namespace
+
+namespace {
+// The envelope of trace t of a pane into e: straight from the 16-bit values as loaded while those
+// are the current traces, else from the float matrix (buf: m_nSamples floats to work in).
+void paneEnvelope(const CChannelPane &p, int t, float *buf, float *e)
+{
+    if (const qint16 *loaded = p.LoadedTrace(t))
+        envelopeOf<qint16, qint16>(e, loaded, p.m_nSamples);
+    else
+        CChannelPane::TraceEnvelope(e, p.TraceValues(t, buf), p.m_nSamples);
 }
 } // namespace
 
@@ -264,10 +310,10 @@ namespace {
 // Asks the memory for the values of trace t of a pane (a hint: nothing is read).
 void prefetchTrace(const CChannelPane &p, int t)
 {
-    const bool wave = p.WaveMade();
-    const char *at = wave ? reinterpret_cast<const char *>(p.m_pWave.data() + qsizetype(t) * p.m_nSamples)
-                          : reinterpret_cast<const char *>(p.m_pOrgWave.data() + qsizetype(t) * p.m_nSamples);
-    const qsizetype bytes = qsizetype(p.m_nSamples) * qsizetype(wave ? sizeof(float) : sizeof(qint16));
+    const qint16 *loaded = p.LoadedTrace(t);
+    const char *at = loaded ? reinterpret_cast<const char *>(loaded)
+                            : reinterpret_cast<const char *>(p.m_pWave.data() + qsizetype(t) * p.m_nSamples);
+    const qsizetype bytes = qsizetype(p.m_nSamples) * qsizetype(loaded ? sizeof(qint16) : sizeof(float));
     for (qsizetype b = 0; b < bytes; b += 64)
         __builtin_prefetch(at + b);
 }
@@ -284,10 +330,11 @@ QImage CChannelPane::LevelImage(int cols) const
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     inChunks(m_nDepth, kRowsPerChunk, [&](int first, int end) {
-        std::vector<float> buf(static_cast<size_t>(m_nSamples));
+        std::vector<float> buf(static_cast<size_t>(m_nSamples)), envelope(static_cast<size_t>(m_nSamples));
         std::vector<qint32> levels(static_cast<size_t>(cols));
         for (int t = first; t < end; ++t) {
-            traceLevels(TraceValues(t, buf.data()), m_nSamples, cols, m_fGain, levels.data());
+            paneEnvelope(*this, t, buf.data(), envelope.data());
+            traceLevels(envelope.data(), m_nSamples, cols, m_fGain, levels.data());
             uchar *row = bits + t * stride;
             // In column order: mirrored when distance grows to the left.
             if (mirror)
@@ -321,7 +368,7 @@ QImage CChannelPane::ScaledLevelImage(int cols, int width, int height) const
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
     inChunks(height, kRowsPerChunk, [&](int first, int end) {
-        std::vector<float> buf(static_cast<size_t>(m_nSamples));
+        std::vector<float> buf(static_cast<size_t>(m_nSamples)), envelope(static_cast<size_t>(m_nSamples));
         std::vector<qint32> levels(static_cast<size_t>(cols));
         for (int y = first; y < end; ++y) {
             uchar *row = bits + y * stride;
@@ -334,7 +381,8 @@ QImage CChannelPane::ScaledLevelImage(int cols, int width, int height) const
             // a deep hole, where the memory's own read-ahead does not find them).
             if (y + 1 < end)
                 prefetchTrace(*this, ys[size_t(y + 1)]);
-            traceLevels(TraceValues(t, buf.data()), m_nSamples, cols, m_fGain, levels.data());
+            paneEnvelope(*this, t, buf.data(), envelope.data());
+            traceLevels(envelope.data(), m_nSamples, cols, m_fGain, levels.data());
             for (int x = 0; x < width; ++x)
                 row[x] = uchar(levels[size_t(xs[size_t(x)])]);
         }

@@ -131,18 +131,21 @@ private slots:
     // The levels of a pane against the rule: 255 + 255 (min(gain x e, M) - M) / M truncated into
     // 0 .. 255, M the largest envelope value of the whole trace (also past the columns shown), all
     // 0 for a trace without echo; in column order, mirrored for X and Y. Traces of every length up
-    // to a few vectors, of noise and of a burst anywhere in faint noise.
+    // to a few vectors, of noise, of a burst anywhere in faint noise and of plateaus of equal values
+    // (the 16-bit traces as loaded and the float ones after a processing step).
     void levelsAgainstTheRule()
     {
         QRandomGenerator rng(41);
         for (int n = 1; n <= 70; ++n) {
-            for (int kind = 0; kind < 2; ++kind) {
+            for (int kind = 0; kind < 3; ++kind) {
                 std::vector<std::vector<float>> traces(3, std::vector<float>(size_t(n), 0.0f));
                 const int at = int(rng.bounded(n));
                 for (int t = 0; t < 2; ++t)
                     for (int k = 0; k < n; ++k) {
                         const float r = float(int(rng.bounded(4001)) - 2000);
-                        traces[size_t(t)][size_t(k)] = kind == 0 ? r : std::abs(k - at) < 3 ? r : r / 100.0f;
+                        traces[size_t(t)][size_t(k)] = kind == 0   ? r
+                                                       : kind == 2 ? float(int(r / 500.0f) * 500)
+                                                       : std::abs(k - at) < 3 ? r : r / 100.0f;
                     }
                 const int cols = 1 + int(rng.bounded(n));
                 const float gain = 1.0f + float(rng.bounded(40)) / 8.0f;
