@@ -48,7 +48,9 @@ private slots:
     }
     void commandFramesNoFasterThanTwentyPerSecond()
     {
-        // A busy machine only lengthens the gaps: the bound that holds is the one from below.
+        // The times are those the fake read the frames at: a busy machine can hold one frame back
+        // in the fake and so shorten the gap after it, but not the span of many frames, which only
+        // a link that sends faster than its period makes short.
         FakeWinch fake;
         QVERIFY(fake.listen());
         CWinchCtrl link;
@@ -56,11 +58,12 @@ private slots:
         link.StartThread();
         QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() > 0, 30000);
         fake.clearLog();
-        QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() >= 20, 30000);
+        const int frames = 40;
+        QTRY_VERIFY_WITH_TIMEOUT(fake.commandCount() >= frames, 60000);
         const QList<qint64> times = fake.commandTimes();
-        for (int i = 1; i < times.size(); ++i)
-            QVERIFY2(times[i] - times[i - 1] >= CWinchCtrl::kSendPeriodMs - 10,
-                     qPrintable(QStringLiteral("%1 ms between frames %2 and %3").arg(times[i] - times[i - 1]).arg(i - 1).arg(i)));
+        const qint64 span = times.last() - times.first();
+        QVERIFY2(span >= qint64(times.size() - 1) * (CWinchCtrl::kSendPeriodMs - 10),
+                 qPrintable(QStringLiteral("%1 frames in %2 ms").arg(times.size()).arg(span)));
         QCOMPARE(fake.lastCommand(), CWinchCtrl::DefaultCmdFrame());
         QCOMPARE(fake.lastCommand(), QByteArray("S\x20\x00\x00\x00", 5) + QByteArray(26, '\0') + "E");
         QVERIFY(link.StopAndWait(30000));
