@@ -10,13 +10,14 @@
 #include "core/Numeric.h"
 
 #include <QMutex>
-#include <QSemaphore>
-#include <QThreadPool>
+#include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -234,8 +235,10 @@ void paneEnvelope(const CChannelPane &p, int t, float *buf, float *e)
 } // namespace
 
 namespace {
-// Runs body(first, end) over 0 .. count in chunks, on the calling thread and on the threads of the
-// global pool that are free at once (none is waited for to start); returns when all are done.
+// Runs body(first, end) over 0 .. count in chunks, on the calling thread and on helper threads of
+// its own (one fewer than the cores, none beyond the chunks); returns when all are done. The
+// helpers are started and joined here, an ordering the thread checker can see (the toolkit's pool
+// hands work over out of its sight).
 template <typename F> void inChunks(int count, int chunk, const F &body)
 {
     std::atomic<int> next{0};
@@ -247,20 +250,18 @@ template <typename F> void inChunks(int count, int chunk, const F &body)
             body(first, std::min(count, first + chunk));
         }
     };
-    QThreadPool *pool = QThreadPool::globalInstance();
-    const int helpers = std::min(pool->maxThreadCount() - 1, (count - 1) / chunk);
-    QSemaphore done;
-    int started = 0;
+    const int helpers = std::min(QThread::idealThreadCount() - 1, (count - 1) / chunk);
+    std::vector<std::thread> threads;
     for (int i = 0; i < helpers; ++i) {
-        if (!pool->tryStart([&] {
-                work();
-                done.release();
-            }))
-            break;
-        ++started;
+        try {
+            threads.emplace_back(work);
+        } catch (const std::system_error &) {
+            break; // no thread to be had: the others share the work
+        }
     }
     work();
-    done.acquire(started);
+    for (std::thread &t : threads)
+        t.join();
 }
 
 constexpr int kRowsPerChunk = 32;

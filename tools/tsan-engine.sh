@@ -3,10 +3,12 @@
 # the fake unit while the GUI side pauses it, rebuilds the sample lists and paints from them (ctest
 # label tsan), the acquisition step and the loop tests that start the thread, the update receiver,
 # the unit client, the probe protocol, the winch link, the device model and the instrument simulator,
-# and the adjustment, display-mode and test-parameter dialogs editing the record while the thread
-# runs.
-# Exits non-zero on any race report or failure. The checker checks itself first: a race planted in
-# a slot (tests/engine/tst_tsan_planted.cpp) must be reported, or the suppressions hide our code.
+# the adjustment, display-mode and test-parameter dialogs editing the record while the thread
+# runs, and the analysis reports of a save, whose next picture is built on a thread of its own
+# while the pictures' rows are shared out to helper threads.
+# Exits non-zero on any race report or failure. The checker checks itself first: races planted in
+# a slot against a test function, in a queued slot and in a posted event's handler
+# (tests/engine/tst_tsan_planted.cpp) must be reported, or the suppressions hide our code.
 # The default test command (./test) leaves the tsan labels out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -14,8 +16,24 @@ build=${PILE_TSAN_BUILD:-build-tsan-engine}
 jobs=${PILE_JOBS:-4}
 tests=(tst_engine_threads tst_engine_query tst_engine_step tst_engine_updatereceiver tst_engine_updateframing
        tst_unit_client tst_probe_protocol tst_winch_link tst_device_model tst_instrument_simulator
-       tst_adjust_running)
+       tst_adjust_running tst_anareport tst_anasave)
 planted=tst_tsan_planted
+
+# What the suppressions and the unchecked toolkit pool rely on (tests/engine/tsan.supp,
+# tests/TsanToolkitPool.cpp): no code of ours runs on the toolkit's thread pool, and no event class
+# of ours is freed by the toolkit's event queue.
+sources=(core acquisition algorithms datafiles ui_common mainwindow settings analysis filemanager upload
+         setup connectivity legacy app tests)
+if grep -rlE 'QThreadPool|QtConcurrent|QRunnable' --include='*.cpp' --include='*.h' "${sources[@]}" \
+        | grep -v '^tests/TsanToolkitPool.cpp$'; then
+    echo "tsan-engine: the files above hand work to the toolkit's thread pool, which the checker leaves unchecked" >&2
+    exit 1
+fi
+if grep -rnE '(class|struct)[[:space:]]+[A-Za-z_0-9]+[[:space:]]*(final[[:space:]]*)?:[^{;]*\bQ[A-Za-z]*Event\b' \
+        --include='*.cpp' --include='*.h' "${sources[@]}"; then
+    echo "tsan-engine: an event class of ours (above) would be freed inside a suppressed toolkit frame" >&2
+    exit 1
+fi
 
 launcher=()
 if command -v ccache >/dev/null; then
@@ -44,21 +62,34 @@ run() {
     fi
 }
 
-# Each planted race (a slot run directly on a second thread, and a slot queued to the event loop)
-# must fail its test with a report that names the slot.
+# Each planted race must fail its test with a report that names our code on the sides it plants:
+# the slot run directly on a second thread and the test function's own body, the slot queued to the
+# event loop, and the handler of a posted event.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-for case in "$planted" "${planted}_queued"; do
+declare -A names=(
+    ["$planted"]="PlantedSlotRace::Bump TestTsanPlanted::slotAndMainTouchOneInt"
+    ["${planted}_queued"]="PlantedSlotRace::Bump"
+    ["${planted}_event"]="PlantedEventRace::event"
+)
+for case in "$planted" "${planted}_queued" "${planted}_event"; do
     if run -R "^$case\$" >"$log" 2>&1; then
         cat "$log"
         echo "tsan-engine: the race planted in $case was not reported; a suppression hides our code" >&2
         exit 1
     fi
-    if ! grep -q "ThreadSanitizer: data race" "$log" || ! grep -q "PlantedSlotRace::Bump" "$log"; then
+    if ! grep -q "ThreadSanitizer: data race" "$log"; then
         cat "$log"
-        echo "tsan-engine: $case failed without a race report on its slot" >&2
+        echo "tsan-engine: $case failed without a race report" >&2
         exit 1
     fi
+    for name in ${names[$case]}; do
+        if ! grep -q "$name" "$log"; then
+            cat "$log"
+            echo "tsan-engine: the race report of $case does not name $name" >&2
+            exit 1
+        fi
+    done
     echo "tsan-engine: the race planted in $case is reported"
 done
 

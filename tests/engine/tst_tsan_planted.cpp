@@ -1,9 +1,11 @@
 // Races planted on purpose, for the thread checker's own check (tools/tsan-engine.sh): a plain int
-// is incremented in a pointer-to-member slot and on another thread, with nothing ordering the two;
-// once with the slot run on a second thread by a direct connection, once with the slot queued to the
-// main thread's event loop (so the loop's dispatch lies below it on the stack). Under ThreadSanitizer
-// the script demands a report naming the slot for each; a suppression that hides our slots would
-// make it fail. Without the sanitizer the tests only check that both sides ran.
+// is incremented by our code on two threads with nothing ordering the two: in a pointer-to-member
+// slot run on a second thread by a direct connection against the test function's own body, in a
+// slot queued to the main thread's event loop, and in an event handler the loop delivers a posted
+// event to (so the toolkit's dispatch of posted events lies below it on the stack). Under
+// ThreadSanitizer the script demands a report naming our function on each side it plants; a
+// suppression that hides our slots, handlers or test functions would make it fail. Without the
+// sanitizer the tests only check that both sides ran.
 #include <QThread>
 #include <QtTest>
 
@@ -18,6 +20,22 @@ public slots:
     void Bump() { ++hits; }
 signals:
     void Poke();
+};
+
+class PlantedEventRace : public QObject
+{
+public:
+    static constexpr QEvent::Type kPoke = QEvent::Type(QEvent::User + 17);
+    int hits = 0;   // deliberately unguarded
+
+protected:
+    bool event(QEvent *e) override
+    {
+        if (e->type() != kPoke)
+            return QObject::event(e);
+        ++hits;
+        return true;
+    }
 };
 
 class PokingThread : public QThread
@@ -59,6 +77,25 @@ private slots:
         QVERIFY(worker->wait(30000));
         delete worker;
         QCoreApplication::processEvents();
+        QVERIFY(target.hits > 0);
+    }
+
+    void postedEventAndWorkerTouchOneInt()
+    {
+        PlantedEventRace target;
+        std::atomic<bool> done{false};
+        QThread *worker = QThread::create([&] {
+            for (int i = 0; i < 1000; ++i) {
+                QCoreApplication::postEvent(&target, new QEvent(PlantedEventRace::kPoke));
+                ++target.hits;
+            }
+            done = true;
+        });
+        worker->start();
+        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
+        QVERIFY(worker->wait(30000));
+        delete worker;
+        QCoreApplication::sendPostedEvents(&target, PlantedEventRace::kPoke);
         QVERIFY(target.hits > 0);
     }
 
