@@ -10,13 +10,14 @@
 #include "core/Numeric.h"
 
 #include <QMutex>
+#include <QSemaphore>
 #include <QThread>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -235,10 +236,8 @@ void paneEnvelope(const CChannelPane &p, int t, float *buf, float *e)
 } // namespace
 
 namespace {
-// Runs body(first, end) over 0 .. count in chunks, on the calling thread and on helper threads of
-// its own (one fewer than the cores, none beyond the chunks); returns when all are done. The
-// helpers are started and joined here, an ordering the thread checker can see (the toolkit's pool
-// hands work over out of its sight).
+// Runs body(first, end) over 0 .. count in chunks, on the calling thread and on the threads of the
+// global pool that are free at once (none is waited for to start); returns when all are done.
 template <typename F> void inChunks(int count, int chunk, const F &body)
 {
     std::atomic<int> next{0};
@@ -250,18 +249,33 @@ template <typename F> void inChunks(int count, int chunk, const F &body)
             body(first, std::min(count, first + chunk));
         }
     };
+#if defined(__SANITIZE_THREAD__)
+    // The thread checker cannot see the pool hand the work over and back (the toolkit's queue and
+    // semaphore are out of its sight), so its builds share the rows out to threads of their own,
+    // started and joined here.
     const int helpers = std::min(QThread::idealThreadCount() - 1, (count - 1) / chunk);
     std::vector<std::thread> threads;
-    for (int i = 0; i < helpers; ++i) {
-        try {
-            threads.emplace_back(work);
-        } catch (const std::system_error &) {
-            break; // no thread to be had: the others share the work
-        }
-    }
+    for (int i = 0; i < helpers; ++i)
+        threads.emplace_back(work);
     work();
     for (std::thread &t : threads)
         t.join();
+#else
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int helpers = std::min(pool->maxThreadCount() - 1, (count - 1) / chunk);
+    QSemaphore done;
+    int started = 0;
+    for (int i = 0; i < helpers; ++i) {
+        if (!pool->tryStart([&] {
+                work();
+                done.release();
+            }))
+            break;
+        ++started;
+    }
+    work();
+    done.acquire(started);
+#endif
 }
 
 constexpr int kRowsPerChunk = 32;

@@ -1,11 +1,11 @@
 // Thread-checker builds only (tools/tsan-engine.sh). The toolkit's global thread pool does the
 // toolkit's own threaded image work (its painter and scaler split tall pictures into bands of rows).
 // The pool hands its tasks over under the toolkit's own locks, which the checker cannot see, so its
-// bookkeeping shows up as races whose every frame is the toolkit's. None of our code runs on that
-// pool (our workers are threads of their own; the script checks that no source hands the pool
-// work), so its threads go unchecked: when the application object is made, every thread the pool
-// may have is started at once, told to go unchecked, and kept until the application object goes
-// (a thread must end checked).
+// bookkeeping shows up as races whose every frame is the toolkit's. In these builds none of our code
+// runs on that pool (our workers are threads of their own; the script checks that no object of the
+// build hands the pool work), so its threads go unchecked: when the application object is made,
+// every thread the pool may have is started at once, told to go unchecked, and kept until the
+// application object goes (a thread must end checked).
 #include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>

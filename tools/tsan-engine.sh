@@ -19,16 +19,10 @@ tests=(tst_engine_threads tst_engine_query tst_engine_step tst_engine_updaterece
        tst_adjust_running tst_anareport tst_anasave)
 planted=tst_tsan_planted
 
-# What the suppressions and the unchecked toolkit pool rely on (tests/engine/tsan.supp,
-# tests/TsanToolkitPool.cpp): no code of ours runs on the toolkit's thread pool, and no event class
-# of ours is freed by the toolkit's event queue.
+# The suppressions rely on no event class of ours being freed by the toolkit's event queue
+# (tests/engine/tsan.supp).
 sources=(core acquisition algorithms datafiles ui_common mainwindow settings analysis filemanager upload
          setup connectivity legacy app tests)
-if grep -rlE 'QThreadPool|QtConcurrent|QRunnable' --include='*.cpp' --include='*.h' "${sources[@]}" \
-        | grep -v '^tests/TsanToolkitPool.cpp$'; then
-    echo "tsan-engine: the files above hand work to the toolkit's thread pool, which the checker leaves unchecked" >&2
-    exit 1
-fi
 if grep -rnE '(class|struct)[[:space:]]+[A-Za-z_0-9]+[[:space:]]*(final[[:space:]]*)?:[^{;]*\bQ[A-Za-z]*Event\b' \
         --include='*.cpp' --include='*.h' "${sources[@]}"; then
     echo "tsan-engine: an event class of ours (above) would be freed inside a suppressed toolkit frame" >&2
@@ -41,6 +35,13 @@ if command -v ccache >/dev/null; then
 fi
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DPILE_TSAN=ON -DPILE_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
 cmake --build "$build" --target "${tests[@]}" "$planted" instrument_simulator -j "$jobs"
+# The toolkit's own thread pool goes unchecked (tests/TsanToolkitPool.cpp): in this build no code of
+# ours may hand it work.
+if find "$build" -name '*.o' ! -name 'TsanToolkitPool.cpp.o' -print0 | xargs -0 nm -A -C -u 2>/dev/null \
+        | grep -E 'QThreadPool|QRunnable|QtConcurrent'; then
+    echo "tsan-engine: the objects above hand work to the toolkit's thread pool, which is left unchecked" >&2
+    exit 1
+fi
 
 export QT_QPA_PLATFORM=offscreen
 # The toolkit is not instrumented: its own locking is invisible (see tests/engine/tsan.supp), and
