@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <functional>
 
 class PlantedSlotRace : public QObject
 {
@@ -60,15 +61,14 @@ private:
 class TestTsanPlanted : public QObject
 {
     Q_OBJECT
-private slots:
-    void queuedSlotAndWorkerTouchOneInt()
+    // A worker thread hands the main thread's loop a thousand pokes and bumps hits beside each.
+    static void pokeFromWorker(int &hits, const std::function<void()> &poke)
     {
-        PlantedSlotRace target;
         std::atomic<bool> done{false};
         QThread *worker = QThread::create([&] {
             for (int i = 0; i < 1000; ++i) {
-                QMetaObject::invokeMethod(&target, &PlantedSlotRace::Bump, Qt::QueuedConnection);
-                ++target.hits;
+                poke();
+                ++hits;
             }
             done = true;
         });
@@ -76,6 +76,14 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
         QVERIFY(worker->wait(30000));
         delete worker;
+    }
+
+private slots:
+    void queuedSlotAndWorkerTouchOneInt()
+    {
+        PlantedSlotRace target;
+        pokeFromWorker(target.hits,
+                       [&] { QMetaObject::invokeMethod(&target, &PlantedSlotRace::Bump, Qt::QueuedConnection); });
         QCoreApplication::processEvents();
         QVERIFY(target.hits > 0);
     }
@@ -83,18 +91,8 @@ private slots:
     void postedEventAndWorkerTouchOneInt()
     {
         PlantedEventRace target;
-        std::atomic<bool> done{false};
-        QThread *worker = QThread::create([&] {
-            for (int i = 0; i < 1000; ++i) {
-                QCoreApplication::postEvent(&target, new QEvent(PlantedEventRace::kPoke));
-                ++target.hits;
-            }
-            done = true;
-        });
-        worker->start();
-        QTRY_VERIFY_WITH_TIMEOUT(done.load(), 30000);
-        QVERIFY(worker->wait(30000));
-        delete worker;
+        pokeFromWorker(target.hits,
+                       [&] { QCoreApplication::postEvent(&target, new QEvent(PlantedEventRace::kPoke)); });
         QCoreApplication::sendPostedEvents(&target, PlantedEventRace::kPoke);
         QVERIFY(target.hits > 0);
     }
