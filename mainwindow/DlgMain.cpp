@@ -111,7 +111,7 @@ void UpdateWaveThread::RepaintWaves()
     m_bWavesPending = false;
     m_lastWaves.start();
     if (m_pWaveView)
-        m_pWaveView->update();
+        m_pWaveView->UpdateWaves();
 }
 
 QString CDlgMain::StyleSuffixFor(const QRect &screen)
@@ -183,6 +183,8 @@ void CDlgMain::SetUpFormAndLook()
     // The strip's arrow is part of the strip: a tap on it opens the box too (as a button of its own
     // it took the tap and nothing happened).
     ui->infoFlagBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
+    // Its sheet fills it in one opaque colour: a new wave need not paint the lane below it, nor it.
+    ui->ShowWave->AddOpaqueChild(ui->PBBattery);
     m_pDepthLabel = ui->label_curDepth;
     m_pDepthLabel->move(width() / 4, height() / 2);
     m_pDepthLabel->resize(width() / 2, height() / 6);

@@ -182,10 +182,21 @@ bool CSegShow::SavePicture(const QString &path)
 
 void CSegShow::on_Timer()
 {
-    if (m_isUpdataSegView) {
-        m_updataSegView = true;
-        RepaintNow();
+    if (!m_isUpdataSegView)
+        return;
+    // Rebuilt here and shown where it changed: a new row repaints its band, not the whole view
+    // and every panel floating over it; a picture like the last repaints nothing.
+    const QImage before = m_pShownPix;
+    m_updataSegView = true;
+    DrawSegView();
+    if (m_updataSegView) {
+        // The lists were busy: the next tick tries again.
+        m_isUpdataSegView = true;
+        return;
     }
+    m_lastChange = changedArea(before, m_pShownPix);
+    if (!m_lastChange.isEmpty())
+        update(m_lastChange);
 }
 
 void CSegShow::MovePage(bool (*move)(ViewGeometry::Page &, int))

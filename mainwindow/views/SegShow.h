@@ -65,6 +65,8 @@ public:
 
     // Rebuilds counted (tests see the throttle).
     int rebuildCount() const { return m_rebuilds; }
+    // What the last rebuild of the timer changed in the picture, and so repainted (empty: nothing).
+    QRect lastChange() const { return m_lastChange; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -95,6 +97,7 @@ private:
     int laneLeft(int k) const { return ViewGeometry::laneLeft(m_segMargin, k, m_segLaneWidth, m_segSplit); }
 
     bool m_layoutValid = true;
+    QRect m_lastChange;
     int m_rebuilds = 0;
     QVector<int32_t> m_scratch;
     QVector<int32_t> m_midLine;

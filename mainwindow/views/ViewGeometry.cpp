@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <vector>
 #if defined(__SSE2__)
@@ -149,6 +150,68 @@ int cursorIndex(int pointCount, int lw, int offset)
     long long idx = (long long)v;
     // A lane wider than the wave has points (512 samples on a 974 px lane) would reach n.
     return int(std::clamp<long long>(idx, 0, pointCount - 1));
+}
+
+int straightRunPoints(const QPoint *in, int n, QPoint *out, const QRect &inside)
+{
+    if (n <= 4) {
+        std::copy(in, in + std::max(n, 0), out);
+        return std::max(n, 0);
+    }
+    int m = 0;
+    out[m++] = in[0];
+    out[m++] = in[1];
+    const int first = m;
+    const auto between = [](int a, int b, int c) { return (a < b && b < c) || (a > b && b > c); };
+    for (int k = 2; k < n - 2; ++k) {
+        const QPoint p = in[k];
+        if (!inside.contains(p)) {
+            out[m++] = p;
+            continue;
+        }
+        if (m > first && out[m - 1] == p)
+            continue;
+        if (m >= first + 2 && inside.contains(out[m - 1]) && inside.contains(out[m - 2])) {
+            const QPoint a = out[m - 2], b = out[m - 1];
+            const bool vertical = a.x() == b.x() && b.x() == p.x() && between(a.y(), b.y(), p.y());
+            const bool horizontal = a.y() == b.y() && b.y() == p.y() && between(a.x(), b.x(), p.x());
+            if (vertical || horizontal) {
+                out[m - 1] = p;
+                continue;
+            }
+        }
+        out[m++] = p;
+    }
+    out[m++] = in[n - 2];
+    out[m++] = in[n - 1];
+    return m;
+}
+
+QRect changedArea(const QImage &before, const QImage &after)
+{
+    if (before.size() != after.size() || before.format() != after.format() || before.depth() != 32)
+        return after.rect();
+    const int w = after.width();
+    const size_t bytes = size_t(w) * sizeof(QRgb);
+    int top = -1, bottom = -1, left = w, right = -1;
+    for (int y = 0; y < after.height(); ++y) {
+        const auto *a = reinterpret_cast<const QRgb *>(before.constScanLine(y));
+        const auto *b = reinterpret_cast<const QRgb *>(after.constScanLine(y));
+        if (std::memcmp(a, b, bytes) == 0)
+            continue;
+        if (top < 0)
+            top = y;
+        bottom = y;
+        int x0 = 0;
+        while (x0 < left && a[x0] == b[x0])
+            ++x0;
+        int x1 = w - 1;
+        while (x1 > right && a[x1] == b[x1])
+            --x1;
+        left = std::min(left, x0);
+        right = std::max(right, x1);
+    }
+    return top < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 float amplitudeDb(float mv)

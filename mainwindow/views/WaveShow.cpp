@@ -4,10 +4,12 @@
 #include "core/CtrlInfo.h"
 #include "core/Globals.h"
 #include "core/SampleDataList.h"
+#include "mainwindow/views/LaidText.h"
 #include "mainwindow/views/ViewHost.h"
 #include "mainwindow/views/ViewSources.h"
 
 #include <QMouseEvent>
+#include <QRegion>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -86,6 +88,21 @@ void CWaveShow::ResetCursor()
     m_cursorY = -1;
 }
 
+void CWaveShow::UpdateWaves()
+{
+    QRegion dirty(rect());
+    for (const QPointer<QWidget> &w : std::as_const(m_opaqueChildren))
+        if (w && w->parentWidget() == this && w->isVisible())
+            dirty -= w->geometry();
+    update(dirty);
+}
+
+void CWaveShow::AddOpaqueChild(QWidget *child)
+{
+    if (child && !m_opaqueChildren.contains(child))
+        m_opaqueChildren.append(child);
+}
+
 int CWaveShow::laneLeft(int k) const { return m_layout.laneLeft(k); }
 
 int CWaveShow::pointCountFor(const SampleNode *node) const
@@ -95,7 +112,7 @@ int CWaveShow::pointCountFor(const SampleNode *node) const
     return std::clamp(std::min(n, nodeWaveLen(node)), 0, kMaxPoints);
 }
 
-void CWaveShow::paintEvent(QPaintEvent *)
+void CWaveShow::paintEvent(QPaintEvent *event)
 {
     const int W = width(), H = height(), M = m_margin;
     if (W <= 9 && H <= 9)
@@ -112,6 +129,8 @@ void CWaveShow::paintEvent(QPaintEvent *)
             update();
     }
     QPainter p(this);
+    m_lineBounds = LineBounds(p, event->rect());
+    m_englishSpan = englishSpanText();
     p.fillRect(rect(), clr[0]);
     m_pen = QPen(clr[4]);
     p.setPen(m_pen);
@@ -187,7 +206,7 @@ void CWaveShow::DrawNormalLane(QPainter &p, int s, int k, SampleNode *node)
     QString text1, text2;
     if (!gCtrlInfo.m_bMetering) {
         text1 = tr("声时(us):%1").arg(double(t), 0, 'f', 1);
-        const QString fmt = englishSpanText() ? QStringLiteral("Span(mm):%1\nGain(%3):%2")
+        const QString fmt = m_englishSpan ? QStringLiteral("Span(mm):%1\nGain(%3):%2")
                                               : tr("跨距(mm):%1\n增益(%3):%2");
         text2 = fmt.arg(double(node->Distance) + 0.01, 0, 'f', 1)
                     .arg(double(node->Gain), 0, 'f', 0)
@@ -261,7 +280,7 @@ void CWaveShow::DrawCursorLane(QPainter &p, int s, int k, SampleNode *node)
     QString text1, text2;
     if (!gCtrlInfo.m_bMetering) {
         text1 = tr("声时(us):%1").arg(double(t), 0, 'f', 1);
-        const QString fmt = englishSpanText() ? QStringLiteral("\nSpan(mm):%1\nGain(%3):%2")
+        const QString fmt = m_englishSpan ? QStringLiteral("\nSpan(mm):%1\nGain(%3):%2")
                                               : tr("\n跨距(mm):%1\n增益(%3):%2");
         text2 = fmt.arg(double(d) + 0.01, 0, 'f', 1).arg(double(node->Gain), 0, 'f', 0).arg(ViewSources::delayStep(s));
     } else {
@@ -333,8 +352,15 @@ void CWaveShow::DrawChannelWave(QPainter &p, const quint16 *wave, int waveLen, i
     // Thin aliased lines: a whole frame stays well under the acquisition's step time.
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(clr[5], 0));
-    if (n > 1)
-        p.drawPolyline(pts, n);
+    if (n > 1) {
+        if (m_lineBounds.isValid()) {
+            // The same pixels from fewer points: the lane is a few hundred columns wide.
+            const int m = straightRunPoints(pts, n, m_drawPoints, m_lineBounds);
+            p.drawPolyline(m_drawPoints, m);
+        } else {
+            p.drawPolyline(pts, n);
+        }
+    }
     if (mark >= 0 && mark < n) {
         p.setPen(QPen(clr[2], 0));
         DrawMarkLine(p, pts[mark].x());
@@ -342,6 +368,26 @@ void CWaveShow::DrawChannelWave(QPainter &p, const quint16 *wave, int waveLen, i
     p.restore();
     p.setPen(QPen(clr[4]));
     DrawLaneTexts(p, k, text1, text2, name);
+}
+
+// Where points may be left out of a polyline without changing its pixels: the part of the paint's
+// region the device holds, in the view's coordinates. Invalid when the painter scales or moves by
+// a fraction of a pixel (rounding could then join what the points kept apart).
+QRect CWaveShow::LineBounds(const QPainter &p, const QRect &region) const
+{
+    const QTransform &t = p.deviceTransform();
+    const QPaintDevice *dev = p.device();
+    if (!dev || t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())
+        || dev->devicePixelRatio() != 1.0)
+        return QRect();
+    QRect inside = region & rect();
+    if (dev->devType() == QInternal::Widget) {
+        const QWidget *top = window();
+        inside &= QRect(mapFrom(top, QPoint(0, 0)), top->size());
+    } else {
+        inside &= QRect(0, 0, dev->width(), dev->height()).translated(-int(t.dx()), -int(t.dy()));
+    }
+    return inside;
 }
 
 void CWaveShow::DrawMarkLine(QPainter &p, int x)
@@ -364,8 +410,16 @@ void CWaveShow::DrawLaneTexts(QPainter &p, int k, const QString &text1, const QS
     const LaneTextBoxes boxes = laneTextBoxes(m_layout, k,
                                               QFontMetrics(m_laneFont).height(), int(text1.count(QLatin1Char('\n'))) + 1,
                                               int(text2.count(QLatin1Char('\n'))) + 1);
-    p.drawText(boxes.above, Qt::AlignLeft | Qt::AlignTop, text1);
-    p.drawText(boxes.below, Qt::AlignLeft | Qt::AlignBottom, text2);
+    // The read-outs change far less often than the waves: laid out once per change.
+    LaidText *laid = k >= 0 && k < 5 ? m_laidTexts[k] : nullptr;
+    const auto drawText = [&p, laid](int which, const QRectF &box, int flags, const QString &text) {
+        if (laid)
+            laid[which].draw(p, box.toRect(), flags, text);
+        else
+            p.drawText(box, flags, text);
+    };
+    drawText(0, boxes.above, Qt::AlignLeft | Qt::AlignTop, text1);
+    drawText(1, boxes.below, Qt::AlignLeft | Qt::AlignBottom, text2);
     const QColor badge(50, 124, 255, 220);
     const QRectF box(x0 + w - 45, m_frameTop + 10, 28, 28);
     p.save();
@@ -373,7 +427,7 @@ void CWaveShow::DrawLaneTexts(QPainter &p, int k, const QString &text1, const QS
     p.setBrush(badge);
     p.drawRoundedRect(box, 4.0, 4.0);
     p.setPen(Qt::white);
-    p.drawText(box, Qt::AlignCenter, name);
+    drawText(2, box, Qt::AlignCenter, name);
     p.restore();
     p.setFont(old);
 }

@@ -2,12 +2,16 @@
 // The wave panel: the current wave of every shown section in a lane of its own, with the
 // first-arrival mark and the read-outs; in cursor mode a cursor, measuring windows and the
 // calibration marks.
+#include "mainwindow/views/LaidText.h"
 #include "mainwindow/views/ViewGeometry.h"
 
 #include <QFont>
 #include <QPen>
 #include <QPoint>
+#include <QPointer>
+#include <QList>
 #include <QRect>
+#include <QPainter>
 #include <QWidget>
 
 struct SampleNode;
@@ -24,6 +28,10 @@ public:
 
     void InitLayout();
     void ResetCursor();
+    // A new wave: the lanes are painted again, but not under a child whose look covers it in an
+    // opaque colour (the file-information strip), which then need not be painted again either.
+    void UpdateWaves();
+    void AddOpaqueChild(QWidget *child);
 
     int m_cursorX = -1, m_cursorY = -1;
     int m_margin = ViewGeometry::kMargin;
@@ -64,8 +72,14 @@ private:
     void DrawMarkLine(QPainter &p, int x);
     void DrawLaneTexts(QPainter &p, int k, const QString &text1, const QString &text2, const QString &name);
     int laneLeft(int k) const;
+    QRect LineBounds(const QPainter &p, const QRect &region) const;
     int pointCountFor(const SampleNode *node) const;
     ViewGeometry::WaveLayout m_layout;
     QString m_laneTexts[5][2];
+    QRect m_lineBounds;      // of the paint under way: where a lane's polyline may drop points
+    bool m_englishSpan = false;   // of the paint under way (the marker folder is looked up once)
+    QPoint m_drawPoints[2048];
+    QList<QPointer<QWidget>> m_opaqueChildren;
+    LaidText m_laidTexts[5][3];   // per lane: the time, the span and gain, the section's name
     QFont m_laneFont;   // the read-outs' font, made once rather than on every frame
 };

@@ -2,6 +2,7 @@
 // placement, run finding, envelope and colour index.
 #include "mainwindow/views/ViewGeometry.h"
 
+#include <QImage>
 #include <QtTest>
 #include <vector>
 
@@ -13,6 +14,37 @@ class TestViewGeometry : public QObject
 {
     Q_OBJECT
 private slots:
+    // The part of a picture a repaint must cover: every changed pixel, from scanlines of any width.
+    void changedArea_data()
+    {
+        QTest::addColumn<QList<QPoint>>("changed");
+        QTest::addColumn<QRect>("area");
+        QTest::newRow("nothing") << QList<QPoint>{} << QRect();
+        QTest::newRow("one pixel") << QList<QPoint>{{7, 3}} << QRect(7, 3, 1, 1);
+        QTest::newRow("corners") << QList<QPoint>{{0, 0}, {39, 29}} << QRect(0, 0, 40, 30);
+        QTest::newRow("a row band") << QList<QPoint>{{5, 10}, {30, 10}, {12, 12}} << QRect(5, 10, 26, 3);
+        QTest::newRow("left of an earlier row's change") << QList<QPoint>{{20, 4}, {2, 9}, {25, 9}} << QRect(2, 4, 24, 6);
+    }
+    void changedArea()
+    {
+        QFETCH(QList<QPoint>, changed);
+        QFETCH(QRect, area);
+        QImage before(40, 30, QImage::Format_RGB32);
+        before.fill(qRgb(10, 20, 30));
+        QImage after = before.copy();
+        for (const QPoint &p : changed)
+            after.setPixel(p, qRgb(10, 20, 31));
+        QCOMPARE(ViewGeometry::changedArea(before, after), area);
+    }
+    void changedAreaOfAnotherSizeIsAll()
+    {
+        QImage before(40, 30, QImage::Format_RGB32), after(41, 30, QImage::Format_RGB32);
+        before.fill(0);
+        after.fill(0);
+        QCOMPARE(ViewGeometry::changedArea(before, after), after.rect());
+        QCOMPARE(ViewGeometry::changedArea(QImage(), after), after.rect());
+    }
+
     void rulerTicks_data()
     {
         QTest::addColumn<int>("section");

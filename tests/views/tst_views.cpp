@@ -2,6 +2,7 @@
 // run, and paints that must not read outside a node's wave.
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
+#include "mainwindow/views/LaidText.h"
 #include "mainwindow/views/SegShow.h"
 #include "core/Globals.h"
 #include "mainwindow/views/TimeAxis.h"
@@ -9,12 +10,15 @@
 #include "mainwindow/views/WaveShow.h"
 
 #include <QImage>
+#include <QPainter>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <atomic>
 #include <chrono>
 #include <thread>
 #include <QtTest>
 #include <cmath>
+#include <random>
 
 namespace {
 // A 20 m hole sampled every 100 mm: 201 steps per section, a tone burst whose onset follows a
@@ -105,6 +109,45 @@ int distinctColours(const QImage &img, const QRect &area)
         for (int x = area.left(); x <= area.right(); x += 3)
             seen.insert(img.pixel(x, y));
     return seen.size();
+}
+// What the screen holds of a shown top-level view (its backing store), not a fresh rendering.
+QImage onScreen(QWidget &view)
+{
+    return view.screen()->grabWindow(view.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// The view and its children painted whole, as a first paint does.
+QImage wholeRepaint(QWidget &view)
+{
+    return view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// One more step of the run, 100 mm above the last, with the last step's waves.
+void addStep(float depth)
+{
+    SampleListsLocker lock;
+    for (int s = 0; s < 4; ++s) {
+        CSampleDataList *list = gSampleData[s];
+        SampleNode *last = list->GetNode(list->SampleTotal - 1);
+        std::vector<quint16> wave(last->SamData, last->SamData + 1024);
+        QVERIFY(list->AddWaveNode(wave.data(), depth, 0.f, 0.f, 200.f, 1024));
+        SampleNode *n = list->GetNode(list->SampleTotal - 1);
+        n->ArrivalIndex = last->ArrivalIndex;
+        n->PeakIndex = last->PeakIndex;
+        n->Velocity = last->Velocity;
+    }
+}
+
+// A thin aliased polyline as the wave lanes draw it.
+QImage drawnPolyline(const QSize &size, const QPoint *pts, int n)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(QColor(0, 0, 255), 0));
+    p.drawPolyline(pts, n);
+    return img;
 }
 } // namespace
 
@@ -598,6 +641,183 @@ private slots:
         view.DrawSegView();
         QCOMPARE(view.rebuildCount(), built + 1);
         QVERIFY(view.shownPicture() != first);
+    }
+
+    // The wave lanes draw their polylines from fewer points: the pixels must be those of every
+    // point, in and beyond the frame, for clean, noisy and flat waves and lanes narrower or wider
+    // than the wave has points.
+    void polylineFromFewerPointsDrawsTheSamePixels_data()
+    {
+        QTest::addColumn<int>("points");
+        QTest::addColumn<int>("laneWidth");
+        QTest::addColumn<int>("noise");
+        QTest::addColumn<int>("reach");   // percent of the frame's height the wave spans
+        QTest::newRow("burst, 2048 on 240 px") << 2048 << 240 << 0 << 80;
+        QTest::newRow("noisy burst, 2048 on 240 px") << 2048 << 240 << 40 << 80;
+        QTest::newRow("noise only, 1024 on 118 px") << 1024 << 118 << 400 << 30;
+        QTest::newRow("flat, 512 on 974 px") << 512 << 974 << 0 << 0;
+        QTest::newRow("beyond the frame, 2048 on 300 px") << 2048 << 300 << 200 << 300;
+    }
+    void polylineFromFewerPointsDrawsTheSamePixels()
+    {
+        QFETCH(int, points);
+        QFETCH(int, laneWidth);
+        QFETCH(int, noise);
+        QFETCH(int, reach);
+        const int H = 160;
+        const QRect device(0, 0, laneWidth + 40, H);
+        std::mt19937 rng(uint32_t(points + laneWidth + noise));
+        std::vector<QPoint> pts(static_cast<size_t>(points)), kept(static_cast<size_t>(points));
+        int keptTotal = 0;
+        for (int round = 0; round < 40; ++round) {
+            const int onset = int(rng() % uint32_t(points));
+            const double period = 4.0 + double(rng() % 40);
+            for (int i = 0; i < points; ++i) {
+                double v = i >= onset ? std::sin((i - onset) * 2 * M_PI / period) * std::exp(-(i - onset) / 300.0) : 0.0;
+                v = 0.5 * H * reach / 100.0 * v;
+                if (noise > 0)
+                    v += double(int(rng() % uint32_t(2 * noise + 1)) - noise) * H / 4095.0;
+                pts[size_t(i)] = QPoint(int(20.0f + float(i) * float(laneWidth) / float(points)), int(H / 2 - v));
+            }
+            const int m = ViewGeometry::straightRunPoints(pts.data(), points, kept.data(), device);
+            QVERIFY(m <= points);
+            keptTotal += m;
+            QCOMPARE(drawnPolyline(device.size(), kept.data(), m), drawnPolyline(device.size(), pts.data(), points));
+        }
+        if (laneWidth < points)
+            QVERIFY(keptTotal < 40 * points);   // something was left out, or the test shows nothing
+    }
+    // The comparison above sees one pixel: a repeated last point, left out, adds the end pixel.
+    void polylineComparisonSeesOnePixel()
+    {
+        const QPoint all[] = {{1, 3}, {2, 1}, {2, 4}, {3, 3}, {3, 3}};
+        QVERIFY(drawnPolyline(QSize(8, 8), all, 4) != drawnPolyline(QSize(8, 8), all, 5));
+        QPoint kept[5];
+        QCOMPARE(ViewGeometry::straightRunPoints(all, 5, kept, QRect(0, 0, 8, 8)), 5);
+    }
+
+    // The section timer rebuilds the picture and repaints what changed: nothing when nothing is
+    // new, the band of a new row when one comes; the screen then holds the whole new picture.
+    void sectionTimerRepaintsWhatChanged()
+    {
+        buildRun(30, 1024);
+        gCtrlInfo.m_iDisplayMode = 2;
+        CSegShow view;
+        view.resize(1024, 600);
+        view.InitLayout();
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto tick = [&view] {
+            const int built = view.rebuildCount();
+            view.NoteNewRows();
+            QTRY_VERIFY(view.rebuildCount() > built);
+        };
+        tick();
+        QTRY_COMPARE(onScreen(view), view.shownPicture());
+
+        tick();
+        QCOMPARE(view.lastChange(), QRect());
+
+        const QImage before = view.shownPicture();
+        addStep(9.9f);
+        tick();
+        const QRect band = view.lastChange();
+        QVERIFY(!band.isEmpty());
+        QVERIFY2(band.height() < view.height() / 4, qPrintable(QStringLiteral("%1 rows").arg(band.height())));
+        QVERIFY(view.shownPicture() != before);
+        QTRY_COMPARE(onScreen(view), view.shownPicture());
+    }
+
+    // A new wave repaints the lanes around a child that paints itself opaque (the strip over the
+    // last lane) and leaves the child as it is: the screen is that of a whole repaint.
+    void newWaveLeavesAnOpaqueChildAsItIs()
+    {
+        buildRun(30, 1024);
+        distinctViewColours();
+        CWaveShow view;
+        view.resize(1024, 180);
+        view.InitLayout();
+        auto *strip = new QWidget(&view);
+        strip->setStyleSheet(QStringLiteral("background-color:#47A3F8;"));
+        strip->setGeometry(990, 0, 24, 180);
+        view.AddOpaqueChild(strip);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QTRY_COMPARE(onScreen(view), wholeRepaint(view));
+        const QImage old = onScreen(view);
+        {
+            SampleListsLocker lock;
+            for (int s = 0; s < 4; ++s) {
+                SampleNode *n = gSampleData[s]->GetNode(gSampleData[s]->SampleTotal - 1);
+                std::rotate(n->SamData, n->SamData + 100, n->SamData + 1024);
+                n->ArrivalIndex -= 100;
+            }
+        }
+        view.UpdateWaves();
+        const QImage fresh = wholeRepaint(view);
+        QVERIFY(fresh != old);   // the lanes did change
+        QTRY_COMPARE(onScreen(view), fresh);
+        QCOMPARE(countColour(fresh, strip->geometry(), qRgb(0x47, 0xA3, 0xF8)), 24 * 180);
+    }
+
+    // A lane's read-outs laid out once and drawn again from the layout: the same pixels as the
+    // painter's boxed text, for the texts the lanes show, over a trace, again after a change.
+    void laidTextDrawsAsThePainter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QRect>("box");
+        QTest::addColumn<int>("flags");
+        QTest::addColumn<bool>("fromLayout");
+        const int top = Qt::AlignLeft | Qt::AlignTop, bottom = Qt::AlignLeft | Qt::AlignBottom;
+        QTest::newRow("time") << QStringLiteral("声时(us):123.4") << QRect(30, 5, 230, 21) << top << true;
+        QTest::newRow("span and gain") << QStringLiteral("跨距(mm):1234.5\n增益(2):43") << QRect(31, 120, 230, 42) << bottom << true;
+        QTest::newRow("English span and gain") << QStringLiteral("Span(mm):1234.5\nGain(2):43") << QRect(32, 120, 230, 42) << bottom << true;
+        QTest::newRow("cursor span, a blank line first") << QStringLiteral("\n跨距(mm):12.0\n增益(2):43") << QRect(30, 99, 230, 63) << bottom << true;
+        QTest::newRow("metering, a break last") << QStringLiteral("方位角(°):1.00;深度(m):2.00;声时(us):3.0\n波幅(mv):4.00\n声速(km/s):1.500\n")
+                                                << QRect(30, 5, 230, 84) << top << true;
+        QTest::newRow("section name") << QStringLiteral("X") << QRect(201, 12, 28, 28) << int(Qt::AlignCenter) << true;
+        QTest::newRow("section name, two letters") << QStringLiteral("Y'") << QRect(200, 13, 28, 28) << int(Qt::AlignCenter) << true;
+        QTest::newRow("right-aligned: the painter's") << QStringLiteral("增益(2):43") << QRect(30, 60, 150, 42)
+                                                     << int(Qt::AlignRight | Qt::AlignBottom) << false;
+        QTest::newRow("wider than its box") << QStringLiteral("Vpp(mv):1.00 Vamax:0.00,Vamin:0.00\n波幅(dB):3.00")
+                                            << QRect(30, 60, 150, 42) << bottom << true;
+    }
+    void laidTextDrawsAsThePainter()
+    {
+        QFETCH(QString, text);
+        QFETCH(QRect, box);
+        QFETCH(int, flags);
+        QFETCH(bool, fromLayout);
+        QFont font(QStringLiteral("微软雅黑"));
+        font.setPixelSize(16);
+        QImage ground(300, 170, QImage::Format_RGB32);
+        ground.fill(Qt::white);
+        {
+            QPainter p(&ground);
+            p.setPen(QColor(kTrace));
+            for (int x = 0; x < 300; x += 3)
+                p.drawLine(x, 0, 300 - x, 170);
+        }
+        const auto painted = [&](const QString &t, LaidText *laid) {
+            QImage img = ground.copy();
+            QPainter p(&img);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            if (laid)
+                laid->draw(p, box, flags, t);
+            else
+                p.drawText(box, flags, t);
+            return img;
+        };
+        LaidText laid;
+        const QImage expected = painted(text, nullptr);
+        QVERIFY(expected != ground);
+        QCOMPARE(painted(text, &laid), expected);
+        QCOMPARE(painted(text, &laid), expected);   // from the layout kept
+        QCOMPARE(laid.fromLayout(), fromLayout);
+        const QString other = text + QStringLiteral("7");
+        QCOMPARE(painted(other, &laid), painted(other, nullptr));   // laid out again
+        QVERIFY(painted(other, nullptr) != expected);
     }
 
     void timeAxisPaints()
