@@ -5,72 +5,83 @@
 #include <QTextLine>
 #include <QTextOption>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr int kAlignFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
+constexpr size_t kKept = 4;
 }
 
 void LaidText::draw(QPainter &p, const QRect &box, int flags, const QString &text)
 {
     const Qt::LayoutDirection direction = p.layoutDirection();
-    if (!m_valid || text != m_text || box != m_box || flags != m_flags || direction != m_direction
-        || p.font() != m_font) {
-        m_text = text;
-        m_box = box;
-        m_flags = flags;
-        m_font = p.font();
-        m_direction = direction;
-        m_valid = true;
-        m_own = layOut(m_font, direction);
+    const QFont &font = p.font();
+    auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Laid &t) {
+        return t.text == text && t.box == box && t.flags == flags && t.direction == direction && t.font == font;
+    });
+    if (it == m_kept.end()) {
+        if (m_kept.size() >= kKept)
+            m_kept.pop_back();
+        Laid t;
+        t.text = text;
+        t.box = box;
+        t.flags = flags;
+        t.font = font;
+        t.direction = direction;
+        layOut(t);
+        m_kept.push_front(std::move(t));
+    } else if (it != m_kept.begin()) {
+        std::rotate(m_kept.begin(), it, it + 1);
     }
+    const Laid &t = m_kept.front();
     // A scaled painter rounds the centred block by its scale: that case stays the painter's.
-    if (!m_own || p.worldTransform().type() > QTransform::TxTranslate) {
+    m_fromLayout = t.own && p.worldTransform().type() <= QTransform::TxTranslate;
+    if (!m_fromLayout) {
         p.drawText(box, flags, text);
         return;
     }
-    if (m_clip) {
+    if (t.clip) {
         p.save();
         p.setClipRect(QRectF(box), Qt::IntersectClip);
     }
-    for (int i = 0; i < m_layout->lineCount(); ++i)
-        m_layout->lineAt(i).draw(&p, QPointF(qreal(box.x()) + m_xOffsets.at(i), qreal(box.y()) + m_yOffset));
-    if (m_clip)
+    for (int i = 0; i < t.layout->lineCount(); ++i)
+        t.layout->lineAt(i).draw(&p, QPointF(qreal(box.x()) + t.xOffsets.at(i), qreal(box.y()) + t.yOffset));
+    if (t.clip)
         p.restore();
 }
 
 // The lines as the painter's boxed text places them: one line per line break, no wrapping, the
 // leading between lines, the block aligned in the box (a vertical centre on a whole pixel) and
 // clipped to it when it does not fit.
-bool LaidText::layOut(const QFont &font, Qt::LayoutDirection direction)
+void LaidText::layOut(Laid &t)
 {
-    m_layout.reset();
-    m_xOffsets.clear();
-    const bool plainAlignment = (m_flags & ~kAlignFlags) == 0 && !(m_flags & (Qt::AlignRight | Qt::AlignJustify));
-    if (!plainAlignment || m_text.isEmpty())
-        return false;
-    QString text = m_text;
+    const bool plainAlignment = (t.flags & ~kAlignFlags) == 0 && !(t.flags & (Qt::AlignRight | Qt::AlignJustify));
+    t.own = false;
+    if (!plainAlignment || t.text.isEmpty())
+        return;
+    QString text = t.text;
     for (QChar &c : text) {
         if (c == QLatin1Char('\n'))
             c = QChar::LineSeparator;
         else if (c == QLatin1Char('\r') || c == QLatin1Char('\t'))
             c = QLatin1Char(' ');
         else if (c == QLatin1Char('&') || c.unicode() == 0x9c)
-            return false;   // mnemonics and length variants: the painter's own rules
+            return;   // mnemonics and length variants: the painter's own rules
     }
-    m_layout = std::make_unique<QTextLayout>(text, font);
+    t.layout = std::make_unique<QTextLayout>(text, t.font);
     QTextOption option;
-    option.setTextDirection(direction);
+    option.setTextDirection(t.direction);
     option.setAlignment(Qt::AlignLeft);
     option.setFlags(QTextOption::IncludeTrailingSpaces);
-    m_layout->setTextOption(option);
-    m_layout->setCacheEnabled(true);
-    const QRectF r(m_box);
-    const qreal leading = QFontMetricsF(font).leading();
+    t.layout->setTextOption(option);
+    t.layout->setCacheEnabled(true);
+    const QRectF r(t.box);
+    const qreal leading = QFontMetricsF(t.font).leading();
     qreal height = -leading, width = 0;
-    m_layout->beginLayout();
+    t.layout->beginLayout();
     for (;;) {
-        QTextLine line = m_layout->createLine();
+        QTextLine line = t.layout->createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(0x01000000);
@@ -82,17 +93,17 @@ bool LaidText::layOut(const QFont &font, Qt::LayoutDirection direction)
         if (height >= r.height())
             break;
     }
-    m_layout->endLayout();
-    if (m_flags & Qt::AlignBottom)
-        m_yOffset = r.height() - height;
-    else if (m_flags & Qt::AlignVCenter)
-        m_yOffset = -std::round(-(r.height() - height) / 2);
+    t.layout->endLayout();
+    if (t.flags & Qt::AlignBottom)
+        t.yOffset = r.height() - height;
+    else if (t.flags & Qt::AlignVCenter)
+        t.yOffset = -std::round(-(r.height() - height) / 2);
     else
-        m_yOffset = 0;
-    const qreal blockX = (m_flags & Qt::AlignHCenter) ? (r.width() - width) / 2 : 0;
+        t.yOffset = 0;
+    const qreal blockX = (t.flags & Qt::AlignHCenter) ? (r.width() - width) / 2 : 0;
     // A block that leaves its box is clipped to it.
-    m_clip = !r.contains(QRectF(r.x() + blockX, r.y() + m_yOffset, width, height));
-    for (int i = 0; i < m_layout->lineCount(); ++i)
-        m_xOffsets.append((m_flags & Qt::AlignHCenter) ? (r.width() - m_layout->lineAt(i).horizontalAdvance()) / 2 : 0);
-    return true;
+    t.clip = !r.contains(QRectF(r.x() + blockX, r.y() + t.yOffset, width, height));
+    for (int i = 0; i < t.layout->lineCount(); ++i)
+        t.xOffsets.append((t.flags & Qt::AlignHCenter) ? (r.width() - t.layout->lineAt(i).horizontalAdvance()) / 2 : 0);
+    t.own = true;
 }

@@ -1,14 +1,16 @@
 #pragma once
 // A text the view draws on every frame in the same box: laid out once, then drawn line by line as
-// the painter's own boxed text draws it (the same lines at the same places, so the same pixels),
-// and laid out again only when the text, box, flags, font or direction change. Flags other than
-// plain alignment (wrapping, mnemonics, right or justified alignment) are left to the painter.
+// the painter's own boxed text draws it (the same lines at the same places, so the same pixels).
+// The last few texts of the box are kept (a read-out moving between two values is laid out twice,
+// not on every frame); another box, flags, font or direction lays the text out again. Flags other
+// than plain alignment (wrapping, mnemonics, right or justified alignment) are left to the painter.
 #include <QFont>
 #include <QRect>
 #include <QString>
 #include <QTextLayout>
 #include <QVector>
 
+#include <deque>
 #include <memory>
 
 class QPainter;
@@ -17,21 +19,24 @@ class LaidText
 {
 public:
     void draw(QPainter &p, const QRect &box, int flags, const QString &text);
-    // Whether the last draw came from the layout kept (false: the painter drew it).
-    bool fromLayout() const { return m_own; }
+    // Whether the last draw came from a kept layout (false: the painter drew it).
+    bool fromLayout() const { return m_fromLayout; }
 
 private:
-    bool layOut(const QFont &font, Qt::LayoutDirection direction);
+    struct Laid {
+        QString text;
+        QRect box;
+        int flags = 0;
+        QFont font;
+        Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+        bool own = false;   // drawn from the layout (else by the painter)
+        bool clip = false;
+        std::unique_ptr<QTextLayout> layout;
+        qreal yOffset = 0;
+        QVector<qreal> xOffsets;
+    };
+    static void layOut(Laid &t);
 
-    QString m_text;
-    QRect m_box;
-    int m_flags = 0;
-    QFont m_font;
-    Qt::LayoutDirection m_direction = Qt::LayoutDirectionAuto;
-    bool m_valid = false;   // a layout for the key above
-    bool m_own = false;     // drawn from the layout (else by the painter)
-    std::unique_ptr<QTextLayout> m_layout;
-    qreal m_yOffset = 0;
-    bool m_clip = false;
-    QVector<qreal> m_xOffsets;
+    std::deque<Laid> m_kept;   // the most recent first
+    bool m_fromLayout = false;
 };

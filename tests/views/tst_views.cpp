@@ -818,6 +818,8 @@ private slots:
         const QString other = text + QStringLiteral("7");
         QCOMPARE(painted(other, &laid), painted(other, nullptr));   // laid out again
         QVERIFY(painted(other, nullptr) != expected);
+        QCOMPARE(painted(text, &laid), expected);   // the first one still kept
+        QCOMPARE(laid.fromLayout(), fromLayout);
     }
 
     void timeAxisPaints()
