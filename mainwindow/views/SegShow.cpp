@@ -184,10 +184,13 @@ void CSegShow::on_Timer()
 {
     if (!m_isUpdataSegView)
         return;
+    m_updataSegView = true;
+    // A view not on the screen rebuilds at its next paint.
+    if (!isVisible() || !updatesEnabled())
+        return;
     // Rebuilt here and shown where it changed: a new row repaints its band, not the whole view
     // and every panel floating over it; a picture like the last repaints nothing.
     const QImage before = m_pShownPix;
-    m_updataSegView = true;
     DrawSegView();
     if (m_updataSegView) {
         // The lists were busy: the next tick tries again.

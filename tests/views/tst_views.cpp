@@ -123,14 +123,14 @@ QImage wholeRepaint(QWidget &view)
 }
 
 // One more step of the run, 100 mm above the last, with the last step's waves.
-void addStep(float depth)
+void addStep()
 {
     SampleListsLocker lock;
     for (int s = 0; s < 4; ++s) {
         CSampleDataList *list = gSampleData[s];
         SampleNode *last = list->GetNode(list->SampleTotal - 1);
         std::vector<quint16> wave(last->SamData, last->SamData + 1024);
-        QVERIFY(list->AddWaveNode(wave.data(), depth, 0.f, 0.f, 200.f, 1024));
+        QVERIFY(list->AddWaveNode(wave.data(), last->Depth - 0.1f, 0.f, 0.f, 200.f, 1024));
         SampleNode *n = list->GetNode(list->SampleTotal - 1);
         n->ArrivalIndex = last->ArrivalIndex;
         n->PeakIndex = last->PeakIndex;
@@ -719,7 +719,7 @@ private slots:
         QCOMPARE(view.lastChange(), QRect());
 
         const QImage before = view.shownPicture();
-        addStep(9.9f);
+        addStep();
         tick();
         const QRect band = view.lastChange();
         QVERIFY(!band.isEmpty());
