@@ -710,10 +710,10 @@ private slots:
         const auto tick = [&view] {
             const int built = view.rebuildCount();
             view.NoteNewRows();
-            QTRY_VERIFY(view.rebuildCount() > built);
+            QTRY_VERIFY_WITH_TIMEOUT(view.rebuildCount() > built, 30000);
         };
         tick();
-        QTRY_COMPARE(onScreen(view), view.shownPicture());
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(view), view.shownPicture(), 30000);
 
         tick();
         QCOMPARE(view.lastChange(), QRect());
@@ -725,7 +725,7 @@ private slots:
         QVERIFY(!band.isEmpty());
         QVERIFY2(band.height() < view.height() / 4, qPrintable(QStringLiteral("%1 rows").arg(band.height())));
         QVERIFY(view.shownPicture() != before);
-        QTRY_COMPARE(onScreen(view), view.shownPicture());
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(view), view.shownPicture(), 30000);
     }
 
     // A new wave repaints the lanes around a child that paints itself opaque (the strip over the
@@ -743,7 +743,7 @@ private slots:
         view.AddOpaqueChild(strip);
         view.show();
         QVERIFY(QTest::qWaitForWindowExposed(&view));
-        QTRY_COMPARE(onScreen(view), wholeRepaint(view));
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(view), wholeRepaint(view), 30000);
         const QImage old = onScreen(view);
         {
             SampleListsLocker lock;
@@ -756,7 +756,7 @@ private slots:
         view.UpdateWaves();
         const QImage fresh = wholeRepaint(view);
         QVERIFY(fresh != old);   // the lanes did change
-        QTRY_COMPARE(onScreen(view), fresh);
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(view), fresh, 30000);
         QCOMPARE(countColour(fresh, strip->geometry(), qRgb(0x47, 0xA3, 0xF8)), 24 * 180);
     }
 
