@@ -1,6 +1,7 @@
 #include "acquisition/MyTcpSock.h"
 
 #include "acquisition/AcqLog.h"
+#include "acquisition/SocketSend.h"
 #include "core/PeerAddress.h"
 #include "core/TsanAnnotations.h"
 #include "core/Workers.h"
@@ -220,13 +221,12 @@ int CMyTcpSock::sendInOwner(const QByteArray &frame)
     {
         // Late bytes of an earlier answer must never be taken for this one.
         QMutexLocker l(&m_mutexRecv);
-        myDataGram.clear();
+        myDataGram.resize(0);   // keeps its room for the next answer
     }
     if (!tcpSocket->isWritable())
         return 0;
-    if (tcpSocket->write(frame) != frame.size())
+    if (SocketSend::SendNow(tcpSocket, frame.constData(), frame.size()) != frame.size())
         return 0;
-    tcpSocket->flush();
     return 1;
 }
 
@@ -311,15 +311,22 @@ void CMyTcpSock::SockData()
         qCDebug(lcAcq) << "tcpSocket is null";
         return;
     }
-    const QByteArray bytes = tcpSocket->readAll();
-    if (bytes.isEmpty())
-        return;
+    // Straight from the socket's buffer onto what this cycle has received (no copy per read).
+    qint64 got = 0;
     {
         QMutexLocker l(&m_mutexRecv);
-        myDataGram.append(bytes);
-        m_recvArrived.notify_all();
+        const qsizetype had = myDataGram.size();
+        const qint64 ready = tcpSocket->bytesAvailable();
+        if (ready > 0) {
+            myDataGram.resize(had + qsizetype(ready));
+            got = qMax<qint64>(0, tcpSocket->read(myDataGram.data() + had, ready));
+            myDataGram.resize(had + qsizetype(got));
+        }
+        if (got > 0)
+            m_recvArrived.notify_all();
     }
-    gRecvByteCount += int(bytes.size());
+    if (got > 0)
+        gRecvByteCount += int(got);
 }
 
 // ---- program-file transfer ----

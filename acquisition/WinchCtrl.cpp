@@ -1,6 +1,7 @@
 #include "acquisition/WinchCtrl.h"
 
 #include "acquisition/AcqLog.h"
+#include "acquisition/SocketSend.h"
 #include "core/PeerAddress.h"
 #include "core/PlatformCommands.h"
 
@@ -125,8 +126,10 @@ bool CWinchCtrl::SendCmdFrame()
             std::memcpy(m_SendBuf.data(), m_CmdFrame.constData(), kCmdFrameLen);
         }
         if (tcpSocket->isWritable() && tcpSocket->state() == QAbstractSocket::ConnectedState) {
-            tcpSocket->write(m_SendBuf.constData(), kCmdFrameLen);
-            tcpSocket->waitForBytesWritten(300);
+            SocketSend::SendNow(tcpSocket, m_SendBuf.constData(), kCmdFrameLen);
+            // Only what the kernel could not take at once waits in the toolkit's buffer.
+            if (tcpSocket->bytesToWrite() > 0)
+                tcpSocket->waitForBytesWritten(300);
             sent = true;
         }
     }
