@@ -25,6 +25,8 @@ std::atomic<int> gRecvByteCount{0};
 namespace {
 // Bound for handing a piece of work to the owner thread (it never blocks longer than a connect).
 constexpr int kOwnerHandOverMs = 10000;
+// A send whose outcome the owner thread has not recorded yet.
+constexpr int kSendPending = INT_MIN;
 } // namespace
 
 CMyTcpSock::CMyTcpSock()
@@ -239,22 +241,18 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
         return 0;
 
     const QByteArray request(frame, qMax(frameLen, 0));
-    // Shared with the owner thread: the hand-over may time out before the owner has run it.
-    auto sent = std::make_shared<std::atomic<int>>(-1);
-    if (!runInOwner([this, request, sent] { *sent = sendInOwner(request); }))
-        *sent = -1;
-    if (*sent <= 0) {
-        endCycle();
-        return *sent;
-    }
-
     const int expected = answerLen;
     const int windowMs = m_answerWindowMs;
-    QElapsedTimer window;
-    window.start();
     bool taken = false;
     if (inOwnerThread()) {
-        // Called from the owner thread itself: let the socket deliver while we wait.
+        // Called from the owner thread itself: send, then let the socket deliver while we wait.
+        const int sent = sendInOwner(request);
+        if (sent <= 0) {
+            endCycle();
+            return sent;
+        }
+        QElapsedTimer window;
+        window.start();
         for (;;) {
             {
                 QMutexLocker l(&m_mutexRecv);
@@ -269,13 +267,58 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         }
     } else {
-        QMutexLocker l(&m_mutexRecv);
-        for (;;) {
-            taken = TakeAnswer(myDataGram, expected, answer, answerLen);
-            const qint64 left = windowMs - window.elapsed();
-            if (taken || left <= 0)
-                break;
-            m_recvArrived.wait_for(m_mutexRecv, std::chrono::milliseconds(left));
+        if (!m_thread || !m_thread->isRunning()) {
+            endCycle();
+            return -1;
+        }
+        // The owner sends and records the outcome and the moment under the answer's lock; a
+        // frame that went out wakes nobody (its answer will), a refused one wakes the caller. One
+        // wake-up per cycle instead of one for the send and one for the answer.
+        struct Send {
+            int result = kSendPending;
+            QElapsedTimer since;
+        };
+        const auto send = std::make_shared<Send>();   // the hand-over may time out before it runs
+        postToOwner([this, request, send] {
+            const int rc = sendInOwner(request);
+            QMutexLocker l(&m_mutexRecv);
+            send->result = rc;
+            send->since.start();
+            if (rc <= 0)
+                m_recvArrived.notify_all();
+        });
+        QElapsedTimer handOver;
+        handOver.start();
+        int rc = 1;
+        {
+            QMutexLocker l(&m_mutexRecv);
+            for (;;) {
+                qint64 left;
+                if (send->result == kSendPending) {
+                    // Not sent yet: the owner may be in a connect; bounded as any hand-over. The
+                    // window counts from the send, which is later than now.
+                    left = kOwnerHandOverMs - handOver.elapsed();
+                    if (left <= 0 || !m_thread->isRunning()) {
+                        rc = -1;
+                        break;
+                    }
+                    left = qBound(qint64(1), qint64(windowMs), left);
+                } else if (send->result <= 0) {
+                    rc = send->result;
+                    break;
+                } else {
+                    // Bytes are taken only after the send: it cleared what came before.
+                    taken = TakeAnswer(myDataGram, expected, answer, answerLen);
+                    left = windowMs - send->since.elapsed();
+                    if (taken || left <= 0)
+                        break;
+                }
+                m_recvArrived.wait_for(m_mutexRecv, std::chrono::milliseconds(left));
+            }
+        }
+        if (rc <= 0) {
+            endCycle();
+            return rc;
         }
     }
 

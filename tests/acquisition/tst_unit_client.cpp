@@ -147,6 +147,16 @@ private slots:
         QCOMPARE(out, FakeAcquisitionUnit::statusAnswer('C', 1).left(4));
     }
 
+    void sizedAnswerSplitAcrossReadsIsAssembled()
+    {
+        // A long window: the second half comes after a pause, long before the window ends.
+        m_sock->SetAnswerWindow(60000);
+        m_fake->setFault('C', UnitFault::Split, 100, 1);
+        QByteArray out;
+        QCOMPARE(exchange('C', out, 8), 1);
+        QCOMPARE(out, FakeAcquisitionUnit::statusAnswer('C', 1));
+    }
+
     void busyClientRefusesAtOnceAndSendsNothing()
     {
         // The other cycle waits for an answer that comes only when the test sends it: the refusal
