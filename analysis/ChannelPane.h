@@ -28,6 +28,7 @@
 #include <QtGlobal>
 
 #include "analysis/TraceAllocator.h"
+#include "core/LaidText.h"
 
 #include <memory>
 #include <vector>
@@ -282,6 +283,10 @@ public:
     float m_fRptImageHeight = 0.0f;
 
 private:
+    // The wave view's texts, each place's last few kept laid out (most change only with the pane).
+    static constexpr int kWaveTexts = 25;
+    std::unique_ptr<LaidText[]> m_waveTexts;
+    LaidText &WaveText(int place);
     // Keeps the wave view's cursor (trace and sample) inside the pane.
     void KeepCursorInside();
     // The float matrix made from the traces as loaded (those dropped when the file has them).

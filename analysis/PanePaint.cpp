@@ -7,6 +7,7 @@
 #include "analysis/AnaParam.h"
 #include "analysis/StateBytes.h"
 #include "core/Numeric.h"
+#include "core/PolylinePoints.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -422,6 +423,13 @@ void CChannelPane::KeepCursorInside()
     m_nCurSample = std::clamp(m_nCurSample, 0, std::max(m_nSamples - 1, 0));
 }
 
+LaidText &CChannelPane::WaveText(int place)
+{
+    if (!m_waveTexts)
+        m_waveTexts = std::make_unique<LaidText[]>(size_t(kWaveTexts));
+    return m_waveTexts[size_t(std::clamp(place, 0, kWaveTexts - 1))];
+}
+
 void CChannelPane::DrawWave(QPainter *pt)
 {
     const bool dark = gAnaParam.m_nDarkTheme != 0;
@@ -447,7 +455,15 @@ void CChannelPane::DrawWave(QPainter *pt)
     for (int k = 0; k < n; ++k)
         wave.setPoint(k, xw(k), r.top + hw - std::clamp(px(F * x[k]), -A, A));
     pt->setPen(pen(pal.frame));
-    pt->drawPolyline(wave);
+    // The same pixels from fewer points (the view is a few hundred columns wide) on a kept picture.
+    const QRect bounds = pt->testRenderHint(QPainter::Antialiasing) ? QRect() : pictureLineBounds(*pt);
+    if (bounds.isValid()) {
+        QPolygon drawn(n);
+        drawn.resize(straightRunPoints(wave.constData(), n, drawn.data(), bounds));
+        pt->drawPolyline(drawn);
+    } else {
+        pt->drawPolyline(wave);
+    }
 
     // Time axis.
     pt->setFont(pixelFont(12));
@@ -467,10 +483,10 @@ void CChannelPane::DrawWave(QPainter *pt)
         else
             at = i == 0 ? xt - 1 - tw : xt + 2;
         pt->setPen(pen(pal.frame));
-        pt->drawText(at, r.top - 10, text);
+        WaveText(i).drawAt(*pt, QPoint(at, r.top - 10), text);
     }
-    pt->drawText(5, r.top - 10, QStringLiteral("us"));
-    pt->drawText(gAnaParam.nPixWidthScreen - 21, r.top - 10, QStringLiteral("us"));
+    WaveText(5).drawAt(*pt, QPoint(5, r.top - 10), QStringLiteral("us"));
+    WaveText(6).drawAt(*pt, QPoint(gAnaParam.nPixWidthScreen - 21, r.top - 10), QStringLiteral("us"));
 
     // Cursor sample: the finger's in this pane's view, else the wall.
     int k = gAnaParam.m_nDragPane == m_cChannel + 1 ? gAnaParam.m_nDragSample : m_pWallIndex[size_t(m_nCurTrace)];
@@ -482,17 +498,16 @@ void CChannelPane::DrawWave(QPainter *pt)
     fm = QFontMetrics(pt->font());
     const int h = fm.height();
     const QColor valueColour(71, 163, 248);
+    int place = 7;
     const auto readOut = [&](const char *name, const QString &value, const QString &unit, int base) {
         int at = r.left + 2;
         const QString head = trQ(name) + QStringLiteral(": ");
         pt->setPen(pen(pal.frame));
-        pt->drawText(at, base, head);
-        at += fm.horizontalAdvance(head);
+        at += WaveText(place++).drawAt(*pt, QPoint(at, base), head);
         pt->setPen(pen(valueColour));
-        pt->drawText(at, base, value);
-        at += fm.horizontalAdvance(value);
+        at += WaveText(place++).drawAt(*pt, QPoint(at, base), value);
         pt->setPen(pen(pal.frame));
-        pt->drawText(at, base, unit);
+        WaveText(place++).drawAt(*pt, QPoint(at, base), unit);
     };
     readOut(kReadOuts[0], QString::number(double(m_fVelocity), 'f', 3), QStringLiteral(" (km/s)"), r.top + 2 + h);
     readOut(kReadOuts[1], QString::number(double(t), 'f', 1), QStringLiteral(" (us)"), r.top + 5 + 2 * h);

@@ -152,41 +152,6 @@ int cursorIndex(int pointCount, int lw, int offset)
     return int(std::clamp<long long>(idx, 0, pointCount - 1));
 }
 
-int straightRunPoints(const QPoint *in, int n, QPoint *out, const QRect &inside)
-{
-    if (n <= 4) {
-        std::copy(in, in + std::max(n, 0), out);
-        return std::max(n, 0);
-    }
-    int m = 0;
-    out[m++] = in[0];
-    out[m++] = in[1];
-    const int first = m;
-    const auto between = [](int a, int b, int c) { return (a < b && b < c) || (a > b && b > c); };
-    for (int k = 2; k < n - 2; ++k) {
-        const QPoint p = in[k];
-        if (!inside.contains(p)) {
-            out[m++] = p;
-            continue;
-        }
-        if (m > first && out[m - 1] == p)
-            continue;
-        if (m >= first + 2 && inside.contains(out[m - 1]) && inside.contains(out[m - 2])) {
-            const QPoint a = out[m - 2], b = out[m - 1];
-            const bool vertical = a.x() == b.x() && b.x() == p.x() && between(a.y(), b.y(), p.y());
-            const bool horizontal = a.y() == b.y() && b.y() == p.y() && between(a.x(), b.x(), p.x());
-            if (vertical || horizontal) {
-                out[m - 1] = p;
-                continue;
-            }
-        }
-        out[m++] = p;
-    }
-    out[m++] = in[n - 2];
-    out[m++] = in[n - 1];
-    return m;
-}
-
 QRect changedArea(const QImage &before, const QImage &after)
 {
     if (before.size() != after.size() || before.format() != after.format() || before.depth() != 32)

@@ -73,13 +73,6 @@ int wavePointX(const WaveLayout &l, int k, int i, int n);
 int wavePointY(const WaveLayout &l, int value);
 // Cursor offset (pixels from the lane edge) to a sample index, clamped into 0 .. n - 1.
 int cursorIndex(int pointCount, int laneWidth, int offset);
-// The points of a thin aliased polyline that draw the same pixels: a point that repeats the one
-// before, or lies between its neighbours on a straight vertical or horizontal run going one way,
-// is left out (a wave of 2048 samples on a lane of 240 px has runs of eight in a column). Only
-// points inside `inside` (the device the line is drawn on) are left out, and never the first two
-// or last two: the toolkit's line clipping and end caps see them as they were. Returns the count
-// written to out, which holds at least n points.
-int straightRunPoints(const QPoint *in, int n, QPoint *out, const QRect &inside);
 // dB of an amplitude in millivolts: a zero amplitude reads as 0.01 mV, never as a non-finite value.
 float amplitudeDb(float mv);
 

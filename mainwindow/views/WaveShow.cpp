@@ -4,7 +4,8 @@
 #include "core/CtrlInfo.h"
 #include "core/Globals.h"
 #include "core/SampleDataList.h"
-#include "mainwindow/views/LaidText.h"
+#include "core/LaidText.h"
+#include "core/PolylinePoints.h"
 #include "mainwindow/views/ViewHost.h"
 #include "mainwindow/views/ViewSources.h"
 

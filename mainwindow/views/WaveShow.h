@@ -2,7 +2,7 @@
 // The wave panel: the current wave of every shown section in a lane of its own, with the
 // first-arrival mark and the read-outs; in cursor mode a cursor, measuring windows and the
 // calibration marks.
-#include "mainwindow/views/LaidText.h"
+#include "core/LaidText.h"
 #include "mainwindow/views/ViewGeometry.h"
 
 #include <QFont>

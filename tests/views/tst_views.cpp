@@ -2,7 +2,8 @@
 // run, and paints that must not read outside a node's wave.
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
-#include "mainwindow/views/LaidText.h"
+#include "core/LaidText.h"
+#include "core/PolylinePoints.h"
 #include "mainwindow/views/SegShow.h"
 #include "core/Globals.h"
 #include "mainwindow/views/TimeAxis.h"
@@ -13,6 +14,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -139,13 +141,13 @@ void addStep()
 }
 
 // A thin aliased polyline as the wave lanes draw it.
-QImage drawnPolyline(const QSize &size, const QPoint *pts, int n)
+QImage drawnPolyline(const QSize &size, const QPoint *pts, int n, const QPen &pen = QPen(QColor(0, 0, 255), 0))
 {
     QImage img(size, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(QColor(0, 0, 255), 0));
+    p.setPen(pen);
     p.drawPolyline(pts, n);
     return img;
 }
@@ -679,7 +681,7 @@ private slots:
                     v += double(int(rng() % uint32_t(2 * noise + 1)) - noise) * H / 4095.0;
                 pts[size_t(i)] = QPoint(int(20.0f + float(i) * float(laneWidth) / float(points)), int(H / 2 - v));
             }
-            const int m = ViewGeometry::straightRunPoints(pts.data(), points, kept.data(), device);
+            const int m = straightRunPoints(pts.data(), points, kept.data(), device);
             QVERIFY(m <= points);
             keptTotal += m;
             QCOMPARE(drawnPolyline(device.size(), kept.data(), m), drawnPolyline(device.size(), pts.data(), points));
@@ -693,7 +695,81 @@ private slots:
         const QPoint all[] = {{1, 3}, {2, 1}, {2, 4}, {3, 3}, {3, 3}};
         QVERIFY(drawnPolyline(QSize(8, 8), all, 4) != drawnPolyline(QSize(8, 8), all, 5));
         QPoint kept[5];
-        QCOMPARE(ViewGeometry::straightRunPoints(all, 5, kept, QRect(0, 0, 8, 8)), 5);
+        QCOMPARE(straightRunPoints(all, 5, kept, QRect(0, 0, 8, 8)), 5);
+    }
+
+    // The analysis window's wave views draw their lines the same way, with a one-pixel square-capped
+    // pen: a trace of 2048 samples across the view of each screen's pane (four panes on the large
+    // and the small screen, two and one on the large), either way round, with a gain that clips the
+    // line at the view's edges, and a view reaching past the picture.
+    void waveViewLineFromFewerPointsDrawsTheSamePixels_data()
+    {
+        QTest::addColumn<int>("width");       // of the view
+        QTest::addColumn<int>("halfHeight");
+        QTest::addColumn<bool>("mirrored");   // drawn from the right
+        QTest::addColumn<double>("gain");
+        QTest::addColumn<int>("cut");         // columns of the view past the picture's right edge
+        QTest::newRow("large screen, four panes") << 241 << 106 << false << 1.0 << 0;
+        QTest::newRow("large screen, four panes, from the right") << 241 << 106 << true << 1.0 << 0;
+        QTest::newRow("small screen, four panes") << 186 << 87 << false << 1.0 << 0;
+        QTest::newRow("small screen, clipped by the gain") << 186 << 87 << true << 4.0 << 0;
+        QTest::newRow("large screen, two panes") << 488 << 106 << false << 2.0 << 0;
+        QTest::newRow("large screen, one pane") << 978 << 106 << true << 1.0 << 0;
+        QTest::newRow("past the picture's edge") << 241 << 106 << false << 4.0 << 60;
+    }
+    void waveViewLineFromFewerPointsDrawsTheSamePixels()
+    {
+        QFETCH(int, width);
+        QFETCH(int, halfHeight);
+        QFETCH(bool, mirrored);
+        QFETCH(double, gain);
+        QFETCH(int, cut);
+        const int n = 2048, left = 12, top = 8;
+        const QRect device(0, 0, left + width + 12 - cut, top + 2 * halfHeight + 8);
+        QPen pen(Qt::black);
+        pen.setWidth(1);
+        pen.setCapStyle(Qt::SquareCap);
+        pen.setJoinStyle(Qt::BevelJoin);
+        const int A = int(0.618 * halfHeight);
+        std::vector<QPoint> pts(static_cast<size_t>(n)), kept(static_cast<size_t>(n));
+        // Traces as the bench's file and the analysis tests' files hold them: sawtooth samples of
+        // each section and step, and a ringing echo over noise.
+        std::mt19937 rng(uint32_t(width + halfHeight));
+        for (int trace = 0; trace < 12; ++trace) {
+            std::vector<float> x(static_cast<size_t>(n));
+            for (int k = 0; k < n; ++k) {
+                if (trace % 2 == 0) {
+                    x[size_t(k)] = float((trace * 977 + trace * 131 + k * 7) % 4096 - 2048);
+                } else {
+                    const int onset = 300 + 40 * trace;
+                    const double echo = k >= onset ? 2000.0 * std::sin((k - onset) * 2 * M_PI / 23.0) * std::exp(-(k - onset) / 250.0) : 0.0;
+                    x[size_t(k)] = float(echo + double(int(rng() % 41) - 20));
+                }
+            }
+            const double F = A / 2048.0 * gain;
+            for (int k = 0; k < n; ++k) {
+                const double f = double(k) / (n - 1) * width;
+                const int xk = mirrored ? int(left + width - f) : int(left + f);
+                pts[size_t(k)] = QPoint(xk, top + halfHeight - std::clamp(int(F * double(x[size_t(k)])), -A, A));
+            }
+            const int m = straightRunPoints(pts.data(), n, kept.data(), device);
+            QVERIFY(m < n);
+            QCOMPARE(drawnPolyline(device.size(), kept.data(), m, pen), drawnPolyline(device.size(), pts.data(), n, pen));
+        }
+    }
+    // Only a picture's painter at whole pixels tells where points may be left out.
+    void pictureLineBoundsFollowTheDevice()
+    {
+        QImage img(50, 40, QImage::Format_RGB32);
+        QPainter p(&img);
+        QCOMPARE(pictureLineBounds(p), QRect(0, 0, 50, 40));
+        p.translate(10, -5);
+        QCOMPARE(pictureLineBounds(p), QRect(-10, 5, 50, 40));
+        p.translate(0.5, 0);
+        QCOMPARE(pictureLineBounds(p), QRect());
+        p.resetTransform();
+        p.scale(2, 2);
+        QCOMPARE(pictureLineBounds(p), QRect());
     }
 
     // The section timer rebuilds the picture and repaints what changed: nothing when nothing is
@@ -820,6 +896,61 @@ private slots:
         QVERIFY(painted(other, nullptr) != expected);
         QCOMPARE(painted(text, &laid), expected);   // the first one still kept
         QCOMPARE(laid.fromLayout(), fromLayout);
+    }
+
+    // The analysis window's wave view draws its read-outs and time axis as texts at a point: from a
+    // kept layout they are the painter's pixels and advance, in Chinese and English, in the view's
+    // two sizes of the application's font; a text the painter treats otherwise stays the painter's.
+    void laidTextAtAPointDrawsAsThePainter_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("pixelSize");
+        QTest::addColumn<QPoint>("baseline");
+        QTest::addColumn<bool>("fromLayout");
+        QTest::newRow("velocity") << QStringLiteral("声速: ") << 14 << QPoint(27, 30) << true;
+        QTest::newRow("English velocity") << QStringLiteral("V: ") << 14 << QPoint(27, 30) << true;
+        QTest::newRow("time value") << QStringLiteral("123.4") << 14 << QPoint(71, 49) << true;
+        QTest::newRow("amplitude, negative") << QStringLiteral("-2048") << 14 << QPoint(70, 68) << true;
+        QTest::newRow("depth unit") << QStringLiteral(" (m)") << 14 << QPoint(110, 120) << true;
+        QTest::newRow("English span") << QStringLiteral("Span: ") << 14 << QPoint(27, 139) << true;
+        QTest::newRow("gain") << QStringLiteral("增益: ") << 14 << QPoint(27, 158) << true;
+        QTest::newRow("span unit") << QStringLiteral(" (mm)") << 14 << QPoint(109, 139) << true;
+        QTest::newRow("axis time") << QStringLiteral("1365") << 12 << QPoint(200, 12) << true;
+        QTest::newRow("axis unit") << QStringLiteral("us") << 12 << QPoint(5, 12) << true;
+        QTest::newRow("a line break: the painter's") << QStringLiteral("声时\n12") << 14 << QPoint(27, 30) << false;
+    }
+    void laidTextAtAPointDrawsAsThePainter()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, pixelSize);
+        QFETCH(QPoint, baseline);
+        QFETCH(bool, fromLayout);
+        QFont font;
+        font.setPixelSize(pixelSize);
+        QImage ground(300, 170, QImage::Format_RGB32);
+        ground.fill(Qt::white);
+        int advance = -1;
+        const auto painted = [&](const QString &t, LaidText *laid) {
+            QImage img = ground.copy();
+            QPainter p(&img);
+            p.setFont(font);
+            p.setPen(QColor(71, 163, 248));
+            if (laid)
+                advance = laid->drawAt(p, baseline, t);
+            else
+                p.drawText(baseline, t);
+            return img;
+        };
+        LaidText laid;
+        const QImage expected = painted(text, nullptr);
+        QVERIFY(expected != ground);
+        QCOMPARE(painted(text, &laid), expected);
+        QCOMPARE(painted(text, &laid), expected);   // from the layout kept
+        QCOMPARE(laid.fromLayout(), fromLayout);
+        QCOMPARE(advance, QFontMetrics(font).horizontalAdvance(text));
+        const QString other = QStringLiteral("7") + text;
+        QCOMPARE(painted(other, &laid), painted(other, nullptr));   // laid out again
+        QCOMPARE(painted(text, &laid), expected);   // the first one still kept
     }
 
     void timeAxisPaints()

@@ -1,5 +1,6 @@
-#include "mainwindow/views/LaidText.h"
+#include "core/LaidText.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLine>
@@ -13,12 +14,14 @@ constexpr int kAlignFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
 constexpr size_t kKept = 4;
 }
 
-void LaidText::draw(QPainter &p, const QRect &box, int flags, const QString &text)
+const LaidText::Laid &LaidText::kept(const QPainter &p, const QRect &box, int flags, bool atPoint,
+                                     const QString &text)
 {
     const Qt::LayoutDirection direction = p.layoutDirection();
     const QFont &font = p.font();
     auto it = std::find_if(m_kept.begin(), m_kept.end(), [&](const Laid &t) {
-        return t.text == text && t.box == box && t.flags == flags && t.direction == direction && t.font == font;
+        return t.atPoint == atPoint && t.text == text && t.box == box && t.flags == flags && t.direction == direction
+               && t.font == font;
     });
     if (it == m_kept.end()) {
         if (m_kept.size() >= kKept)
@@ -27,14 +30,23 @@ void LaidText::draw(QPainter &p, const QRect &box, int flags, const QString &tex
         t.text = text;
         t.box = box;
         t.flags = flags;
+        t.atPoint = atPoint;
         t.font = font;
         t.direction = direction;
-        layOut(t);
+        if (atPoint)
+            layOutLine(t);
+        else
+            layOut(t);
         m_kept.push_front(std::move(t));
     } else if (it != m_kept.begin()) {
         std::rotate(m_kept.begin(), it, it + 1);
     }
-    const Laid &t = m_kept.front();
+    return m_kept.front();
+}
+
+void LaidText::draw(QPainter &p, const QRect &box, int flags, const QString &text)
+{
+    const Laid &t = kept(p, box, flags, false, text);
     // A scaled painter rounds the centred block by its scale: that case stays the painter's.
     m_fromLayout = t.own && p.worldTransform().type() <= QTransform::TxTranslate;
     if (!m_fromLayout) {
@@ -106,4 +118,48 @@ void LaidText::layOut(Laid &t)
     for (int i = 0; i < t.layout->lineCount(); ++i)
         t.xOffsets.append((t.flags & Qt::AlignHCenter) ? (r.width() - t.layout->lineAt(i).horizontalAdvance()) / 2 : 0);
     t.own = true;
+}
+
+int LaidText::drawAt(QPainter &p, const QPoint &baseline, const QString &text)
+{
+    const Laid &t = kept(p, QRect(baseline, QSize()), 0, true, text);
+    m_fromLayout = t.own && p.worldTransform().type() <= QTransform::TxTranslate;
+    if (!m_fromLayout) {
+        p.drawText(baseline, text);
+        return t.advance;
+    }
+    const QTextLine line = t.layout->lineAt(0);
+    line.draw(&p, QPointF(baseline.x(), qreal(baseline.y()) - line.ascent()));
+    return t.advance;
+}
+
+// A text at a point is one line of the text as it stands, from the baseline's left end, left to
+// right; any other text (a line break, a control character, a right-to-left painter) stays the
+// painter's.
+void LaidText::layOutLine(Laid &t)
+{
+    t.own = false;
+    t.advance = QFontMetrics(t.font).horizontalAdvance(t.text);
+    if (t.text.isEmpty() || t.direction == Qt::RightToLeft)
+        return;
+    for (const QChar c : t.text)
+        if (c.unicode() < 0x20 || c.unicode() == 0x9c || c.isNonCharacter() || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator || c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
+            return;
+    t.layout = std::make_unique<QTextLayout>(t.text, t.font);
+    QTextOption option;
+    option.setTextDirection(t.direction);
+    option.setAlignment(Qt::AlignLeft);
+    option.setFlags(QTextOption::IncludeTrailingSpaces);
+    option.setWrapMode(QTextOption::NoWrap);
+    t.layout->setTextOption(option);
+    t.layout->setCacheEnabled(true);
+    t.layout->beginLayout();
+    QTextLine line = t.layout->createLine();
+    if (line.isValid()) {
+        line.setLineWidth(0x01000000);
+        line.setPosition(QPointF(0, 0));
+    }
+    t.layout->endLayout();
+    t.own = t.layout->lineCount() == 1 && t.layout->lineAt(0).textLength() == t.text.size();
 }

@@ -4,6 +4,7 @@
 // The last few texts of the box are kept (a read-out moving between two values is laid out twice,
 // not on every frame); another box, flags, font or direction lays the text out again. Flags other
 // than plain alignment (wrapping, mnemonics, right or justified alignment) are left to the painter.
+// A text drawn at a point (its baseline's left end) is kept the same way, with its advance.
 #include <QFont>
 #include <QRect>
 #include <QString>
@@ -19,6 +20,9 @@ class LaidText
 {
 public:
     void draw(QPainter &p, const QRect &box, int flags, const QString &text);
+    // The painter's text at a point: one line from `baseline`'s left end. Returns the text's
+    // advance as the font's metrics give it (where a text after it starts).
+    int drawAt(QPainter &p, const QPoint &baseline, const QString &text);
     // Whether the last draw came from a kept layout (false: the painter drew it).
     bool fromLayout() const { return m_fromLayout; }
 
@@ -27,6 +31,8 @@ private:
         QString text;
         QRect box;
         int flags = 0;
+        bool atPoint = false;   // a line from a baseline (box is the point), not boxed text
+        int advance = 0;        // of a text at a point
         QFont font;
         Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
         bool own = false;   // drawn from the layout (else by the painter)
@@ -36,6 +42,9 @@ private:
         QVector<qreal> xOffsets;
     };
     static void layOut(Laid &t);
+    static void layOutLine(Laid &t);
+    // The kept text of this key, laid out now if it is not kept; the most recent from then on.
+    const Laid &kept(const QPainter &p, const QRect &box, int flags, bool atPoint, const QString &text);
 
     std::deque<Laid> m_kept;   // the most recent first
     bool m_fromLayout = false;
