@@ -837,26 +837,43 @@ private slots:
     }
 
     // A lane's read-outs laid out once and drawn again from the layout: the same pixels as the
-    // painter's boxed text, for the texts the lanes show, over a trace, again after a change.
+    // painter's boxed text, for the texts the lanes show, over a trace, again after a change. The
+    // analysis window's wave view draws its read-outs and time axis as texts at a point (the box's
+    // top left is the baseline's left end, the flags -1), in Chinese and English, in the view's two
+    // sizes of the application's font: the painter's pixels and advance.
     void laidTextDrawsAsThePainter_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QRect>("box");
         QTest::addColumn<int>("flags");
         QTest::addColumn<bool>("fromLayout");
+        QTest::addColumn<int>("pixelSize");   // of the application's font; 0: the lanes' font
         const int top = Qt::AlignLeft | Qt::AlignTop, bottom = Qt::AlignLeft | Qt::AlignBottom;
-        QTest::newRow("time") << QStringLiteral("声时(us):123.4") << QRect(30, 5, 230, 21) << top << true;
-        QTest::newRow("span and gain") << QStringLiteral("跨距(mm):1234.5\n增益(2):43") << QRect(31, 120, 230, 42) << bottom << true;
-        QTest::newRow("English span and gain") << QStringLiteral("Span(mm):1234.5\nGain(2):43") << QRect(32, 120, 230, 42) << bottom << true;
-        QTest::newRow("cursor span, a blank line first") << QStringLiteral("\n跨距(mm):12.0\n增益(2):43") << QRect(30, 99, 230, 63) << bottom << true;
+        QTest::newRow("time") << QStringLiteral("声时(us):123.4") << QRect(30, 5, 230, 21) << top << true << 0;
+        QTest::newRow("span and gain") << QStringLiteral("跨距(mm):1234.5\n增益(2):43") << QRect(31, 120, 230, 42) << bottom << true << 0;
+        QTest::newRow("English span and gain") << QStringLiteral("Span(mm):1234.5\nGain(2):43") << QRect(32, 120, 230, 42) << bottom << true << 0;
+        QTest::newRow("cursor span, a blank line first") << QStringLiteral("\n跨距(mm):12.0\n增益(2):43") << QRect(30, 99, 230, 63) << bottom << true << 0;
         QTest::newRow("metering, a break last") << QStringLiteral("方位角(°):1.00;深度(m):2.00;声时(us):3.0\n波幅(mv):4.00\n声速(km/s):1.500\n")
-                                                << QRect(30, 5, 230, 84) << top << true;
-        QTest::newRow("section name") << QStringLiteral("X") << QRect(201, 12, 28, 28) << int(Qt::AlignCenter) << true;
-        QTest::newRow("section name, two letters") << QStringLiteral("Y'") << QRect(200, 13, 28, 28) << int(Qt::AlignCenter) << true;
+                                                << QRect(30, 5, 230, 84) << top << true << 0;
+        QTest::newRow("section name") << QStringLiteral("X") << QRect(201, 12, 28, 28) << int(Qt::AlignCenter) << true << 0;
+        QTest::newRow("section name, two letters") << QStringLiteral("Y'") << QRect(200, 13, 28, 28) << int(Qt::AlignCenter) << true << 0;
         QTest::newRow("right-aligned: the painter's") << QStringLiteral("增益(2):43") << QRect(30, 60, 150, 42)
-                                                     << int(Qt::AlignRight | Qt::AlignBottom) << false;
+                                                     << int(Qt::AlignRight | Qt::AlignBottom) << false << 0;
         QTest::newRow("wider than its box") << QStringLiteral("Vpp(mv):1.00 Vamax:0.00,Vamin:0.00\n波幅(dB):3.00")
-                                            << QRect(30, 60, 150, 42) << bottom << true;
+                                            << QRect(30, 60, 150, 42) << bottom << true << 0;
+        const QSize point(0, 0);
+        QTest::newRow("velocity at a point") << QStringLiteral("声速: ") << QRect(QPoint(27, 30), point) << -1 << true << 14;
+        QTest::newRow("English velocity at a point") << QStringLiteral("V: ") << QRect(QPoint(27, 30), point) << -1 << true << 14;
+        QTest::newRow("time value at a point") << QStringLiteral("123.4") << QRect(QPoint(71, 49), point) << -1 << true << 14;
+        QTest::newRow("negative amplitude at a point") << QStringLiteral("-2048") << QRect(QPoint(70, 68), point) << -1 << true << 14;
+        QTest::newRow("depth unit at a point") << QStringLiteral(" (m)") << QRect(QPoint(110, 120), point) << -1 << true << 14;
+        QTest::newRow("English span at a point") << QStringLiteral("Span: ") << QRect(QPoint(27, 139), point) << -1 << true << 14;
+        QTest::newRow("gain at a point") << QStringLiteral("增益: ") << QRect(QPoint(27, 158), point) << -1 << true << 14;
+        QTest::newRow("span unit at a point") << QStringLiteral(" (mm)") << QRect(QPoint(109, 139), point) << -1 << true << 14;
+        QTest::newRow("axis time at a point") << QStringLiteral("1365") << QRect(QPoint(200, 12), point) << -1 << true << 12;
+        QTest::newRow("axis unit at a point") << QStringLiteral("us") << QRect(QPoint(5, 12), point) << -1 << true << 12;
+        QTest::newRow("a line break at a point: the painter's") << QStringLiteral("声时\n12") << QRect(QPoint(27, 30), point) << -1
+                                                             << false << 14;
     }
     void laidTextDrawsAsThePainter()
     {
@@ -864,8 +881,11 @@ private slots:
         QFETCH(QRect, box);
         QFETCH(int, flags);
         QFETCH(bool, fromLayout);
-        QFont font(QStringLiteral("微软雅黑"));
-        font.setPixelSize(16);
+        QFETCH(int, pixelSize);
+        QFont font = pixelSize ? QFont() : QFont(QStringLiteral("微软雅黑"));
+        font.setPixelSize(pixelSize ? pixelSize : 16);
+        const bool atPoint = flags < 0;
+        int advance = -1;
         QImage ground(300, 170, QImage::Format_RGB32);
         ground.fill(Qt::white);
         {
@@ -879,8 +899,12 @@ private slots:
             QPainter p(&img);
             p.setFont(font);
             p.setPen(Qt::black);
-            if (laid)
+            if (laid && atPoint)
+                advance = laid->drawAt(p, box.topLeft(), t);
+            else if (laid)
                 laid->draw(p, box, flags, t);
+            else if (atPoint)
+                p.drawText(box.topLeft(), t);
             else
                 p.drawText(box, flags, t);
             return img;
@@ -891,66 +915,13 @@ private slots:
         QCOMPARE(painted(text, &laid), expected);
         QCOMPARE(painted(text, &laid), expected);   // from the layout kept
         QCOMPARE(laid.fromLayout(), fromLayout);
+        if (atPoint)
+            QCOMPARE(advance, QFontMetrics(font).horizontalAdvance(text));
         const QString other = text + QStringLiteral("7");
         QCOMPARE(painted(other, &laid), painted(other, nullptr));   // laid out again
         QVERIFY(painted(other, nullptr) != expected);
         QCOMPARE(painted(text, &laid), expected);   // the first one still kept
         QCOMPARE(laid.fromLayout(), fromLayout);
-    }
-
-    // The analysis window's wave view draws its read-outs and time axis as texts at a point: from a
-    // kept layout they are the painter's pixels and advance, in Chinese and English, in the view's
-    // two sizes of the application's font; a text the painter treats otherwise stays the painter's.
-    void laidTextAtAPointDrawsAsThePainter_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<int>("pixelSize");
-        QTest::addColumn<QPoint>("baseline");
-        QTest::addColumn<bool>("fromLayout");
-        QTest::newRow("velocity") << QStringLiteral("声速: ") << 14 << QPoint(27, 30) << true;
-        QTest::newRow("English velocity") << QStringLiteral("V: ") << 14 << QPoint(27, 30) << true;
-        QTest::newRow("time value") << QStringLiteral("123.4") << 14 << QPoint(71, 49) << true;
-        QTest::newRow("amplitude, negative") << QStringLiteral("-2048") << 14 << QPoint(70, 68) << true;
-        QTest::newRow("depth unit") << QStringLiteral(" (m)") << 14 << QPoint(110, 120) << true;
-        QTest::newRow("English span") << QStringLiteral("Span: ") << 14 << QPoint(27, 139) << true;
-        QTest::newRow("gain") << QStringLiteral("增益: ") << 14 << QPoint(27, 158) << true;
-        QTest::newRow("span unit") << QStringLiteral(" (mm)") << 14 << QPoint(109, 139) << true;
-        QTest::newRow("axis time") << QStringLiteral("1365") << 12 << QPoint(200, 12) << true;
-        QTest::newRow("axis unit") << QStringLiteral("us") << 12 << QPoint(5, 12) << true;
-        QTest::newRow("a line break: the painter's") << QStringLiteral("声时\n12") << 14 << QPoint(27, 30) << false;
-    }
-    void laidTextAtAPointDrawsAsThePainter()
-    {
-        QFETCH(QString, text);
-        QFETCH(int, pixelSize);
-        QFETCH(QPoint, baseline);
-        QFETCH(bool, fromLayout);
-        QFont font;
-        font.setPixelSize(pixelSize);
-        QImage ground(300, 170, QImage::Format_RGB32);
-        ground.fill(Qt::white);
-        int advance = -1;
-        const auto painted = [&](const QString &t, LaidText *laid) {
-            QImage img = ground.copy();
-            QPainter p(&img);
-            p.setFont(font);
-            p.setPen(QColor(71, 163, 248));
-            if (laid)
-                advance = laid->drawAt(p, baseline, t);
-            else
-                p.drawText(baseline, t);
-            return img;
-        };
-        LaidText laid;
-        const QImage expected = painted(text, nullptr);
-        QVERIFY(expected != ground);
-        QCOMPARE(painted(text, &laid), expected);
-        QCOMPARE(painted(text, &laid), expected);   // from the layout kept
-        QCOMPARE(laid.fromLayout(), fromLayout);
-        QCOMPARE(advance, QFontMetrics(font).horizontalAdvance(text));
-        const QString other = QStringLiteral("7") + text;
-        QCOMPARE(painted(other, &laid), painted(other, nullptr));   // laid out again
-        QCOMPARE(painted(text, &laid), expected);   // the first one still kept
     }
 
     void timeAxisPaints()
