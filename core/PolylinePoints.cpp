@@ -51,5 +51,9 @@ QRect pictureLineBounds(const QPainter &p)
     if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())
         || dev->devicePixelRatio() != 1.0)
         return QRect();
-    return QRect(0, 0, dev->width(), dev->height()).translated(-int(t.dx()), -int(t.dy()));
+    QRect inside = QRect(0, 0, dev->width(), dev->height()).translated(-int(t.dx()), -int(t.dy()));
+    // A clip cuts lines where it lies: the points beyond it stay.
+    if (p.hasClipping())
+        inside &= p.clipBoundingRect().toAlignedRect();
+    return inside;
 }

@@ -14,7 +14,7 @@ class QPainter;
 // written to out, which holds at least n points.
 int straightRunPoints(const QPoint *in, int n, QPoint *out, const QRect &inside);
 // Where straightRunPoints may leave points out on a picture (an image or a pixmap) the painter draws
-// on: the picture's area in the painter's coordinates. Invalid for other devices, and when the
+// on: the picture's area in the painter's coordinates, within its clip. Invalid for other devices, and when the
 // painter scales or moves by a fraction of a pixel (rounding could then join what the points kept
 // apart).
 QRect pictureLineBounds(const QPainter &p);

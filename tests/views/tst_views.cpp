@@ -765,6 +765,9 @@ private slots:
         QCOMPARE(pictureLineBounds(p), QRect(0, 0, 50, 40));
         p.translate(10, -5);
         QCOMPARE(pictureLineBounds(p), QRect(-10, 5, 50, 40));
+        p.setClipRect(QRect(0, 10, 20, 100));
+        QCOMPARE(pictureLineBounds(p), QRect(0, 10, 20, 35));
+        p.setClipping(false);
         p.translate(0.5, 0);
         QCOMPARE(pictureLineBounds(p), QRect());
         p.resetTransform();
