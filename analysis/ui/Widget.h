@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QList>
 #include <QPen>
+#include <QRegion>
 #include <QPoint>
 #include <QWidget>
 #include <functional>
@@ -150,11 +151,17 @@ private:
     };
     // Draws a layer into its kept picture over the picture below it (if any), with the painter in
     // the state the drawing onto the target would find; false when no picture could be made.
+    // With `area` given and the layer still drawn over the same picture below, only `area` and
+    // `before` (where its last drawing lay) are drawn again, the drawing clipped to `area`.
     static bool DrawLayer(QPainter &target, const QSize &size, QImage::Format format, const KeptLayer *below,
-                          KeptLayer &layer, const std::function<void(QPainter &)> &draw);
+                          KeptLayer &layer, const std::function<void(QPainter &)> &draw,
+                          const QRegion *area = nullptr, const QRegion &before = QRegion());
+    // Where the wave views draw: the rows of each shown view with its time axis above it.
+    QRegion WavesArea() const;
     // Copies a kept picture onto the target and leaves the painter as its drawing did.
     static void CopyLayer(QPainter &p, const KeptLayer &layer);
     KeptLayer m_ground, m_groundAndWaves;
+    QRegion m_wavesArea;   // of the wave views kept in m_groundAndWaves
     QByteArray m_groundValues;
     std::vector<CChannelPane::PaintInputs> m_groundPanes, m_wavePanes;
 

@@ -111,6 +111,21 @@ void Widget::DrawWaves(QPainter &p)
             pane.DrawWave(&p);
 }
 
+QRegion Widget::WavesArea() const
+{
+    QRegion area;
+    for (const CChannelPane &pane : m_HoleFile.m_pPanes) {
+        if (!(pane.m_bShow && pane.m_bShowWave))
+            continue;
+        const PaneRect &r = pane.m_rcWave;
+        // The axis ticks reach 31 rows above the view and its numbers stand over them; the frame
+        // takes a row beyond each edge.
+        const int top = r.top - 40, bottom = std::max(r.bottom, r.top - 1 + r.height) + 3;
+        area |= QRect(0, top, width(), std::max(bottom - top + 1, 0));
+    }
+    return area;
+}
+
 bool Widget::GroundUnchanged(QImage::Format format)
 {
     const CAnaParam &a = gAnaParam;
@@ -163,8 +178,12 @@ bool Widget::WavesUnchanged()
 }
 
 bool Widget::DrawLayer(QPainter &target, const QSize &size, QImage::Format format, const KeptLayer *below,
-                       KeptLayer &layer, const std::function<void(QPainter &)> &draw)
+                       KeptLayer &layer, const std::function<void(QPainter &)> &draw, const QRegion *area,
+                       const QRegion &before)
 {
+    // The picture holds the one below outside its last drawing: only the areas of that drawing
+    // and of this one need the picture below again.
+    const bool inPart = area && below && layer.valid && layer.picture.size() == size && layer.picture.format() == format;
     layer.valid = false;
     if (layer.picture.size() != size || layer.picture.format() != format)
         layer.picture = QImage(size, format);
@@ -174,9 +193,13 @@ bool Widget::DrawLayer(QPainter &target, const QSize &size, QImage::Format forma
     g.setRenderHints(target.renderHints());
     g.setLayoutDirection(target.layoutDirection());
     if (below) {
+        if (inPart)
+            g.setClipRegion(*area | before);
         g.setCompositionMode(QPainter::CompositionMode_Source);
         g.drawImage(0, 0, below->picture);
         g.setCompositionMode(QPainter::CompositionMode_SourceOver);
+        if (inPart)
+            g.setClipRegion(*area);
         g.setPen(below->pen);
         g.setBrush(below->brush);
         g.setFont(below->font);
@@ -232,10 +255,14 @@ bool Widget::DrawKeptLayers(QPainter &p)
         CopyLayer(p, m_ground);
         return false;
     }
-    if ((!WavesUnchanged() || !m_groundAndWaves.valid)
-        && !DrawLayer(p, size(), format, &m_ground, m_groundAndWaves, [this](QPainter &g) { DrawWaves(g); })) {
-        CopyLayer(p, m_ground);
-        return false;
+    if (!WavesUnchanged() || !m_groundAndWaves.valid) {
+        const QRegion area = WavesArea();
+        if (!DrawLayer(p, size(), format, &m_ground, m_groundAndWaves, [this](QPainter &g) { DrawWaves(g); }, &area,
+                       m_wavesArea)) {
+            CopyLayer(p, m_ground);
+            return false;
+        }
+        m_wavesArea = area;
     }
     CopyLayer(p, m_groundAndWaves);
     return true;
