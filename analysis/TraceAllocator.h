@@ -76,7 +76,8 @@ inline void convertReleasing(qint16 *from, float *to, size_t n)
         const size_t j = std::min(n, i + kChunk);
         populate(to + i, to + j);
         std::copy(from + i, from + j, to + i);
-        release(from, from + j);
+        // From one chunk back: the page across the last boundary is whole only now.
+        release(from + (i >= kChunk ? i - kChunk : 0), from + j);
     }
 }
 
