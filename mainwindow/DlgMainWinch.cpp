@@ -338,8 +338,15 @@ void CDlgMain::WinchStateChanged()
     CAppModel *model = Model();
     ControlParam &c = model->m_ctrlParam;
     const bool stalledBefore = c.bMotorStall;
-    if (model->UpdateWinchState())
-        ui->strWinchDistance->setText(CableLengthText(c.fWinchDepth, c.nWinchState == 1));
+    if (model->UpdateWinchState()) {
+        QLabel *cable = ui->strWinchDistance;
+        // The read-out changes with every winch message while the cable moves. Held at the size
+        // the panel gave it once the window is laid out, a new text repaints the label alone
+        // rather than laying out the panel, the section view and the window again.
+        if (cable->isVisible() && cable->minimumSize() != cable->maximumSize())
+            cable->setFixedSize(cable->size());
+        cable->setText(CableLengthText(c.fWinchDepth, c.nWinchState == 1));
+    }
     UpdateWinchPanel();
 
     const QByteArray frame = model->m_winchCtrl.StateFrame();

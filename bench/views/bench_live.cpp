@@ -2,7 +2,9 @@
 // instrument (tests/fakes/instrument_simulator, a process of its own), for a fixed time in each
 // state of a run: ready, a test started with the probe standing, lifting at 100 mm steps. Beside it,
 // in the same rounds, the same run with the window never shown, of which the acquisition thread's
-// own time is the baseline (the whole process of that run, with the winch link, is printed too).
+// own time is the baseline. The acquisition's socket work is done by the threads that own its two
+// links (the unit's, the winch's): the acquisition with them is printed beside it, and so is the
+// whole process of that run.
 // Each round starts a fresh simulator and a fresh process per run, the two kinds of run
 // alternating; the figures are medians of the rounds.
 //   bench_live [seconds per state] [rounds]      (10 s, 3 rounds)
@@ -148,13 +150,15 @@ int Child(bool shown, int unitPort, int programPort, int winchPort, int seconds)
         return 1;
     }
 
-    double process[3] = {0, 0, 0}, acquisition[3] = {0, 0, 0};
+    double process[3] = {0, 0, 0}, acquisition[3] = {0, 0, 0}, links[3] = {0, 0, 0};
+    const auto linkSeconds = [] { return ThreadCpuSeconds("UnitLink") + ThreadCpuSeconds("WinchLink"); };
     const auto measure = [&](int state) {
         Spin(1000);   // the state settles
-        const double p0 = ProcessCpuSeconds(), a0 = ThreadCpuSeconds("QueryThread");
+        const double p0 = ProcessCpuSeconds(), a0 = ThreadCpuSeconds("QueryThread"), l0 = linkSeconds();
         Spin(seconds * 1000);
         process[state] = ProcessCpuSeconds() - p0;
         acquisition[state] = ThreadCpuSeconds("QueryThread") - a0;
+        links[state] = linkSeconds() - l0;
     };
     measure(0);
     win->on_BtnNew_clicked();
@@ -173,7 +177,7 @@ int Child(bool shown, int unitPort, int programPort, int winchPort, int seconds)
     const double lifted = from - c.fWinchDepth;
     win->on_BtnWindStop_clicked();
     for (int s = 0; s < 3; ++s)
-        std::printf("state %s %.4f %.4f\n", kStates[s], process[s], acquisition[s]);
+        std::printf("state %s %.4f %.4f %.4f\n", kStates[s], process[s], acquisition[s], links[s]);
     std::printf("lifted %.2f\n", lifted);
     std::fflush(stdout);
     return 0;
@@ -188,7 +192,7 @@ double Median(std::vector<double> v)
 }
 
 struct RunFigures {
-    double process[3] = {0, 0, 0}, acquisition[3] = {0, 0, 0};
+    double process[3] = {0, 0, 0}, acquisition[3] = {0, 0, 0}, links[3] = {0, 0, 0};
     double lifted = 0;
 };
 
@@ -222,11 +226,12 @@ bool RunOnce(const QString &self, const QString &simulator, bool shown, int port
     }
     for (const QByteArray &line : child.readAllStandardOutput().split('\n')) {
         const QList<QByteArray> f = line.split(' ');
-        if (f.size() == 4 && f.at(0) == "state") {
+        if (f.size() == 5 && f.at(0) == "state") {
             for (int s = 0; s < 3; ++s)
                 if (f.at(1) == kStates[s]) {
                     out.process[s] = f.at(2).toDouble();
                     out.acquisition[s] = f.at(3).toDouble();
+                    out.links[s] = f.at(4).toDouble();
                 }
         } else if (f.size() == 2 && f.at(0) == "lifted") {
             out.lifted = f.at(1).toDouble();
@@ -256,34 +261,46 @@ int main(int argc, char **argv)
             if (!RunOnce(self, simulator, shown, 21000 + 10 * (2 * r + k), seconds, f))
                 return 1;
             (shown ? window : alone).push_back(f);
-            std::printf("round %d %-7s ready %.3f  standing %.3f  lifting %.3f s  (acquisition thread %.3f %.3f %.3f)\n",
+            std::printf("round %d %-7s ready %.3f  standing %.3f  lifting %.3f s  (acquisition thread %.3f %.3f %.3f, "
+                        "links %.3f %.3f %.3f)\n",
                         r + 1, shown ? "window" : "alone", f.process[0], f.process[1], f.process[2], f.acquisition[0],
-                        f.acquisition[1], f.acquisition[2]);
+                        f.acquisition[1], f.acquisition[2], f.links[0], f.links[1], f.links[2]);
             std::fflush(stdout);
         }
     }
-    const auto med = [](const std::vector<RunFigures> &runs, bool process, int s) {
+    enum Figure { Process, Acquisition, WithLinks, WindowShare };
+    const auto med = [](const std::vector<RunFigures> &runs, Figure figure, int s) {
         std::vector<double> v;
-        for (const RunFigures &f : runs)
-            v.push_back(process ? f.process[s] : f.acquisition[s]);
+        for (const RunFigures &f : runs) {
+            const double acqLinks = f.acquisition[s] + f.links[s];
+            v.push_back(figure == Process ? f.process[s]
+                        : figure == Acquisition ? f.acquisition[s]
+                        : figure == WithLinks ? acqLinks
+                                              : f.process[s] - acqLinks);
+        }
         return Median(v);
     };
     std::printf("\nCPU-seconds in %d s per state, medians of %d rounds\n", seconds, rounds);
-    std::printf("%-10s %14s %14s %18s %22s\n", "state", "window shown", "window's acq.", "acquisition alone",
-                "no window, whole run");
+    std::printf("%-10s %13s %13s %13s %17s %17s %13s\n", "state", "window shown", "window's acq.", "the rest",
+                "acquisition alone", "with its links", "no window");
     for (int s = 0; s < 3; ++s)
-        std::printf("%-10s %14.3f %14.3f %18.3f %22.3f\n", kStates[s], med(window, true, s), med(window, false, s),
-                    med(alone, false, s), med(alone, true, s));
+        std::printf("%-10s %13.3f %13.3f %13.3f %17.3f %17.3f %13.3f\n", kStates[s], med(window, Process, s),
+                    med(window, Acquisition, s), med(window, WindowShare, s), med(alone, Acquisition, s),
+                    med(alone, WithLinks, s), med(alone, Process, s));
+    std::printf("(the rest: the window run less its acquisition thread and link threads)\n");
     std::vector<double> lifted;
     for (const RunFigures &f : window)
         lifted.push_back(f.lifted);
     std::printf("lifted %.2f m per lifting period (window runs)\n", Median(lifted));
-    const double ready = med(window, true, 0), standing = med(window, true, 1), lifting = med(window, true, 2);
-    const double base = med(alone, false, 2);
-    std::printf("standing/lifting          %.2f   (goal <= 1)\n", lifting > 0 ? standing / lifting : 0.0);
-    const double windowless = med(alone, true, 2);
-    std::printf("lifting/acquisition alone %.2f   (goal <= 2; against the whole run without a window %.2f)\n",
-                base > 0 ? lifting / base : 0.0, windowless > 0 ? lifting / windowless : 0.0);
+    const double ready = med(window, Process, 0), standing = med(window, Process, 1), lifting = med(window, Process, 2);
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0.0; };
+    std::printf("standing/lifting          %.2f   (goal <= 1; the rest alone %.2f, the acquisition alone %.2f)\n",
+                ratio(standing, lifting), ratio(med(window, WindowShare, 1), med(window, WindowShare, 2)),
+                ratio(med(alone, WithLinks, 1), med(alone, WithLinks, 2)));
+    std::printf("lifting/acquisition alone %.2f   (goal <= 2; against the acquisition with its links %.2f, against "
+                "the whole run without a window %.2f)\n",
+                ratio(lifting, med(alone, Acquisition, 2)), ratio(lifting, med(alone, WithLinks, 2)),
+                ratio(lifting, med(alone, Process, 2)));
     std::printf("ready                     %.1f %% of a core   (goal <= 3 %%)\n", 100.0 * ready / seconds);
     return 0;
 }

@@ -18,6 +18,7 @@
 #include "fakes/FakeWinch.h"
 #include "fakes/RecordingCommands.h"
 #include "mainwindow/DlgMain.h"
+#include "mainwindow/DlgMainRules.h"
 #include "mainwindow/RunStatePresentation.h"
 #include "mainwindow/views/SegShow.h"
 #include "mainwindow/views/TimeAxis.h"
@@ -598,6 +599,55 @@ private slots:
             window()->grab().save(QString("%1/mainwindow/winch-panel-%2x%3-%4.png").arg(out).arg(window()->width())
                                       .arg(window()->height()).arg(gStyle == 1 ? "black" : "white"));
         }
+    }
+
+    // The cable read-out follows every winch message while the drums turn: a new length repaints
+    // the label; it does not lay out the panel, the section view and the window again. The
+    // longest length, marked, still fits the label.
+    void cableReadoutLaysOutNothing()
+    {
+        const QString liftMode = gCtrlInfo.m_strLiftMode;
+        auto restore = qScopeGuard([&] {
+            m_winch.setFields(WinchStateFields());
+            gCtrlInfo.m_strLiftMode = liftMode;
+            window()->InitWinchPanel();
+            CAppModel::Instance()->m_winchCtrl.StopAndWait(5000);
+        });
+        gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
+        window()->InitWinchPanel();
+        QLabel *cable = ui()->strWinchDistance;
+        QTRY_VERIFY_WITH_TIMEOUT(cable->isVisible() && cable->text().startsWith(MainRules::CableLengthText(0.f, false).left(5)),
+                                 15000);
+        struct LayoutRequests : QObject {
+            int count = 0;
+            bool eventFilter(QObject *, QEvent *e) override
+            {
+                count += e->type() == QEvent::LayoutRequest;
+                return false;
+            }
+        } requests;
+        QList<QWidget *> watched{window(), ui()->ShowSeg, ui()->WinchCtrlWidget};
+        for (QWidget *w : watched)
+            w->installEventFilter(&requests);
+        const QRect panel = ui()->WinchCtrlWidget->rect();
+        int counts = 0;
+        for (int change = 0; change < 4; ++change) {
+            const QString before = cable->text();
+            counts += 4096;
+            WinchStateFields f;
+            f.encoder1 = f.encoder2 = counts;
+            m_winch.setFields(f);
+            QTRY_VERIFY_WITH_TIMEOUT(cable->text() != before, 15000);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+        for (QWidget *w : watched)
+            w->removeEventFilter(&requests);
+        QCOMPARE(requests.count, 0);
+        QVERIFY(panel.contains(QRect(cable->mapTo(ui()->WinchCtrlWidget, QPoint(0, 0)), cable->size())));
+        const QString longest = MainRules::CableLengthText(999.99f, true);
+        QVERIFY2(cable->fontMetrics().horizontalAdvance(longest) <= cable->contentsRect().width(),
+                 qPrintable(QString::number(cable->contentsRect().width())));
     }
 
     void winchDropStopsThePanelAndRefusesCommands()
