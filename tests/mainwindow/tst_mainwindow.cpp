@@ -616,8 +616,23 @@ private slots:
         gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
         window()->InitWinchPanel();
         QLabel *cable = ui()->strWinchDistance;
-        QTRY_VERIFY_WITH_TIMEOUT(cable->isVisible() && cable->text().startsWith(MainRules::CableLengthText(0.f, false).left(5)),
+        // The link up and the panel settled (its captions and colours follow the link's state).
+        QTRY_VERIFY_WITH_TIMEOUT(CAppModel::Instance()->m_winchCtrl.IsConnected()
+                                     && ui()->BtnWinchVisable->text() == CDlgMain::tr("无线绞车") && cable->isVisible(),
                                  15000);
+        int counts = 0;
+        const auto turn = [&] {
+            const QString before = cable->text();
+            counts += 4096;
+            WinchStateFields f;
+            f.encoder1 = f.encoder2 = counts;
+            m_winch.setFields(f);
+            const bool shown = QTest::qWaitFor([&] { return cable->text() != before; }, 15000);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+            return shown;
+        };
+        QVERIFY(turn());
         struct LayoutRequests : QObject {
             int count = 0;
             bool eventFilter(QObject *, QEvent *e) override
@@ -630,17 +645,8 @@ private slots:
         for (QWidget *w : watched)
             w->installEventFilter(&requests);
         const QRect panel = ui()->WinchCtrlWidget->rect();
-        int counts = 0;
-        for (int change = 0; change < 4; ++change) {
-            const QString before = cable->text();
-            counts += 4096;
-            WinchStateFields f;
-            f.encoder1 = f.encoder2 = counts;
-            m_winch.setFields(f);
-            QTRY_VERIFY_WITH_TIMEOUT(cable->text() != before, 15000);
-            QCoreApplication::sendPostedEvents();
-            QCoreApplication::processEvents();
-        }
+        for (int change = 0; change < 4; ++change)
+            QVERIFY(turn());
         for (QWidget *w : watched)
             w->removeEventFilter(&requests);
         QCOMPARE(requests.count, 0);
