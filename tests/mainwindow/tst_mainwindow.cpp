@@ -186,7 +186,8 @@ private slots:
             section = seg->shownPicture();
             return changed(section, emptySeg, seg->m_segPlotRect) > seg->m_segPlotRect.height() / 4;
         };
-        QTest::qWaitFor([&] { return everyLaneDrawn() && sectionDrawn(); }, 30000);
+        // Whatever the wait ends with, the pictures are saved and the checks below say what is missing.
+        (void)QTest::qWaitFor([&] { return everyLaneDrawn() && sectionDrawn(); }, 30000);
         const QString out = qEnvironmentVariable("PILE_TEST_OUTPUT");
         if (!out.isEmpty() && QDir().mkpath(out + "/mainwindow")) {
             const QString name = QString("%1/mainwindow/file-view-%2x%3-%4-%5.png").arg(out).arg(window()->width())
