@@ -44,6 +44,7 @@
 #include "ui_common/TipView.h"
 #include "ui_common/frmMessageBox.h"
 #include "ui_common/keyboard/keyboard.h"
+#include "WorkerMessages.h"
 #include "upload/UploadWorkers.h"
 #include "upload/ui/DlgPprogress.h"
 
@@ -188,6 +189,8 @@ private slots:
 
 void TestScreenTable::initTestCase()
 {
+    // The upload master and the Wi-Fi worker run beside the table and log.
+    WorkerMessages::routeToErrorStream();
     QVERIFY(m_dir.isValid());
     QApplication::setStyle(QStringLiteral("windows"));
     gUseDesktopRect = 1;
