@@ -645,11 +645,13 @@ void TestQueryThread::watchdog()
         relinkTimes.append(m_clock->monotonicMs() - dropFrom);
     QCOMPARE(relinkTimes.size(), relinks);
 
-    QList<Report> seen;
-    {
+    // The thread says it is linked before it reports so: the report is waited for.
+    const auto reported = [&] {
         QMutexLocker l(&lock);
-        seen = reports;
-    }
+        return reports;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!reported().isEmpty() && reported().last().linked, 30000);
+    const QList<Report> seen = reported();
     // Down from the drop (found at the next request, not only by the watchdog) through every
     // re-link, up once after the first answer over the last connection: one report each way.
     QCOMPARE(seen.size(), 2);
