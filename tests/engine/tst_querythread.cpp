@@ -621,7 +621,13 @@ void TestQueryThread::watchdog()
     newTest(RUN_READY | RUN_SUB_PAUSED);
     m_q->StartQuery();
     m_q->PauseSample();   // idles: 'P' and 'A' every 50 ms
-    QTRY_VERIFY_WITH_TIMEOUT(m_q->IsLinked(), 30000);
+    // The thread says it is linked before it reports so: the first link's report is in before the
+    // reports are cleared.
+    const auto reported = [&] {
+        QMutexLocker l(&lock);
+        return reports;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(m_q->IsLinked() && !reported().isEmpty() && reported().last().linked, 30000);
     {
         QMutexLocker l(&lock);
         reports.clear();
@@ -645,11 +651,7 @@ void TestQueryThread::watchdog()
         relinkTimes.append(m_clock->monotonicMs() - dropFrom);
     QCOMPARE(relinkTimes.size(), relinks);
 
-    // The thread says it is linked before it reports so: the report is waited for.
-    const auto reported = [&] {
-        QMutexLocker l(&lock);
-        return reports;
-    };
+    // Again the report is waited for.
     QTRY_VERIFY_WITH_TIMEOUT(!reported().isEmpty() && reported().last().linked, 30000);
     const QList<Report> seen = reported();
     // Down from the drop (found at the next request, not only by the watchdog) through every
