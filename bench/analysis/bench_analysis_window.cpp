@@ -4,7 +4,8 @@
 // after the cursor moved to another trace (the wave views drawn again), beside a bare painter's
 // frame of the same size (ground, four pictures copied, four polylines); then the memory after each
 // of the window's processing and restore commands in turn, against the file: the process's whole
-// memory, and what it holds beyond the window before the file was opened (now and at the peak).
+// memory, and what it holds beyond the window before a file was opened and beyond the window with a
+// file of two steps shown (now and at the peak).
 //   bench_analysis_window [steps] [folder]      (10 000 steps)
 #include "tests/analysis/HoleFileBuilder.h"
 
@@ -49,25 +50,31 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "dialog closed unanswered: %s\n", qPrintable(d->windowTitle()));
         return 0;
     });
-    const QString path = folder + QStringLiteral("/bench.LMO");
-    {
+    // The bench's file, and a file of two steps of the same kind at the top and the bottom of the
+    // same hole: the window that has shown it holds everything a file's showing costs that does not
+    // grow with the file (the screen's and the panes' pictures at their full size, the fonts laid
+    // out), so what the bench's file takes beyond it is what the file's length costs.
+    const auto write = [](const QString &to, int n) {
         HoleFileBuilder::Spec s;
-        s.traces = steps;
+        s.traces = n;
         s.samples = 2048;
         s.falling = true;  // lifted from the bottom
         s.holeDepth = 20.0f;
-        s.moveStep = 20000.0f / float(steps);
-        s.depth = [steps](int, int t) { return 20.0f * float(t + 1) / float(steps); };
+        s.moveStep = 20000.0f / float(n);
+        s.depth = [n](int, int t) { return n == 2 ? (t == 0 ? 0.01f : 20.0f) : 20.0f * float(t + 1) / float(n); };
         s.wall = [](int c, int t) { return 1300.0f + 40.0f * float(c) + 30.0f * float((t / 50) % 5); };
         s.velocity = [](int, int t) { return 1.5f + 0.001f * float(t % 7); };
         s.delay = [](int, int t) { return float(t % 3) * 2.0f; };
         s.sample = [](int c, int t, int k) { return (c * 977 + t * 131 + k * 7) % 4096 - 2048; };
-        std::printf("building %d steps x 4 sections x 2048 samples...\n", steps);
-        QFile f(path);
+        QFile f(to);
         const QByteArray bytes = HoleFileBuilder::container(s);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
-            return 1;
-    }
+        return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
+    };
+    const QString path = folder + QStringLiteral("/bench.LMO");
+    const QString twoSteps = folder + QStringLiteral("/two.LMO");
+    std::printf("building %d steps x 4 sections x 2048 samples...\n", steps);
+    if (!write(path, steps) || !write(twoSteps, 2))
+        return 1;
     gAnaParam.m_nCodecFlag = 1;
 
     // Back end alone: a fresh object reads the file.
@@ -88,13 +95,23 @@ int main(int argc, char **argv)
         w.render(&frame);
     });
 
-    // One repaint of a loaded window.
+    // One repaint of a loaded window. The bare frame's buffers are the bench's own: made first.
+    std::vector<QPoint> pts(2048);
+    std::vector<float> row(2048);
+    QImage bare(frame.size(), frame.format());
+    bare.fill(0);
     Widget w;
-    // What the runs above freed and the allocator kept is handed back first, so that what the
-    // process holds beyond this is the file's.
+    // The window as it stands on the screen before a file is opened, then with the two-step file
+    // shown. What the runs above freed and the allocator kept is handed back first each time, so
+    // that what the process holds beyond these is the window's and then the file's.
+    w.render(&frame);
     malloc_trim(0);
     const long baseKb = currentRssKb();
-    w.OpenDataFile(path);
+    opened = opened && w.OpenDataFile(twoSteps);
+    w.render(&frame);
+    malloc_trim(0);
+    const long shownKb = currentRssKb();
+    opened = opened && w.OpenDataFile(path);
     // The picture the repaint leaves, then the repaint and the bare frame timed in turn.
     w.render(&frame);
     const QByteArray hash =
@@ -103,9 +120,6 @@ int main(int argc, char **argv)
 
     // The bare work of such a frame: ground, the four pane pictures copied, a wave of 2048 points
     // in each wave view.
-    std::vector<QPoint> pts(2048);
-    std::vector<float> row(2048);
-    QImage bare(frame.size(), frame.format());
     const auto bareFrame = [&] {
         QPainter p(&bare);
         p.fillRect(bare.rect(), QColor(181, 223, 253));
@@ -146,16 +160,21 @@ int main(int argc, char **argv)
                 bareNs / 1.0e6, repaintNs / bareNs, movedNs / bareNs, frames);
 
     // The window's commands in turn, each followed by its frame.
-    std::printf("memory (x the file): the process now; beyond the window before the opening, now and at the peak\n");
+    // The memory after each command, as a multiple of the file: the process's whole memory, and what
+    // it holds beyond the window before a file was opened and beyond the window with the two-step
+    // file shown, now and at the command's peak.
+    std::printf("memory (x the file): the process now; beyond the window before any file, and beyond the window\n"
+                "with a two-step file shown, now and at the peak\n");
     const auto file = [size](long kb) { return double(kb) * 1024.0 / size; };
-    std::printf("  %-26s %8.1f MB now (%.2fx)   beyond %.2fx\n", "opened", currentRssKb() / 1024.0,
-                file(currentRssKb()), file(currentRssKb() - baseKb));
+    std::printf("  %-26s %8.1f MB now (%.2fx)   beyond %.2fx          a file shown %.2fx\n", "opened",
+                currentRssKb() / 1024.0, file(currentRssKb()), file(currentRssKb() - baseKb),
+                file(currentRssKb() - shownKb));
     const struct {
         const char *button, *label;
     } commands[] = {{"bntDatProc", "step 1"},          {"bntCurData", "then 处理数据"}, {"bntOrgData", "then 原始数据"},
                     {"bntCurData", "then 处理数据"},   {"bntCutMudNoise", "then step 5"}, {"bntDatProc", "then step 1"},
                     {"bntOrgData", "then 原始数据"},   {"bntDatProc", "then step 1"}};
-    double worst = 0.0, worstPeak = 0.0;
+    double worst[2] = {0.0, 0.0}, worstPeak[2] = {0.0, 0.0};
     for (const auto &c : commands) {
         QAbstractButton *b = w.findChild<QAbstractButton *>(QLatin1String(c.button));
         const bool peakKnown = resetPeakRss();
@@ -170,12 +189,19 @@ int main(int argc, char **argv)
         const double ms = double(clock.nsecsElapsed()) / 1.0e6;
         w.render(&frame);
         const long nowKb = currentRssKb(), peakKb = peakRssKb();
-        worst = std::max(worst, file(nowKb - baseKb));
-        worstPeak = std::max(worstPeak, file(peakKb - baseKb));
-        std::printf("  %-26s %8.1f MB now (%.2fx)   beyond %.2fx, peak %.2fx%s   %7.1f ms\n", c.label, nowKb / 1024.0,
-                    file(nowKb), file(nowKb - baseKb), file(peakKb - baseKb),
-                    peakKnown ? "" : " (the peak of the whole run)", ms);
+        const long bases[2] = {baseKb, shownKb};
+        for (int i = 0; i < 2; ++i) {
+            worst[i] = std::max(worst[i], file(nowKb - bases[i]));
+            worstPeak[i] = std::max(worstPeak[i], file(peakKb - bases[i]));
+        }
+        std::printf("  %-26s %8.1f MB now (%.2fx)   beyond %.2fx, peak %.2fx   a file shown %.2fx, peak %.2fx%s"
+                    "   %7.1f ms\n",
+                    c.label, nowKb / 1024.0, file(nowKb), file(nowKb - baseKb), file(peakKb - baseKb),
+                    file(nowKb - shownKb), file(peakKb - shownKb), peakKnown ? "" : " (the peak of the whole run)",
+                    ms);
     }
-    std::printf("after any command: at most %.2fx the file beyond the window, %.2fx at a peak\n", worst, worstPeak);
+    std::printf("after any command: at most %.2fx the file beyond the window (%.2fx at a peak), %.2fx beyond the\n"
+                "window with a two-step file shown (%.2fx at a peak)\n",
+                worst[0], worstPeak[0], worst[1], worstPeak[1]);
     return opened ? 0 : 1;
 }
