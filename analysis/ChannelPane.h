@@ -176,12 +176,11 @@ public:
     void DrawProfWave(QPainter *painter, int nFirstTrace);
     void DrawProfImage(QPainter *painter);
     void DrawWave(QPainter *painter);
-    // Everything one of the painters draws from (the pane's values and the display record's), as
-    // it stood when a caller last kept a drawing of it.
+    // Everything one of the painters draws from (the pane's values and the display record's; the
+    // per-trace arrays of the profile as hashes), as it stood when a caller last kept a drawing of it.
     struct PaintInputs {
         QByteArray values;
-        std::vector<qint32> wall;
-        std::vector<float> depth, diameter, trace;
+        std::vector<float> trace;
     };
     // Whether DrawProfImage would draw what it drew when kept was taken; when not, kept is taken
     // anew from the pane as it is now.
@@ -247,10 +246,6 @@ public:
     std::vector<uchar> m_pRed, m_pGreen, m_pBlue;
     std::vector<uchar> m_pImageBits;
     std::unique_ptr<QImage> m_pImage;
-    // The screen picture in the screen's 32-bit form, made again whenever m_pImage changes: drawn
-    // as it is, the 24-bit picture is converted on every paint.
-    QImage m_shownImage;
-    qint64 m_shownImageKey = 0;
     // The wall line's distinct segments on the screen picture, and what they were made from.
     std::vector<QLine> m_wallLines;
     size_t m_wallLinesKey = 0;

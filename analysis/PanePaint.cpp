@@ -172,13 +172,21 @@ bool CChannelPane::ProfImageUnchanged(PaintInputs &kept) const
         StateBytes::Put(v, value);
     StateBytes::Put(v, m_strName);
     StateBytes::Put(v, trQ(kSpanTitle));
-    if (v == kept.values && StateBytes::SameBits(m_pWallIndex, kept.wall) && StateBytes::SameBits(m_pDepth, kept.depth)
-        && StateBytes::SameBits(m_pHoleDiameter, kept.diameter))
+    // The per-trace arrays drawn from, as their sizes and two hashes of their bits with different
+    // seeds, not as copies: a copy kept per pane would grow with the file.
+    for (const size_t seed : {size_t(0), size_t(0x9e3779b97f4a7c15ull)}) {
+        size_t key = seed;
+        for (const auto &[data, bytes] : {std::pair<const void *, size_t>{m_pWallIndex.data(), m_pWallIndex.size() * sizeof(qint32)},
+                                          {m_pDepth.data(), m_pDepth.size() * sizeof(float)},
+                                          {m_pHoleDiameter.data(), m_pHoleDiameter.size() * sizeof(float)}}) {
+            StateBytes::Put(v, bytes);
+            key = qHashBits(data, bytes, key);
+        }
+        StateBytes::Put(v, key);
+    }
+    if (v == kept.values)
         return true;
     kept.values = v;
-    kept.wall = m_pWallIndex;
-    kept.depth = m_pDepth;
-    kept.diameter = m_pHoleDiameter;
     return false;
 }
 
@@ -326,13 +334,8 @@ void CChannelPane::DrawProfImage(QPainter *pt)
     const Geometry g{*this};
     const PaneRect &r = m_rcProf;
     frame(pt, r, pal);
-    if (gAnaParam.m_bImageShowFlag && m_pImage && !m_pImage->isNull()) {
-        if (m_shownImageKey != m_pImage->cacheKey() || m_shownImage.isNull()) {
-            m_shownImage = m_pImage->convertToFormat(QImage::Format_RGB32);
-            m_shownImageKey = m_pImage->cacheKey();
-        }
-        pt->drawImage(QPoint(m_rcImage.left, m_rcImage.top), m_shownImage);
-    }
+    if (gAnaParam.m_bImageShowFlag && m_pImage && !m_pImage->isNull())
+        pt->drawImage(QPoint(m_rcImage.left, m_rcImage.top), *m_pImage);
     if (drawable(*this) && m_fDesignDepth > 0.0f) {
         const auto y = [&](int t) { return r.top + px(double(m_pDepth[size_t(t)]) / m_fDesignDepth * r.height); };
         if (gAnaParam.m_bKBX_Line && m_nDepth >= 2) {

@@ -22,6 +22,9 @@
 #include <sys/mman.h>
 #include <unistd.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace TracePages {
 
@@ -79,6 +82,16 @@ inline void convertReleasing(qint16 *from, float *to, size_t n)
         // From one chunk back: the page across the last boundary is whole only now.
         release(from + (i >= kChunk ? i - kChunk : 0), from + j);
     }
+}
+
+// Hands the free memory of the heap back to the system. What an opening or a processing step made
+// for a while (the reader's buffers, the pictures' levels, rows of values) is freed into the heap,
+// which keeps it as memory of the process until something else is made there; called after them.
+inline void giveFreeHeapBack()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
 }
 
 } // namespace TracePages

@@ -201,6 +201,7 @@ int Widget::OpenDataFile(const QString &path)
         m_strInfo = tr("文件格式错误!") + name;
     ClearStrokes();
     m_pProgress->hide();
+    TracePages::giveFreeHeapBack();
     update();
     return m_HoleFile.m_nLoaded == 1 ? 1 : 0;
 }
@@ -327,6 +328,7 @@ void Widget::RunOnPanes(const std::function<void(CChannelPane &)> &step, const c
     m_pProgress->hide();
     LockCommands(self, true, !pagingStaysLocked);
     repaint();
+    TracePages::giveFreeHeapBack();
 }
 
 void Widget::on_bntDatProc_clicked()
