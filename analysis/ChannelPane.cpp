@@ -28,10 +28,6 @@ void CChannelPane::AllocArrays(bool zeroTraces)
     m_pTraceDelay.assign(t, 0.0f);
     m_pRecValue8.assign(t, 0.0f);
     m_pPickTime2.assign(t, 0.0f);
-    m_pExtValue1.assign(t, 0);
-    m_pExtValue2.assign(t, 0);
-    m_pExtValue3.assign(t, 0);
-    m_pExtValue4.assign(t, 0);
     m_pRecBlock.clear();
     m_pWave.clear();
     m_pWave.shrink_to_fit();

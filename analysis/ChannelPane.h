@@ -220,11 +220,8 @@ public:
     std::vector<float> m_pTraceDelay;
     std::vector<float> m_pRecValue8;
     std::vector<float> m_pPickTime2;
-    std::vector<qint32> m_pExtValue1;
-    std::vector<qint32> m_pExtValue2;
-    std::vector<qint32> m_pExtValue3;
-    std::vector<qint16> m_pExtValue4;
-    // The 40-byte block of every record as read (empty for files without one), written back as is.
+    // The 40-byte block of every record as read (empty for files without one), written back as is;
+    // its fields (the correction's direction and distance first) are read from it where needed.
     std::vector<char> m_pRecBlock;
     std::vector<qint32> m_pWallIndex;
     std::vector<qint32> m_pWallIndexOrg;

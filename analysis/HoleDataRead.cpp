@@ -42,7 +42,6 @@ float f32(const char *p)
     return v;
 }
 qint32 i32(const char *p) { return qFromLittleEndian<qint32>(p); }
-qint16 i16(const char *p) { return qFromLittleEndian<qint16>(p); }
 qint8 s8(const char *p) { return qint8(*p); }
 
 // A fixed-width text: bytes up to the first zero, decoded, trimmed.
@@ -311,12 +310,6 @@ bool readRecords(QFile &f, ReadState &s, qint64 start, Kind kind, Block block)
         if (block != Block::None) {
             const char *b = rec + kHeadSize;
             std::memcpy(p.m_pRecBlock.data() + size_t(t) * kBlockSize, b, kBlockSize);
-            p.m_pExtValue1[size_t(t)] = i32(rec + L::Record::kAmendDir);
-            p.m_pExtValue2[size_t(t)] = i32(rec + L::Record::kAmendDist);
-            if (block == Block::V02) {
-                p.m_pExtValue3[size_t(t)] = i32(rec + L::Record::kNoiseLevel);
-                p.m_pExtValue4[size_t(t)] = i16(rec + L::Record::kSeconds);
-            }
         }
         // Wall line as picked: the .LMO wall time counts from emission, the others from sample 0.
         const float idx = kind == Kind::Lmo ? (wall + p.m_fZeroTime) / h.m_fdtus

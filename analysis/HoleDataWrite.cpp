@@ -443,9 +443,8 @@ bool CHoleDataFile::WriteContainer(bool lmd)
             if (p.m_pRecBlock.size() == size_t(p.m_nDepth) * kBlockSize) {
                 out.raw(p.m_pRecBlock.data() + size_t(t) * kBlockSize, kBlockSize);
             } else {
-                out.i32(p.m_pExtValue1[size_t(t)]);
-                out.i32(p.m_pExtValue2[size_t(t)]);
-                out.zeros(32);
+                // Read without a block: the correction and the rest unknown.
+                out.zeros(kBlockSize);
             }
             const float *x = p.TraceValues(t, row.data());
             for (int k = 0; k < n; ++k)

@@ -94,24 +94,28 @@ void findAnchors(const qint16 *in, int n, qint16 *anchor)
         anchor[k] = qint16(anchorCode(in, k));
 }
 
+// Work lines of the envelope sized by the trace, kept by the caller between the traces it works on;
+// every value of the lines is written before it is read.
+template <typename A> struct EnvelopeLines {
+    std::vector<float> upper, lower;
+    std::vector<A> anchors;
+};
+
 // The envelope of n samples of type T (float, or the 16-bit values as loaded) into out; the
 // anchors are kept as A (as wide as a sample).
-template <typename T, typename A> void envelopeOf(float *out, const T *in, int n)
+template <typename T, typename A> void envelopeOf(float *out, const T *in, int n, EnvelopeLines<A> &w)
 {
     if (!out || !in || n < 1)
         return;
-    // Work lines sized by the trace, kept between calls; every value of U and L is written below.
-    thread_local std::vector<float> upper, lower;
-    thread_local std::vector<A> anchors;
-    if (anchors.size() < size_t(n)) {
-        anchors.resize(size_t(n));
+    if (w.anchors.size() < size_t(n)) {
+        w.anchors.resize(size_t(n));
         // Four spare values at the end of each line: a line's last four lanes may reach past it.
-        upper.resize(size_t(n) + 4);
-        lower.resize(size_t(n) + 4);
+        w.upper.resize(size_t(n) + 4);
+        w.lower.resize(size_t(n) + 4);
     }
-    float *const U = upper.data();
-    float *const L = lower.data();
-    A *const anchor = anchors.data();
+    float *const U = w.upper.data();
+    float *const L = w.lower.data();
+    A *const anchor = w.anchors.data();
     U[0] = L[0] = float(in[0]);
     // The anchors first, then the lines between them.
     findAnchors(in, n, anchor);
@@ -174,7 +178,11 @@ template <typename T, typename A> void envelopeOf(float *out, const T *in, int n
 }
 } // namespace
 
-void CChannelPane::TraceEnvelope(float *out, const float *in, int n) { envelopeOf<float, qint32>(out, in, n); }
+void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
+{
+    thread_local EnvelopeLines<qint32> lines;
+    envelopeOf(out, in, n, lines);
+}
 
 namespace {
 // Colour levels of the first cols samples of a trace from its envelope e (n values), in sample
@@ -224,14 +232,21 @@ void traceLevels(const float *e, int n, int cols, float gain, qint32 *level)
 } // namespace
 
 namespace {
+// The work lines of a pane's envelopes, one set for each chunk of traces: freed with the chunk, not
+// kept by every thread of the pool that ever worked on one.
+struct PaneEnvelopeLines {
+    EnvelopeLines<qint16> loaded;
+    EnvelopeLines<qint32> floats;
+};
+
 // The envelope of trace t of a pane into e: straight from the 16-bit values as loaded while those
 // are the current traces, else from the float matrix (buf: m_nSamples floats to work in).
-void paneEnvelope(const CChannelPane &p, int t, float *buf, float *e)
+void paneEnvelope(const CChannelPane &p, int t, float *buf, float *e, PaneEnvelopeLines &lines)
 {
     if (const qint16 *loaded = p.LoadedTrace(t))
-        envelopeOf<qint16, qint16>(e, loaded, p.m_nSamples);
+        envelopeOf(e, loaded, p.m_nSamples, lines.loaded);
     else
-        CChannelPane::TraceEnvelope(e, p.TraceValues(t, buf), p.m_nSamples);
+        envelopeOf(e, p.TraceValues(t, buf), p.m_nSamples, lines.floats);
 }
 } // namespace
 
@@ -346,9 +361,10 @@ QImage CChannelPane::LevelImage(int cols) const
     const qsizetype stride = image.bytesPerLine();
     inChunks(m_nDepth, kRowsPerChunk, [&](int first, int end) {
         std::vector<float> buf(static_cast<size_t>(m_nSamples)), envelope(static_cast<size_t>(m_nSamples));
+        PaneEnvelopeLines lines;
         std::vector<qint32> levels(static_cast<size_t>(cols));
         for (int t = first; t < end; ++t) {
-            paneEnvelope(*this, t, buf.data(), envelope.data());
+            paneEnvelope(*this, t, buf.data(), envelope.data(), lines);
             traceLevels(envelope.data(), m_nSamples, cols, m_fGain, levels.data());
             uchar *row = bits + t * stride;
             // In column order: mirrored when distance grows to the left.
@@ -384,6 +400,7 @@ QImage CChannelPane::ScaledLevelImage(int cols, int width, int height) const
     const qsizetype stride = image.bytesPerLine();
     inChunks(height, kRowsPerChunk, [&](int first, int end) {
         std::vector<float> buf(static_cast<size_t>(m_nSamples)), envelope(static_cast<size_t>(m_nSamples));
+        PaneEnvelopeLines lines;
         std::vector<qint32> levels(static_cast<size_t>(cols));
         for (int y = first; y < end; ++y) {
             uchar *row = bits + y * stride;
@@ -396,7 +413,7 @@ QImage CChannelPane::ScaledLevelImage(int cols, int width, int height) const
             // a deep hole, where the memory's own read-ahead does not find them).
             if (y + 1 < end)
                 prefetchTrace(*this, ys[size_t(y + 1)]);
-            paneEnvelope(*this, t, buf.data(), envelope.data());
+            paneEnvelope(*this, t, buf.data(), envelope.data(), lines);
             traceLevels(envelope.data(), m_nSamples, cols, m_fGain, levels.data());
             for (int x = 0; x < width; ++x)
                 row[x] = uchar(levels[size_t(xs[size_t(x)])]);

@@ -90,13 +90,14 @@ private slots:
                 QCOMPARE(p.m_pGain[size_t(t)], 10.0f + t);
                 QCOMPARE(p.m_pRecValue8[size_t(t)], 0.5f * t);
                 QCOMPARE(p.m_pPickTime2[size_t(t)], 7.0f + t);
-                QCOMPARE(p.m_pExtValue1[size_t(t)], 100 + t);
-                QCOMPARE(p.m_pExtValue2[size_t(t)], 200 + c);
                 QCOMPARE(p.m_pWallTime[size_t(t)], 200.0f + 10.0f * c + 2.0f * t);
                 QCOMPARE(p.m_pWallIndex[size_t(t)], 100 + 5 * c + t);
                 QCOMPARE(p.m_pWallIndexOrg[size_t(t)], 100 + 5 * c + t);
-                // The block of the record as it was in the file, for the writers.
+                // The block of the record as it was in the file, for the writers: the correction's
+                // direction and distance first.
                 QCOMPARE(int(p.m_pRecBlock.size()), 4 * 40);
+                QCOMPARE(qFromLittleEndian<qint32>(p.m_pRecBlock.data() + size_t(t) * 40), 100 + t);
+                QCOMPARE(qFromLittleEndian<qint32>(p.m_pRecBlock.data() + size_t(t) * 40 + 4), 200 + c);
                 QCOMPARE(int(quint8(p.m_pRecBlock[size_t(t) * 40 + 20])), HoleFileBuilder::blockByte(c, t, 20));
                 for (int k = 0; k < 256; ++k) {
                     QCOMPARE(p.Sample(t, k), float(s.sample(c, t, k)));
@@ -647,8 +648,8 @@ private slots:
             for (int k = 0; k < 128; ++k)
                 QCOMPARE(p.Sample(0, k), k < shift ? 0.0f : float(int(RunFixture::sampleAt(c, 5, k - shift, false)) - 2047));
             // The block as the acquisition wrote it: correction direction and distance, seconds.
-            QCOMPARE(p.m_pExtValue1[0], 90 * c);
-            QCOMPARE(p.m_pExtValue2[0], 7 + c);
+            QCOMPARE(qFromLittleEndian<qint32>(p.m_pRecBlock.data()), 90 * c);
+            QCOMPARE(qFromLittleEndian<qint32>(p.m_pRecBlock.data() + 4), 7 + c);
             QCOMPARE(qFromLittleEndian<quint16>(p.m_pRecBlock.data() + 12), quint16(3 * 5 + c));
         }
     }
