@@ -595,6 +595,22 @@ private slots:
                      f.m_pPanes[1].m_pWallIndex[size_t(t)] += 40;
              },
              true},
+            {"depths of some traces", [&] {
+                 for (int t = 10; t < 40; ++t)
+                     f.m_pPanes[2].m_pDepth[size_t(t)] = f.m_pPanes[2].m_pDepth[40];
+             },
+             true},
+            {"defect lines with a few traces narrow", [&] {
+                 gAnaParam.m_bDefect_Line = 1;
+                 for (int t = 10; t < 20; ++t)
+                     f.m_pPanes[0].m_pHoleDiameter[size_t(t)] = 0.0f;
+             },
+             true},
+            {"more traces narrow", [&] {
+                 for (int t = 30; t < 40; ++t)
+                     f.m_pPanes[0].m_pHoleDiameter[size_t(t)] = 0.0f;
+             },
+             true},
             {"processing step", [&] { button(w, "bntDatProc")->click(); }, true},
             {"cursor on another trace", [&] { for (CChannelPane &p : f.m_pPanes) p.m_nCurTrace = 12; }, true},
             {"shown trace's samples changed",
