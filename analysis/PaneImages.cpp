@@ -180,6 +180,7 @@ template <typename T, typename A> void envelopeOf(float *out, const T *in, int n
 
 void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
 {
+    // Kept between one caller's traces: a trace's work lines are as large as its samples.
     thread_local EnvelopeLines<qint32> lines;
     envelopeOf(out, in, n, lines);
 }

@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -174,11 +175,13 @@ bool CChannelPane::ProfImageUnchanged(PaintInputs &kept) const
     StateBytes::Put(v, trQ(kSpanTitle));
     // The per-trace arrays drawn from, as their sizes and two hashes of their bits with different
     // seeds, not as copies: a copy kept per pane would grow with the file.
+    const std::pair<const void *, size_t> arrays[] = {
+        {m_pWallIndex.data(), m_pWallIndex.size() * sizeof(qint32)},
+        {m_pDepth.data(), m_pDepth.size() * sizeof(float)},
+        {m_pHoleDiameter.data(), m_pHoleDiameter.size() * sizeof(float)}};
     for (const size_t seed : {size_t(0), size_t(0x9e3779b97f4a7c15ull)}) {
         size_t key = seed;
-        for (const auto &[data, bytes] : {std::pair<const void *, size_t>{m_pWallIndex.data(), m_pWallIndex.size() * sizeof(qint32)},
-                                          {m_pDepth.data(), m_pDepth.size() * sizeof(float)},
-                                          {m_pHoleDiameter.data(), m_pHoleDiameter.size() * sizeof(float)}}) {
+        for (const auto &[data, bytes] : arrays) {
             StateBytes::Put(v, bytes);
             key = qHashBits(data, bytes, key);
         }
