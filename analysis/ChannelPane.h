@@ -30,6 +30,7 @@
 #include "analysis/TraceAllocator.h"
 #include "core/LaidText.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -279,6 +280,10 @@ private:
     static constexpr int kWaveTexts = 25;
     std::unique_ptr<LaidText[]> m_waveTexts;
     LaidText &WaveText(int place);
+    // The wave view's column of every sample, and the view and sample count they were worked out
+    // for (n, width, left, right, direction).
+    std::vector<int> m_waveColumns;
+    std::array<int, 5> m_waveColumnsKey{};
     // Keeps the wave view's cursor (trace and sample) inside the pane.
     void KeepCursorInside();
     // The float matrix made from the traces as loaded (those dropped when the file has them).

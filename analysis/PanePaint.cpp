@@ -174,11 +174,16 @@ bool CChannelPane::ProfImageUnchanged(PaintInputs &kept) const
     StateBytes::Put(v, m_strName);
     StateBytes::Put(v, trQ(kSpanTitle));
     // The per-trace arrays drawn from, as their sizes and two hashes of their bits with different
-    // seeds, not as copies: a copy kept per pane would grow with the file.
+    // seeds, not as copies: a copy kept per pane would grow with the file. They are drawn only by
+    // the wall line and the defect marks: those that neither draws are left out (what decides it
+    // is among the values above).
+    const bool lines = drawable(*this) && m_fDesignDepth > 0.0f;
+    const bool defects = lines && a.m_bDefect_Line;
+    const bool wallAndDepth = defects || (lines && a.m_bKBX_Line && m_nDepth >= 2);
     const std::pair<const void *, size_t> arrays[] = {
-        {m_pWallIndex.data(), m_pWallIndex.size() * sizeof(qint32)},
-        {m_pDepth.data(), m_pDepth.size() * sizeof(float)},
-        {m_pHoleDiameter.data(), m_pHoleDiameter.size() * sizeof(float)}};
+        {m_pWallIndex.data(), wallAndDepth ? m_pWallIndex.size() * sizeof(qint32) : 0},
+        {m_pDepth.data(), wallAndDepth ? m_pDepth.size() * sizeof(float) : 0},
+        {m_pHoleDiameter.data(), defects ? m_pHoleDiameter.size() * sizeof(float) : 0}};
     for (const size_t seed : {size_t(0), size_t(0x9e3779b97f4a7c15ull)}) {
         size_t key = seed;
         for (const auto &[data, bytes] : arrays) {
@@ -457,9 +462,19 @@ void CChannelPane::DrawWave(QPainter *pt)
     const float *x = TraceValues(m_nCurTrace, buf.data());
     const int A = px(0.618 * hw);
     const double F = m_fAbsMax > 0.0f ? A / double(m_fAbsMax) * m_fGain : 0.0;
+    // The samples' columns change only with the view; a new trace reuses them.
+    const std::array<int, 5> columnsKey{n, W, r.left, r.right, m_nDirection};
+    if (m_waveColumns.size() != size_t(n) || m_waveColumnsKey != columnsKey) {
+        m_waveColumns.resize(size_t(n));
+        for (int k = 0; k < n; ++k)
+            m_waveColumns[size_t(k)] = xw(k);
+        m_waveColumnsKey = columnsKey;
+    }
     QPolygon wave(n);
+    QPoint *points = wave.data();
+    const int *columns = m_waveColumns.data();
     for (int k = 0; k < n; ++k)
-        wave.setPoint(k, xw(k), r.top + hw - std::clamp(px(F * x[k]), -A, A));
+        points[k] = QPoint(columns[k], r.top + hw - std::clamp(px(F * x[k]), -A, A));
     pt->setPen(pen(pal.frame));
     // The same pixels from fewer points (the view is a few hundred columns wide) on a kept picture.
     const QRect bounds = pt->testRenderHint(QPainter::Antialiasing) ? QRect() : pictureLineBounds(*pt);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 int straightRunPoints(const QPoint *in, int n, QPoint *out, const QRect &inside)
 {
@@ -18,15 +19,22 @@ int straightRunPoints(const QPoint *in, int n, QPoint *out, const QRect &inside)
     out[m++] = in[1];
     const int first = m;
     const auto between = [](int a, int b, int c) { return (a < b && b < c) || (a > b && b > c); };
+    // The rectangle's own test, its bounds taken once (it is asked for every point).
+    const auto span = [](int a, int b) { return b < a - 1 ? std::pair(b + 1, a - 1) : std::pair(a, b); };
+    const auto [left, right] = span(inside.left(), inside.right());
+    const auto [top, bottom] = span(inside.top(), inside.bottom());
+    const auto contains = [&](const QPoint &p) {
+        return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom;
+    };
     for (int k = 2; k < n - 2; ++k) {
         const QPoint p = in[k];
-        if (!inside.contains(p)) {
+        if (!contains(p)) {
             out[m++] = p;
             continue;
         }
         if (m > first && out[m - 1] == p)
             continue;
-        if (m >= first + 2 && inside.contains(out[m - 1]) && inside.contains(out[m - 2])) {
+        if (m >= first + 2 && contains(out[m - 1]) && contains(out[m - 2])) {
             const QPoint a = out[m - 2], b = out[m - 1];
             const bool vertical = a.x() == b.x() && b.x() == p.x() && between(a.y(), b.y(), p.y());
             const bool horizontal = a.y() == b.y() && b.y() == p.y() && between(a.x(), b.x(), p.x());
