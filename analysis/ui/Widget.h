@@ -152,12 +152,16 @@ private:
     // Draws a layer into its kept picture over the picture below it (if any), with the painter in
     // the state the drawing onto the target would find; false when no picture could be made.
     // With `area` given and the layer still drawn over the same picture below, only `area` and
-    // `before` (where its last drawing lay) are drawn again, the drawing clipped to `area`.
+    // `before` (where its last drawing lay) are drawn again, the drawing clipped to `area`; the
+    // picture below is not copied where the drawing paints every pixel over (`filled`).
     static bool DrawLayer(QPainter &target, const QSize &size, QImage::Format format, const KeptLayer *below,
                           KeptLayer &layer, const std::function<void(QPainter &)> &draw,
-                          const QRegion *area = nullptr, const QRegion &before = QRegion());
+                          const QRegion *area = nullptr, const QRegion &before = QRegion(),
+                          const QRegion &filled = QRegion());
     // Where the wave views draw: the rows of each shown view with its time axis above it.
     QRegion WavesArea() const;
+    // Where the wave views paint every pixel over whatever lay there (inside their frames).
+    QRegion WavesFilled() const;
     // Copies a kept picture onto the target and leaves the painter as its drawing did.
     static void CopyLayer(QPainter &p, const KeptLayer &layer);
     KeptLayer m_ground, m_groundAndWaves;

@@ -126,6 +126,20 @@ QRegion Widget::WavesArea() const
     return area;
 }
 
+QRegion Widget::WavesFilled() const
+{
+    QRegion filled;
+    for (const CChannelPane &pane : m_HoleFile.m_pPanes) {
+        if (!(pane.m_bShow && pane.m_bShowWave))
+            continue;
+        // The view's frame is an opaque rectangle with a one-pixel outline on the rows and columns
+        // beside the view: what lies inside it, a pixel in from the outline, is painted over whole.
+        const PaneRect &r = pane.m_rcWave;
+        filled |= QRect(QPoint(r.left + 1, r.top + 1), QPoint(r.left - 3 + r.width, r.top - 3 + r.height));
+    }
+    return filled;
+}
+
 bool Widget::GroundUnchanged(QImage::Format format)
 {
     const CAnaParam &a = gAnaParam;
@@ -179,7 +193,7 @@ bool Widget::WavesUnchanged()
 
 bool Widget::DrawLayer(QPainter &target, const QSize &size, QImage::Format format, const KeptLayer *below,
                        KeptLayer &layer, const std::function<void(QPainter &)> &draw, const QRegion *area,
-                       const QRegion &before)
+                       const QRegion &before, const QRegion &filled)
 {
     // The picture holds the one below outside its last drawing: only the areas of that drawing
     // and of this one need the picture below again.
@@ -193,10 +207,18 @@ bool Widget::DrawLayer(QPainter &target, const QSize &size, QImage::Format forma
     g.setRenderHints(target.renderHints());
     g.setLayoutDirection(target.layoutDirection());
     if (below) {
-        if (inPart)
-            g.setClipRegion(*area | before);
         g.setCompositionMode(QPainter::CompositionMode_Source);
-        g.drawImage(0, 0, below->picture);
+        if (inPart) {
+            // Where the drawing paints over every pixel (aliased, within its clip) the picture
+            // below is not needed. The rest is copied rectangle by rectangle: a clip of many
+            // rectangles would take the copy off its plain path.
+            const QRegion copied = target.testRenderHint(QPainter::Antialiasing) ? *area | before
+                                                                                 : (*area | before) - (filled & *area);
+            for (const QRect &r : copied)
+                g.drawImage(r.topLeft(), below->picture, r);
+        } else {
+            g.drawImage(0, 0, below->picture);
+        }
         g.setCompositionMode(QPainter::CompositionMode_SourceOver);
         if (inPart)
             g.setClipRegion(*area);
@@ -258,7 +280,7 @@ bool Widget::DrawKeptLayers(QPainter &p)
     if (!WavesUnchanged() || !m_groundAndWaves.valid) {
         const QRegion area = WavesArea();
         if (!DrawLayer(p, size(), format, &m_ground, m_groundAndWaves, [this](QPainter &g) { DrawWaves(g); }, &area,
-                       m_wavesArea)) {
+                       m_wavesArea, WavesFilled())) {
             CopyLayer(p, m_ground);
             return false;
         }
