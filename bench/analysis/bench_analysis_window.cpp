@@ -114,9 +114,11 @@ int main(int argc, char **argv)
     opened = opened && w.OpenDataFile(path);
     // The picture the repaint leaves, then the repaint and the bare frame timed in turn.
     w.render(&frame);
-    const QByteArray hash =
-        QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(frame.constBits()), int(frame.sizeInBytes())),
-                                 QCryptographicHash::Sha1).toHex().left(16);
+    const auto pictureHash = [&frame] {
+        return QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(frame.constBits()), int(frame.sizeInBytes())),
+                                        QCryptographicHash::Sha1).toHex().left(16);
+    };
+    const QByteArray hash = pictureHash();
 
     // The bare work of such a frame: ground, the four pane pictures copied, a wave of 2048 points
     // in each wave view.
@@ -133,7 +135,7 @@ int main(int argc, char **argv)
             p.drawPolyline(pts.data(), 2048);
         }
     };
-    const int frames = 31;
+    const int frames = 101;
     std::vector<double> repaints, moved, bares;
     for (int i = 0; i < frames; ++i) {
         repaints.push_back(double(BestOfNs(1, [&] { w.render(&frame); })));
@@ -142,6 +144,8 @@ int main(int argc, char **argv)
             pane.m_nCurTrace = (traces / 3 + i) % std::max(traces, 1);
         moved.push_back(double(BestOfNs(1, [&] { w.render(&frame); })));
     }
+    // The picture of the last trace the cursor moved to.
+    const QByteArray movedHash = pictureHash();
     std::sort(repaints.begin(), repaints.end());
     std::sort(moved.begin(), moved.end());
     std::sort(bares.begin(), bares.end());
@@ -154,7 +158,7 @@ int main(int argc, char **argv)
     std::printf("back-end read alone           %8.1f ms   window/read %.2fx\n", readNs / 1.0e6,
                 double(firstFrameNs) / double(readNs));
     std::printf("one repaint                   %8.2f ms   (picture %s)\n", repaintNs / 1.0e6, hash.constData());
-    std::printf("repaint, cursor on a new trace %6.2f ms\n", movedNs / 1.0e6);
+    std::printf("repaint, cursor on a new trace %6.2f ms   (picture %s)\n", movedNs / 1.0e6, movedHash.constData());
     std::printf("bare frame (fill, 4 pictures, 4 waves) %.2f ms   repaint/bare %.2fx, cursor moved %.2fx"
                 "   (medians of %d in turn)\n",
                 bareNs / 1.0e6, repaintNs / bareNs, movedNs / bareNs, frames);
