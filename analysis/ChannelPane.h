@@ -176,7 +176,11 @@ public:
     // Painters on the analysis window.
     void DrawProfWave(QPainter *painter, int nFirstTrace);
     void DrawProfImage(QPainter *painter);
-    void DrawWave(QPainter *painter);
+    // The wave view; without its time axis (the ticks and numbers above the view) when withAxis
+    // is false, for a picture that still holds the axis as drawn.
+    void DrawWave(QPainter *painter, bool withAxis = true);
+    // What DrawWave draws the time axis from, appended to values.
+    void PutWaveAxisValues(QByteArray &values) const;
     // Everything one of the painters draws from (the pane's values and the display record's; the
     // per-trace arrays of the profile as hashes), as it stood when a caller last kept a drawing of it.
     struct PaintInputs {

@@ -441,7 +441,18 @@ LaidText &CChannelPane::WaveText(int place)
     return m_waveTexts[size_t(std::clamp(place, 0, kWaveTexts - 1))];
 }
 
-void CChannelPane::DrawWave(QPainter *pt)
+void CChannelPane::PutWaveAxisValues(QByteArray &v) const
+{
+    const bool shown = drawable(*this) && m_nSamples >= 2 && m_pGain.size() == size_t(m_nDepth);
+    StateBytes::Put(v, shown);
+    for (const qint32 word : {m_nSamples, m_nDirection, gAnaParam.m_nDarkTheme, gAnaParam.nPixWidthScreen})
+        StateBytes::Put(v, word);
+    for (const float value : {m_fInterval, m_fDelay, m_fZeroTime})
+        StateBytes::Put(v, value);
+    StateBytes::Put(v, m_rcWave);
+}
+
+void CChannelPane::DrawWave(QPainter *pt, bool withAxis)
 {
     const bool dark = gAnaParam.m_nDarkTheme != 0;
     const Palette pal(dark);
@@ -473,8 +484,19 @@ void CChannelPane::DrawWave(QPainter *pt)
     QPolygon wave(n);
     QPoint *points = wave.data();
     const int *columns = m_waveColumns.data();
-    for (int k = 0; k < n; ++k)
-        points[k] = QPoint(columns[k], r.top + hw - std::clamp(px(F * x[k]), -A, A));
+    if (A >= 0) {
+        // Clamped before the truncation, which then needs no saturation: the same whole pixels as
+        // truncating first (the bounds are whole), a sample that is no number on the middle line.
+        const double limit = A;
+        for (int k = 0; k < n; ++k) {
+            const double v = F * x[k];
+            const double c = v > limit ? limit : v < -limit ? -limit : v;
+            points[k] = QPoint(columns[k], r.top + hw - (c == c ? int(c) : 0));
+        }
+    } else {
+        for (int k = 0; k < n; ++k)
+            points[k] = QPoint(columns[k], r.top + hw - std::clamp(px(F * x[k]), -A, A));
+    }
     pt->setPen(pen(pal.frame));
     // The same pixels from fewer points (the view is a few hundred columns wide) on a kept picture.
     const QRect bounds = pt->testRenderHint(QPainter::Antialiasing) ? QRect() : pictureLineBounds(*pt);
@@ -486,28 +508,30 @@ void CChannelPane::DrawWave(QPainter *pt)
         pt->drawPolyline(wave);
     }
 
-    // Time axis.
-    pt->setFont(pixelFont(12));
-    QFontMetrics fm(pt->font());
-    const int q = n / 4;
-    for (int i = 0; i <= 4; ++i) {
-        const int s = q * i;
-        const QString text = QString::number(px(double(s) * m_fInterval + m_fDelay - m_fZeroTime));
-        const int off = px(double(s) / (n - 1) * r.width);
-        const int xt = m_nDirection == 1 ? r.left + off : r.right - off;
-        pt->setPen(pen(QColor(77, 138, 230)));
-        pt->drawLine(xt, r.top - 2, xt, r.top - 31);
-        const int tw = fm.horizontalAdvance(text);
-        int at;
-        if (m_nDirection == 1)
-            at = i == 0 ? xt + 2 : xt - 2 - tw;
-        else
-            at = i == 0 ? xt - 1 - tw : xt + 2;
-        pt->setPen(pen(pal.frame));
-        WaveText(i).drawAt(*pt, QPoint(at, r.top - 10), text);
+    // Time axis (its ticks and numbers stand above the view).
+    if (withAxis) {
+        pt->setFont(pixelFont(12));
+        const QFontMetrics fm(pt->font());
+        const int q = n / 4;
+        for (int i = 0; i <= 4; ++i) {
+            const int s = q * i;
+            const QString text = QString::number(px(double(s) * m_fInterval + m_fDelay - m_fZeroTime));
+            const int off = px(double(s) / (n - 1) * r.width);
+            const int xt = m_nDirection == 1 ? r.left + off : r.right - off;
+            pt->setPen(pen(QColor(77, 138, 230)));
+            pt->drawLine(xt, r.top - 2, xt, r.top - 31);
+            const int tw = fm.horizontalAdvance(text);
+            int at;
+            if (m_nDirection == 1)
+                at = i == 0 ? xt + 2 : xt - 2 - tw;
+            else
+                at = i == 0 ? xt - 1 - tw : xt + 2;
+            pt->setPen(pen(pal.frame));
+            WaveText(i).drawAt(*pt, QPoint(at, r.top - 10), text);
+        }
+        WaveText(5).drawAt(*pt, QPoint(5, r.top - 10), QStringLiteral("us"));
+        WaveText(6).drawAt(*pt, QPoint(gAnaParam.nPixWidthScreen - 21, r.top - 10), QStringLiteral("us"));
     }
-    WaveText(5).drawAt(*pt, QPoint(5, r.top - 10), QStringLiteral("us"));
-    WaveText(6).drawAt(*pt, QPoint(gAnaParam.nPixWidthScreen - 21, r.top - 10), QStringLiteral("us"));
 
     // Cursor sample: the finger's in this pane's view, else the wall.
     int k = gAnaParam.m_nDragPane == m_cChannel + 1 ? gAnaParam.m_nDragSample : m_pWallIndex[size_t(m_nCurTrace)];
@@ -516,7 +540,7 @@ void CChannelPane::DrawWave(QPainter *pt)
     const float d = std::max(t * m_fVelocity * 0.5f, 0.5f * gAnaParam.m_fProbeDiameter);
 
     pt->setFont(pixelFont(14));
-    fm = QFontMetrics(pt->font());
+    const QFontMetrics fm(pt->font());
     const int h = fm.height();
     const QColor valueColour(71, 163, 248);
     int place = 7;

@@ -130,7 +130,7 @@ private:
     // target takes a copy as the same pixels). True when the wave views were drawn with them.
     bool DrawKeptLayers(QPainter &p);
     void DrawGround(QPainter &p);
-    void DrawWaves(QPainter &p);
+    void DrawWaves(QPainter &p, bool withAxes = true);
     bool GroundUnchanged(QImage::Format format);
     bool WavesUnchanged();
     void DrawBackground(QPainter &p);
@@ -158,14 +158,19 @@ private:
                           KeptLayer &layer, const std::function<void(QPainter &)> &draw,
                           const QRegion *area = nullptr, const QRegion &before = QRegion(),
                           const QRegion &filled = QRegion());
-    // Where the wave views draw: the rows of each shown view with its time axis above it.
-    QRegion WavesArea() const;
+    // Where the wave views draw: the rows of each shown view with its time axis above it, the
+    // axes' rows alone or the views' alone.
+    enum class WaveRows { Both, Axes, Views };
+    QRegion WavesArea(WaveRows rows) const;
+    // What the wave views' time axes are drawn from, with the painter's hints and the layout.
+    QByteArray WaveAxesValues(const QPainter &p) const;
     // Where the wave views paint every pixel over whatever lay there (inside their frames).
     QRegion WavesFilled() const;
     // Copies a kept picture onto the target and leaves the painter as its drawing did.
     static void CopyLayer(QPainter &p, const KeptLayer &layer);
     KeptLayer m_ground, m_groundAndWaves;
     QRegion m_wavesArea;   // of the wave views kept in m_groundAndWaves
+    QByteArray m_wavesAxes;   // what their axes were drawn from (empty: not known)
     QByteArray m_groundValues;
     std::vector<CChannelPane::PaintInputs> m_groundPanes, m_wavePanes;
 

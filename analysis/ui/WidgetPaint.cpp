@@ -104,26 +104,42 @@ void Widget::DrawGround(QPainter &p)
                 pane.DrawProfImage(&p);
 }
 
-void Widget::DrawWaves(QPainter &p)
+void Widget::DrawWaves(QPainter &p, bool withAxes)
 {
     for (CChannelPane &pane : m_HoleFile.m_pPanes)
         if (pane.m_bShow && pane.m_bShowWave)
-            pane.DrawWave(&p);
+            pane.DrawWave(&p, withAxes);
 }
 
-QRegion Widget::WavesArea() const
+QRegion Widget::WavesArea(WaveRows rows) const
 {
     QRegion area;
     for (const CChannelPane &pane : m_HoleFile.m_pPanes) {
         if (!(pane.m_bShow && pane.m_bShowWave))
             continue;
         const PaneRect &r = pane.m_rcWave;
-        // The axis ticks reach 31 rows above the view and its numbers stand over them; the frame
-        // takes a row beyond each edge.
-        const int top = r.top - 40, bottom = std::max(r.bottom, r.top - 1 + r.height) + 3;
-        area |= QRect(0, top, width(), std::max(bottom - top + 1, 0));
+        // The axis ticks reach 31 rows above the view (to the row above its frame) and its numbers
+        // stand over them; the frame takes a row beyond each edge.
+        const int axisTop = r.top - 40, viewTop = r.top - 1, bottom = std::max(r.bottom, r.top - 1 + r.height) + 3;
+        const int top = rows == WaveRows::Views ? viewTop : axisTop;
+        const int last = rows == WaveRows::Axes ? viewTop - 1 : bottom;
+        area |= QRect(0, top, width(), std::max(last - top + 1, 0));
     }
     return area;
+}
+
+QByteArray Widget::WaveAxesValues(const QPainter &p) const
+{
+    QByteArray v;
+    StateBytes::Put(v, size());
+    StateBytes::Put(v, int(p.renderHints()));
+    for (const CChannelPane &pane : m_HoleFile.m_pPanes) {
+        const bool shown = pane.m_bShow && pane.m_bShowWave;
+        StateBytes::Put(v, shown);
+        if (shown)
+            pane.PutWaveAxisValues(v);
+    }
+    return v;
 }
 
 QRegion Widget::WavesFilled() const
@@ -278,13 +294,24 @@ bool Widget::DrawKeptLayers(QPainter &p)
         return false;
     }
     if (!WavesUnchanged() || !m_groundAndWaves.valid) {
-        const QRegion area = WavesArea();
-        if (!DrawLayer(p, size(), format, &m_ground, m_groundAndWaves, [this](QPainter &g) { DrawWaves(g); }, &area,
-                       m_wavesArea, WavesFilled())) {
+        const QRegion area = WavesArea(WaveRows::Both);
+        // The time axes lie in rows of their own above the views: where no view reaches into them
+        // and they are drawn as before over the same ground, the kept picture's axes stay as they
+        // are and only the views' rows are drawn again.
+        const QByteArray axes = WaveAxesValues(p);
+        const QRegion views = WavesArea(WaveRows::Views);
+        const bool axesKept = m_groundAndWaves.valid && m_groundAndWaves.picture.format() == format && axes == m_wavesAxes
+                              && area == m_wavesArea && !WavesArea(WaveRows::Axes).intersects(views);
+        m_wavesAxes.clear();
+        const bool drawn = DrawLayer(
+            p, size(), format, &m_ground, m_groundAndWaves, [this, axesKept](QPainter &g) { DrawWaves(g, !axesKept); },
+            axesKept ? &views : &area, axesKept ? QRegion() : m_wavesArea, WavesFilled());
+        if (!drawn) {
             CopyLayer(p, m_ground);
             return false;
         }
         m_wavesArea = area;
+        m_wavesAxes = axes;
     }
     CopyLayer(p, m_groundAndWaves);
     return true;

@@ -613,6 +613,14 @@ private slots:
              true},
             {"processing step", [&] { button(w, "bntDatProc")->click(); }, true},
             {"cursor on another trace", [&] { for (CChannelPane &p : f.m_pPanes) p.m_nCurTrace = 12; }, true},
+            {"wave views a column to the right, their axes with them",
+             [&] {
+                 for (CChannelPane &p : f.m_pPanes) {
+                     ++p.m_rcWave.left;
+                     ++p.m_rcWave.right;
+                 }
+             },
+             true},
             {"shown trace's samples changed",
              [&] { f.m_pPanes[3].Trace(f.m_pPanes[3].m_nCurTrace)[300] += 5000.0f; }, true},
             {"finger in a wave view", [&] { gAnaParam.m_nDragPane = 2; gAnaParam.m_nDragSample = 300; }, true},
