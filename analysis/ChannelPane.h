@@ -181,6 +181,9 @@ public:
     void DrawWave(QPainter *painter, bool withAxis = true);
     // What DrawWave draws the time axis from, appended to values.
     void PutWaveAxisValues(QByteArray &values) const;
+    // Whether all DrawWave draws but the time axis lies from the view frame's top row down: the
+    // view is high enough for its read-outs.
+    bool WaveBelowAxis() const;
     // Everything one of the painters draws from (the pane's values and the display record's; the
     // per-trace arrays of the profile as hashes), as it stood when a caller last kept a drawing of it.
     struct PaintInputs {

@@ -452,6 +452,15 @@ void CChannelPane::PutWaveAxisValues(QByteArray &v) const
     StateBytes::Put(v, m_rcWave);
 }
 
+bool CChannelPane::WaveBelowAxis() const
+{
+    // The lowest three read-outs stand on lines from 3 font heights above the view's bottom; the
+    // wave line and the others lie below its top.
+    const PaneRect &r = m_rcWave;
+    const int h = QFontMetrics(pixelFont(14)).height();
+    return gAnaParam.nPixHeightWave >= 0 && r.bottom - 6 - 4 * h >= r.top - 1;
+}
+
 void CChannelPane::DrawWave(QPainter *pt, bool withAxis)
 {
     const bool dark = gAnaParam.m_nDarkTheme != 0;

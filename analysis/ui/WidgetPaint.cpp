@@ -300,8 +300,10 @@ bool Widget::DrawKeptLayers(QPainter &p)
         // are and only the views' rows are drawn again.
         const QByteArray axes = WaveAxesValues(p);
         const QRegion views = WavesArea(WaveRows::Views);
-        const bool axesKept = m_groundAndWaves.valid && m_groundAndWaves.picture.format() == format && axes == m_wavesAxes
-                              && area == m_wavesArea && !WavesArea(WaveRows::Axes).intersects(views);
+        bool axesKept = m_groundAndWaves.valid && m_groundAndWaves.picture.format() == format && axes == m_wavesAxes
+                        && area == m_wavesArea && !WavesArea(WaveRows::Axes).intersects(views);
+        for (const CChannelPane &pane : m_HoleFile.m_pPanes)
+            axesKept = axesKept && (!(pane.m_bShow && pane.m_bShowWave) || pane.WaveBelowAxis());
         m_wavesAxes.clear();
         const bool drawn = DrawLayer(
             p, size(), format, &m_ground, m_groundAndWaves, [this, axesKept](QPainter &g) { DrawWaves(g, !axesKept); },
