@@ -21,9 +21,10 @@ int straightRunPoints(const QPoint *in, int n, QPoint *out, const QRect &inside)
     const auto between = [](int a, int b, int c) { return (a < b && b < c) || (a > b && b > c); };
     // The rectangle's own test, its bounds taken once (it is asked for every point).
     const auto span = [](int a, int b) { return b < a - 1 ? std::pair(b + 1, a - 1) : std::pair(a, b); };
-    const auto [left, right] = span(inside.left(), inside.right());
-    const auto [top, bottom] = span(inside.top(), inside.bottom());
-    const auto contains = [&](const QPoint &p) {
+    const std::pair<int, int> across = span(inside.left(), inside.right());
+    const std::pair<int, int> down = span(inside.top(), inside.bottom());
+    const int left = across.first, right = across.second, top = down.first, bottom = down.second;
+    const auto contains = [left, right, top, bottom](const QPoint &p) {
         return p.x() >= left && p.x() <= right && p.y() >= top && p.y() <= bottom;
     };
     for (int k = 2; k < n - 2; ++k) {
