@@ -151,6 +151,17 @@ bool drawable(const CChannelPane &p)
     return p.HasTraces() && p.m_pWallIndex.size() == T && p.m_pDepth.size() == T && p.m_pHoleDiameter.size() == T;
 }
 
+// The marks the profile picture draws over its picture from the per-trace arrays: the wall line
+// (from the wall and the depths) and the defect marks (from those and the hole diameters).
+struct ProfileMarks {
+    bool wallLine = false, defects = false;
+};
+ProfileMarks profileMarks(const CChannelPane &p)
+{
+    const bool lines = drawable(p) && p.m_fDesignDepth > 0.0f;
+    return {lines && gAnaParam.m_bKBX_Line && p.m_nDepth >= 2, lines && gAnaParam.m_bDefect_Line};
+}
+
 } // namespace
 
 bool CChannelPane::ProfImageUnchanged(PaintInputs &kept) const
@@ -173,25 +184,22 @@ bool CChannelPane::ProfImageUnchanged(PaintInputs &kept) const
         StateBytes::Put(v, value);
     StateBytes::Put(v, m_strName);
     StateBytes::Put(v, trQ(kSpanTitle));
-    // The per-trace arrays drawn from, as their sizes and two hashes of their bits with different
-    // seeds, not as copies: a copy kept per pane would grow with the file. They are drawn only by
-    // the wall line and the defect marks: those that neither draws are left out (what decides it
-    // is among the values above).
-    const bool lines = drawable(*this) && m_fDesignDepth > 0.0f;
-    const bool defects = lines && a.m_bDefect_Line;
-    const bool wallAndDepth = defects || (lines && a.m_bKBX_Line && m_nDepth >= 2);
+    // The per-trace arrays drawn from, as their sizes and a hash of their bits, not as copies: a
+    // copy kept per pane would grow with the file (the wall line's own segments are kept on a hash
+    // the same way). They are drawn only by the wall line and the defect marks: those that neither
+    // draws are left out (what decides it is among the values above).
+    const ProfileMarks marks = profileMarks(*this);
+    const bool wallAndDepth = marks.wallLine || marks.defects;
     const std::pair<const void *, size_t> arrays[] = {
         {m_pWallIndex.data(), wallAndDepth ? m_pWallIndex.size() * sizeof(qint32) : 0},
         {m_pDepth.data(), wallAndDepth ? m_pDepth.size() * sizeof(float) : 0},
-        {m_pHoleDiameter.data(), defects ? m_pHoleDiameter.size() * sizeof(float) : 0}};
-    for (const size_t seed : {size_t(0), size_t(0x9e3779b97f4a7c15ull)}) {
-        size_t key = seed;
-        for (const auto &[data, bytes] : arrays) {
-            StateBytes::Put(v, bytes);
-            key = qHashBits(data, bytes, key);
-        }
-        StateBytes::Put(v, key);
+        {m_pHoleDiameter.data(), marks.defects ? m_pHoleDiameter.size() * sizeof(float) : 0}};
+    size_t key = 0;
+    for (const auto &[data, bytes] : arrays) {
+        StateBytes::Put(v, bytes);
+        key = qHashBits(data, bytes, key);
     }
+    StateBytes::Put(v, key);
     if (v == kept.values)
         return true;
     kept.values = v;
@@ -344,9 +352,10 @@ void CChannelPane::DrawProfImage(QPainter *pt)
     frame(pt, r, pal);
     if (gAnaParam.m_bImageShowFlag && m_pImage && !m_pImage->isNull())
         pt->drawImage(QPoint(m_rcImage.left, m_rcImage.top), *m_pImage);
-    if (drawable(*this) && m_fDesignDepth > 0.0f) {
+    const ProfileMarks marks = profileMarks(*this);
+    if (marks.wallLine || marks.defects) {
         const auto y = [&](int t) { return r.top + px(double(m_pDepth[size_t(t)]) / m_fDesignDepth * r.height); };
-        if (gAnaParam.m_bKBX_Line && m_nDepth >= 2) {
+        if (marks.wallLine) {
             pt->setPen(pen(QColor(0, 255, 0), 3));
             // The line's segments are worked out again only when what places them has changed; a
             // paint otherwise draws the few hundred distinct ones whatever the file's length.
@@ -370,7 +379,7 @@ void CChannelPane::DrawProfImage(QPainter *pt)
             }
             pt->drawLines(m_wallLines.data(), int(m_wallLines.size()));
         }
-        if (gAnaParam.m_bDefect_Line) {
+        if (marks.defects) {
             pt->setPen(pen(QColor(255, 255, 0, 180)));
             for (int t = 0; t < m_nDepth; ++t) {
                 if (!(m_pHoleDiameter[size_t(t)] < float(m_nSpan)))
