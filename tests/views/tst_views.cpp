@@ -492,6 +492,43 @@ private slots:
         QCOMPARE(view.laneText(1, 0), text1);
         QCOMPARE(view.laneText(1, 1), text2);
     }
+    // The lanes' read-outs over lanes drawn again as they were, and over a wave that now runs
+    // through them: the frame a fresh view draws, text for text.
+    void waveViewReadOutsOverNewWavesAsAFreshView()
+    {
+        buildRun(3, 1024);
+        distinctViewColours();
+        gCtrlInfo.m_iWaveLen = 1024;
+        gCtrlInfo.m_bDigitalFilter = false;
+        const auto rendered = [](CWaveShow &view) {
+            QImage img(1024, 400, QImage::Format_RGB32);
+            img.fill(Qt::gray);
+            view.render(&img);
+            return img;
+        };
+        CWaveShow view;
+        view.resize(1024, 400);
+        view.InitLayout();
+        const QImage first = rendered(view);
+        QCOMPARE(rendered(view), first);
+        {
+            // Every lane's wave swings from the top to the bottom of its lane, over its read-outs.
+            SampleListsLocker lock;
+            for (int s = 0; s < 4; ++s) {
+                SampleNode *n = gSampleData[s]->GetCurNode();
+                for (int i = 0; i < 1024; ++i)
+                    n->SamData[i] = quint16(i % 64 < 32 ? 4095 : 0);
+                n->ArrivalIndex = 150;
+            }
+        }
+        const QImage changed = rendered(view);
+        QVERIFY(changed != first);
+        CWaveShow fresh;
+        fresh.resize(1024, 400);
+        fresh.InitLayout();
+        QCOMPARE(changed, rendered(fresh));
+        QCOMPARE(view.laneText(1, 0), fresh.laneText(1, 0));
+    }
     void waveViewPressSetsMarks()
     {
         buildRun(3, 1024);
@@ -925,6 +962,82 @@ private slots:
         QVERIFY(painted(other, nullptr) != expected);
         QCOMPARE(painted(text, &laid), expected);   // the first one still kept
         QCOMPARE(laid.fromLayout(), fromLayout);
+    }
+
+    // A boxed text drawn again puts back the pixels it made only where nothing that decides them
+    // changed; whatever the case, the pixels are the painter's own, and a copy of the image taken
+    // while it is painted keeps what it held.
+    void laidTextPutsBackItsPixelsOnlyOverTheSameGround_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the same ground") << "" << true;
+        QTest::newRow("a trace through the text") << "trace" << false;
+        QTest::newRow("a trace beside the text") << "trace beside" << true;
+        QTest::newRow("another pen") << "pen" << false;
+        QTest::newRow("a clip across the text") << "clip" << false;
+        QTest::newRow("a clip around the text") << "clip around" << true;
+        QTest::newRow("the painter moved by whole pixels") << "shift" << true;
+        QTest::newRow("the painter moved by half a pixel") << "half shift" << false;
+        QTest::newRow("the image copied while painted") << "shared" << true;
+    }
+    void laidTextPutsBackItsPixelsOnlyOverTheSameGround()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, kept);
+        QFont font(QStringLiteral("微软雅黑"));
+        font.setPixelSize(16);
+        const QString text = QStringLiteral("跨距(mm):1234.5\n增益(2):43");
+        const QRect box(31, 60, 230, 42);
+        const int flags = Qt::AlignLeft | Qt::AlignBottom;
+        QImage ground(300, 170, QImage::Format_RGB32);
+        ground.fill(Qt::white);
+        {
+            QPainter p(&ground);
+            p.setPen(QColor(kTrace));
+            for (int x = 0; x < 300; x += 7)
+                p.drawLine(x, 0, 300 - x, 170);
+        }
+        // The second draw is the one the row changes.
+        const auto painted = [&](LaidText *laid, bool second, QImage *held) {
+            QImage img = ground.copy();
+            QPainter p(&img);
+            p.setFont(font);
+            p.setPen(Qt::black);
+            if (change == "shift")
+                p.translate(3, -2);
+            if (change == "half shift")
+                p.translate(0.5, 0);
+            if (second) {
+                if (change == "trace" || change == "trace beside") {
+                    p.setPen(QColor(kMark));
+                    const int y = change == "trace" ? box.bottom() - 8 : box.top() - 30;
+                    p.drawLine(0, y, 299, y);
+                    p.setPen(Qt::black);
+                }
+                if (change == "pen")
+                    p.setPen(QColor(kMark));
+                if (change == "clip")
+                    p.setClipRect(QRect(0, 0, 120, 170));
+                if (change == "clip around")
+                    p.setClipRect(box.adjusted(-20, -20, 20, 20));
+                if (change == "shared")
+                    *held = img;
+            }
+            if (laid)
+                laid->draw(p, box, flags, text);
+            else
+                p.drawText(box, flags, text);
+            return img;
+        };
+        LaidText laid;
+        QCOMPARE(painted(&laid, false, nullptr), painted(nullptr, false, nullptr));
+        QVERIFY(!laid.fromKeptPixels());
+        QImage held, heldAlone;
+        const QImage second = painted(&laid, true, &held);
+        QCOMPARE(laid.fromKeptPixels(), kept);
+        QCOMPARE(second, painted(nullptr, true, &heldAlone));
+        QCOMPARE(held, heldAlone);   // the copy holds what it held when taken
     }
 
     void timeAxisPaints()
