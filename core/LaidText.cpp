@@ -2,42 +2,19 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
-#include <QPaintEngine>
 #include <QPainter>
-#include <QRegion>
 #include <QTextLine>
 #include <QTextOption>
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 constexpr int kAlignFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
 constexpr size_t kKept = 4;
-
-// Whether the image's pixels in `rect` are those of `kept` (an image of that rectangle's size).
-bool sameRows(const QImage &img, const QImage &kept, const QRect &rect)
-{
-    const size_t bytes = size_t(rect.width()) * size_t(img.depth() / 8);
-    const size_t left = size_t(rect.x()) * size_t(img.depth() / 8);
-    for (int y = 0; y < rect.height(); ++y)
-        if (std::memcmp(img.constScanLine(rect.y() + y) + left, kept.constScanLine(y), bytes) != 0)
-            return false;
-    return true;
 }
 
-void putRows(QImage &img, const QImage &kept, const QRect &rect)
-{
-    const size_t bytes = size_t(rect.width()) * size_t(img.depth() / 8);
-    const size_t left = size_t(rect.x()) * size_t(img.depth() / 8);
-    for (int y = 0; y < rect.height(); ++y)
-        std::memcpy(img.scanLine(rect.y() + y) + left, kept.constScanLine(y), bytes);
-}
-}
-
-LaidText::Laid &LaidText::kept(const QPainter &p, const QRect &box, int flags, bool atPoint,
-                                     const QString &text)
+LaidText::Laid &LaidText::kept(const QPainter &p, const QRect &box, int flags, bool atPoint, const QString &text)
 {
     const Qt::LayoutDirection direction = p.layoutDirection();
     const QFont &font = p.font();
@@ -66,41 +43,6 @@ LaidText::Laid &LaidText::kept(const QPainter &p, const QRect &box, int flags, b
     return m_kept.front();
 }
 
-QImage *LaidText::pixelsDevice(QPainter &p, const Laid &t, QRect *rect)
-{
-    QPaintEngine *engine = p.paintEngine();
-    if (!engine || engine->type() != QPaintEngine::Raster || !engine->paintDevice()
-        || engine->paintDevice()->devType() != QInternal::Image || t.ink.isEmpty())
-        return nullptr;
-    auto *img = static_cast<QImage *>(engine->paintDevice());
-    // Pixels written beside the painter must land in the very buffer it paints: never a shared one.
-    if (img->isNull() || img->depth() < 8 || img->depth() % 8 != 0 || img->devicePixelRatio() != 1.0
-        || !img->isDetached())
-        return nullptr;
-    const QTransform d = p.deviceTransform();
-    if (d.type() > QTransform::TxTranslate || d.dx() != std::floor(d.dx()) || d.dy() != std::floor(d.dy()))
-        return nullptr;
-    const QPoint shift(int(d.dx()), int(d.dy()));
-    const QRect r = t.ink.translated(shift) & img->rect();
-    if (r.isEmpty())
-        return nullptr;
-    // Pixels the painter would leave alone must not be written: the rectangle lies in every clip.
-    const QRegion system = engine->systemClip();
-    if (!system.isEmpty() && !(QRegion(r) - system).isEmpty())
-        return nullptr;
-    if (p.hasClipping() && !(QRegion(r) - p.clipRegion().translated(shift)).isEmpty())
-        return nullptr;
-    *rect = r;
-    return img;
-}
-
-bool LaidText::samePainter(const QPainter &p, const Laid::Pixels &k)
-{
-    return p.pen() == k.pen && p.backgroundMode() == k.backgroundMode
-           && (k.backgroundMode == Qt::TransparentMode || p.background() == k.background)
-           && p.compositionMode() == k.mode && p.renderHints() == k.hints && p.opacity() == k.opacity;
-}
-
 void LaidText::draw(QPainter &p, const QRect &box, int flags, const QString &text)
 {
     Laid &t = kept(p, box, flags, false, text);
@@ -111,18 +53,10 @@ void LaidText::draw(QPainter &p, const QRect &box, int flags, const QString &tex
         p.drawText(box, flags, text);
         return;
     }
-    QRect rect;
-    QImage *img = pixelsDevice(p, t, &rect);
-    Laid::Pixels &k = t.pixels;
-    if (img && !k.after.isNull() && k.rect == rect && k.format == img->format() && samePainter(p, k)
-        && sameRows(*img, k.before, rect)) {
-        putRows(*img, k.after, rect);
+    if (t.pixels.putBack(p, t.ink, QByteArray())) {
         m_fromPixels = true;
         return;
     }
-    k = Laid::Pixels();
-    if (img)
-        k.before = img->copy(rect);
     if (t.clip) {
         p.save();
         p.setClipRect(QRectF(box), Qt::IntersectClip);
@@ -131,17 +65,7 @@ void LaidText::draw(QPainter &p, const QRect &box, int flags, const QString &tex
         t.layout->lineAt(i).draw(&p, QPointF(qreal(box.x()) + t.xOffsets.at(i), qreal(box.y()) + t.yOffset));
     if (t.clip)
         p.restore();
-    if (img && k.before.size() == rect.size()) {
-        k.after = img->copy(rect);
-        k.rect = rect;
-        k.format = img->format();
-        k.pen = p.pen();
-        k.background = p.background();
-        k.backgroundMode = p.backgroundMode();
-        k.mode = p.compositionMode();
-        k.hints = p.renderHints();
-        k.opacity = p.opacity();
-    }
+    t.pixels.keep(p);
 }
 
 // The lines as the painter's boxed text places them: one line per line break, no wrapping, the

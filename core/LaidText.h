@@ -5,13 +5,12 @@
 // not on every frame); another box, flags, font or direction lays the text out again. Flags other
 // than plain alignment (wrapping, mnemonics, right or justified alignment) are left to the painter.
 // A text drawn at a point (its baseline's left end) is kept the same way, with its advance.
-// A boxed text drawn on an image (a window's backing store included) also keeps the pixels under it
-// before and after: drawn again on the same pixels with the same pen, it puts back the pixels it
-// made, so a read-out that stands over a ground that stands costs two copies, not its glyphs.
+// A boxed text also keeps the pixels it made (KeptPixels): drawn again over the same pixels with
+// the same pen, it puts them back, so a read-out that stands over a ground that stands costs two
+// copies, not its glyphs.
+#include "core/KeptPixels.h"
+
 #include <QFont>
-#include <QImage>
-#include <QPainter>
-#include <QPen>
 #include <QRect>
 #include <QString>
 #include <QTextLayout>
@@ -49,29 +48,12 @@ private:
         qreal yOffset = 0;
         QVector<qreal> xOffsets;
         QRect ink;   // where the lines may put ink, in the painter's coordinates
-        // The device's pixels under the text before and after it was last drawn (null: none kept),
-        // and what else decided them.
-        struct Pixels {
-            QRect rect;   // in the device's pixels
-            QImage::Format format = QImage::Format_Invalid;
-            QImage before, after;
-            QPen pen;
-            QBrush background;
-            Qt::BGMode backgroundMode = Qt::TransparentMode;
-            QPainter::CompositionMode mode = QPainter::CompositionMode_SourceOver;
-            QPainter::RenderHints hints;
-            qreal opacity = 1;
-        } pixels;
+        KeptPixels pixels;
     };
     static void layOut(Laid &t);
     static void layOutLine(Laid &t);
     // The kept text of this key, laid out now if it is not kept; the most recent from then on.
     Laid &kept(const QPainter &p, const QRect &box, int flags, bool atPoint, const QString &text);
-    // The image the painter draws on and the device rectangle the text's ink may reach there, when
-    // the pixels there can be kept: a raster image of its own, a whole-pixel shift, the rectangle
-    // inside every clip. Null otherwise.
-    static QImage *pixelsDevice(QPainter &p, const Laid &t, QRect *rect);
-    static bool samePainter(const QPainter &p, const Laid::Pixels &k);
 
     std::deque<Laid> m_kept;   // the most recent first
     bool m_fromLayout = false;

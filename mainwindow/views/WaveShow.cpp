@@ -423,13 +423,19 @@ void CWaveShow::DrawLaneTexts(QPainter &p, int k, const QString &text1, const QS
     drawText(1, boxes.below, Qt::AlignLeft | Qt::AlignBottom, text2);
     const QColor badge(50, 124, 255, 220);
     const QRectF box(x0 + w - 45, m_frameTop + 10, 28, 28);
-    p.save();
-    p.setPen(badge);
-    p.setBrush(badge);
-    p.drawRoundedRect(box, 4.0, 4.0);
-    p.setPen(Qt::white);
-    drawText(2, box, Qt::AlignCenter, name);
-    p.restore();
+    // The section's badge stands while the waves pass: drawn again only over other pixels.
+    KeptPixels *kept = k >= 0 && k < 5 ? &m_badgePixels[k] : nullptr;
+    if (!kept || !kept->putBack(p, box.toAlignedRect().adjusted(-2, -2, 2, 2), name.toUtf8())) {
+        p.save();
+        p.setPen(badge);
+        p.setBrush(badge);
+        p.drawRoundedRect(box, 4.0, 4.0);
+        p.setPen(Qt::white);
+        drawText(2, box, Qt::AlignCenter, name);
+        p.restore();
+        if (kept)
+            kept->keep(p);
+    }
     p.setFont(old);
 }
 

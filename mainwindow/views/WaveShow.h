@@ -81,5 +81,6 @@ private:
     QPoint m_drawPoints[2048];
     QList<QPointer<QWidget>> m_opaqueChildren;
     LaidText m_laidTexts[5][3];   // per lane: the time, the span and gain, the section's name
+    KeptPixels m_badgePixels[5];  // per lane: the section's badge with its name
     QFont m_laneFont;   // the read-outs' font, made once rather than on every frame
 };
