@@ -3,9 +3,9 @@
 // it, kept so that the same drawing over the same pixels puts those pixels back instead of drawing
 // again. It holds a copy of the device's pixels in the drawing's rectangle from before and after
 // the drawing, and the painter's state that decides them (pen, brush, font, background,
-// composition, opacity, hints). It applies only where a painter draws on an image of its own (a window's
-// backing store or a picture) at whole pixels and the rectangle lies inside every clip; elsewhere
-// the caller always draws. The caller says by `key` what else the drawing depends on.
+// composition, opacity, hints). It applies only where a painter draws on an image of its own (a
+// window's backing store or a picture) at whole pixels and the rectangle lies inside every clip;
+// elsewhere the caller always draws. The caller says by `key` what else the drawing depends on.
 #include <QBrush>
 #include <QByteArray>
 #include <QFont>
