@@ -104,6 +104,20 @@ QImage rebuild(CSegShow &view)
     return view.shownPicture();
 }
 
+// A white ground crossed by trace-coloured lines every `spacing` columns, for texts drawn over it.
+QImage tracedGround(int spacing)
+{
+    QImage ground(300, 170, QImage::Format_RGB32);
+    ground.fill(Qt::white);
+    {
+        QPainter p(&ground);
+        p.setPen(QColor(kTrace));
+        for (int x = 0; x < 300; x += spacing)
+            p.drawLine(x, 0, 300 - x, 170);
+    }
+    return ground;
+}
+
 int distinctColours(const QImage &img, const QRect &area)
 {
     QSet<QRgb> seen;
@@ -926,14 +940,7 @@ private slots:
         font.setPixelSize(pixelSize ? pixelSize : 16);
         const bool atPoint = flags < 0;
         int advance = -1;
-        QImage ground(300, 170, QImage::Format_RGB32);
-        ground.fill(Qt::white);
-        {
-            QPainter p(&ground);
-            p.setPen(QColor(kTrace));
-            for (int x = 0; x < 300; x += 3)
-                p.drawLine(x, 0, 300 - x, 170);
-        }
+        const QImage ground = tracedGround(3);
         const auto painted = [&](const QString &t, LaidText *laid) {
             QImage img = ground.copy();
             QPainter p(&img);
@@ -990,14 +997,7 @@ private slots:
         const QString text = QStringLiteral("跨距(mm):1234.5\n增益(2):43");
         const QRect box(31, 60, 230, 42);
         const int flags = Qt::AlignLeft | Qt::AlignBottom;
-        QImage ground(300, 170, QImage::Format_RGB32);
-        ground.fill(Qt::white);
-        {
-            QPainter p(&ground);
-            p.setPen(QColor(kTrace));
-            for (int x = 0; x < 300; x += 7)
-                p.drawLine(x, 0, 300 - x, 170);
-        }
+        const QImage ground = tracedGround(7);
         // The second draw is the one the row changes.
         const auto painted = [&](LaidText *laid, bool second, QImage *held) {
             QImage img = ground.copy();
