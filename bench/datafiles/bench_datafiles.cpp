@@ -1,5 +1,6 @@
 // Saves and reads a 10 000-step, 4-section data file of 2048 samples per wave and prints MB/s for
-// each, beside a plain copy (like cp) and a plain read (like cat) of the same file; then the peak
+// each, beside a plain copy of the same file that also syncs it to disk at the end (like cp then
+// sync: the save's commit syncs the file it renames into place) and a plain read (like cat); then the peak
 // memory of a fresh process reading it, beside one that only reads it into a single buffer.
 //   bench_datafiles [folder] [steps]
 //   bench_datafiles --peak-read FILE | --peak-buffer FILE   (one fresh read; prints its peak RSS in kB
@@ -25,10 +26,14 @@
 #include <cstring>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 double mbps(qint64 bytes, qint64 ns) { return ns > 0 ? (bytes / 1.0e6) / (ns / 1.0e9) : 0.0; }
 
-void plainCopy(const QString &from, const QString &to)
+// The same bytes written to a new file and synced to disk before it closes, as the save's commit
+// syncs its temporary before renaming it: the save's own work less the file's layout and checks.
+void plainCopySynced(const QString &from, const QString &to)
 {
     QFile in(from), out(to);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
@@ -36,6 +41,8 @@ void plainCopy(const QString &from, const QString &to)
     QByteArray buf(1 << 17, '\0');
     for (qint64 n; (n = in.read(buf.data(), buf.size())) > 0;)
         out.write(buf.constData(), n);
+    out.flush();
+    ::fsync(out.handle());
 }
 
 struct Fresh
@@ -141,15 +148,15 @@ int main(int argc, char **argv)
         RunFixture::clearLists();
     }
     ok = ok && stepsRead == 4 * steps;
-    const qint64 copyNs = BestOfNs(3, [&] { plainCopy(path, folder + "/bench-copy.bin"); });
+    const qint64 copyNs = BestOfNs(3, [&] { plainCopySynced(path, folder + "/bench-copy.bin"); });
     const qint64 catNs = BestOfNs(3, [&] { plainRead(path); });
 
     std::printf("file: %s, %.1f MB%s\n", qPrintable(path), size / 1.0e6, ok ? "" : "  (A STEP FAILED)");
-    std::printf("save (no sync)   %8.1f MB/s   %7.1f ms\n", mbps(size, saveNs), saveNs / 1.0e6);
-    std::printf("plain copy (cp)  %8.1f MB/s   %7.1f ms   save/copy time %.2fx\n", mbps(size, copyNs),
-                copyNs / 1.0e6, double(saveNs) / copyNs);
-    std::printf("read             %8.1f MB/s   %7.1f ms\n", mbps(size, readNs), readNs / 1.0e6);
-    std::printf("plain read (cat) %8.1f MB/s   %7.1f ms   read/cat time %.2fx\n", mbps(size, catNs),
+    std::printf("save (fsync at its commit)    %8.1f MB/s   %7.1f ms\n", mbps(size, saveNs), saveNs / 1.0e6);
+    std::printf("plain copy + fsync (cp; sync) %7.1f MB/s   %7.1f ms   save/copy time %.2fx\n",
+                mbps(size, copyNs), copyNs / 1.0e6, double(saveNs) / copyNs);
+    std::printf("read into the lists           %8.1f MB/s   %7.1f ms\n", mbps(size, readNs), readNs / 1.0e6);
+    std::printf("plain read (cat)              %8.1f MB/s   %7.1f ms   read/cat time %.2fx\n", mbps(size, catNs),
                 catNs / 1.0e6, double(readNs) / catNs);
     const long emptyKb = freshRun("--peak-buffer", QStringLiteral("/dev/null")).kb;
     // Fresh processes in turn (the machine's load shifts), the median time of each.
