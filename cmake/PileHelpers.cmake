@@ -17,7 +17,9 @@ function(pile_setup_sanitizers)
 endfunction()
 
 # Environment every test runs with: offscreen screen of a chosen size, every peer on loopback,
-# the program directory in a scratch folder of the test's own.
+# the test's outputs under test-output/. ZEPW_APP_DIR is not set: a test that needs a program folder of
+# its own sets one itself (AppPaths::setProgramDir on a scratch folder); otherwise the program folder is
+# the test binary's own directory.
 set(PILE_TEST_SCREEN_DIR ${CMAKE_SOURCE_DIR}/tests/screens)
 set(PILE_LOOPBACK_ENV
     ZEPW_UNIT_HOST=127.0.0.1
