@@ -7,8 +7,9 @@
 # runs, and the analysis reports of a save, whose next picture is built on a thread of its own
 # while the pictures' rows are shared out to helper threads.
 # Exits non-zero on any race report or failure. The checker checks itself first: races planted in
-# a slot against a test function, in a queued slot and in a posted event's handler
-# (tests/engine/tst_tsan_planted.cpp) must be reported, or the suppressions hide our code.
+# a slot against a test function, in a queued slot, in a posted event's handler and in a signal's
+# argument passed by reference to a directly connected slot (tests/engine/tst_tsan_planted.cpp)
+# must be reported, or the suppressions hide our code.
 # The default test command (./test) leaves the tsan labels out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -65,15 +66,17 @@ run() {
 
 # Each planted race must fail its test with a report that names our code on the sides it plants:
 # the slot run directly on a second thread and the test function's own body, the slot queued to the
-# event loop, and the handler of a posted event.
+# event loop, the handler of a posted event, and the test function writing a value a directly
+# connected signal hands on by reference.
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 declare -A names=(
     ["$planted"]="PlantedSlotRace::Bump TestTsanPlanted::slotAndMainTouchOneInt"
     ["${planted}_queued"]="PlantedSlotRace::Bump"
     ["${planted}_event"]="PlantedEventRace::event"
+    ["${planted}_argument"]="TestTsanPlanted::signalArgumentAndMainTouchOneInt"
 )
-for case in "$planted" "${planted}_queued" "${planted}_event"; do
+for case in "$planted" "${planted}_queued" "${planted}_event" "${planted}_argument"; do
     if run -R "^$case\$" >"$log" 2>&1; then
         cat "$log"
         echo "tsan-engine: the race planted in $case was not reported; a suppression hides our code" >&2

@@ -1,11 +1,15 @@
 // Races planted on purpose, for the thread checker's own check (tools/tsan-engine.sh): a plain int
-// is incremented by our code on two threads with nothing ordering the two: in a pointer-to-member
-// slot run on a second thread by a direct connection against the test function's own body, in a
-// slot queued to the main thread's event loop, and in an event handler the loop delivers a posted
-// event to (so the toolkit's dispatch of posted events lies below it on the stack). Under
+// is touched by our code on two threads with nothing ordering the two: in a pointer-to-member slot
+// run on a second thread by a direct connection against the test function's own body, in a slot
+// queued to the main thread's event loop, in an event handler the loop delivers a posted event to
+// (so the toolkit's dispatch of posted events lies below it on the stack), and as the argument of a
+// signal passed by const reference to a directly connected slot that takes it by value (the copy is
+// made in the toolkit's slot glue, on the emitting thread) while the test function writes it. Under
 // ThreadSanitizer the script demands a report naming our function on each side it plants; a
-// suppression that hides our slots, handlers or test functions would make it fail. Without the
-// sanitizer the tests only check that both sides ran.
+// suppression that hides our slots, handlers, signal arguments or test functions would make it
+// fail. The worker of the queued and posted cases touches the int only after the main thread's
+// slot or handler has run once (it learns so through a relaxed atomic, which orders nothing), so
+// the two always race. Without the sanitizer the tests only check that both sides ran.
 #include <QThread>
 #include <QtTest>
 
@@ -17,10 +21,18 @@ class PlantedSlotRace : public QObject
     Q_OBJECT
 public:
     int hits = 0;   // deliberately unguarded
+    int taken = 0;
+    std::atomic<bool> bumped{false};
 public slots:
-    void Bump() { ++hits; }
+    void Bump()
+    {
+        ++hits;
+        bumped.store(true, std::memory_order_relaxed);
+    }
+    void Take(int value) { taken = value; }
 signals:
     void Poke();
+    void Hand(const int &value);
 };
 
 class PlantedEventRace : public QObject
@@ -28,6 +40,7 @@ class PlantedEventRace : public QObject
 public:
     static constexpr QEvent::Type kPoke = QEvent::Type(QEvent::User + 17);
     int hits = 0;   // deliberately unguarded
+    std::atomic<bool> bumped{false};
 
 protected:
     bool event(QEvent *e) override
@@ -35,6 +48,7 @@ protected:
         if (e->type() != kPoke)
             return QObject::event(e);
         ++hits;
+        bumped.store(true, std::memory_order_relaxed);
         return true;
     }
 };
@@ -61,15 +75,17 @@ private:
 class TestTsanPlanted : public QObject
 {
     Q_OBJECT
-    // A worker thread hands the main thread's loop a thousand pokes and bumps hits beside each.
-    static void pokeFromWorker(int &hits, const std::function<void()> &poke)
+    // A worker thread hands the main thread's loop a thousand pokes, and bumps hits once the loop
+    // has run the first of them (seen through a relaxed atomic, which orders nothing).
+    static void pokeFromWorker(int &hits, const std::atomic<bool> &bumped, const std::function<void()> &poke)
     {
         std::atomic<bool> done{false};
         QThread *worker = QThread::create([&] {
-            for (int i = 0; i < 1000; ++i) {
+            for (int i = 0; i < 1000; ++i)
                 poke();
-                ++hits;
-            }
+            while (!bumped.load(std::memory_order_relaxed))
+                QThread::yieldCurrentThread();
+            ++hits;
             done = true;
         });
         worker->start();
@@ -82,7 +98,7 @@ private slots:
     void queuedSlotAndWorkerTouchOneInt()
     {
         PlantedSlotRace target;
-        pokeFromWorker(target.hits,
+        pokeFromWorker(target.hits, target.bumped,
                        [&] { QMetaObject::invokeMethod(&target, &PlantedSlotRace::Bump, Qt::QueuedConnection); });
         QCoreApplication::processEvents();
         QVERIFY(target.hits > 0);
@@ -91,7 +107,7 @@ private slots:
     void postedEventAndWorkerTouchOneInt()
     {
         PlantedEventRace target;
-        pokeFromWorker(target.hits,
+        pokeFromWorker(target.hits, target.bumped,
                        [&] { QCoreApplication::postEvent(&target, new QEvent(PlantedEventRace::kPoke)); });
         QCoreApplication::sendPostedEvents(&target, PlantedEventRace::kPoke);
         QVERIFY(target.hits > 0);
@@ -108,6 +124,27 @@ private slots:
             ++target.hits;
         QVERIFY(thread.wait(30000));
         QVERIFY(target.hits > 1000);
+    }
+
+    void signalArgumentAndMainTouchOneInt()
+    {
+        PlantedSlotRace target;
+        connect(&target, &PlantedSlotRace::Hand, &target, &PlantedSlotRace::Take, Qt::DirectConnection);
+        int shared = 0;   // deliberately unguarded
+        std::atomic<bool> go{false};
+        QThread *worker = QThread::create([&] {
+            while (!go.load())
+                QThread::yieldCurrentThread();
+            for (int i = 0; i < 1000; ++i)
+                emit target.Hand(shared);
+        });
+        worker->start();
+        go = true;
+        for (int i = 0; i < 1000; ++i)
+            ++shared;
+        QVERIFY(worker->wait(30000));
+        delete worker;
+        QCOMPARE(shared, 1000);
     }
 };
 
