@@ -834,6 +834,18 @@ The hole has not been analysed yet. Save the processed data only?</translation>
         <source>垂直度(%)   = 未计算</source>
         <translation>Verticity(%) = unknown</translation>
     </message>
+    <message>
+        <source>计算通道 = </source>
+        <translation>Channels = </translation>
+    </message>
+    <message>
+        <source>未计算</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>（缺少 %1）</source>
+        <translation> (missing %1)</translation>
+    </message>
 </context>
 <context>
     <name>QObject</name>
