@@ -766,7 +766,9 @@ int CHoleDataFile::ReadContainer(bool lmd)
     }
     CalHoleGeometry();
     if (s.haveResults) {
+        // The stored figures do not say which pair they came from.
         m_nFiguresPair = -1;
+        m_strMissingSections.clear();
         m_fDiaMax = s.results[0];
         m_fDiaMin = s.results[1];
         m_fDiaMean = s.results[2];

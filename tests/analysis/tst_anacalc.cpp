@@ -204,6 +204,32 @@ private slots:
             QVERIFY2(std::fabs(gAnaParam.m_fDiaMean - mean) < 0.01f, qPrintable(QString::number(gAnaParam.m_fDiaMean)));
     }
 
+    // An .LMD's stored figures name no pair (the file does not say which one made them); one without
+    // stored figures shows those computed on reading, with their pair.
+    void storedFiguresNameNoPair_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("stored figures") << true << QString();
+        QTest::newRow("computed on reading") << false << QStringLiteral("计算通道 = y-y'（缺少 X X'）");
+    }
+    void storedFiguresNameNoPair()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, text);
+        HoleFileBuilder::Spec s;
+        s.id = "VOK-ZEP-2.0.1-20150715";
+        s.codes = {2, 3};
+        s.resultSection = stored;
+        const QString path = m_dir.filePath(QStringLiteral("r.LMD"));
+        QVERIFY(writeFile(path, HoleFileBuilder::container(s)));
+        CHoleDataFile o;
+        o.SetPath(path);
+        QCOMPARE(o.ReadLMDFile(), 1);
+        QCOMPARE(o.m_nAnalysed, 1);
+        QCOMPARE(AnaCalc::PairText(o), text);
+    }
+
     // Tracing after a calculation marks the figures stale; the refresh computes them again over the
     // new lines with the pair of that calculation.
     void wallChangedSinceCalculation()
