@@ -91,6 +91,18 @@ QStringList AnaCalc::ResultTexts(const CAnaParam &a)
     return t;
 }
 
+QString AnaCalc::PairText(const CHoleDataFile &f)
+{
+    static const char *const kPairs[3] = {"x-x' y-y'", "x-x'", "y-y'"};
+    const bool figures = f.m_nAnalysed == 1 && f.m_nFiguresPair >= 0 && f.m_nFiguresPair < 3;
+    if (f.m_nLoaded != 1 || (!figures && f.m_strMissingSections.isEmpty()))
+        return QString();
+    QString t = trQ("计算通道 = ") + (figures ? QLatin1String(kPairs[f.m_nFiguresPair]) : trQ("未计算"));
+    if (!f.m_strMissingSections.isEmpty())
+        t += trQ("（缺少 %1）").arg(f.m_strMissingSections.join(QLatin1Char(' ')));
+    return t;
+}
+
 QString AnaCalc::VelocityText(float v, bool brackets)
 {
     return QCoreApplication::translate("CDlgAnaCal", "泥浆速度：") + QString::number(double(v), 'g', 6)

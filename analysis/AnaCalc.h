@@ -24,6 +24,10 @@ Outcome ReAnalyse(CHoleDataFile &file);
 
 // The eight result lines of the dialog, design depth first.
 QStringList ResultTexts(const CAnaParam &param);
+// The channel pair the file's figures were computed from, and the sections the chosen pair lacked:
+// "计算通道 = y-y'（缺少 X X'）"; "计算通道 = 未计算（缺少 Y'）" when the choice gave no figures; empty
+// when the figures were not computed here (none yet, or stored with the file) and nothing was missing.
+QString PairText(const CHoleDataFile &file);
 // "泥浆速度：" + the velocity + " km/s" (or " (km/s)" with brackets).
 QString VelocityText(float velocity, bool brackets);
 // One step of 0.01 km/s down (direction < 0) or up, kept within 0.1 .. 6.0.

@@ -76,6 +76,7 @@ int CHoleDataFile::CalHoleGeometry()
             choice = -1;
         if (choice < 0) {
             qCWarning(lcAnalysis).noquote() << "hole geometry: missing" << m_strMissingSections.join(QLatin1Char(' '));
+            m_nFiguresPair = -1;
             return 0;
         }
         const float v = m_fMudVelocity;
@@ -107,15 +108,29 @@ int CHoleDataFile::CalHoleGeometry()
             m_pCentreY[size_t(j)] = choice == 1 ? 0.0f : 0.5f * (Yp - Y);
         }
         m_fDiaMean = float(sum / T);
+        // In depth order, whichever way the probe travelled: the centre is measured against the
+        // shallowest trace, and the hole's eccentricity and verticality are those of the deepest (a
+        // run whose traces stand bottom first would otherwise end on its trace at depth 0, where the
+        // verticality is 0 whatever the hole).
+        const std::vector<float> &depths = depthPane->m_pDepth;
+        int top = 0, bottom = T - 1;
         for (int j = 0; j < T; ++j) {
-            const float dx = m_pCentreX[size_t(j)] - m_pCentreX[0], dy = m_pCentreY[size_t(j)] - m_pCentreY[0];
+            if (depths[size_t(j)] < depths[size_t(top)])
+                top = j;
+            if (depths[size_t(j)] > depths[size_t(bottom)])
+                bottom = j;
+        }
+        for (int j = 0; j < T; ++j) {
+            const float dx = m_pCentreX[size_t(j)] - m_pCentreX[size_t(top)];
+            const float dy = m_pCentreY[size_t(j)] - m_pCentreY[size_t(top)];
             const float e = choice == 0 ? std::sqrt(dx * dx + dy * dy) : std::fabs(choice == 1 ? dx : dy);
-            const float depth = depthPane->m_pDepth[size_t(j)];
+            const float depth = depths[size_t(j)];
             m_pVerticality[size_t(j)] = depth == 0.0f ? 0.0f : e / (depth * 1000.0f) * 100.0f;
-            if (j == T - 1)
+            if (j == bottom)
                 m_fEccentricity = e;
         }
-        m_fVerticality = m_pVerticality[size_t(T - 1)];
+        m_fVerticality = m_pVerticality[size_t(bottom)];
+        m_nFiguresPair = choice;
         for (CChannelPane &p : m_pPanes)
             if (p.m_pHoleDiameter.size() == m_pDiameter.size())
                 p.m_pHoleDiameter = m_pDiameter;

@@ -132,6 +132,10 @@ public:
     int CalHoleGeometry();
     // Sections the last geometry computation needed and did not find ("X'", "Y" ...).
     QStringList m_strMissingSections;
+    // The channel pair the figures were computed from (0 both, 1 X-X', 2 Y-Y'): the chosen one, or
+    // the pair the file has when the choice lacks a section; -1 when they were not computed here
+    // (nothing computed yet, or the figures stored with an .LMD).
+    qint32 m_nFiguresPair = -1;
     // The wall lines and the channel pair of the last computation that gave figures, so that a save
     // can tell whether the lines were traced again since.
     std::vector<std::vector<qint32>> m_calcWalls;

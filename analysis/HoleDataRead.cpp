@@ -473,6 +473,8 @@ void adoptRead(CHoleDataFile &file, ReadState &s)
     file.m_pCentreX.assign(T, 0.0f);
     file.m_pCentreY.assign(T, 0.0f);
     file.m_strLastError.clear();
+    file.m_strMissingSections.clear();
+    file.m_nFiguresPair = -1;
     gAnaParam.m_fDesignDepth = file.m_fHoleDepth;
     gAnaParam.m_fDesignDiameter = float(file.m_nHoleDiameter);
     gAnaParam.m_fMudVel = file.m_fMudVelocity;
@@ -764,6 +766,9 @@ int CHoleDataFile::ReadContainer(bool lmd)
     }
     CalHoleGeometry();
     if (s.haveResults) {
+        // The stored figures do not say which pair they came from.
+        m_nFiguresPair = -1;
+        m_strMissingSections.clear();
         m_fDiaMax = s.results[0];
         m_fDiaMin = s.results[1];
         m_fDiaMean = s.results[2];

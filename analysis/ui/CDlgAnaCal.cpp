@@ -105,6 +105,10 @@ CDlgAnaCal::CDlgAnaCal(QWidget *parent) : QDialog(parent)
         m_results[i] = label(results, kResultNames[i], QString());
         resultsLayout->addWidget(m_results[i]);
     }
+    // Which pair the figures come from, so that a groove's figures are not read as a hole's.
+    lb_CalPair = label(results, "lb_CalPair", QString());
+    lb_CalPair->setWordWrap(true);
+    resultsLayout->addWidget(lb_CalPair);
     middle->addWidget(results);
     auto *right = new QVBoxLayout;
     middle->addLayout(right);
@@ -192,6 +196,10 @@ void CDlgAnaCal::ShowResult()
     const QStringList texts = AnaCalc::ResultTexts(gAnaParam);
     for (int i = 0; i < 8 && i < texts.size(); ++i)
         m_results[i]->setText(texts[i]);
+    const auto *w = qobject_cast<const Widget *>(parentWidget());
+    const QString pair = w ? AnaCalc::PairText(w->m_HoleFile) : QString();
+    lb_CalPair->setText(pair);
+    lb_CalPair->setVisible(!pair.isEmpty());
 }
 
 void CDlgAnaCal::on_rB_KBX_Smooth_pressed() { m_nKBXMethod = 0; }

@@ -43,6 +43,7 @@ private:
 
     QLabel *lb_ProName = nullptr, *lb_FileName = nullptr, *lb_HoleID = nullptr;
     QLabel *m_results[8] = {};
+    QLabel *lb_CalPair = nullptr;   // the pair the figures were computed from
     QLabel *labelMudVel = nullptr;
     QRadioButton *m_method[4] = {};   // by method value: smooth, out, in, unchanged
     QRadioButton *m_pair[3] = {};     // by pair value

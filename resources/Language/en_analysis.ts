@@ -834,5 +834,72 @@ The hole has not been analysed yet. Save the processed data only?</translation>
         <source>垂直度(%)   = 未计算</source>
         <translation>Verticity(%) = unknown</translation>
     </message>
+    <message>
+        <source>计算通道 = </source>
+        <translation>Channels = </translation>
+    </message>
+    <message>
+        <source>未计算</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>（缺少 %1）</source>
+        <translation> (missing %1)</translation>
+    </message>
+</context>
+<context>
+    <name>QObject</name>
+    <message>
+        <source>VOK-ZEP成孔(槽)质量检测报告</source>
+        <translation>VOK-ZEP Pore Forming Quality Inspection Report</translation>
+    </message>
+    <message>
+        <source>检测时间</source>
+        <translation>Detect Time</translation>
+    </message>
+    <message>
+        <source>施工单位</source>
+        <translation>Construct Unit</translation>
+    </message>
+    <message>
+        <source>项目编号</source>
+        <translation>Project ID</translation>
+    </message>
+    <message>
+        <source>检测孔(槽)号</source>
+        <translation>Hole ID</translation>
+    </message>
+    <message>
+        <source>设计孔(槽)径</source>
+        <translation>Hole Dia</translation>
+    </message>
+    <message>
+        <source>设计孔(槽)深</source>
+        <translation>Hole Depth</translation>
+    </message>
+    <message>
+        <source>顶部标高</source>
+        <translation>Evaluation</translation>
+    </message>
+    <message>
+        <source>司机</source>
+        <translation>Driver</translation>
+    </message>
+    <message>
+        <source>检测人</source>
+        <translation>Detect People</translation>
+    </message>
+    <message>
+        <source>质检员</source>
+        <translation>Quality Inspector</translation>
+    </message>
+    <message>
+        <source>监理</source>
+        <translation>Supervisor</translation>
+    </message>
+    <message>
+        <source>业主代表</source>
+        <translation>Owner</translation>
+    </message>
 </context>
 </TS>

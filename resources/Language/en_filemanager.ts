@@ -305,4 +305,63 @@ Set</translation>
         <translation>The waves are too long (%1 samples each) for an upload packet; the test cannot be uploaded!</translation>
     </message>
 </context>
+<context>
+    <name>CCtrlInfo</name>
+    <message>
+        <source>工程名称</source>
+        <translation>Project Name</translation>
+    </message>
+    <message>
+        <source>VOK-ZEP成孔(槽)质量检测报告</source>
+        <translation>VOK-ZEP Pore Forming Quality Inspection Report</translation>
+    </message>
+    <message>
+        <source>检测时间</source>
+        <translation>Detect Time</translation>
+    </message>
+    <message>
+        <source>施工单位</source>
+        <translation>Construct Unit</translation>
+    </message>
+    <message>
+        <source>项目编号</source>
+        <translation>Project ID</translation>
+    </message>
+    <message>
+        <source>检测孔(槽)号</source>
+        <translation>Hole ID</translation>
+    </message>
+    <message>
+        <source>设计孔(槽)径</source>
+        <translation>Hole Dia</translation>
+    </message>
+    <message>
+        <source>设计孔(槽)深</source>
+        <translation>Hole Depth</translation>
+    </message>
+    <message>
+        <source>顶部标高</source>
+        <translation>Evaluation</translation>
+    </message>
+    <message>
+        <source>司机</source>
+        <translation>Driver</translation>
+    </message>
+    <message>
+        <source>检测人</source>
+        <translation>Detect People</translation>
+    </message>
+    <message>
+        <source>质检员</source>
+        <translation>Quality Inspector</translation>
+    </message>
+    <message>
+        <source>监理</source>
+        <translation>Supervisor</translation>
+    </message>
+    <message>
+        <source>业主代表</source>
+        <translation>Owner</translation>
+    </message>
+</context>
 </TS>

@@ -23,6 +23,18 @@ inline QString info(const QString &pdf) { return run(QStringLiteral("pdfinfo"), 
 inline QString text(const QString &pdf) { return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}); }
 inline QString fonts(const QString &pdf) { return run(QStringLiteral("pdffonts"), {pdf}); }
 
+// The CJK characters of a text in their order (ideographs, their radicals and compatibility forms,
+// kana, CJK and full-width punctuation): what an English page must not show outside the operator's texts.
+inline QString cjk(const QString &text)
+{
+    QString found;
+    for (char32_t c : text.toUcs4())
+        if ((c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF)
+            || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFFEF) || (c >= 0x20000 && c <= 0x3FFFF))
+            found += QString::fromUcs4(&c, 1);
+    return found;
+}
+
 // The first page at the resolution (dots per inch) as a PNG beside pngBase (pngBase + ".png").
 inline QImage render(const QString &pdf, const QString &pngBase, int dpi)
 {

@@ -9,11 +9,14 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QString>
+#include <vector>
 
 namespace SavedRun {
 
-// Saves <folder>/<hole>.LMO (the folder made when missing); empty when the save failed.
-inline QString save(const QString &folder, const QString &hole, int steps = 80, int waveLen = 512)
+// Saves <folder>/<hole>.LMO (the folder made when missing) with the sections in use as given;
+// empty when the save failed.
+inline QString save(const QString &folder, const QString &hole, int steps = 80, int waveLen = 512,
+                    const std::vector<bool> &use = {true, true, true, true})
 {
     QDir().mkpath(folder);
     CCtrlInfo info;
@@ -24,7 +27,7 @@ inline QString save(const QString &folder, const QString &hole, int steps = 80, 
     info.m_iHoleDiameter = 1200;
     info.m_iStep = 100;
     info.m_fInterval = 2.0f;
-    RunFixture::makeRun(info, {true, true, true, true}, steps, waveLen);
+    RunFixture::makeRun(info, use, steps, waveLen);
     const bool ok = PileFile::Save(info, folder + QLatin1Char('/') + hole, true, nullptr, false, 0);
     RunFixture::clearLists();
     return ok ? folder + QLatin1Char('/') + hole + QStringLiteral(".LMO") : QString();

@@ -1,6 +1,7 @@
 // The re-analysis of the calculation step: each wall-line method applied exactly once, a changed
 // velocity brought into the panes, no figures without a complete pair, the calculation re-run when
-// the lines were traced again since; the dialog's texts and velocity steps.
+// the lines were traced again since; the pair the figures came from; the dialog's texts and velocity
+// steps.
 #include "AnaTestUtil.h"
 #include "HoleFileBuilder.h"
 
@@ -11,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cmath>
 #include <vector>
 
 using Line = std::vector<qint32>;
@@ -150,6 +152,82 @@ private slots:
         QCOMPARE(o.m_nAnalysed, 0);
         QCOMPARE(gAnaParam.m_bAnalysed, 0);
         QCOMPARE(AnaCalc::ResultTexts(gAnaParam)[2], QStringLiteral("平均孔径(mm) = 未计算"));
+    }
+
+    // Each set of sections in use with each pair choice: the pair named with the figures is the
+    // pair they were computed from (a groove's width is never shown as a hole's diameter), and a
+    // section the choice lacked is named. X 600 / X' 402 mm gives 1002 mm across X, Y = Y' = 549 mm
+    // gives 1098 mm across Y, and both pairs 501 + 0.5 x sqrt(198^2 + 1098^2).
+    void pairShownIsPairComputed_data()
+    {
+        QTest::addColumn<std::vector<int>>("codes");
+        QTest::addColumn<int>("pair");
+        QTest::addColumn<float>("mean");   // 0: no figures
+        QTest::addColumn<QString>("text");
+        const std::vector<int> all = {0, 1, 2, 3}, xs = {0, 1}, ys = {2, 3};
+        const float both = 501.0f + 0.5f * std::sqrt(198.0f * 198.0f + 1098.0f * 1098.0f);
+        QTest::newRow("four, both pairs") << all << 0 << both << QStringLiteral("计算通道 = x-x' y-y'");
+        QTest::newRow("four, x-x'") << all << 1 << 1002.0f << QStringLiteral("计算通道 = x-x'");
+        QTest::newRow("four, y-y'") << all << 2 << 1098.0f << QStringLiteral("计算通道 = y-y'");
+        QTest::newRow("X+X', both pairs") << xs << 0 << 1002.0f << QStringLiteral("计算通道 = x-x'（缺少 Y Y'）");
+        QTest::newRow("X+X', x-x'") << xs << 1 << 1002.0f << QStringLiteral("计算通道 = x-x'");
+        QTest::newRow("X+X', y-y'") << xs << 2 << 0.0f << QStringLiteral("计算通道 = 未计算（缺少 Y Y'）");
+        QTest::newRow("Y+Y', both pairs") << ys << 0 << 1098.0f << QStringLiteral("计算通道 = y-y'（缺少 X X'）");
+        QTest::newRow("Y+Y', x-x'") << ys << 1 << 0.0f << QStringLiteral("计算通道 = 未计算（缺少 X X'）");
+        QTest::newRow("Y+Y', y-y'") << ys << 2 << 1098.0f << QStringLiteral("计算通道 = y-y'");
+    }
+    void pairShownIsPairComputed()
+    {
+        QFETCH(std::vector<int>, codes);
+        QFETCH(int, pair);
+        QFETCH(float, mean);
+        QFETCH(QString, text);
+        HoleFileBuilder::Spec s;
+        s.codes = codes;
+        s.traces = 4;
+        s.samples = 512;
+        s.depth = [](int, int t) { return 2.0f * t; };
+        static const float kWall[4] = {600.0f, 402.0f, 549.0f, 549.0f};   // mm at 1.5 km/s, by channel
+        s.wall = [&codes](int c, int) { return kWall[codes[size_t(c)]] * 2.0f / 1.5f; };
+        const QString path = m_dir.filePath(QStringLiteral("pair.LMO"));
+        QVERIFY(writeFile(path, HoleFileBuilder::container(s)));
+        CHoleDataFile o;
+        o.SetPath(path);
+        QCOMPARE(o.ReadLMOFile(), 1);
+        QCOMPARE(AnaCalc::PairText(o), QString());   // nothing computed yet
+        gAnaParam.m_fMudVel = o.m_fMudVelocity;
+        gAnaParam.m_nChannelPair = pair;
+        QCOMPARE(AnaCalc::ReAnalyse(o), mean > 0.0f ? AnaCalc::Outcome::Analysed : AnaCalc::Outcome::NoFigures);
+        QCOMPARE(AnaCalc::PairText(o), text);
+        QCOMPARE(gAnaParam.m_nChannelPair, pair);   // the operator's choice stays as chosen
+        if (mean > 0.0f)
+            QVERIFY2(std::fabs(gAnaParam.m_fDiaMean - mean) < 0.01f, qPrintable(QString::number(gAnaParam.m_fDiaMean)));
+    }
+
+    // An .LMD's stored figures name no pair (the file does not say which one made them); one without
+    // stored figures shows those computed on reading, with their pair.
+    void storedFiguresNameNoPair_data()
+    {
+        QTest::addColumn<bool>("stored");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("stored figures") << true << QString();
+        QTest::newRow("computed on reading") << false << QStringLiteral("计算通道 = y-y'（缺少 X X'）");
+    }
+    void storedFiguresNameNoPair()
+    {
+        QFETCH(bool, stored);
+        QFETCH(QString, text);
+        HoleFileBuilder::Spec s;
+        s.id = "VOK-ZEP-2.0.1-20150715";
+        s.codes = {2, 3};
+        s.resultSection = stored;
+        const QString path = m_dir.filePath(QStringLiteral("r.LMD"));
+        QVERIFY(writeFile(path, HoleFileBuilder::container(s)));
+        CHoleDataFile o;
+        o.SetPath(path);
+        QCOMPARE(o.ReadLMDFile(), 1);
+        QCOMPARE(o.m_nAnalysed, 1);
+        QCOMPARE(AnaCalc::PairText(o), text);
     }
 
     // Tracing after a calculation marks the figures stale; the refresh computes them again over the

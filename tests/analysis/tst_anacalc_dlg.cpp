@@ -15,8 +15,10 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -200,6 +202,51 @@ private slots:
         QCOMPARE(seen, (QStringList{"1", "1", AnaCalc::VelocityText(v0, false)}));
         gAnaParam.m_nKBXMethod = 3;
         gAnaParam.m_nChannelPair = 0;
+    }
+
+    // A run with only Y and Y' in use, calculated with both pairs chosen: the dialog names the pair
+    // the figures came from and the sections missing for the choice, and the choice stays as made.
+    void pairOfTheFigures()
+    {
+        const QString file = SavedRun::save(m_dir.filePath(QStringLiteral("y")), QStringLiteral("Y3"), 80, 512,
+                                            {false, false, true, true});
+        QVERIFY(!file.isEmpty());
+        // On the small screen the instrument's marker folder gives the dialog its small form.
+        const QString marker = m_dir.filePath(QStringLiteral("8.4"));
+        const bool small = QGuiApplication::primaryScreen()->geometry().height() < 768;
+        QVERIFY(!small || QDir().mkpath(marker));
+        const auto unmark = qScopeGuard([&] { QDir(marker).removeRecursively(); });
+        Widget w;
+        QCOMPARE(w.OpenDataFile(file), 1);
+        gAnaParam.m_nChannelPair = 0;
+        QStringList seen;
+        DialogRunner::ScopedScript script([&](QDialog *d) {
+            auto *pair = d->findChild<QLabel *>(QStringLiteral("lb_CalPair"));
+            seen << QString::number(pair->isVisibleTo(d));
+            const int r = play(d, {"both", "apply"});
+            seen << QString::number(pair->isVisibleTo(d)) << pair->text() << labelText(d, "lb_DetectDavermm")
+                 << QString::number(d->findChild<QRadioButton *>("rB_XX1YY1")->isChecked());
+            // The extra line leaves the button row on the dialog on either screen.
+            d->show();
+            d->layout()->activate();
+            for (const char *name : {"bntOk", "pB_VelSmall", "lb_DetectKn"}) {
+                const auto *b = d->findChild<QWidget *>(QLatin1String(name));
+                const QRect at(b->mapTo(d, QPoint(0, 0)), b->size());
+                if (!d->rect().contains(at) || b->height() < b->minimumSizeHint().height())
+                    seen << QLatin1String(name);
+            }
+            d->grab().save(outPath(QStringLiteral("calc-dialog-pair-%1.png").arg(m_screen)));
+            return r;
+        });
+        QTest::mouseClick(button(w, "bntCalAnaly"), Qt::LeftButton);
+        const CHoleDataFile &f = w.m_HoleFile;
+        QCOMPARE(f.m_nAnalysed, 1);
+        // The figures are the width across Y and Y'.
+        QCOMPARE(f.m_pDiameter[3], float(0.5f * f.m_pPanes[0].m_pWallTime[3]) * f.m_fMudVelocity
+                                       + float(0.5f * f.m_pPanes[1].m_pWallTime[3]) * f.m_fMudVelocity);
+        QCOMPARE(seen, (QStringList{"0", "1", QStringLiteral("计算通道 = y-y'（缺少 X X'）"),
+                                    QStringLiteral("平均孔径 = %1 (mm)").arg(double(f.m_fDiaMean), 0, 'f', 1), "1"}));
+        QCOMPARE(gAnaParam.m_nChannelPair, 0);
     }
 };
 

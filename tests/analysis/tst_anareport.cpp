@@ -1,7 +1,7 @@
 // The four PDF reports of a hole: names beside the data file, one A4 page each, the head texts as
-// text of the page, the Chinese labels drawn with real glyphs, colour and grey pictures where the
-// page layout puts them, the span and depth grid, and reports that cannot be written reported as
-// such with an older report left as it was.
+// text of the page, the Chinese labels drawn with real glyphs and the English ones on the English
+// screen, colour and grey pictures where the page layout puts them, the span and depth grid, and
+// reports that cannot be written reported as such with an older report left as it was.
 #include "AnaTestUtil.h"
 #include "HoleFileBuilder.h"
 #include "PdfTools.h"
@@ -9,6 +9,7 @@
 #include "analysis/AnaParam.h"
 #include "analysis/AnaReport.h"
 #include "analysis/HoleDataFile.h"
+#include "core/Globals.h"
 #include "core/SafeSave.h"
 
 #include <QBuffer>
@@ -16,6 +17,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 #include <cmath>
@@ -168,6 +170,34 @@ private slots:
                 QVERIFY(ink(page, leftBody) > 0);
         }
         QVERIFY(PdfTools::fonts(paths[0]).contains(QStringLiteral("CJK")));
+    }
+
+    // The English reports: the title and every label of the head and of the signature rows in
+    // English; the only Chinese left is the operator's own texts.
+    void englishReports()
+    {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/Language/English.qm")));
+        QVERIFY(QCoreApplication::installTranslator(&english));
+        gLanguage = 1;
+        CHoleDataFile o;
+        CAnaReport r;
+        const bool printed = load(o, m_dir.path(), QStringLiteral("E12.LMO")) && r.PrintPdf(o);
+        QCoreApplication::removeTranslator(&english);
+        gLanguage = 0;
+        QVERIFY(printed);
+        QCOMPARE(r.m_strWritten, reportPaths(m_dir.path(), QStringLiteral("E12")));
+        for (const QString &pdf : r.m_strWritten) {
+            QString text = PdfTools::text(pdf);
+            for (const QString &want :
+                 {"VOK-ZEP Pore Forming Quality Inspection Report", "Project Name", "Detect Time", "Construct Unit",
+                  "Project ID", "Hole ID", "Hole Dia", "Hole Depth", "Evaluation", "Driver", "Detect People",
+                  "Quality Inspector", "Supervisor", "Owner"})
+                QVERIFY2(text.contains(want), qPrintable(want + QStringLiteral(" in ") + pdf + QStringLiteral(":\n") + text));
+            QVERIFY(text.contains(o.m_strProjectName) && text.contains(o.m_strBuildUnit));
+            text.remove(o.m_strProjectName).remove(o.m_strBuildUnit);
+            QVERIFY2(PdfTools::cjk(text).isEmpty(), qPrintable(PdfTools::cjk(text) + QStringLiteral(" in ") + pdf));
+        }
     }
 
     // Each page holds exactly the pictures of its own two sections, colour or grey, the same as the

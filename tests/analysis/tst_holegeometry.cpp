@@ -134,6 +134,53 @@ private slots:
             QVERIFY(std::fabs(o.m_pDiameter[1] - 1000.0f) < 0.5f);
     }
 
+    // One hole whose centre drifts 3 mm per metre along X, recorded lowering (shallowest first) and
+    // lifting (deepest first, and once with the probe settling 5 cm at the first step, so the
+    // records do not start falling and the traces stay in the order they were taken): the same
+    // eccentricity and verticality, those of the deepest trace against the shallowest, and each
+    // trace's verticality that of its depth.
+    void liftedAsLowered_data()
+    {
+        QTest::addColumn<bool>("falling");
+        QTest::addColumn<std::vector<float>>("depths");   // by position in the builder
+        const std::vector<float> down = {0.0f, 2.0f, 4.0f, 6.0f, 8.0f, 8.05f};
+        QTest::newRow("lowered") << false << down;
+        QTest::newRow("lifted") << true << down;
+        QTest::newRow("lifted, settling at the first step") << true
+                                                            << std::vector<float>{0.0f, 2.0f, 4.0f, 6.0f, 8.05f, 8.0f};
+    }
+    void liftedAsLowered()
+    {
+        QFETCH(bool, falling);
+        QFETCH(std::vector<float>, depths);
+        Spec s;
+        s.traces = int(depths.size());
+        s.samples = 2048;
+        s.falling = falling;
+        s.depth = [&depths](int, int t) { return depths[size_t(t)]; };
+        s.wall = [&depths](int c, int t) {
+            const float drift = 3.0f * depths[size_t(t)];
+            return (c == 0 ? 500.0f + drift : c == 1 ? 500.0f - drift : 500.0f) * 2.0f / 1.5f;
+        };
+        const QString path = m_dir.filePath(QStringLiteral("run.LMO"));
+        QVERIFY(writeFile(path, HoleFileBuilder::container(s)));
+        CHoleDataFile o;
+        o.SetPath(path);
+        QCOMPARE(o.ReadLMOFile(), 1);
+        for (int pair : {0, 1}) {
+            gAnaParam.m_nChannelPair = pair;
+            QCOMPARE(o.CalHoleGeometry(), 1);
+            QVERIFY2(std::fabs(o.m_fEccentricity - 24.15f) < 0.01f, qPrintable(QString::number(o.m_fEccentricity)));
+            QVERIFY2(std::fabs(o.m_fVerticality - 0.3f) < 0.0005f, qPrintable(QString::number(o.m_fVerticality)));
+            QCOMPARE(gAnaParam.m_fVerticality, o.m_fVerticality);
+            for (int j = 0; j < o.m_nTraceCount; ++j) {
+                const float d = o.m_pPanes[0].m_pDepth[size_t(j)];
+                QVERIFY(std::fabs(o.m_pVerticality[size_t(j)] - (d == 0.0f ? 0.0f : 3.0f * d / (d * 1000.0f) * 100.0f))
+                        < 0.0005f);
+            }
+        }
+    }
+
     void nothingLoaded()
     {
         CHoleDataFile o;

@@ -1,8 +1,10 @@
 // The acquisition-side report: page files and their names, the section picture's colours and rows,
 // the scales' rules, and inputs that give nothing to draw.
 #include "acquisition/AppModel.h"
+#include "analysis/PdfTools.h"
 #include "core/CtrlInfo.h"
 #include "core/Fonts.h"
+#include "core/Globals.h"
 #include "core/SampleDataList.h"
 #include "datafiles/RunFixture.h"
 #include "filemanager/report/AcqReport.h"
@@ -12,6 +14,7 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 using namespace AcqReport;
@@ -156,6 +159,30 @@ private slots:
         // The head shows the moment of drawing; the record keeps the test's own date and time.
         QCOMPARE(gCtrlInfo.m_strTestDate, QStringLiteral("2020-01-02"));
         QCOMPARE(gCtrlInfo.m_strTestTime, QStringLiteral("03:04:05"));
+    }
+
+    // The English page: title, head and signature labels in English; the project name, the
+    // operator's own text, is the only Chinese left on it.
+    void englishPage()
+    {
+        makeTest({true, true, false, false, false}, 40);
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/Language/English.qm")));
+        QVERIFY(QCoreApplication::installTranslator(&english));
+        gLanguage = 1;
+        QTemporaryDir dir;
+        const QStringList written = SaveTestReportPages(dir.filePath("E12.PDF"), 0, false);
+        QCoreApplication::removeTranslator(&english);
+        gLanguage = 0;
+        QCOMPARE(written, QStringList{dir.filePath("E12.PDF")});
+        QString text = PdfTools::text(written.first());
+        for (const char *want : {"VOK-ZEP Pore Forming Quality Inspection Report", "Project Name", "Detect Time",
+                                 "Construct Unit", "Project ID", "Hole ID", "Hole Dia", "Hole Depth", "Evaluation",
+                                 "Driver", "Detect People", "Quality Inspector", "Supervisor", "Owner"})
+            QVERIFY2(text.contains(QLatin1String(want)), qPrintable(QLatin1String(want) + "\n" + text));
+        QVERIFY(text.contains(gCtrlInfo.m_strProject));
+        text.remove(gCtrlInfo.m_strProject);
+        QVERIFY2(PdfTools::cjk(text).isEmpty(), qPrintable(PdfTools::cjk(text)));
     }
 
     void pngPageHasThePictures()
