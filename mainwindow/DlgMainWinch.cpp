@@ -311,16 +311,18 @@ void CDlgMain::WinchConnectStateChanged()
 }
 
 // The unit answers but its wave answers cannot be read: the winch stops, as for a lost winch link,
-// and the operator is told. An emergency lift goes on (it takes no data). What was stored stays in
-// the lists; the test stays open, so 测试完成 still saves it.
+// and the operator is told. What was stored stays in the lists; the test stays open, so 测试完成
+// still saves it. An emergency lift goes on: it takes no data, and it is the probe's way out.
 void CDlgMain::OnSampleAnswersUnreadable(int failures)
 {
     const ControlParam &c = Param();
-    const bool moving = c.nWindDir != 0 && !c.bEmergencyUp;
+    if (c.bEmergencyUp || m_bUnreadableNoticeOpen)
+        return;
+    const bool moving = c.nWindDir != 0;
     if (moving)
         on_BtnWindStop_clicked();
     // Told at the first report, and again whenever the winch had been started meanwhile.
-    if (m_bUnreadableNoticeOpen || (!moving && failures > QueryThread::kUnreadableLimit))
+    if (!moving && failures > QueryThread::kUnreadableLimit)
         return;
     m_bUnreadableNoticeOpen = true;
     Notice(tr("采集器的应答无法读取，绞车已停止。\n已采集的测点仍保留，可按【测试完成】保存。"));
