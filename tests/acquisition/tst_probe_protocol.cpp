@@ -545,7 +545,8 @@ private slots:
         const int blocks = unitFourWave ? 4 : 6;
         for (int p = 0; p < 6; ++p)
             for (int i : {0, samples - 1})
-                QCOMPARE(int(dest[size_t(p * samples + i)]), p < blocks ? int(FakeAcquisitionUnit::patternSample(p, i)) : -7);
+                QCOMPARE(int(dest[size_t(p * samples + i)]),
+                         p < blocks ? int(FakeAcquisitionUnit::patternSample(p, i)) : -7);
         QCOMPARE(CAppModel::Instance()->m_bSampleHead25.load(), unitFourWave);
     }
 
@@ -563,7 +564,8 @@ private slots:
         QTest::newRow("six-wave, whole") << 96 << false << 96 << false << false << 96;
         QTest::newRow("six-wave, part") << 80 << false << 96 << true << false << 0;
         QTest::newRow("six-wave part with an E where four-wave ends") << 73 << true << 96 << false << false << 0;
-        QTest::newRow("six-wave part with an E where four-wave ends, window over") << 73 << true << 96 << true << false << 0;
+        QTest::newRow("six-wave part with an E where four-wave ends, window over")
+            << 73 << true << 96 << true << false << 0;
         QTest::newRow("four-wave, says so") << 73 << true << 73 << false << false << 73;
         QTest::newRow("four-wave, other length word") << 73 << true << 0 << false << false << 0;
         QTest::newRow("four-wave, other length word, window over") << 73 << true << 0 << true << false << 73;

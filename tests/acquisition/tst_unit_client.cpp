@@ -140,12 +140,13 @@ private slots:
         const QByteArray req = request('C');
         std::vector<char> buf(static_cast<size_t>(room));
         int len = room;
-        const int rc = m_sock->GetData(req.constData(), 6, buf.data(), len, [&](const char *, int have, bool windowOver) {
+        const auto length = [&](const char *, int have, bool windowOver) {
             atTheEnd = atTheEnd || windowOver;
             if (rule == 2 || (rule == 1 && !windowOver))
                 return 0;
             return have >= 40 ? 40 : 0;
-        });
+        };
+        const int rc = m_sock->GetData(req.constData(), 6, buf.data(), len, length);
         QCOMPARE(rc, result);
         QCOMPARE(len, result ? 40 : 0);
         if (result)

@@ -5,12 +5,12 @@
 // and lifts again), a lift of a 20.05 m hole, a lift ended by the operator half way, a run taken
 // while lowering, a lift from a unit that sends the four-wave form (read without a setting), and a
 // lift in which the unit's wave answers become unreadable half way (the window stops the winch and
-// says so, and the steps taken before are saved). The saved bytes of the data file and of its first-received copy are checked by a
-// parser of this test (not the project's reader): the declared step count, the records per section
-// and each record's depth. Half way the operator stops the winch and the live section picture is
-// probed line by line: the hole has a washed-out layer whose echoes stand apart, so its band must
-// lie at the rows of its depths, every depth passed is drawn and none not yet reached. The files
-// and pictures are left under the build's test-output folder.
+// says so, and the steps taken before are saved). The saved bytes of the data file and of its
+// first-received copy are checked by a parser of this test (not the project's reader): the declared
+// step count, the records per section and each record's depth. Half way the operator stops the winch
+// and the live section picture is probed line by line: the hole has a washed-out layer whose echoes
+// stand apart, so its band must lie at the rows of its depths, every depth passed is drawn and none
+// not yet reached. The files and pictures are left under the build's test-output folder.
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
 #include "acquisition/engine/QueryThread.h"
@@ -461,8 +461,9 @@ void TestFlowEndToEnd::wholeTest()
                              },
                              Qt::DirectConnection);
             const int stepsBefore = RecordedSteps();
-            const int requestsBefore = sim.unit.requestCount('S');
             sim.unit.setFault('S', UnitFault::Short);
+            // Counted after the fault is set: every request counted from here on fails.
+            const int requestsBefore = sim.unit.requestCount('S');
             const QString told = CDlgMain::tr("采集器的应答无法读取，绞车已停止。\n已采集的测点仍保留，可按【测试完成】保存。");
             QTRY_VERIFY_WITH_TIMEOUT(notices.contains(told), 60000);
             QVERIFY2(requestsWhenTold - requestsBefore <= QueryThread::kUnreadableLimit,
