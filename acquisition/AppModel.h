@@ -133,7 +133,8 @@ public:
     std::atomic<qint16> m_nAngleX{0}, m_nAngleY{0};
     std::atomic<qint16> m_nRotate{0};
     std::atomic<qint32> m_nTilt{0};
-    bool m_bSampleHead25 = false;
+    // The form of the unit's sample answers, as its last answer showed (set: the four-wave form).
+    std::atomic<bool> m_bSampleHead25{false};
     bool m_bFileSignalSource = false;
     bool m_bWinchSimulator = false;
     // Raised by the file manager only while it draws and uploads a saved test's pictures; the

@@ -235,6 +235,17 @@ int CMyTcpSock::sendInOwner(const QByteArray &frame)
 int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answerLen,
                         WhenBusy whenBusy)
 {
+    return runCycle(frame, frameLen, answer, answerLen, whenBusy, nullptr);
+}
+
+int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answerLen, const AnswerLength &length)
+{
+    return runCycle(frame, frameLen, answer, answerLen, WhenBusy::Refuse, &length);
+}
+
+int CMyTcpSock::runCycle(const char *frame, int frameLen, char *answer, int &answerLen, WhenBusy whenBusy,
+                         const AnswerLength *length)
+{
     if (!m_hasSocket)
         ConnectToHost();
     if (!beginCycle(whenBusy))
@@ -244,6 +255,18 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
     const int expected = answerLen;
     const int windowMs = m_answerWindowMs;
     bool taken = false;
+    // Under m_mutexRecv.
+    auto take = [&](bool windowOver) {
+        if (!length)
+            return !windowOver && TakeAnswer(myDataGram, expected, answer, answerLen);
+        const int have = int(qMin<qsizetype>(myDataGram.size(), INT_MAX));
+        const int n = (*length)(myDataGram.constData(), have, windowOver);
+        if (n <= 0 || n > expected || n > have)
+            return false;
+        std::memcpy(answer, myDataGram.constData(), size_t(n));
+        answerLen = n;
+        return true;
+    };
     if (inOwnerThread()) {
         // Called from the owner thread itself: send, then let the socket deliver while we wait.
         const int sent = sendInOwner(request);
@@ -254,11 +277,11 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
         QElapsedTimer window;
         window.start();
         for (;;) {
+            const qint64 left = windowMs - window.elapsed();
             {
                 QMutexLocker l(&m_mutexRecv);
-                taken = TakeAnswer(myDataGram, expected, answer, answerLen);
+                taken = take(false) || (left <= 0 && take(true));
             }
-            const qint64 left = windowMs - window.elapsed();
             if (taken || left <= 0)
                 break;
             if (tcpSocket && tcpSocket->state() == QAbstractSocket::ConnectedState)
@@ -308,8 +331,8 @@ int CMyTcpSock::GetData(const char *frame, int frameLen, char *answer, int &answ
                     break;
                 } else {
                     // Bytes are taken only after the send: it cleared what came before.
-                    taken = TakeAnswer(myDataGram, expected, answer, answerLen);
                     left = windowMs - send->since.elapsed();
+                    taken = take(false) || (left <= 0 && take(true));
                     if (taken || left <= 0)
                         break;
                 }

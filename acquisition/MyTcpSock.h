@@ -54,6 +54,13 @@ public:
     // arrived within 500 ms (answerLen = 0), -1 when not connected (answerLen unchanged).
     int GetData(const char *frame, int frameLen, char *answer, int &answerLen,
                 WhenBusy whenBusy = WhenBusy::Refuse);
+    // Tells from the bytes received so far how long the answer is: its length once they show it,
+    // else 0 (wait for more). Asked again with windowOver set when the answer window has ended.
+    using AnswerLength = std::function<int(const char *bytes, int have, bool windowOver)>;
+    // The same cycle for an answer whose length only its bytes tell: on entry answerLen is the room
+    // of answer; an answer is copied once length gives one within that room (answerLen then
+    // holds it).
+    int GetData(const char *frame, int frameLen, char *answer, int &answerLen, const AnswerLength &length);
 
     // Sends one program file over the program port. 1 accepted, 0 refused or failed, -1 no verdict
     // within the verdict window (60 s).
@@ -98,6 +105,8 @@ public slots:
     void RunOwnerJobs();
 
 private:
+    int runCycle(const char *frame, int frameLen, char *answer, int &answerLen, WhenBusy whenBusy,
+                 const AnswerLength *length);
     bool beginCycle(WhenBusy whenBusy);
     void endCycle();
     // Runs fn in the owner thread and waits for it; false when the owner thread is gone.

@@ -284,6 +284,27 @@ int ProbeFrame::SampleAnswerLength(quint16 byteCount, bool fourWave)
     return fourWave ? kFourWaveHeader + byteCount / 6 * 4 : kSixWaveHeader + byteCount;
 }
 
+int ProbeFrame::SampleAnswerLengthOf(const char *a, int have, bool windowOver, quint16 byteCount,
+                                     bool fourWaveSeen)
+{
+    const int six = SampleAnswerLength(byteCount, false);
+    const int four = SampleAnswerLength(byteCount, true);
+    if (!a || have <= 0)
+        return 0;
+    const bool markAtFour = have >= four && a[four - 1] == 'E';
+    if (fourWaveSeen && markAtFour)
+        return four;
+    if (have >= six)
+        return six;
+    if (markAtFour && have >= 6 && Word(a + 4) == four)
+        return four;
+    // When the window ends, an answer that stopped at its 'E' is of the four-wave form unless its
+    // length word says six-wave.
+    if (windowOver && have >= four && ((markAtFour && have == four && Word(a + 4) != six) || fourWaveSeen))
+        return four;
+    return 0;
+}
+
 // ---- link ----
 
 void MakeSampleLink()
@@ -422,34 +443,44 @@ quint8 GetSampleHeightSock(quint16 &height, quint16 &second, bool useRecordedHei
 quint8 ReadSampleDataSock(quint16 byteCount, qint16 *dest, quint16 &height, bool useRecordedHeight,
                           bool &initialised, int destBytes)
 {
-    const bool fourWave = CAppModel::Instance()->m_bSampleHead25;
-    const int h = fourWave ? ProbeFrame::kFourWaveHeader : ProbeFrame::kSixWaveHeader;
-    ACQ_TRACE() << "ReadSampleDataSock len:" << byteCount << " nMinNeedLen:" << h;
+    // The form of the answer is the unit's: whichever it sends is read, and the switch keeps the
+    // form of its last answer.
+    CAppModel *model = CAppModel::Instance();
+    const bool fourWaveSeen = model->m_bSampleHead25;
+    ACQ_TRACE() << "ReadSampleDataSock len:" << byteCount << " nMinNeedLen:"
+                << (fourWaveSeen ? ProbeFrame::kFourWaveHeader : ProbeFrame::kSixWaveHeader);
     initialised = true;
 
     MakeSampleLink();
     CMyTcpSock *sock = sockOrCreate(true);
     const QByteArray frame = ProbeFrame::SampleFrame(byteCount);
-    const int total = ProbeFrame::SampleAnswerLength(byteCount, fourWave);
-    QByteArray answer(qMax(total, int(CMyTcpSock::kMaxUnsizedAnswer)), '\0');
-    int received = total;
-    const int rc = sock->GetData(frame.constData(), int(frame.size()), answer.data(), received);
+    const int six = ProbeFrame::SampleAnswerLength(byteCount, false);
+    const int four = ProbeFrame::SampleAnswerLength(byteCount, true);
+    QByteArray answer(qMax(qMax(six, four), int(CMyTcpSock::kMaxUnsizedAnswer)), '\0');
+    int received = int(answer.size());
+    const int rc = sock->GetData(frame.constData(), int(frame.size()), answer.data(), received,
+                                 [byteCount, fourWaveSeen](const char *bytes, int have, bool windowOver) {
+                                     return ProbeFrame::SampleAnswerLengthOf(bytes, have, windowOver, byteCount,
+                                                                             fourWaveSeen);
+                                 });
+    const bool fourWave = rc > 0 ? received == four && four != six : fourWaveSeen;
+    const int total = fourWave ? four : six;
 
     if (useRecordedHeight)
         height = quint16(GetCurHeight() & 0xFFFF);
     const int room = destBytes < 0 ? int(byteCount) : destBytes;
     if (fourWave)
-        ACQ_TRACE() << "total Size:" << total << " ,recvLden:" << received;
+        ACQ_TRACE() << "total Size:" << total << " ,recvLden:" << (rc > 0 ? received : 0);
     const ProbeFrame::SampleAnswer a = ProbeFrame::TakeSampleAnswer(
         answer.constData(), rc > 0 ? received : 0, total, fourWave, rc, reinterpret_cast<char *>(dest), room);
     if (!a.valid)
         return 0;
+    model->m_bSampleHead25 = fourWave;
     height = useRecordedHeight ? quint16(GetCurHeight() & 0xFFFF) : a.height;
     if (a.init != 1)
         ACQ_TRACE() << "nInitSet:" << a.init;
     initialised = a.init != 0;
-    CAppModel::Instance()->UpdateProbeState(a.words[0], a.words[1], a.words[2], a.words[3], a.words[4],
-                                            a.words[5]);
+    model->UpdateProbeState(a.words[0], a.words[1], a.words[2], a.words[3], a.words[4], a.words[5]);
     if (fourWave && a.copied)
         ACQ_TRACE() << "sample";
     return a.result;

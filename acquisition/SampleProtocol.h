@@ -80,6 +80,13 @@ QByteArray SampleFrame(quint16 byteCount);            // 'S'
 bool IsValidAnswer(const char *answer, int length, char letter);
 // Expected length of an 'S' answer for a byte count: 24 + n, or 25 + n/6*4 in the four-wave form.
 int SampleAnswerLength(quint16 byteCount, bool fourWave);
+// How long the 'S' answer for a byte count is, told from the first `have` bytes received: the
+// six-wave length once that many are there, the four-wave length for an answer that ends in 'E'
+// there and says so in its length word (bytes 4-5), or, once the answer window is over, that
+// nothing more came after it. fourWaveSeen: the unit's last answer was of the four-wave form; its
+// answers are then taken at their 'E' at once and, when the window ends, at the four-wave length
+// without it as well (the reader then tells the missing mark). 0: not yet (or never) complete.
+int SampleAnswerLengthOf(const char *bytes, int have, bool windowOver, quint16 byteCount, bool fourWaveSeen);
 quint16 Word(const char *p);
 
 // What an 'S' answer carries. received: bytes taken (0 when none came); total: the expected length;

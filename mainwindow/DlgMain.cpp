@@ -262,6 +262,7 @@ void CDlgMain::StartAcquisitionThread()
     connect(m_pQueryThread, &QueryThread::HandleQuitLeakPoint, this, &CDlgMain::OnLeakOver);
     connect(m_pQueryThread, &QueryThread::QueryThreadFinish, this, &CDlgMain::OnQueryThreadFinish);
     connect(m_pQueryThread, &QueryThread::ConnectStateChanged, this, &CDlgMain::ConnectStateChanged);
+    connect(m_pQueryThread, &QueryThread::SampleAnswersUnreadable, this, &CDlgMain::OnSampleAnswersUnreadable);
     // The wheel-diameter corrections drive the thread through the window and take the correction
     // run's height reports as the counted depth.
     WheelAmend::Host host;

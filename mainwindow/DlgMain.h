@@ -115,6 +115,7 @@ public:
     // One save prompt at a time, whether New or the end of the run opened it.
     bool m_bSavePromptOpen = false;
     bool m_bLevellingQuestionOpen = false;   // the probe imbalance question is on the screen
+    bool m_bUnreadableNoticeOpen = false;    // the notice of unreadable unit answers is on the screen
     int m_iLiftTicks = 0;
     QTimer *m_pLiftTimer = nullptr;
     QWidget *m_pWheelAmendDlg = nullptr;   // a CDlgWheelDiameterAmendInRunning, made on first use
@@ -167,6 +168,7 @@ public slots:
     void SetBeginUploadBtnEnable(bool bl = true);
     void WinchStateChanged();
     void WinchConnectStateChanged();
+    void OnSampleAnswersUnreadable(int failures);
     void on_BtnWindBack_clicked();
     void on_BtnWindGo_clicked();
     void on_BtnWindStop_clicked();

@@ -5,6 +5,7 @@
 
 #include "acquisition/AppModel.h"
 #include "acquisition/WinchCtrl.h"
+#include "acquisition/engine/QueryThread.h"
 #include "acquisition/ui/CDlgWinchDebug.h"
 #include "acquisition/ui/ProbeStateView.h"
 #include "core/CtrlInfo.h"
@@ -307,6 +308,25 @@ void CDlgMain::WinchConnectStateChanged()
     if (!Model()->m_winchCtrl.IsConnected())
         on_BtnWindStop_clicked();
     UpdateWinchPanel();
+}
+
+// The unit answers but its wave answers cannot be read: the winch stops, as for a lost winch link,
+// and the operator is told. What was stored stays in the lists; the test stays open, so 测试完成
+// still saves it. An emergency lift goes on: it takes no data, and it is the probe's way out.
+void CDlgMain::OnSampleAnswersUnreadable(int failures)
+{
+    const ControlParam &c = Param();
+    if (c.bEmergencyUp || m_bUnreadableNoticeOpen)
+        return;
+    const bool moving = c.nWindDir != 0;
+    if (moving)
+        on_BtnWindStop_clicked();
+    // Told at the first report, and again whenever the winch had been started meanwhile.
+    if (!moving && failures > QueryThread::kUnreadableLimit)
+        return;
+    m_bUnreadableNoticeOpen = true;
+    Notice(tr("采集器的应答无法读取，绞车已停止。\n已采集的测点仍保留，可按【测试完成】保存。"));
+    m_bUnreadableNoticeOpen = false;
 }
 
 bool CDlgMain::HandleWinchKeys(QEvent *event)

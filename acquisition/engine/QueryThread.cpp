@@ -195,15 +195,28 @@ QueryThread::Got QueryThread::Acquire()
     for (;;) {
         int heightCm = 0;
         if (GetSamples(heightCm)) {
+            m_failedSamples = 0;
             m_loop.h = heightCm * 10;
             return Got::Ok;
         }
+        CountFailedSample();
         clock->sleepMs(2);
         if (m_bStop)
             return Got::Leave;
         if (m_bPause)
             return Got::Abandoned;
     }
+}
+
+// Answers that keep failing over a link that is up would let the winch pass the whole hole with
+// nothing recorded and nothing said; a link that is down is told by the link's own report.
+void QueryThread::CountFailedSample()
+{
+    const quint32 family = RunFamily(m_loop.s);
+    if (Simulated() || (family != RUN_START && family != RUN_AUTO && family != RUN_FIXED) || !SampleLinkConnected())
+        return;
+    if (++m_failedSamples % kUnreadableLimit == 0)
+        emit SampleAnswersUnreadable(m_failedSamples);
 }
 
 void QueryThread::SetLinked(bool linked)
@@ -277,6 +290,7 @@ void QueryThread::EnsureBuffer()
 void QueryThread::BeginRun()
 {
     m_loop = Loop();
+    m_failedSamples = 0;
     EnsureBuffer();
     gFinishSignalled = false;
     gRunFinished = false;

@@ -86,6 +86,9 @@ public:
 
     static constexpr int kLinkTimeoutMs = 6000;
     static constexpr int kLeakWaitRounds = 300;   // x 100 ms
+    // Wave requests of a running test that may fail in a row over a connected link before the
+    // operator is told that the unit's answers cannot be read (each at most one answer window).
+    static constexpr int kUnreadableLimit = 10;
 
 signals:
     void updateWaveData(bool isWave = true, bool isSeg = true);
@@ -95,6 +98,9 @@ signals:
     void HandleQuitLeakPoint();
     void QueryThreadFinish(int type);
     void ConnectStateChanged();
+    // The wave requests of a running test have failed `failures` times in a row over a connected
+    // link: emitted at every kUnreadableLimit of them until an answer is read again.
+    void SampleAnswersUnreadable(int failures);
 
 protected:
     void run() override;
@@ -114,6 +120,7 @@ private:
     void Show(bool isWave, bool isSeg);
     void StoreAndProcess(int heightMm, bool overwrite);
     void CheckLink();
+    void CountFailedSample();
     void SetLinked(bool linked);
     void ReportLeak(int h, int e);
     void Post(int type);
@@ -140,6 +147,7 @@ private:
 
     Loop m_loop;
     int m_bufWaveLen = 0;
+    int m_failedSamples = 0;       // wave requests of a running test failed in a row
     bool m_passEnded = false;      // the pass ended inside its handling (back to RUN_START)
     bool m_passAbandoned = false;  // pause or stop cut the handling short
 };

@@ -232,6 +232,12 @@ Finish</translation>
         <translation>Sample Dis.</translation>
     </message>
     <message>
+        <source>采集器的应答无法读取，绞车已停止。
+已采集的测点仍保留，可按【测试完成】保存。</source>
+        <translation>The answers of the acquisition unit cannot be read; the winch was stopped.
+The points taken so far are kept: press [Test Finish] to save them.</translation>
+    </message>
+    <message>
         <source>  工程名称:%1
   文件名:%2
   孔号:%3

@@ -1,5 +1,5 @@
 // The sample answer of the acquisition unit on arbitrary bytes: never a read or write outside the
-// answer or the destination.
+// answer or the destination, and never a length longer than what came.
 #include "acquisition/SampleProtocol.h"
 
 #include <cstdint>
@@ -24,5 +24,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const int total = (data[0] & 0x80) ? received + 1 : received;
     std::vector<char> dest(size_t(qMax(0, received - roomShrink)));
     ProbeFrame::TakeSampleAnswer(answer.data(), received, total, fourWave, 1, dest.data(), int(dest.size()));
+    // The answer's length told from its bytes, for a request of about their size: never more
+    // than came.
+    const quint16 asked = quint16(qMax(0, received - 24 + int(data[0] >> 5) - 3));
+    const int length = ProbeFrame::SampleAnswerLengthOf(answer.data(), received, data[0] & 0x80, asked, fourWave);
+    if (length < 0 || length > received)
+        __builtin_trap();
     return 0;
 }

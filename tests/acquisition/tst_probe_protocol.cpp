@@ -503,6 +503,96 @@ private slots:
         QCOMPARE(int(dest[size_t(4 * samples)]), -7);
     }
 
+    // Whichever form the unit sends is read without a setting; the switch keeps the form of its
+    // last answer.
+    void eitherFormIsRead_data()
+    {
+        QTest::addColumn<bool>("unitFourWave");
+        QTest::addColumn<bool>("switchBefore");
+        QTest::addColumn<bool>("ownLengthWord");   // false: the answer's bytes 4-5 say 0
+        QTest::newRow("six-wave unit") << false << false << true;
+        QTest::newRow("four-wave unit") << true << false << true;
+        QTest::newRow("four-wave unit seen before") << true << true << true;
+        QTest::newRow("six-wave unit after a four-wave one") << false << true << true;
+        QTest::newRow("four-wave answer with another length word") << true << false << false;
+    }
+    void eitherFormIsRead()
+    {
+        QFETCH(bool, unitFourWave);
+        QFETCH(bool, switchBefore);
+        QFETCH(bool, ownLengthWord);
+        const int samples = 120;
+        const quint16 bytes = quint16(6 * samples * 2);
+        CAppModel::Instance()->m_bSampleHead25 = switchBefore;
+        m_fake.setFourWaveForm(unitFourWave);
+        if (!ownLengthWord) {
+            QByteArray data;
+            for (int p = 0; p < 4; ++p)
+                for (int i = 0; i < samples; ++i) {
+                    const qint16 v = FakeAcquisitionUnit::patternSample(p, i);
+                    data.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF));
+                }
+            QByteArray raw = FakeAcquisitionUnit::sampleAnswer(1, 4321, ProbeWords(), 1, data, true);
+            put16(raw, 4, 0);
+            m_fake.setRawAnswer('S', raw, 1);
+        }
+        m_fake.setHeight(4321);
+        std::vector<qint16> dest(6 * samples, -7);
+        quint16 h = 0;
+        bool init = false;
+        QCOMPARE(int(ReadSampleDataSock(bytes, dest.data(), h, false, init)), 1);
+        QCOMPARE(int(h), 4321);
+        const int blocks = unitFourWave ? 4 : 6;
+        for (int p = 0; p < 6; ++p)
+            for (int i : {0, samples - 1})
+                QCOMPARE(int(dest[size_t(p * samples + i)]),
+                         p < blocks ? int(FakeAcquisitionUnit::patternSample(p, i)) : -7);
+        QCOMPARE(CAppModel::Instance()->m_bSampleHead25.load(), unitFourWave);
+    }
+
+    // The length of an 'S' answer told from its first bytes: 72 data bytes asked, so 96 bytes in
+    // the six-wave form, 73 in the four-wave form (its 'E' at 72).
+    void sampleAnswerLength_data()
+    {
+        QTest::addColumn<int>("have");
+        QTest::addColumn<bool>("markAt72");
+        QTest::addColumn<int>("lengthWord");
+        QTest::addColumn<bool>("windowOver");
+        QTest::addColumn<bool>("fourWaveSeen");
+        QTest::addColumn<int>("length");
+        QTest::newRow("nothing yet") << 0 << false << 0 << true << true << 0;
+        QTest::newRow("six-wave, whole") << 96 << false << 96 << false << false << 96;
+        QTest::newRow("six-wave, part") << 80 << false << 96 << true << false << 0;
+        QTest::newRow("six-wave part with an E where four-wave ends") << 73 << true << 96 << false << false << 0;
+        QTest::newRow("six-wave part with an E where four-wave ends, window over")
+            << 73 << true << 96 << true << false << 0;
+        QTest::newRow("four-wave, says so") << 73 << true << 73 << false << false << 73;
+        QTest::newRow("four-wave, other length word") << 73 << true << 0 << false << false << 0;
+        QTest::newRow("four-wave, other length word, window over") << 73 << true << 0 << true << false << 73;
+        QTest::newRow("four-wave seen, other length word") << 73 << true << 0 << false << true << 73;
+        QTest::newRow("four-wave seen, no E, window on") << 73 << false << 73 << false << true << 0;
+        QTest::newRow("four-wave seen, no E, window over") << 73 << false << 73 << true << true << 73;
+        QTest::newRow("four-wave not seen, no E, window over") << 73 << false << 73 << true << false << 0;
+        QTest::newRow("more than four-wave, not seen") << 80 << true << 0 << true << false << 0;
+    }
+    void sampleAnswerLength()
+    {
+        QFETCH(int, have);
+        QFETCH(bool, markAt72);
+        QFETCH(int, lengthWord);
+        QFETCH(bool, windowOver);
+        QFETCH(bool, fourWaveSeen);
+        QFETCH(int, length);
+        QByteArray b(96, '\x11');
+        b[0] = 'V';
+        b[1] = 'O';
+        b[2] = 'K';
+        b[3] = 'S';
+        put16(b, 4, lengthWord);
+        b[72] = markAt72 ? 'E' : '\x11';
+        QCOMPARE(ProbeFrame::SampleAnswerLengthOf(b.constData(), have, windowOver, 72, fourWaveSeen), length);
+    }
+
     void destinationBoundIsKept()
     {
         // A caller with a smaller buffer than the request says gets no more than it holds.

@@ -113,6 +113,47 @@ private slots:
         QVERIFY2(ms >= CMyTcpSock::kAnswerWindowMs - 20, qPrintable(QString::number(ms)));
     }
 
+    // An answer whose length its own bytes tell: taken at the told length once the bytes are
+    // there, or when the window ends, and never beyond the room given.
+    void lengthToldByTheAnswer_data()
+    {
+        QTest::addColumn<int>("rule");   // 0 whole at once, 1 only when the window ends, 2 never
+        QTest::addColumn<int>("room");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("askedAtTheEnd");
+        QTest::newRow("told at once") << 0 << 200 << 1 << false;
+        QTest::newRow("told when the window ends") << 1 << 200 << 1 << true;
+        QTest::newRow("longer than the room") << 0 << 30 << 0 << true;
+        QTest::newRow("never told") << 2 << 200 << 0 << true;
+    }
+    void lengthToldByTheAnswer()
+    {
+        QFETCH(int, rule);
+        QFETCH(int, room);
+        QFETCH(int, result);
+        QFETCH(bool, askedAtTheEnd);
+        // A long window where the answer must be taken before it ends, however busy the machine.
+        if (!askedAtTheEnd)
+            m_sock->SetAnswerWindow(60000);
+        m_fake->setRawAnswer('C', answerOf('C', 40));
+        bool atTheEnd = false;
+        const QByteArray req = request('C');
+        std::vector<char> buf(static_cast<size_t>(room));
+        int len = room;
+        const auto length = [&](const char *, int have, bool windowOver) {
+            atTheEnd = atTheEnd || windowOver;
+            if (rule == 2 || (rule == 1 && !windowOver))
+                return 0;
+            return have >= 40 ? 40 : 0;
+        };
+        const int rc = m_sock->GetData(req.constData(), 6, buf.data(), len, length);
+        QCOMPARE(rc, result);
+        QCOMPARE(len, result ? 40 : 0);
+        if (result)
+            QCOMPARE(QByteArray(buf.data(), 40), answerOf('C', 40));
+        QCOMPARE(atTheEnd, askedAtTheEnd);
+    }
+
     void copiesStayWithinTheExpectedLength()
     {
         // Two answers in one read and a longer frame: only the expected bytes land in a buffer of

@@ -72,6 +72,8 @@ private slots:
     void scriptedLift_data();
     void scriptedLift();
     void progressOnEveryPassWithAHeight();
+    void unreadableAnswersAreReported_data();
+    void unreadableAnswersAreReported();
     void watchdog_data();
     void watchdog();
     void listsRebuiltAfterPauseAreNotWritten();
@@ -557,6 +559,52 @@ void TestQueryThread::scriptedLift()
     }
     QCOMPARE(gStepCount.load(), steps);
     QCOMPARE(gOrgSampleData[0]->SampleTotal, steps);
+}
+
+void TestQueryThread::unreadableAnswersAreReported_data()
+{
+    const int n = QueryThread::kUnreadableLimit;
+    QTest::addColumn<quint32>("state");
+    QTest::addColumn<QList<int>>("failures");   // failed wave answers before each pass's good one
+    QTest::addColumn<QList<int>>("reports");
+    QTest::addColumn<int>("steps");   // steps the lists count after the passes
+    QTest::newRow("at the bound") << RUN_START << QList<int>{n} << QList<int>{n} << 1;
+    QTest::newRow("below it") << RUN_START << QList<int>{n - 1} << QList<int>{} << 1;
+    QTest::newRow("again at each bound") << RUN_START << QList<int>{2 * n + 1} << QList<int>{n, 2 * n} << 1;
+    QTest::newRow("recording automatically") << RUN_AUTO << QList<int>{n} << QList<int>{n} << 7;
+    QTest::newRow("counted from the last answer read") << RUN_START << QList<int>{n - 1, n - 1} << QList<int>{} << 1;
+    QTest::newRow("no test running") << RUN_PREVIEW << QList<int>{n} << QList<int>{} << 0;
+}
+
+void TestQueryThread::unreadableAnswersAreReported()
+{
+    QFETCH(quint32, state);
+    QFETCH(QList<int>, failures);
+    QFETCH(QList<int>, reports);
+    QFETCH(int, steps);
+    gCtrlInfo.m_iStep = 100;
+    gCtrlInfo.m_strLiftMode = QObject::tr("自动提升");
+    gCtrlInfo.m_bTimedLift = false;
+    newTest(state);
+    if (state == RUN_AUTO) {
+        storedUpTo(500);
+        QueryThread::Loop v = m_q->LoopState();
+        v.e = 600;
+        v.l = 500;
+        m_q->SetLoopState(v);
+    }
+    QSignalSpy told(m_q, &QueryThread::SampleAnswersUnreadable);
+    for (int f : failures) {
+        m_unit->setFault('S', UnitFault::WrongMagic, 0, f);
+        // The pass waits for an answer it can read, however many fail before it.
+        QCOMPARE(pass(state == RUN_AUTO ? 600 : 0), QueryThread::Pass::Done);
+    }
+    QList<int> got;
+    for (const QList<QVariant> &args : told)
+        got << args.at(0).toInt();
+    QCOMPARE(got, reports);
+    SampleListsLocker lock;
+    QCOMPARE(gSampleData[0]->SampleTotal, steps);
 }
 
 void TestQueryThread::progressOnEveryPassWithAHeight()

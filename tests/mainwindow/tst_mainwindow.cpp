@@ -433,6 +433,50 @@ private slots:
         m_unit.clearFaults();
     }
 
+    // Wave answers reported unreadable: a moving winch stops and the operator is told; once told,
+    // a standing winch is not told again; an emergency lift goes on untold.
+    void unreadableAnswers_data()
+    {
+        const int n = QueryThread::kUnreadableLimit;
+        QTest::addColumn<int>("dir");
+        QTest::addColumn<bool>("emergency");
+        QTest::addColumn<int>("failures");
+        QTest::addColumn<bool>("told");
+        QTest::addColumn<int>("dirAfter");
+        QTest::newRow("lifting") << 2 << false << n << true << 0;
+        QTest::newRow("lowering, a later report") << 1 << false << 2 * n << true << 0;
+        QTest::newRow("standing, first report") << 0 << false << n << true << 0;
+        QTest::newRow("standing, a later report") << 0 << false << 2 * n << false << 0;
+        QTest::newRow("emergency lift") << 2 << true << n << false << 2;
+    }
+    void unreadableAnswers()
+    {
+        QFETCH(int, dir);
+        QFETCH(bool, emergency);
+        QFETCH(int, failures);
+        QFETCH(bool, told);
+        QFETCH(int, dirAfter);
+        ControlParam &c = CAppModel::Instance()->m_ctrlParam;
+        auto restore = qScopeGuard([this] { window()->on_BtnWindStop_clicked(); });
+        c.nWindDir = dir;
+        c.bEmergencyUp = emergency;
+        const QString text = CDlgMain::tr("采集器的应答无法读取，绞车已停止。\n已采集的测点仍保留，可按【测试完成】保存。");
+        QList<bool> notices;   // per dialog shown: whether it carried the text
+        {
+            DialogRunner::ScopedScript script([&](QDialog *d) {
+                bool has = false;
+                for (QLabel *l : d->findChildren<QLabel *>())
+                    has = has || l->text() == text;
+                notices << has;
+                return 1;
+            });
+            window()->OnSampleAnswersUnreadable(failures);
+        }
+        QCOMPARE(notices, told ? QList<bool>{true} : QList<bool>());
+        QCOMPARE(int(c.nWindDir), dirAfter);
+        QCOMPARE(bool(c.bEmergencyUp), emergency);
+    }
+
     // While the acquisition holds the lists longer than the label waits, the label keeps the depth it
     // showed last instead of falling back to the pile length.
     void depthLabelWhileTheListsAreBusy()

@@ -85,6 +85,10 @@ private slots:
         QTest::newRow("measured") << "已测%1米" << "C%1m";
         QTest::newRow("link down") << "采集已断开" << "Sample Dis.";
         QTest::newRow("unit link") << "连接已断开" << "Disconnected";
+        QTest::newRow("wave answers unreadable")
+            << "采集器的应答无法读取，绞车已停止。\n已采集的测点仍保留，可按【测试完成】保存。"
+            << "The answers of the acquisition unit cannot be read; the winch was stopped.\n"
+               "The points taken so far are kept: press [Test Finish] to save them.";
         QTest::newRow("wet") << "湿孔(&K)" << "Wet hole(&K)";
         QTest::newRow("dry") << "干孔(&K)" << "Dry hole(&K)";
         QTest::newRow("quit") << "确定要退出吗?" << "Sure you want to exit?";

@@ -2,13 +2,15 @@
 // link against the simulated acquisition unit and winch on loopback. The operator names the pile and
 // the winch moves the probe through the hole sampled every 100 mm: a lift of a 20 m hole in which the
 // probe jumps past several steps once (a missed point: the winch stops, the operator lowers it back
-// and lifts again), a lift of a 20.05 m hole, a lift ended by the operator half way, and a run taken
-// while lowering. The saved bytes of the data file and of its first-received copy are checked by a
-// parser of this test (not the project's reader): the declared step count, the records per section
-// and each record's depth. Half way the operator stops the winch and the live section picture is
-// probed line by line: the hole has a washed-out layer whose echoes stand apart, so its band must
-// lie at the rows of its depths, every depth passed is drawn and none not yet reached. The files
-// and pictures are left under the build's test-output folder.
+// and lifts again), a lift of a 20.05 m hole, a lift ended by the operator half way, a run taken
+// while lowering, a lift from a unit that sends the four-wave form (read without a setting), and a
+// lift in which the unit's wave answers become unreadable half way (the window stops the winch and
+// says so, and the steps taken before are saved). The saved bytes of the data file and of its
+// first-received copy are checked by a parser of this test (not the project's reader): the declared
+// step count, the records per section and each record's depth. Half way the operator stops the winch
+// and the live section picture is probed line by line: the hole has a washed-out layer whose echoes
+// stand apart, so its band must lie at the rows of its depths, every depth passed is drawn and none
+// not yet reached. The files and pictures are left under the build's test-output folder.
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
 #include "acquisition/engine/QueryThread.h"
@@ -40,6 +42,7 @@
 #include <QFile>
 #include <QHash>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
@@ -48,6 +51,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -217,10 +221,14 @@ void TestFlowEndToEnd::wholeTest_data()
     QTest::addColumn<bool>("missedPoint");
     QTest::addColumn<double>("endAt");   // depth at which the operator ends the run; < 0: at its end
     QTest::addColumn<double>("probeAt"); // depth past which the section picture is probed; < 0: not
-    QTest::newRow("lift 20 m with a missed point") << 20.0 << false << true << -1.0 << -1.0;
-    QTest::newRow("lift 20.05 m") << 20.05 << false << false << -1.0 << 6.0;
-    QTest::newRow("lift ended half way") << 20.0 << false << false << 10.0 << -1.0;
-    QTest::newRow("lowering 20 m") << 20.0 << true << false << -1.0 << 14.0;
+    QTest::addColumn<bool>("fourWave");  // the unit sends the four-wave form
+    QTest::addColumn<bool>("unreadable"); // at endAt the unit's wave answers become unreadable
+    QTest::newRow("lift 20 m with a missed point") << 20.0 << false << true << -1.0 << -1.0 << false << false;
+    QTest::newRow("lift 20.05 m") << 20.05 << false << false << -1.0 << 6.0 << false << false;
+    QTest::newRow("lift ended half way") << 20.0 << false << false << 10.0 << -1.0 << false << false;
+    QTest::newRow("lowering 20 m") << 20.0 << true << false << -1.0 << 14.0 << false << false;
+    QTest::newRow("lift 20 m four-wave") << 20.0 << false << false << -1.0 << -1.0 << true << false;
+    QTest::newRow("lift with answers unreadable half way") << 20.0 << false << false << 12.0 << -1.0 << false << true;
 }
 
 void TestFlowEndToEnd::wholeTest()
@@ -230,6 +238,8 @@ void TestFlowEndToEnd::wholeTest()
     QFETCH(bool, missedPoint);
     QFETCH(double, endAt);
     QFETCH(double, probeAt);
+    QFETCH(bool, fourWave);
+    QFETCH(bool, unreadable);
     const double startDepth = lowering ? 0.0 : holeDepth;
 
     QTemporaryDir dir;
@@ -239,11 +249,13 @@ void TestFlowEndToEnd::wholeTest()
     // Time runs for the simulated probe and drums.
     SimulatedInstrument sim(Hole(holeDepth), FastWinch(), startDepth);
     QVERIFY(sim.start());
+    sim.unit.setFourWaveForm(fourWave);
     InstrumentWorld &world = sim.world;
 
     // The operator: names the pile, saves at the end, acknowledges every notice. What the lists
     // hold when the prompt comes up, and the most steps they count while the files are written.
     QStringList shown;
+    QStringList notices;
     int savePrompts = 0;
     QList<double> atPrompt;
     int mostWhileSaving = 0;
@@ -271,9 +283,16 @@ void TestFlowEndToEnd::wholeTest()
             d->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
             return d->result();
         }
+        if (cls == QLatin1String("frmMessageBox"))
+            for (QLabel *l : d->findChildren<QLabel *>())
+                if (!l->text().isEmpty())
+                    notices << l->text();
         return 1;
     });
 
+    // The unit's wave requests counted when the thread first reports them unreadable (written in the
+    // thread, which the window's end stops).
+    std::atomic<int> requestsWhenTold{-1};
     gUseDesktopRect = 1;   // as start-up sets it: the window fills the screen
     CDlgMain *win = new CDlgMain;
     MainWindowEnd cleanup{win};
@@ -432,6 +451,28 @@ void TestFlowEndToEnd::wholeTest()
     if (endAt >= 0.0) {
         // The operator ends the test half way with 测试完成 and saves it.
         QTRY_VERIFY_WITH_TIMEOUT(world.probeDepthM() < endAt, 180000);
+        if (unreadable) {
+            // From here on every wave answer of the unit arrives short. Within the thread's bound
+            // of failed requests the window stops the winch and says why; what was stored stays.
+            QObject::connect(win->m_pQueryThread, &QueryThread::SampleAnswersUnreadable, win->m_pQueryThread,
+                             [&](int) {
+                                 int none = -1;
+                                 requestsWhenTold.compare_exchange_strong(none, sim.unit.requestCount('S'));
+                             },
+                             Qt::DirectConnection);
+            const int stepsBefore = RecordedSteps();
+            sim.unit.setFault('S', UnitFault::Short);
+            // Counted after the fault is set: every request counted from here on fails.
+            const int requestsBefore = sim.unit.requestCount('S');
+            const QString told = CDlgMain::tr("采集器的应答无法读取，绞车已停止。\n已采集的测点仍保留，可按【测试完成】保存。");
+            QTRY_VERIFY_WITH_TIMEOUT(notices.contains(told), 60000);
+            QVERIFY2(requestsWhenTold - requestsBefore <= QueryThread::kUnreadableLimit,
+                     qPrintable(QString::number(requestsWhenTold - requestsBefore)));
+            QCOMPARE(int(c.nWindDir), 0);
+            QTRY_COMPARE_WITH_TIMEOUT(world.winchDirection(), 0, 15000);
+            QVERIFY(RecordedSteps() >= stepsBefore);
+            QCOMPARE(notices.count(told), 1);
+        }
         win->on_BtnNew_clicked();
         QTRY_VERIFY_WITH_TIMEOUT(savePrompts == 1, 15000);
     } else {
