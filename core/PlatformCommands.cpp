@@ -86,7 +86,8 @@ int SystemCommands::runAsGroup(const QString &program, const QStringList &args, 
     const pid_t group = pid_t(p.processId());
     const bool ended = p.waitForFinished(timeoutMs);
     // The group keeps its number while any member lives, so this reaches only what it started.
-    ::kill(-group, SIGKILL);
+    if (group > 0)
+        ::kill(-group, SIGKILL);
     if (!ended) {
         p.waitForFinished(1000);
         return -1;
