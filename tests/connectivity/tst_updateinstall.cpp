@@ -190,10 +190,7 @@ private slots:
         QCOMPARE(m_cmds->syncCount(), passes ? 1 : 0);
         if (passes)
             return;
-        const QList<qint64> pids = TrialPrograms::recordedPids(m_dir->path());
-        QCOMPARE(pids.size(), 2);
-        for (const qint64 pid : pids)
-            QTRY_VERIFY2(TrialPrograms::ended(pid), qPrintable(QString::number(pid)));
+        QTRY_VERIFY(TrialPrograms::leftNothingRunning(m_dir->path()));
     }
 
     // A program that starts but cannot be put in place is deleted too; the old program stays.

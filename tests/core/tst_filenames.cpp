@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 class TstFileNames : public QObject
@@ -107,6 +109,23 @@ private slots:
         }
         QCOMPARE(seen.size(), 8);
         QVERIFY(FileNameFaultText(NameFault::TooLong, QStringLiteral("桩号")).contains(QString::number(kMaxNameBytes)));
+    }
+
+    // Each message has its English, with the field's name and the byte limit filled in.
+    void messagesInEnglish()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Language/English.qm")));
+        QCoreApplication::installTranslator(&translator);
+        auto guard = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        for (NameFault f : {NameFault::Empty, NameFault::Separator, NameFault::Control, NameFault::Forbidden,
+                            NameFault::LeadingDot, NameFault::TrailingDotOrBlank, NameFault::TooLong,
+                            NameFault::Reserved}) {
+            const QString t = FileNameFaultText(f, QStringLiteral("Pile ID"));
+            QVERIFY2(t.startsWith(QStringLiteral("Pile ID ")) && !t.contains(QStringLiteral("请")), qPrintable(t));
+        }
+        QVERIFY(FileNameFaultText(NameFault::Reserved, QStringLiteral("x")).contains(QStringLiteral("CONOUT$")));
+        QVERIFY(FileNameFaultText(NameFault::TooLong, QStringLiteral("x")).contains(QString::number(kMaxNameBytes)));
     }
 
     // A name the rule takes still leaves room for the longest companion and the save's temporary:

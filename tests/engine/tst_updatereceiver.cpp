@@ -291,10 +291,7 @@ void TestUpdateReceiver::testStart()
     QCOMPARE(calls.at(0).timeoutMs, NewProgram::s_trialMs);
     if (passes)
         return;
-    const QList<qint64> pids = TrialPrograms::recordedPids(m_dir->path());
-    QCOMPARE(pids.size(), 2);
-    for (const qint64 pid : pids)
-        QTRY_VERIFY2(TrialPrograms::ended(pid), qPrintable(QString::number(pid)));
+    QTRY_VERIFY(TrialPrograms::leftNothingRunning(m_dir->path()));
 }
 
 void TestUpdateReceiver::secondStartMarkerDiscardsEarlierBytes()

@@ -69,4 +69,16 @@ inline bool ended(qint64 pid)
     return close > 0 && s.mid(close + 2, 1) == "Z";
 }
 
+// True when the failing trial recorded itself and its child in the folder and neither runs any more.
+inline bool leftNothingRunning(const QString &folder)
+{
+    const QList<qint64> pids = recordedPids(folder);
+    if (pids.size() != 2)
+        return false;
+    for (const qint64 pid : pids)
+        if (!ended(pid))
+            return false;
+    return true;
+}
+
 } // namespace TrialPrograms
