@@ -3,6 +3,7 @@
 #include "connectivity/SysUtils.h"
 #include "core/AppPaths.h"
 #include "core/FileUtils.h"
+#include "core/NewProgram.h"
 #include "core/PlatformCommands.h"
 #include "core/UpdateSignature.h"
 #include "core/Workers.h"
@@ -16,8 +17,6 @@
 #include <QUrl>
 
 #include <memory>
-
-int UpdateInstall::s_trialMs = 30000;
 
 UpdateInstall::UpdateInstall(QObject *parent) : QObject(parent), m_manager(new QNetworkAccessManager(this))
 {
@@ -186,53 +185,25 @@ void UpdateInstall::startTrial()
 
 UpdateInstall::Outcome UpdateInstall::Install(const QString &downloaded, const Job &job, const QByteArray &publicKey)
 {
-    // Nothing from outside runs before its signature is checked.
-    const qint64 payload = UpdateSignature::VerifiedFileSize(downloaded, publicKey);
-    QFile file(downloaded);
-    if (payload < 0 || !CSysUtils::IsAcceptableVersion(job.version)) {
-        file.remove();
+    if (!CSysUtils::IsAcceptableVersion(job.version)) {
+        QFile::remove(downloaded);
         return Outcome::Refused;
     }
-    // The program without its trailer, executable, writable by its owner only.
-    if (!file.resize(payload)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                | QFileDevice::ExeOther)) {
-        file.remove();
+    switch (NewProgram::Prove(downloaded, publicKey)) {
+    case NewProgram::Verdict::Refused:
         return Outcome::Refused;
-    }
-
-    // The new program proves that it starts by leaving a marker named after the stamp.
-    const QString stamp = GetCurTimeString();
-    Platform::run(downloaded, {QStringLiteral("-qws"), QStringLiteral("-V"), stamp}, s_trialMs);
-    const QString marker = AppPaths::inProgramDir(stamp + QStringLiteral(".VOK"));
-    // A refused program never stays behind as an executable file.
-    if (!IsFileExist(marker)) {
-        file.remove();
+    case NewProgram::Verdict::TrialFailed:
         return Outcome::TrialFailed;
+    case NewProgram::Verdict::Passed:
+        break;
     }
-    DeleteFileIfExists(marker);
-
     const QString target = TargetPath(job.installPath, job.version);
     if (target.trimmed().isEmpty()) {
-        file.remove();
+        QFile::remove(downloaded);
         return Outcome::MoveFailed;
     }
-    // Replace the old program: it stays until the new one is in place.
-    const QString old = target + QStringLiteral(".old");
-    QFile::remove(old);
-    const bool hadOld = QFile::exists(target);
-    if (hadOld && !QFile::rename(target, old)) {
-        file.remove();
+    if (!NewProgram::PutInPlace(downloaded, target))
         return Outcome::MoveFailed;
-    }
-    if (!QFile::rename(downloaded, target)) {
-        if (hadOld)
-            QFile::rename(old, target);
-        file.remove();
-        return Outcome::MoveFailed;
-    }
-    QFile::remove(old);
     Platform::sync();
     if (job.deleteFile.trimmed().size() > 1)
         DeleteFileIfExists(job.deleteFile);

@@ -19,9 +19,6 @@ class UpdateInstall : public QObject
 {
     Q_OBJECT
 public:
-    // The test start of the new program is killed after this long (30 s; tests shorten it).
-    static int s_trialMs;
-
     struct Job {
         QString url;           // http or https only
         QString version;       // digits and dots only; replaces a "*" in the install path
@@ -45,7 +42,7 @@ public:
     // Starts the download; false (and nothing started) when the job is not acceptable.
     bool Start(const Job &job);
     // Ends a download under way and deletes what it wrote (nothing is reported). A test start
-    // under way is not stopped: it ends by its own time-out and installs or deletes the file.
+    // under way is not stopped: it ends within its bound and installs or deletes the file.
     void Cancel();
     // True from Start() until finished() is emitted (or Cancel()).
     bool Busy() const { return m_reply || m_trial; }
@@ -53,7 +50,8 @@ public:
     // download takes.
     static constexpr qint64 kReadBufferBytes = 256 * 1024;
     // The install steps on a downloaded file (public for tests): verify, make executable, test
-    // start, move, sync, delete. Rebooting means installed with a restart asked for: the caller
+    // start (NewProgram: it must end by itself with 0 within the bound, its marker left), move,
+    // sync, delete. Rebooting means installed with a restart asked for: the caller
     // tells the operator first and then calls Restart().
     static Outcome Install(const QString &downloaded, const Job &job, const QByteArray &publicKey);
     // "reboot -f" through the platform layer.

@@ -4,18 +4,21 @@
 
 namespace {
 // The PCs reading an exported disk open a device instead of a file of such a name, whatever follows
-// its first dot and whatever the case.
+// its first dot and whatever the case. The superscript digits one to three count as digits there.
 bool isReservedDeviceName(const QString &name)
 {
     QString base = name.left(name.indexOf(QLatin1Char('.')) < 0 ? name.size() : name.indexOf(QLatin1Char('.')));
     while (!base.isEmpty() && base.back().isSpace())
         base.chop(1);
     base = base.toUpper();
-    for (const char *device : {"CON", "PRN", "AUX", "NUL"})
+    for (const char *device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"})
         if (base == QLatin1String(device))
             return true;
-    if (base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT"))))
-        return base.at(3) >= QLatin1Char('1') && base.at(3) <= QLatin1Char('9');
+    if (base.size() == 4 && (base.startsWith(QLatin1String("COM")) || base.startsWith(QLatin1String("LPT")))) {
+        const QChar digit = base.at(3);
+        return (digit >= QLatin1Char('0') && digit <= QLatin1Char('9')) || digit == QChar(0x00B9)
+               || digit == QChar(0x00B2) || digit == QChar(0x00B3);
+    }
     return false;
 }
 
@@ -27,8 +30,6 @@ bool isMark(QChar::Category c)
 
 NameFault CheckFileName(const QString &name)
 {
-    if (name.trimmed().isEmpty())
-        return NameFault::Empty;
     static const QString forbidden = QStringLiteral(":*?\"<>|");
     for (qsizetype i = 0; i < name.size(); ++i) {
         const QChar c = name.at(i);
@@ -49,6 +50,9 @@ NameFault CheckFileName(const QString &name)
         if (forbidden.contains(c))
             return NameFault::Forbidden;
     }
+    // Only blanks left: a line separator or a tab alone is refused for what it is, above.
+    if (name.trimmed().isEmpty())
+        return NameFault::Empty;
     if (name.startsWith(QLatin1Char('.')))
         return NameFault::LeadingDot;
     const QChar last = name.back();
@@ -89,7 +93,7 @@ QString FileNameFaultText(NameFault fault, const QString &what)
         text = "%1太长（最多%2字节，一个汉字占3字节），请重新输入！";
         break;
     case NameFault::Reserved:
-        text = "%1不能是设备名（CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9），请重新输入！";
+        text = "%1不能是设备名（CON、PRN、AUX、NUL、CONIN$、CONOUT$、CLOCK$、COM0～COM9、LPT0～LPT9、COM¹～COM³、LPT¹～LPT³），请重新输入！";
         break;
     }
     QString t = QCoreApplication::translate("FileNames", text).arg(what);

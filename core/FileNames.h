@@ -6,7 +6,7 @@
 
 enum class NameFault {
     None,
-    Empty,          // empty or only blanks
+    Empty,          // empty or only blanks (a line separator or tab alone is Control)
     Separator,      // '/' or '\'
     Control,        // a control, line-break or invisible format character, a combining mark with no
                     // character before it, or text that has no UTF-8 form
@@ -14,13 +14,17 @@ enum class NameFault {
     LeadingDot,     // ".", "..", ".x": hidden, never listed
     TrailingDotOrBlank,
     TooLong,        // more bytes than leave room for the longest companion file
-    Reserved,       // a device name of the PCs that read the USB disk (CON, NUL, COM1 ...), with or
-                    // without an extension
+    Reserved,       // a device name of the PCs that read the USB disk (CON, NUL, CONIN$, CLOCK$,
+                    // COM0-COM9, COM¹-COM³ ...), with or without an extension
 };
 
-// Room left in a 255-byte file name for the longest companion of a pile (".LMOT") and the
-// temporary a save writes beside it (seven more characters).
-constexpr int kMaxNameBytes = 255 - 5 - 7;
+// The longest file a save of a pile makes is its analysis report "S" + name + "BW+2.PDF" (the
+// data files ".LMO", ".LMOT", ".CSV", "S" + name + ".LMO" / ".LMD" and the other reports are
+// shorter). On the instrument's card a save writes it first as a temporary named
+// "<file>.XXXXXX" (core/SaveTemporaries.h): seven more bytes, all within the 255 of one name.
+constexpr int kLongestSaveAddedBytes = 1 + 8;
+constexpr int kSaveTemporaryBytes = 7;
+constexpr int kMaxNameBytes = 255 - kLongestSaveAddedBytes - kSaveTemporaryBytes;
 
 // What is wrong with a name that is to become one file or folder name; None when it may be used.
 NameFault CheckFileName(const QString &name);

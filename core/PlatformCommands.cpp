@@ -5,6 +5,8 @@
 #include <QLoggingCategory>
 #include <QProcess>
 
+#include <csignal>
+#include <sys/types.h>
 #include <unistd.h>
 
 Q_LOGGING_CATEGORY(lcPlatform, "zepw.platform")
@@ -64,6 +66,29 @@ int SystemCommands::runFiltered(const QString &program, const QStringList &args,
         return -1;
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
+        p.waitForFinished(1000);
+        return -1;
+    }
+    if (p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
+int SystemCommands::runAsGroup(const QString &program, const QStringList &args, int timeoutMs)
+{
+    QProcess p;
+    // Its output is not read: a pipe nobody empties would stop a talkative program.
+    p.setProcessChannelMode(QProcess::ForwardedChannels);
+    p.setChildProcessModifier([] { ::setpgid(0, 0); });
+    p.start(program, args);
+    if (!p.waitForStarted(5000))
+        return -1;
+    const pid_t group = pid_t(p.processId());
+    const bool ended = p.waitForFinished(timeoutMs);
+    // The group keeps its number while any member lives, so this reaches only what it started.
+    if (group > 0)
+        ::kill(-group, SIGKILL);
+    if (!ended) {
         p.waitForFinished(1000);
         return -1;
     }

@@ -17,6 +17,10 @@ public:
     // another (a printer filter onto the printer device). Exit code as run().
     virtual int runFiltered(const QString &program, const QStringList &args, const QString &inputFile,
                             const QString &outputFile, int timeoutMs = 120000) = 0;
+    // Runs a program in a process group of its own to its end (bounded by timeoutMs), then kills
+    // whatever of that group still runs: the program itself when it timed out, and the children it
+    // started and left behind. Exit code as run(). For programs that are only being tried out.
+    virtual int runAsGroup(const QString &program, const QStringList &args, int timeoutMs) = 0;
     // Starts a program and does not wait for it.
     virtual bool startDetached(const QString &program, const QStringList &args) = 0;
     // Flushes file buffers to the disk ("sync").
@@ -45,6 +49,10 @@ inline int runFiltered(const QString &program, const QStringList &args, const QS
 {
     return PlatformCommands::instance()->runFiltered(program, args, inputFile, outputFile, timeoutMs);
 }
+inline int runAsGroup(const QString &program, const QStringList &args, int timeoutMs)
+{
+    return PlatformCommands::instance()->runAsGroup(program, args, timeoutMs);
+}
 inline bool startDetached(const QString &program, const QStringList &args)
 {
     return PlatformCommands::instance()->startDetached(program, args);
@@ -58,6 +66,7 @@ public:
     int run(const QString &program, const QStringList &args, int timeoutMs = 30000) override;
     int runFiltered(const QString &program, const QStringList &args, const QString &inputFile,
                     const QString &outputFile, int timeoutMs = 120000) override;
+    int runAsGroup(const QString &program, const QStringList &args, int timeoutMs) override;
     bool startDetached(const QString &program, const QStringList &args) override;
     void sync() override;
 };

@@ -14,12 +14,14 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QThread>
 #include <QTime>
 #include <QtEndian>
 
+#include <atomic>
 #include <cstring>
 
 using namespace PileFileLayout;
@@ -259,6 +261,8 @@ QString PileFile::CopyFileName(const QString &path)
 
 namespace {
 
+std::atomic<bool> gShortOnDisk{false};
+
 // NotOpened: the file could not even be begun; another attempt would meet the same.
 enum class Attempt { Written, Failed, Hopeless, NotOpened };
 
@@ -390,6 +394,10 @@ Attempt writeOnce(CCtrlInfo &info, const QString &path, bool bNoSync, CPileFileP
     }
     if (report)
         report->written = true;
+    if (gShortOnDisk.load()) {
+        QFile shortened(path);
+        shortened.resize(expected - 1);
+    }
 
     // Size on disk after the flushes: exactly what the run must give.
     if (!bNoSync)
@@ -404,6 +412,8 @@ Attempt writeOnce(CCtrlInfo &info, const QString &path, bool bNoSync, CPileFileP
 }
 
 } // namespace
+
+void PileFile::shortOnDiskForTests(bool on) { gShortOnDisk = on; }
 
 bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPileFileProgress *pDlg,
                     bool bOrg, int nRetry, const SaveEnv &env, SaveReport *report)
@@ -428,7 +438,8 @@ bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPile
         return false;
     }
 
-    // One attempt and nRetry further ones, none once the file system is full or read-only.
+    // Tried again with one retry fewer until a try with none left (below 0) has failed: nRetry 3
+    // writes a file at most five times. None once the file system is full or read-only.
     for (int attempt = nRetry; ; --attempt) {
         if (report)
             ++report->attempts;
@@ -440,7 +451,7 @@ bool PileFile::Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPile
             report->error = error;
             report->hopeless = r == Attempt::Hopeless;
         }
-        if (r != Attempt::Failed || attempt <= 0)
+        if (r != Attempt::Failed || attempt < 0)
             return false;
     }
 }

@@ -36,13 +36,18 @@ QString CopyFileName(const QString &path);
 
 // Writes one file; true when it was written and has exactly the expected size. Sets the record's
 // m_strTestDate, m_strTestTime and m_iSectionNum. bNoSync skips the file-system flushes; pDlg
-// (may be null) receives the progress (50..75 for the copy, 75..100 for the main file); nRetry
-// further attempts follow a failed write or size check (nRetry + 1 in all), none a file that
-// cannot be opened, a full or read-only file system or a folder that may not be written (the report
-// then names the cause).
+// (may be null) receives the progress (50..75 for the copy, 75..100 for the main file); a failed
+// write or size check is tried again with one retry fewer until a try with none left (below 0)
+// has failed (nRetry + 2 in all: five for nRetry 3); none follows a file that cannot be opened, a
+// full or read-only file system or a folder that may not be written (the report then names the
+// cause).
 // Refused without touching any file when a section in use lacks a counted node for one of the
 // run's steps (the file would declare more steps than it holds).
 bool Save(CCtrlInfo &info, const QString &strPath, bool bNoSync, CPileFileProgress *pDlg, bool bOrg,
           int nRetry, const SaveEnv &env = SaveEnv(), SaveReport *report = nullptr);
+
+// Tests: every file written from now is one byte short on disk after its commit, as a card that
+// loses the tail of a file leaves it, so that its size check fails.
+void shortOnDiskForTests(bool on);
 
 } // namespace PileFile

@@ -4,11 +4,11 @@
 #include "acquisition/engine/EngineLog.h"
 #include "core/UpdateSignature.h"
 #include "core/AppPaths.h"
+#include "core/NewProgram.h"
 #include "core/PlatformCommands.h"
 #include "core/TsanAnnotations.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -213,38 +213,10 @@ void SockThread::AbortTransfer(const char *why)
 
 void SockThread::Install()
 {
-    QFile file(m_strUpdatePath);
-    const qint64 payload = UpdateSignature::VerifiedFileSize(m_strUpdatePath, m_publicKey);
-    if (payload < 0) {
-        qCWarning(lcEngine) << "SockThread: update refused (unsigned or altered)";
-        QFile::remove(m_strUpdatePath);
-        Answer("VOKE0");
-        return;
-    }
-    // The program without its signature trailer, executable for all, writable by its owner only.
-    if (!file.resize(payload)
-        || !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
-                                | QFileDevice::ExeOther)) {
-        QFile::remove(m_strUpdatePath);
-        Answer("VOKE0");
-        return;
-    }
-
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-    // The new program proves that it starts by leaving a marker named after the stamp and ending.
-    Platform::run(m_strUpdatePath, {QStringLiteral("-qws"), QStringLiteral("-V"), stamp});
-    const QString marker = AppPaths::inProgramDir(stamp + QStringLiteral(".VOK"));
-    // A refused program never stays behind as an executable file.
-    if (!QFile::exists(marker)) {
-        qCWarning(lcEngine) << "SockThread: update refused (its test start failed)";
-        QFile::remove(m_strUpdatePath);
-        Answer("VOKE0");
-        return;
-    }
-    QFile::remove(marker);
-    if (!ReplaceApplication()) {
-        QFile::remove(m_strUpdatePath);
+    // Signed, executable, and its test start passed (refused ones are deleted).
+    if (NewProgram::Prove(m_strUpdatePath, m_publicKey) != NewProgram::Verdict::Passed
+        || !NewProgram::PutInPlace(m_strUpdatePath, AppPaths::inProgramDir(QString::fromLatin1(kAppName)))) {
+        qCWarning(lcEngine) << "SockThread: update refused";
         Answer("VOKE0");
         return;
     }
@@ -253,21 +225,4 @@ void SockThread::Install()
     QCoreApplication::processEvents();
     DelayMs(1000, 1);
     Platform::run(QStringLiteral("reboot"), {QStringLiteral("-f")});
-}
-
-bool SockThread::ReplaceApplication()
-{
-    const QString app = AppPaths::inProgramDir(QString::fromLatin1(kAppName));
-    const QString old = app + QStringLiteral(".old");
-    QFile::remove(old);
-    const bool hadApp = QFile::exists(app);
-    if (hadApp && !QFile::rename(app, old))
-        return false;
-    if (!QFile::rename(m_strUpdatePath, app)) {
-        if (hadApp)
-            QFile::rename(old, app);
-        return false;
-    }
-    QFile::remove(old);
-    return true;
 }

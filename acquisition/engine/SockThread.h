@@ -76,7 +76,6 @@ private:
     void AbortTransfer(const char *why);
     void ArmTimers();
     void Install();
-    bool ReplaceApplication();
 
     QTcpServer *m_pDataServer = nullptr;
     QTcpSocket *m_pDataConn = nullptr;

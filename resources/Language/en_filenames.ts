@@ -32,8 +32,8 @@
         <translation>%1 is too long (at most %2 bytes; a Chinese character takes 3); please enter it again!</translation>
     </message>
     <message>
-        <source>%1不能是设备名（CON、PRN、AUX、NUL、COM1～COM9、LPT1～LPT9），请重新输入！</source>
-        <translation>%1 must not be a device name (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9); please enter it again!</translation>
+        <source>%1不能是设备名（CON、PRN、AUX、NUL、CONIN$、CONOUT$、CLOCK$、COM0～COM9、LPT0～LPT9、COM¹～COM³、LPT¹～LPT³），请重新输入！</source>
+        <translation>%1 must not be a device name (CON, PRN, AUX, NUL, CONIN$, CONOUT$, CLOCK$, COM0 to COM9, LPT0 to LPT9, COM¹ to COM³, LPT¹ to LPT³); please enter it again!</translation>
     </message>
 </context>
 <context>

@@ -10,6 +10,7 @@
 #include "core/UpdateSignature.h"
 #include "fakes/FakeWebService.h"
 #include "fakes/RecordingCommands.h"
+#include "fakes/TrialPrograms.h"
 
 #include <QFile>
 #include <QSettings>
@@ -51,13 +52,7 @@ struct UpdateWorld {
     QString escapedUrl(const char *path) const { return url(path).replace(QStringLiteral("/"), QStringLiteral("\\\\/")); }
 
     // A shell script with some bulk behind it, so that a download takes several reads.
-    static QByteArray script(const QByteArray &body)
-    {
-        QByteArray p = "#!/bin/sh\n" + body + "\nexit 0\n#";
-        for (int i = 0; i < 5000; ++i)
-            p.append(char('a' + i % 26));
-        return p + '\n';
-    }
+    static QByteArray script(const QByteArray &body) { return TrialPrograms::script(body); }
     // The program itself, as built: it answers a test start by itself. Its folder is the world's
     // through its own path (it runs as <folder>/update).
     static QByteArray startingProgram()

@@ -3,6 +3,7 @@
 // with and without a restart, and the failures that leave the operator able to try again.
 #include "connectivity/SysUtils.h"
 #include "connectivity/ui/CDlgVersion.h"
+#include "core/NewProgram.h"
 #include "core/SafeSave.h"
 #include "core/UpdateSignature.h"
 #include "ui_common/DialogRunner.h"
@@ -128,7 +129,7 @@ private slots:
         m_cmds = &m_world->cmds;
         CWBSService::s_waitMs = 5000;
         CDlgVersion::s_restartDelayMs = 50;
-        UpdateInstall::s_trialMs = 30000;
+        NewProgram::s_trialMs = 30000;
     }
     void cleanup() { m_world.reset(); }
 
@@ -334,7 +335,7 @@ private slots:
     void hangingTestStartKeepsTheWindowResponsive()
     {
         // Long enough for this loop to see the test start under way on a busy machine.
-        UpdateInstall::s_trialMs = 10000;
+        NewProgram::s_trialMs = 10000;
         m_web->setFile("/zep/new",
                        UpdateSignature::Sign(UpdateWorld::script(": > \"${0%/*}/started\"; exec sleep 60"), m_sec));
         CDlgVersion d("ZEP", "1.0", m_dir->filePath("APP"), false, QString());

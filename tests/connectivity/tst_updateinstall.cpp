@@ -1,14 +1,15 @@
 // The software update against the loopback service: offered by number, downloaded, verified,
 // test-started (the real program answers its test start) and moved; a tampered download, and a
-// signed one whose test start fails, is deleted with nothing moved; reboot only in the fake
-// command log.
+// signed one whose test start fails (hangs, crashes, ends with an error, leaves no marker), is
+// deleted with nothing moved and nothing of it left running; reboot only in the fake command log.
 #include "connectivity/SysUtils.h"
 #include "connectivity/UpdateInstall.h"
+#include "core/NewProgram.h"
 #include "core/SafeSave.h"
 #include "core/UpdateSignature.h"
 #include "UpdateWorld.h"
+#include "fakes/TrialPrograms.h"
 
-#include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QtTest>
@@ -18,10 +19,8 @@
 namespace {
 // The real program: it passes its test start.
 QByteArray program() { return UpdateWorld::startingProgram(); }
-QByteArray programWithoutMarker() { return UpdateWorld::script(": nothing"); }
 // Offered to be refused before anything runs.
 QByteArray someProgram() { return UpdateWorld::script(": never run"); }
-QByteArray programThatHangs() { return UpdateWorld::script("exec sleep 20"); }
 } // namespace
 
 class TstUpdateInstall : public QObject
@@ -55,7 +54,7 @@ private slots:
         m_dir = &m_world->dir;
         m_web = &m_world->web;
         m_cmds = &m_world->cmds;
-        UpdateInstall::s_trialMs = 30000;
+        NewProgram::s_trialMs = 30000;
     }
     void cleanup() { m_world.reset(); }
 
@@ -151,30 +150,47 @@ private slots:
         QVERIFY(m_cmds->calls().isEmpty());
     }
 
-    void programThatDoesNotStartIsNotInstalled_data()
+    void testStart_data()
     {
         QTest::addColumn<QByteArray>("program");
-        QTest::newRow("leaves no marker") << programWithoutMarker();
-        QTest::newRow("never ends (killed after the time-out)") << programThatHangs();
+        QTest::addColumn<bool>("passes");
+        QTest::addColumn<bool>("hangs");
+        for (const TrialPrograms::Program &p : TrialPrograms::all())
+            QTest::newRow(p.name) << p.body << p.passes << p.hangs;
     }
-    void programThatDoesNotStartIsNotInstalled()
+    // A signed program is installed only when its test start ended by itself with 0 within the
+    // bound and left its marker. Otherwise it is deleted, the old program stays byte for byte, and
+    // nothing the trial started still runs.
+    void testStart()
     {
         QFETCH(QByteArray, program);
-        UpdateInstall::s_trialMs = 700;
+        QFETCH(bool, passes);
+        QFETCH(bool, hangs);
+        // Room for a busy machine to run the script up to its hang.
+        if (hangs)
+            NewProgram::s_trialMs = 5000;
         m_web->setFile("/u", UpdateSignature::Sign(program, m_sec));
-        UpdateInstall::Job job{url("/u"), "2.0", m_dir->filePath("APP"), m_dir->filePath("keep"), true};
+        UpdateInstall::Job job{url("/u"), "2.0", m_dir->filePath("APP"), m_dir->filePath("keep"), false};
+        QVERIFY(SafeSave::writeAll(job.installPath, "old program").ok);
         QVERIFY(SafeSave::writeAll(job.deleteFile, "x").ok);
-        QElapsedTimer t;
-        t.start();
-        QCOMPARE(download(job), UpdateInstall::Outcome::TrialFailed);
-        // Killed after the trial time set here (0.7 s), not the default (30 s).
-        QVERIFY(t.elapsed() < 15000);
-        QVERIFY(!QFile::exists(job.installPath));
-        // Signed but refused: no executable stays behind.
+        QCOMPARE(download(job), passes ? UpdateInstall::Outcome::Installed : UpdateInstall::Outcome::TrialFailed);
+
+        QFile app(job.installPath);
+        QVERIFY(app.open(QIODevice::ReadOnly));
+        QCOMPARE(app.readAll(), passes ? program : QByteArray("old program"));
+        QCOMPARE(QFile::exists(job.deleteFile), !passes);
+        // Signed but refused: no executable stays behind, nor a marker.
         QVERIFY(!QFile::exists(UpdateInstall::DownloadPath()));
-        QVERIFY(QFile::exists(job.deleteFile));
-        QCOMPARE(m_cmds->calls().size(), 1);   // the test start only
-        QCOMPARE(m_cmds->syncCount(), 0);
+        QVERIFY(QDir(m_dir->path()).entryList({"*.VOK"}).isEmpty());
+        // The test start only (in a group of its own, under the bound set here), then the sync.
+        const auto calls = m_cmds->calls();
+        QCOMPARE(calls.size(), 1);
+        QVERIFY(calls.at(0).asGroup);
+        QCOMPARE(calls.at(0).timeoutMs, NewProgram::s_trialMs);
+        QCOMPARE(m_cmds->syncCount(), passes ? 1 : 0);
+        if (passes)
+            return;
+        QTRY_VERIFY(TrialPrograms::leftNothingRunning(m_dir->path()));
     }
 
     // A program that starts but cannot be put in place is deleted too; the old program stays.

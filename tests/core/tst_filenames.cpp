@@ -3,7 +3,9 @@
 
 #include <QDir>
 #include <QSaveFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 class TstFileNames : public QObject
@@ -43,6 +45,12 @@ private slots:
         QTest::newRow("lone surrogate") << QString("a") + QChar(0xD800) << int(NameFault::Control);
         QTest::newRow("reversed surrogates") << QString("a") + QChar(0xDC00) + QChar(0xD800) << int(NameFault::Control);
         QTest::newRow("line separator") << QStringLiteral("P\u20281") << int(NameFault::Control);
+        QTest::newRow("only a line separator") << QStringLiteral("\u2028") << int(NameFault::Control);
+        QTest::newRow("only a paragraph separator") << QStringLiteral("\u2029") << int(NameFault::Control);
+        QTest::newRow("only a tab") << "\t" << int(NameFault::Control);
+        QTest::newRow("only an ideographic blank") << QStringLiteral("\u3000") << int(NameFault::Empty);
+        QTest::newRow("byte-order mark alone") << QString(QChar(0xFEFF)) << int(NameFault::Control);
+        QTest::newRow("byte-order mark after a blank") << QString(" ") + QChar(0xFEFF) + "P1" << int(NameFault::Control);
         QTest::newRow("paragraph separator") << QStringLiteral("P1\u2029") << int(NameFault::Control);
         QTest::newRow("lone combining mark") << QStringLiteral("\u0301") << int(NameFault::Control);
         QTest::newRow("combining mark before the name") << QStringLiteral("\u20DDP1") << int(NameFault::Control);
@@ -56,7 +64,16 @@ private slots:
             QTest::addRow("COM%d", n) << QStringLiteral("COM%1").arg(n) << int(NameFault::Reserved);
             QTest::addRow("lpt%d.LMO", n) << QStringLiteral("lpt%1.LMO").arg(n) << int(NameFault::Reserved);
         }
-        for (const char *name : {"CONE", "NULL", "AUX1", "COM0", "COM10", "LPT", "CO N", "XCON", "桩CON", "P.CON"})
+        for (const char *device : {"COM0", "lpt0.LMO", "CONIN$", "conout$.x", "CLOCK$", "Clock$.LMO"})
+            QTest::addRow("device %s", device) << QString::fromLatin1(device) << int(NameFault::Reserved);
+        // The superscript digits one to three count as digits there.
+        for (const QChar digit : {QChar(0x00B9), QChar(0x00B2), QChar(0x00B3)}) {
+            QTest::addRow("COM superscript %d", digit.unicode()) << QStringLiteral("COM") + digit << int(NameFault::Reserved);
+            QTest::addRow("lpt superscript %d.PDF", digit.unicode())
+                << QStringLiteral("lpt") + digit + QStringLiteral(".PDF") << int(NameFault::Reserved);
+        }
+        for (const char *name : {"CONE", "NULL", "AUX1", "COM10", "LPT", "CO N", "XCON", "桩CON", "P.CON", "CONIN",
+                                 "CONIN$$", "CLOCK", "COM$"})
             QTest::addRow("not a device: %s", name) << QString::fromLatin1(name) << ok;
         for (const char *c : {":", "*", "?", "\"", "<", ">", "|"})
             QTest::addRow("fat %s", c) << QStringLiteral("P%1").arg(QLatin1String(c)) << int(NameFault::Forbidden);
@@ -67,6 +84,9 @@ private slots:
         QTest::newRow("chinese one character over")
             << QString(kMaxNameBytes / 3 + 1, QChar(0x6869)) << int(NameFault::TooLong);
         QTest::newRow("251 bytes of the field trial") << QString(251, 'p') << int(NameFault::TooLong);
+        // Room for "S" + name + "BW+2.PDF" and its save's temporary: 240 bytes lost one report, 243 three.
+        QTest::newRow("240 bytes") << QString(240, 'p') << int(NameFault::TooLong);
+        QTest::newRow("243 bytes") << QString(243, 'p') << int(NameFault::TooLong);
     }
     void rule()
     {
@@ -89,6 +109,23 @@ private slots:
         }
         QCOMPARE(seen.size(), 8);
         QVERIFY(FileNameFaultText(NameFault::TooLong, QStringLiteral("桩号")).contains(QString::number(kMaxNameBytes)));
+    }
+
+    // Each message has its English, with the field's name and the byte limit filled in.
+    void messagesInEnglish()
+    {
+        QTranslator translator;
+        QVERIFY(translator.load(QStringLiteral(":/Language/English.qm")));
+        QCoreApplication::installTranslator(&translator);
+        auto guard = qScopeGuard([&] { QCoreApplication::removeTranslator(&translator); });
+        for (NameFault f : {NameFault::Empty, NameFault::Separator, NameFault::Control, NameFault::Forbidden,
+                            NameFault::LeadingDot, NameFault::TrailingDotOrBlank, NameFault::TooLong,
+                            NameFault::Reserved}) {
+            const QString t = FileNameFaultText(f, QStringLiteral("Pile ID"));
+            QVERIFY2(t.startsWith(QStringLiteral("Pile ID ")) && !t.contains(QStringLiteral("请")), qPrintable(t));
+        }
+        QVERIFY(FileNameFaultText(NameFault::Reserved, QStringLiteral("x")).contains(QStringLiteral("CONOUT$")));
+        QVERIFY(FileNameFaultText(NameFault::TooLong, QStringLiteral("x")).contains(QString::number(kMaxNameBytes)));
     }
 
     // A name the rule takes still leaves room for the longest companion and the save's temporary:

@@ -221,7 +221,8 @@ private slots:
     // write is cut short half way), mounted read-only, a folder that may not be written (injected:
     // the administrator the tests run as writes every folder). Each is seen at once: one attempt,
     // the cause named in the report, nothing left on the card. A fault that another attempt may get
-    // past is tried once and nRetry more times.
+    // past (a write error, a file short on disk after its commit) is tried again with one retry
+    // fewer until a try with none left has failed: five times for nRetry 3, twice for nRetry 0.
     void hopelessFaultsStopAtOnce_data()
     {
         QTest::addColumn<QString>("shape");
@@ -233,8 +234,10 @@ private slots:
         QTest::newRow("a few hundred kB free") << "300k" << 3 << true << 1 << qt_error_string(ENOSPC);
         QTest::newRow("read-only") << "ro" << 3 << true << 1 << qt_error_string(EROFS);
         QTest::newRow("folder not writable") << "eacces" << 3 << true << 1 << qt_error_string(EACCES);
-        QTest::newRow("input/output error, three retries") << "eio" << 3 << false << 4 << qt_error_string(EIO);
-        QTest::newRow("input/output error, no retry") << "eio" << 0 << false << 1 << qt_error_string(EIO);
+        QTest::newRow("input/output error, three retries") << "eio" << 3 << false << 5 << qt_error_string(EIO);
+        QTest::newRow("input/output error, no retry") << "eio" << 0 << false << 2 << qt_error_string(EIO);
+        QTest::newRow("short on disk, three retries") << "short" << 3 << false << 5 << QStringLiteral("");
+        QTest::newRow("short on disk, no retry") << "short" << 0 << false << 2 << QStringLiteral("");
         // Not a card fault, but one that no retry gets past either.
         QTest::newRow("no such folder") << "nofolder" << 3 << false << 1 << qt_error_string(ENOENT);
     }
@@ -258,16 +261,25 @@ private slots:
             }
         } else if (shape == "ro") {
             SmallFileSystem::setReadOnly(true);
+        } else if (shape == "short") {
+            PileFile::shortOnDiskForTests(true);
         } else if (shape != "nofolder") {
             SafeSave::injectErrorForTests(shape == "eacces" ? EACCES : EIO);
         }
         PileFile::SaveReport report;
         const QString path = root() + (shape == "nofolder" ? QStringLiteral("/no such folder/x") : QStringLiteral("/x"));
-        QVERIFY(!PileFile::Save(gCtrlInfo, path, true, nullptr, false, nRetry, {}, &report));
+        const bool saved = PileFile::Save(gCtrlInfo, path, true, nullptr, false, nRetry, {}, &report);
+        PileFile::shortOnDiskForTests(false);
+        QVERIFY(!saved);
         QTEST(report.hopeless, "hopeless");
         QCOMPARE(report.attempts, attempts);
         QVERIFY2(report.error.startsWith(cause), qPrintable(report.error));
         SmallFileSystem::release();
+        if (shape == "short") {
+            // Written each time and found short: the size check, not the write, failed.
+            QVERIFY2(report.error.contains(QStringLiteral("on disk instead of")), qPrintable(report.error));
+            QVERIFY(QFile::remove(report.path));
+        }
         QCOMPARE(QDir(root()).entryList(QDir::Files | QDir::Hidden), before);
     }
 };

@@ -1,11 +1,14 @@
 // The update receiver takes a program only when it carries a valid signature, and installs it once
 // the program passes its test start (the real program answers it) through recorded platform
-// commands; anything unsigned, altered or failing its test start is answered "VOKE0" and deleted.
+// commands; anything unsigned, altered or failing its test start (hung, crashed, ended with an
+// error, no marker) is answered "VOKE0" and deleted, with nothing of its trial left running.
 #include "TestClock.h"
 #include "acquisition/engine/SockThread.h"
 #include "core/UpdateSignature.h"
 #include "core/AppPaths.h"
+#include "core/NewProgram.h"
 #include "fakes/RecordingCommands.h"
+#include "fakes/TrialPrograms.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -60,7 +63,8 @@ private slots:
     void keyFromSettings();
     void refusedFiles_data();
     void refusedFiles();
-    void programThatDoesNotStartIsNotInstalled();
+    void testStart_data();
+    void testStart();
     void secondStartMarkerDiscardsEarlierBytes();
     void endMarkerInAReadOfItsOwn();
     void listensOnlyOnTheGivenAddress();
@@ -91,6 +95,7 @@ void TestUpdateReceiver::init()
     QVERIFY(m_dir->isValid());
     AppPaths::setProgramDir(m_dir->path());
     m_clock = new TestClock;
+    NewProgram::s_trialMs = 30000;
     m_cmds = new RecordingCommands;
     QVERIFY(UpdateSignature::GenerateKeyPair(&m_pub, &m_sec));
     m_recv = new SockThread;
@@ -246,17 +251,47 @@ void TestUpdateReceiver::refusedFiles()
     QCOMPARE(m_cmds->syncCount(), 0);
 }
 
-void TestUpdateReceiver::programThatDoesNotStartIsNotInstalled()
+void TestUpdateReceiver::testStart_data()
 {
+    QTest::addColumn<QByteArray>("program");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<bool>("hangs");
+    for (const TrialPrograms::Program &p : TrialPrograms::all())
+        QTest::newRow(p.name) << p.body << p.passes << p.hangs;
+}
+
+// The same rule as the software update's: installed only when the test start ended by itself with
+// 0 within the bound and left its marker; otherwise "VOKE0", the program deleted, the installed
+// application as it was, and nothing of the trial left running.
+void TestUpdateReceiver::testStart()
+{
+    QFETCH(QByteArray, program);
+    QFETCH(bool, passes);
+    QFETCH(bool, hangs);
+    if (hangs)
+        NewProgram::s_trialMs = 5000;
+    QFile old(appPath());
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old program");
+    old.close();
     m_recv->SetPublicKey(m_pub);
     QVERIFY(m_recv->Start(QHostAddress::LocalHost, 0, 0));
     QVERIFY(connectClient());
-    QCOMPARE(sendFile(UpdateSignature::Sign(someProgram(), m_sec), 8000), QByteArray("VOKE0"));
-    QVERIFY(!QFile::exists(appPath()));
-    // Signed but refused: no executable stays behind.
+    QCOMPARE(sendFile(UpdateSignature::Sign(program, m_sec), 8000), QByteArray(passes ? "VOKE1" : "VOKE0"));
+
+    QFile app(appPath());
+    QVERIFY(app.open(QIODevice::ReadOnly));
+    QCOMPARE(app.readAll(), passes ? program : QByteArray("old program"));
     QVERIFY(!QFile::exists(m_recv->UpdatePath()));
-    QCOMPARE(m_cmds->calls().size(), 1);   // the trial only; no reboot
-    QCOMPARE(m_cmds->calls().at(0).args.value(1), QString("-V"));
+    QVERIFY(QDir(m_dir->path()).entryList({"*.VOK"}, QDir::Files).isEmpty());
+    const QList<RecordingCommands::Call> calls = m_cmds->calls();
+    QCOMPARE(calls.size(), passes ? 2 : 1);   // the trial, then the reboot only when installed
+    QCOMPARE(calls.at(0).args.value(1), QString("-V"));
+    QVERIFY(calls.at(0).asGroup);
+    QCOMPARE(calls.at(0).timeoutMs, NewProgram::s_trialMs);
+    if (passes)
+        return;
+    QTRY_VERIFY(TrialPrograms::leftNothingRunning(m_dir->path()));
 }
 
 void TestUpdateReceiver::secondStartMarkerDiscardsEarlierBytes()

@@ -15,6 +15,8 @@ public:
         QString program;
         QStringList args;
         bool detached = false;
+        int timeoutMs = 0;
+        bool asGroup = false;
         QString line() const { return (QStringList{program} + args).join(' '); }
     };
 
@@ -25,11 +27,21 @@ public:
     {
         {
             QMutexLocker l(&m_lock);
-            m_calls.append({program, args, false});
+            m_calls.append({program, args, false, timeoutMs});
             if (!m_passThrough.contains(program))
                 return m_exitCodes.value(program, 0);
         }
         return m_system.run(program, args, timeoutMs);
+    }
+    int runAsGroup(const QString &program, const QStringList &args, int timeoutMs) override
+    {
+        {
+            QMutexLocker l(&m_lock);
+            m_calls.append({program, args, false, timeoutMs, true});
+            if (!m_passThrough.contains(program))
+                return m_exitCodes.value(program, 0);
+        }
+        return m_system.runAsGroup(program, args, timeoutMs);
     }
     int runFiltered(const QString &program, const QStringList &args, const QString &inputFile,
                     const QString &outputFile, int timeoutMs = 120000) override
@@ -37,7 +49,7 @@ public:
         {
             QMutexLocker l(&m_lock);
             m_calls.append({program, args + QStringList{QStringLiteral("<"), inputFile, QStringLiteral(">"), outputFile},
-                            false});
+                            false, timeoutMs});
             if (!m_passThrough.contains(program))
                 return m_exitCodes.value(program, 0);
         }
