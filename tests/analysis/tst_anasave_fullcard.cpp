@@ -43,7 +43,8 @@ class TstAnaSaveFullCard : public QObject
         s.traces = 120;
         s.samples = 128;
         s.sample = [](int c, int t, int k) {
-            return int(((quint32(c) * 7919u + quint32(t) * 104729u + quint32(k) * 15485863u) * 2654435761u) >> 21) - 1024;
+            const quint32 h = (quint32(c) * 7919u + quint32(t) * 104729u + quint32(k) * 15485863u) * 2654435761u;
+            return int(h >> 21) - 1024;
         };
         s.hole = QStringLiteral("P2");
         s.buildUnit = buildUnit;

@@ -228,7 +228,8 @@ private slots:
         QCOMPARE(PrintReport(path(name), &record), message.contains("%1") ? message.arg(path(name)) : message);
         QCOMPARE(programs().count("gs"), renders);
         // Whatever printed reached the printer; nothing did when neither printed.
-        QCOMPARE(readAll(device()).isEmpty(), !message.contains(QStringLiteral("已打印")) && message != QStringLiteral("打印完成！"));
+        const bool printed = message.contains(QStringLiteral("已打印")) || message == QStringLiteral("打印完成！");
+        QCOMPARE(!readAll(device()).isEmpty(), printed);
         if (renders > 0)
             QCOMPARE(offered.mid(0, 3), QStringList({"HP-P1008", "HP-P1108", "HP-1020"}));
     }
