@@ -62,8 +62,13 @@ public:
     }
     bool flush()
     {
-        if (m_ok && !m_buf.isEmpty())
-            m_ok = m_f.write(m_buf) == m_buf.size();
+        if (m_ok && !m_buf.isEmpty()) {
+            const qint64 n = m_f.write(m_buf);
+            m_ok = n == m_buf.size();
+            // A write cut short sets no error; the rest, tried once, fails with the system's reason.
+            if (n >= 0 && !m_ok)
+                m_f.write(m_buf.constData() + n, m_buf.size() - n);
+        }
         m_written += m_buf.size();
         m_buf.clear();
         return m_ok;
