@@ -19,10 +19,14 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 
 namespace {
 const QString kSuccess = QStringLiteral("您成功另存了当前处理数据和图像！");
-}
+// Room kept well clear of each file's size: the new reports differ from the earlier ones by a few
+// bytes, the card counts whole pages.
+constexpr qint64 kClear = 16 << 10;
+} // namespace
 
 class TstAnaSaveFullCard : public QObject
 {
@@ -34,6 +38,14 @@ class TstAnaSaveFullCard : public QObject
     QStringList m_dataFiles;
 
     QString path(const QString &name) const { return m_folder + QLatin1Char('/') + name; }
+
+    qint64 largestDataFile() const
+    {
+        qint64 size = 0;
+        for (const QString &name : m_dataFiles)
+            size = std::max<qint64>(size, m_earlier.value(name).size());
+        return size;
+    }
 
     // The hole of both saves: the same run (so no replace question), another construct unit.
     bool load(CHoleDataFile &o, const QString &buildUnit)
@@ -100,6 +112,11 @@ private slots:
             qInfo().noquote() << name << m_earlier.value(name).size() << "bytes";
         for (const QString &name : m_dataFiles)
             qInfo().noquote() << name << m_earlier.value(name).size() << "bytes";
+        // There is a card size with room for the data files and none of the reports.
+        qint64 report = std::numeric_limits<qint64>::max();
+        for (const QString &name : m_reports)
+            report = std::min<qint64>(report, m_earlier.value(name).size());
+        QVERIFY(report > largestDataFile() + 2 * kClear);
     }
     void cleanup() { SmallFileSystem::release(); }
 
@@ -108,17 +125,11 @@ private slots:
     void reportsCutOnTheWay_data()
     {
         QTest::addColumn<qint64>("room");
-        qint64 data = 0;
-        for (const QString &name : m_dataFiles)
-            data = std::max<qint64>(data, m_earlier.value(name).size());
         QList<qint64> sizes;
         for (const QString &name : m_reports)
             sizes << m_earlier.value(name).size();
         std::sort(sizes.begin(), sizes.end());
         sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
-        // Well clear of each size: the new reports differ from the earlier ones by a few bytes, the
-        // card counts whole pages.
-        constexpr qint64 kClear = 16 << 10;
         const auto fitting = [this](qint64 room) {
             QStringList names;
             for (const QString &name : m_reports)
@@ -126,7 +137,7 @@ private slots:
                     names << name;
             return names.isEmpty() ? QStringLiteral("no report") : names.join(QLatin1Char(' '));
         };
-        qint64 below = data + kClear;
+        qint64 below = largestDataFile() + kClear;
         for (qint64 size : sizes) {
             if (size - kClear > below)
                 QTest::newRow(qPrintable(QStringLiteral("room for ") + fitting(below + kClear))) << below + kClear;
