@@ -6,6 +6,7 @@
 #include "core/Fonts.h"
 #include "core/Globals.h"
 #include "core/Numeric.h"
+#include "core/PdfInMemory.h"
 #include "core/SafeSave.h"
 #include "core/TextTrueFont.h"
 
@@ -13,8 +14,6 @@
 #include <QDateTime>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <future>
@@ -203,42 +202,36 @@ bool CAnaReport::PrintPdf(CHoleDataFile &f)
                                   + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss ddd "))
                                   + trQ("正在保存 S") + f.m_strBaseName + trQ(kProgress[k]);
         const int left = (k % 2 == 0) ? 0 : 2;
-        // Written beside the old report and swapped in only when complete.
-        QSaveFile out(path);
-        bool ok = out.open(QIODevice::WriteOnly);
+        // Drawn in memory, then written beside the old report, every byte checked, and swapped in
+        // only when complete.
+        PdfInMemory pdf;
+        pdf.writer().setResolution(m_nResolution);
+        pdf.writer().setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+        pdf.writer().setCreator(QStringLiteral("ZEPW"));
+        settle();
+        QPainter p;
+        bool ok = p.begin(&pdf.writer());
         if (ok) {
-            QPdfWriter pdf(&out);
-            pdf.setResolution(m_nResolution);
-            pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-            pdf.setCreator(QStringLiteral("ZEPW"));
             settle();
-            QPainter p;
-            ok = p.begin(&pdf);
-            if (ok) {
+            DrawFrame(p);
+            settle();
+            DrawHeadText(p);
+            settle();
+            for (int side = 0; side < 2; ++side) {
+                pictures.take(2 * k + side);
                 settle();
-                DrawFrame(p);
-                settle();
-                DrawHeadText(p);
-                settle();
-                for (int side = 0; side < 2; ++side) {
-                    pictures.take(2 * k + side);
-                    settle();
-                    DrawPanePicture(p, f, left + side);
-                    settle();
-                }
-                DrawScales(p, f);
-                settle();
-                ok = p.end();
+                DrawPanePicture(p, f, left + side);
                 settle();
             }
+            DrawScales(p, f);
+            settle();
+            ok = p.end();
+            settle();
         }
-        if (ok)
-            ok = SafeSave::commit(out).ok;
-        else
-            out.cancelWriting();
-        (ok ? m_strWritten : m_strFailed) << path;
-        if (!ok)
-            qCWarning(lcAnalysis).noquote() << "report not written:" << path << out.errorString();
+        const SafeSave::Result saved = ok ? pdf.saveAs(path) : SafeSave::Result();
+        (saved.ok ? m_strWritten : m_strFailed) << path;
+        if (!saved.ok)
+            qCWarning(lcAnalysis).noquote() << "report not written:" << path << saved.error;
     }
     pictures.finish();
     for (CChannelPane &p : f.m_pPanes) {

@@ -31,8 +31,8 @@ public:
     // The same, and the head and signature texts from the hole's data.
     void SetupPage(const CHoleDataFile &file);
 
-    // Writes the four reports; true when all four were written. m_strWritten and m_strFailed then
-    // name the files by path (a file that could not be written is left as it was).
+    // Writes the four reports; true when all four were written whole. m_strWritten and m_strFailed
+    // then name the files by path (a file that could not be written whole is left as it was).
     bool PrintPdf(CHoleDataFile &file);
     // The file suffixes, in the order of the reports.
     static QStringList ReportSuffixes();

@@ -123,6 +123,10 @@ public:
     // of another source the operator is asked once for all of them; false after a No
     // (m_strLastError names the file).
     bool MayReplaceResults(const QStringList &paths);
+    // What identifies the source of the result stored at path, as the replace check compares it:
+    // hole number, test date and time, then the trace count and the depths of the first and last
+    // stored record where the file holds them; empty for a file without a project section.
+    static QStringList ResultIdentity(const QString &path);
     // Set while a save writes a set the operator has agreed to: its writers do not ask again.
     bool m_bReplaceAgreed = false;
     // Path of a processed file ("LMO", "LMD", "LMS").

@@ -62,8 +62,13 @@ public:
     }
     bool flush()
     {
-        if (m_ok && !m_buf.isEmpty())
-            m_ok = m_f.write(m_buf) == m_buf.size();
+        if (m_ok && !m_buf.isEmpty()) {
+            const qint64 n = m_f.write(m_buf);
+            m_ok = n == m_buf.size();
+            // A write cut short sets no error; the rest, tried once, fails with the system's reason.
+            if (n >= 0 && !m_ok)
+                m_f.write(m_buf.constData() + n, m_buf.size() - n);
+        }
         m_written += m_buf.size();
         m_buf.clear();
         return m_ok;
@@ -228,21 +233,38 @@ bool mayReplace(const CHoleDataFile &o, const QStringList &paths, QTextCodec *co
     return false;
 }
 
-bool failWrite(CHoleDataFile &o, const QString &path)
+// The operator's message; a write that failed on the card names its cause first (error: the cause
+// and the file's own text, as SafeSave gives them).
+bool failWrite(CHoleDataFile &o, const QString &path, const QString &error = QString())
 {
     o.m_strLastError = trQ("写入文件错误！");
-    AnaSupport::Message(o.m_strLastError, trQ("不能写到数据文件：") + path);
+    const QString where = trQ("不能写到数据文件：") + path;
+    AnaSupport::Message(o.m_strLastError, error.isEmpty() ? where : error + QLatin1Char('\n') + where);
     return false;
+}
+
+// The file's own error text with the card's cause (full, read-only, not writable) in front.
+QString causeOf(const QString &path, qint64 needBytes, QString error)
+{
+    SafeSave::isHopeless(path, needBytes, error);
+    return error;
+}
+
+bool failOpen(CHoleDataFile &o, const QSaveFile &f, const QString &path)
+{
+    return failWrite(o, path, causeOf(path, 0, f.errorString()));
 }
 
 bool finish(CHoleDataFile &o, QSaveFile &f, Out &out, const QString &path)
 {
     if (!out.flush()) {
+        const QString error = causeOf(path, out.pos(), f.errorString());
         f.cancelWriting();
-        return failWrite(o, path);
+        return failWrite(o, path, error);
     }
-    if (!SafeSave::commit(f).ok)
-        return failWrite(o, path);
+    const SafeSave::Result committed = SafeSave::commit(f);
+    if (!committed.ok)
+        return failWrite(o, path, committed.error);
     ANA_TRACE() << "保存数据成功！";
     o.m_strLastError.clear();
     return true;
@@ -276,6 +298,12 @@ bool CHoleDataFile::MayReplaceResults(const QStringList &paths)
     return false;
 }
 
+QStringList CHoleDataFile::ResultIdentity(const QString &path)
+{
+    AnaSupport::SelectCodecs(gAnaParam.m_nCodecFlag, true);
+    return identityOf(path, AnaSupport::FileCodec());
+}
+
 bool CHoleDataFile::WriteLMDFile()
 {
     if (!m_nAnalysed)
@@ -301,7 +329,7 @@ bool CHoleDataFile::WriteContainer(bool lmd)
     }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return failWrite(o, path);
+        return failOpen(o, f, path);
     Out out(f);
 
     // The .LMO keeps the acquisition's places; the .LMD has only its panes' entries, then the
@@ -471,7 +499,7 @@ bool CHoleDataFile::WriteLMSFile()
             return failWrite(*this, path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly))
-        return failWrite(*this, path);
+        return failOpen(*this, f, path);
     Out out(f);
     out.f32(m_fHoleDepth);
     out.i32(m_nHoleDiameter);

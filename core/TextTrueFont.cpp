@@ -11,6 +11,8 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 Q_LOGGING_CATEGORY(lcTextFont, "pile.core.textfont")
 
@@ -201,6 +203,21 @@ FaceFile faceFileOf(const QString &family)
     return out;
 }
 
+// True when no two of the (offset, length) ranges share a byte; empty tables share none.
+bool apart(std::vector<std::pair<qint64, qint64>> ranges)
+{
+    std::sort(ranges.begin(), ranges.end());
+    qint64 end = 0;
+    for (const auto &[offset, length] : ranges) {
+        if (length == 0)
+            continue;
+        if (offset < end)
+            return false;
+        end = offset + length;
+    }
+    return true;
+}
+
 // Font files are tens of megabytes; nothing larger is a face worth copying.
 constexpr qint64 kMaxFontFile = 256ll << 20;
 
@@ -222,15 +239,25 @@ QByteArray TextTrueFont::SingleFace(const QByteArray &file, int index)
     const quint32 n = b.u16(dir + 4);
     if (!b.ok() || n == 0 || !b.has(dir, 12 + 16 * qint64(n)))
         return {};
-    QByteArray out = in.mid(dir, 12 + 16 * qint64(n));
-    Bytes o(out);
+    // Every table inside the file and no two sharing a byte, so the copy is never larger than the
+    // file (an entry repeated or pointing into another would copy the same bytes again and again).
+    std::vector<std::pair<qint64, qint64>> tables;
+    tables.reserve(n);
     for (quint32 i = 0; i < n; ++i) {
         const qint64 rec = dir + 12 + 16 * qint64(i);
         const qint64 offset = b.u32(rec + 8), length = b.u32(rec + 12);
         if (!b.ok() || !b.has(offset, length))
             return {};
+        tables.emplace_back(offset, length);
+    }
+    if (!apart(tables))
+        return {};
+    QByteArray out = in.mid(dir, 12 + 16 * qint64(n));
+    Bytes o(out);
+    for (quint32 i = 0; i < n; ++i) {
+        const auto [offset, length] = tables[i];
         o.put32(12 + 16 * qint64(i) + 8, quint32(out.size()));
-        out.append(in.constData() + offset, int(length));
+        out.append(in.constData() + offset, qsizetype(length));
         out.append((4 - out.size() % 4) % 4, '\0');
     }
     return o.ok() ? out : QByteArray();

@@ -40,5 +40,9 @@ QString PrintReport(const QString &reportPath, const CCtrlInfo *record)
     if (message == done && second != done)
         return Tr("报告 %1 已打印，其附页报告 %2 未打印：%3")
             .arg(QFileInfo(reportPath).fileName(), QFileInfo(companion).fileName(), second);
+    // The other way round the operator holds the second page set alone.
+    if (message != done && second == done)
+        return Tr("报告 %1 未打印：%2\n其附页报告 %3 已打印")
+            .arg(QFileInfo(reportPath).fileName(), message, QFileInfo(companion).fileName());
     return message;
 }

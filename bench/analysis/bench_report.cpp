@@ -1,6 +1,6 @@
 // The reports of a save as the operator makes it (all four PDFs), in ms per page, beside bare PDF
 // pages holding the same pictures (built beforehand: colour on the first two, grey on the last two)
-// and nothing else, each written as the report writes its files (through a save file). The runs
+// and nothing else, each written as the report writes its files (drawn in memory, then through the checked save). The runs
 // alternate (report, bare, bare with texts) and the medians are printed. For information: the bare
 // pages with the frame and head texts (the font is embedded with them), and the pictures of a save
 // built alone.
@@ -11,6 +11,7 @@
 #include "analysis/AnaReport.h"
 #include "analysis/HoleDataFile.h"
 #include "core/Fonts.h"
+#include "core/PdfInMemory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -18,8 +19,6 @@
 #include <QGuiApplication>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -95,17 +94,12 @@ bool runCase(int traces, int samples)
     qint64 bytes = 0;
     const auto barePages = [&](bool withText) {
         for (int page = 0; page < 4; ++page) {
-            QSaveFile out(dir.filePath(QStringLiteral("bare.pdf")));
-            if (!out.open(QIODevice::WriteOnly)) {
-                ok = false;
-                return;
-            }
+            PdfInMemory pdf;
             {
-                QPdfWriter pdf(&out);
-                pdf.setResolution(300);
-                pdf.setPageLayout(
+                pdf.writer().setResolution(300);
+                pdf.writer().setPageLayout(
                     QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
-                QPainter p(&pdf);
+                QPainter p(&pdf.writer());
                 if (withText) {
                     r.DrawFrame(p);
                     r.DrawHeadText(p);
@@ -116,8 +110,8 @@ bool runCase(int traces, int samples)
                 p.drawImage(QRect(1300, 560, b.width(), b.height()), b);
                 ok = p.end() && ok;
             }
-            bytes = out.size();
-            ok = out.commit() && ok;
+            bytes = pdf.bytes().size();
+            ok = pdf.saveAs(dir.filePath(QStringLiteral("bare.pdf"))).ok && ok;
         }
     };
     barePages(true);

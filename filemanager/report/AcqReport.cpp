@@ -4,18 +4,19 @@
 #include "core/CtrlInfo.h"
 #include "core/Fonts.h"
 #include "core/Globals.h"
+#include "core/PdfInMemory.h"
+#include "core/SafeSave.h"
 #include "core/SampleDataList.h"
 #include "core/TextTrueFont.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
-#include <QFile>
 #include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QLoggingCategory>
 #include <QPageLayout>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QThread>
 
 #include <algorithm>
@@ -563,18 +564,20 @@ QStringList SaveTestReport(const Source &src, const QString &path, int format, b
     const QString pdfPath = PdfPathOf(out);
     QStringList written;
 
-    QPdfWriter pdf(pdfPath);
-    pdf.setResolution(96);
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(10, 10, 10, 10),
-                                  QPageLayout::Millimeter));
-    pdf.setCreator(QStringLiteral("ZEPW"));
+    // Both files are made in memory and replace an older one only when written whole (the PDF
+    // engine does not check its own writes).
+    PdfInMemory pdf;
+    pdf.writer().setResolution(96);
+    pdf.writer().setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
+                                           QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter));
+    pdf.writer().setCreator(QStringLiteral("ZEPW"));
     QPainter page;
-    if (page.begin(&pdf)) {
+    if (page.begin(&pdf.writer())) {
         const QRect area = page.viewport();
         const int n = std::min(CountSections(src, firstSection), 2);
+        QByteArray pictureBytes;
         if (format == Pdf) {
             DrawPage(page, area.width(), area.height(), src, firstSection, n, progress);
-            page.end();
         } else {
             QImage picture(4 * area.width(), 4 * area.height(), QImage::Format_RGB32);
             picture.fill(Qt::white);
@@ -583,15 +586,26 @@ QStringList SaveTestReport(const Source &src, const QString &path, int format, b
             pp.end();
             page.fillRect(area, Qt::white);
             page.drawImage(area, picture);
-            page.end();
-            if (QFile::exists(out))
-                QFile::remove(out);
+            QBuffer buffer(&pictureBytes);
             const char *kind = format == Png ? "PNG" : format == Jpeg ? "JPEG" : "BMP";
-            if (picture.save(out, kind))
-                written << out;
+            if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, kind))
+                pictureBytes.clear();
         }
-        if (QFile::exists(pdfPath))
-            written.prepend(pdfPath);
+        if (page.end()) {
+            const SafeSave::Result saved = pdf.saveAs(pdfPath);
+            if (saved.ok)
+                written << pdfPath;
+            else
+                qCWarning(lcReport).noquote() << "report not written:" << pdfPath << saved.error;
+        }
+        if (format != Pdf) {
+            const SafeSave::Result saved =
+                pictureBytes.isEmpty() ? SafeSave::Result() : SafeSave::writeAll(out, pictureBytes);
+            if (saved.ok)
+                written << out;
+            else
+                qCWarning(lcReport).noquote() << "picture not written:" << out << saved.error;
+        }
     }
     return written;
 }

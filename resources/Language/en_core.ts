@@ -36,6 +36,12 @@
         <translation>Report %1 printed; its companion report %2 did not print: %3</translation>
     </message>
     <message>
+        <source>报告 %1 未打印：%2
+其附页报告 %3 已打印</source>
+        <translation>Report %1 did not print: %2
+Its companion report %3 printed</translation>
+    </message>
+    <message>
         <source>Korvanta</source>
         <translation>Korvanta</translation>
     </message>

@@ -12,8 +12,9 @@
 #include <QTextCodec>
 #include <QtTest>
 
-#include <csignal>
+#include <cerrno>
 #include <cmath>
+#include <csignal>
 #include <sys/resource.h>
 
 using HoleFileBuilder::Spec;
@@ -284,7 +285,10 @@ private slots:
         setrlimit(RLIMIT_FSIZE, &saved);
         QVERIFY(!ok);
         QCOMPARE(prompter.titles, QStringList{QStringLiteral("写入文件错误！")});
-        QVERIFY(prompter.texts.value(0).startsWith(QStringLiteral("不能写到数据文件：")));
+        // The cause first, then the file.
+        const QString text = prompter.texts.value(0);
+        QVERIFY2(text.startsWith(qt_error_string(EFBIG) + QLatin1Char('\n')), qPrintable(text));
+        QVERIFY2(text.endsWith(QStringLiteral("不能写到数据文件：") + path(QStringLiteral("SF.LMO"))), qPrintable(text));
         QCOMPARE(readFile(path(QStringLiteral("SF.LMO"))), before);
 
         // A folder where the file should be.

@@ -3,7 +3,8 @@
 // namespaces) it is a tmpfs mounted in a mount namespace private to the test process, so nothing
 // is seen, or left behind, outside it; call SmallFileSystem::begin() first thing in main(), before
 // any thread is started. Elsewhere it is a plain temporary folder, and "full" and "read-only" are
-// injected into the one save helper (core/SafeSave) instead.
+// injected into the one save helper (core/SafeSave) instead, and a card with little room left is a
+// limit on the size of every file.
 #include "core/SafeSave.h"
 
 #include <QByteArray>
@@ -11,11 +12,14 @@
 #include <QFile>
 #include <QString>
 
+#include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 class SmallFileSystem
@@ -64,6 +68,25 @@ public:
         while (f.write(chunk.constData(), 1) == 1) {
         }
     }
+    // Leaves about `bytes` free (to the page); without a real file system every file written from
+    // now is cut at `bytes` instead, as the process's file size limit cuts it.
+    static void leaveFree(qint64 bytes)
+    {
+        if (!real()) {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit {};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            if (!state().limited)
+                state().fileLimit = limit.rlim_cur;
+            state().limited = true;
+            limit.rlim_cur = rlim_t(bytes);
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return;
+        }
+        fill();
+        QFile filler(dir() + QStringLiteral("/.filler"));
+        filler.resize(std::max<qint64>(0, filler.size() - bytes));
+    }
     static void setReadOnly(bool readOnly)
     {
         if (!real()) {
@@ -80,6 +103,13 @@ public:
     // Gives the space back and the file system writable again.
     static void release()
     {
+        if (state().limited) {
+            rlimit limit {};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = state().fileLimit;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            state().limited = false;
+        }
         setReadOnly(false);
         SafeSave::clearFaultForTests();
         QFile::remove(dir() + QStringLiteral("/.filler"));
@@ -89,6 +119,8 @@ private:
     struct State {
         QString dir;
         bool real = false;
+        bool limited = false;   // the file size limit stands in for the room left
+        rlim_t fileLimit = 0;
     };
     static State &state()
     {

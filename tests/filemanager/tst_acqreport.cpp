@@ -17,9 +17,19 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+
 using namespace AcqReport;
 
 namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QString run(const QString &program, const QStringList &args)
 {
@@ -207,6 +217,35 @@ private slots:
             s.bUse = false;
         const QStringList empty = SaveTestReportPages(dir.filePath("E.png"), 1, false);
         QCOMPARE(paletteCount(QImage(empty.last())), 0);
+    }
+
+    // A card with room for less than the page files: each is cut at some byte on the way and counts
+    // as not written, and the files of an earlier report stay byte for byte.
+    void cutFilesLeaveTheEarlierOnes()
+    {
+        makeTest({true, true, false, false, false}, 40);
+        QTemporaryDir dir;
+        const QStringList earlier = SaveTestReportPages(dir.filePath("P12.txt"), 1, false);
+        QCOMPARE(earlier, QStringList({dir.filePath("P12.PDF"), dir.filePath("P12.PNG")}));
+        QList<QByteArray> before;
+        for (const QString &f : earlier)
+            before << readAll(f);
+        gCtrlInfo.m_strProject = QStringLiteral("另一个工程");
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit saved {};
+        getrlimit(RLIMIT_FSIZE, &saved);
+        rlimit card = saved;
+        card.rlim_cur = rlim_t(std::min(before[0].size(), before[1].size()) / 2);
+        QVERIFY(setrlimit(RLIMIT_FSIZE, &card) == 0);
+        const QStringList written = SaveTestReportPages(dir.filePath("P12.txt"), 1, false);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        QCOMPARE(written, QStringList());
+        for (int i = 0; i < earlier.size(); ++i)
+            QVERIFY2(readAll(earlier[i]) == before[i], qPrintable(earlier[i]));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList({"P12.PDF", "P12.PNG"}));
+        // Room again: both replaced.
+        QCOMPARE(SaveTestReportPages(dir.filePath("P12.txt"), 1, false), earlier);
+        QVERIFY(readAll(earlier[0]) != before[0]);
     }
 
     // The pages are drawn from the record and lists they are given: the test in hand is neither read

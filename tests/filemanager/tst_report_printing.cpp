@@ -14,6 +14,7 @@
 #include <QPdfWriter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTranslator>
 #include <QtTest>
 
 namespace {
@@ -165,24 +166,30 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<bool>("printer");
         QTest::addColumn<QString>("answer");   // pad answer: a model, or empty for Cancel
+        QTest::addColumn<int>("report");      // 1 a report, 2 not a report
         QTest::addColumn<int>("companion");   // 0 missing, 1 a report, 2 not a report
         QTest::addColumn<QString>("message");
         QTest::addColumn<int>("renders");
         const QString done = QStringLiteral("打印完成！");
-        QTest::newRow("option off, no printer") << false << "X.PDF" << false << "HP-1020" << 0
+        QTest::newRow("option off, no printer") << false << "X.PDF" << false << "HP-1020" << 1 << 0
                                                 << QStringLiteral("打印失败，请您在设置界面勾选打印PDF报告！") << 0;
-        QTest::newRow(".Pdf") << true << "X.Pdf" << true << "HP-1020" << 0
+        QTest::newRow(".Pdf") << true << "X.Pdf" << true << "HP-1020" << 1 << 0
                               << QStringLiteral("%1\n.Pdf\n打印失败，报告文件的扩展名错误！") << 0;
-        QTest::newRow("no printer") << true << "X.PDF" << false << "HP-1020" << 0
+        QTest::newRow("no printer") << true << "X.PDF" << false << "HP-1020" << 1 << 0
                                     << QStringLiteral("打印失败，没找到打印机！") << 0;
-        QTest::newRow("cancelled") << true << "X.PDF" << true << "" << 0 << QString() << 0;
+        QTest::newRow("cancelled") << true << "X.PDF" << true << "" << 1 << 0 << QString() << 0;
         QTest::newRow("companion missing")
-            << true << "X.PDF" << true << "HP-1020" << 0
+            << true << "X.PDF" << true << "HP-1020" << 1 << 0
             << QStringLiteral("报告 X.PDF 已打印，其附页报告 X+2.PDF 未打印：打印失败，没找到对应的PDF报告文件！") << 1;
         QTest::newRow("companion corrupt")
-            << true << "X.PDF" << true << "HP-1020" << 2
+            << true << "X.PDF" << true << "HP-1020" << 1 << 2
             << QStringLiteral("报告 X.PDF 已打印，其附页报告 X+2.PDF 未打印：打印失败，无法生成打印数据！") << 2;
-        QTest::newRow("report and companion") << true << "X.pdf" << true << "HP-P1108" << 1 << done << 2;
+        QTest::newRow("report corrupt, companion good")
+            << true << "X.PDF" << true << "HP-1020" << 2 << 1
+            << QStringLiteral("报告 X.PDF 未打印：打印失败，无法生成打印数据！\n其附页报告 X+2.PDF 已打印") << 2;
+        QTest::newRow("report and companion corrupt") << true << "X.PDF" << true << "HP-1020" << 2 << 2
+                                                      << QStringLiteral("打印失败，无法生成打印数据！") << 2;
+        QTest::newRow("report and companion") << true << "X.pdf" << true << "HP-P1108" << 1 << 1 << done << 2;
     }
     void printChoice()
     {
@@ -190,10 +197,14 @@ private slots:
         QFETCH(QString, name);
         QFETCH(bool, printer);
         QFETCH(QString, answer);
+        QFETCH(int, report);
         QFETCH(int, companion);
         QFETCH(QString, message);
         QFETCH(int, renders);
-        makeReport(path(name));
+        if (report == 1)
+            makeReport(path(name));
+        else
+            writeAll(path(name), "%PDF-1.4\nnot a report\n");
         QFile::remove(CompanionReportPath(path(name)));
         if (companion == 1)
             makeReport(CompanionReportPath(path(name)));
@@ -216,8 +227,33 @@ private slots:
         });
         QCOMPARE(PrintReport(path(name), &record), message.contains("%1") ? message.arg(path(name)) : message);
         QCOMPARE(programs().count("gs"), renders);
+        // Whatever printed reached the printer; nothing did when neither printed.
+        const bool printed = message.contains(QStringLiteral("已打印")) || message == QStringLiteral("打印完成！");
+        QCOMPARE(!readAll(device()).isEmpty(), printed);
         if (renders > 0)
             QCOMPARE(offered.mid(0, 3), QStringList({"HP-P1008", "HP-P1108", "HP-1020"}));
+    }
+
+    // The same outcome on the English screen.
+    void bothOutcomesInEnglish()
+    {
+        QTranslator english;
+        QVERIFY(english.load(QStringLiteral(":/Language/English.qm")));
+        QCoreApplication::installTranslator(&english);
+        writeAll(path("E.PDF"), "%PDF-1.4\nnot a report\n");
+        makeReport(path("E+2.PDF"));
+        CCtrlInfo record;
+        record.m_bPrintReport = true;
+        DialogRunner::ScopedScript script([](QDialog *d) {
+            auto *pad = qobject_cast<CDlgSelKey *>(d);
+            if (pad)
+                pad->m_strResult = QStringLiteral("HP-1020");
+            return pad ? 1 : 0;
+        });
+        const QString message = PrintReport(path("E.PDF"), &record);
+        QCoreApplication::removeTranslator(&english);
+        QCOMPARE(message, QStringLiteral("Report E.PDF did not print: Printing failed, the report could not be rendered "
+                                         "for the printer!\nIts companion report E+2.PDF printed"));
     }
 };
 
