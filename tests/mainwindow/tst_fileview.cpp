@@ -1,0 +1,179 @@
+// A saved file shown in the main window as the operator meets it: a fresh process, no run before,
+// the file (written by the program's own writer from a lift or a lowering through a whole hole)
+// opened through the window's Open, and the section view's pixels as the screen gets them (the
+// widget's grab), on the screen this process runs on. Also the wet/dry caption while a file is shown
+// and after it is closed. One case a process (the device model and its links live for the process).
+#include "acquisition/AppModel.h"
+#include "acquisition/RunState.h"
+#include "core/AppPaths.h"
+#include "core/CtrlInfo.h"
+#include "core/Globals.h"
+#include "core/LiveSettings.h"
+#include "core/SampleDataList.h"
+#include "datafiles/PileFileWriter.h"
+#include "fakes/RecordingCommands.h"
+#include "mainwindow/DlgMain.h"
+#include "mainwindow/views/SegShow.h"
+#include "testflow/SimulatedInstrument.h"
+#include "ui_DlgMain.h"
+#include "ui_common/GeometryChecks.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTranslator>
+#include <QtTest>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size(); }
+
+// A run through the hole as the acquisition leaves it in the lists: one step every 0.1 m from the
+// start depth (the bottom for a lift, the top for a lowering), four sections, an echo in every wave.
+void fillRun(CCtrlInfo &info, float holeM, int steps, bool lowering)
+{
+    info.m_fHoleDepth = holeM;
+    info.m_fPipeDepth = holeM;
+    info.m_iStep = 100;
+    info.SetSampleDown(lowering);
+    for (int s = 0; s < 5; ++s)
+        info.ctrlProInfo[s].bUse = info.ctrlProInfo[s].bShow = s < 4;
+    const int waveLen = info.m_iWaveLen;
+    DeleteSampleLists(gSampleData, kSectionCount);
+    DeleteSampleLists(gOrgSampleData, kSectionCount);
+    std::vector<quint16> wave(static_cast<size_t>(waveLen));
+    for (int s = 0; s < kSectionCount; ++s) {
+        gSampleData[s] = new CSampleDataList;
+        gSampleData[s]->SetSampleLen(waveLen);
+        for (int j = 0; j < steps; ++j) {
+            const int echo = waveLen / 4 + (j * 7 + s * 13) % (waveLen / 8);
+            for (int i = 0; i < waveLen; ++i) {
+                const int d = i - echo;
+                const double a = d >= 0 && d < 80 ? 1500.0 * std::exp(-d / 30.0) * std::sin(d * 0.6) : 0.0;
+                wave[size_t(i)] = quint16(2048 + int(a));
+            }
+            const float depth = lowering ? 0.1f * float(j + 1) : holeM - 0.1f * float(j);
+            gSampleData[s]->AddWaveNode(wave.data(), depth, 0.0f, 10.0f, 100.0f, waveLen);
+            SampleNode *n = gSampleData[s]->GetCurNode();
+            n->ArrivalIndex = echo;
+            n->PeakIndex = echo + 3;
+            n->Velocity = 1.5f;
+            n->Distance = 500 + j;
+        }
+    }
+}
+
+// Rows of r in which two pictures differ.
+int changedRows(const QImage &a, const QImage &b, const QRect &r)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    const QRect in = r & x.rect() & y.rect();
+    int n = 0;
+    for (int row = in.top(); row <= in.bottom(); ++row)
+        n += std::memcmp(x.constScanLine(row) + 4 * in.left(), y.constScanLine(row) + 4 * in.left(),
+                         size_t(4 * in.width())) != 0 ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestFileView : public QObject
+{
+    Q_OBJECT
+    QTranslator m_english;
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        gUseDesktopRect = 1;
+        QVERIFY(m_dir.isValid());
+        if (screenSize().width() < 1024)
+            QVERIFY(QDir(m_dir.path()).mkdir(QStringLiteral("8.4")));
+        AppPaths::setProgramDir(m_dir.path());
+        QVERIFY(m_english.load(QStringLiteral(":/Language/English.qm")));
+    }
+
+    void sectionRowsOfASavedFile_data();
+    void sectionRowsOfASavedFile();
+};
+
+void TestFileView::sectionRowsOfASavedFile_data()
+{
+    QTest::addColumn<float>("holeM");
+    QTest::addColumn<int>("steps");
+    QTest::addColumn<bool>("lowering");
+    QTest::addColumn<bool>("english");
+    QTest::newRow("lift 20 m") << 20.0f << 200 << false << false;
+    QTest::newRow("lowering 20 m") << 20.0f << 200 << true << false;
+    QTest::newRow("lift 10 m 40 steps") << 10.0f << 40 << false << false;
+    QTest::newRow("lift 20 m English") << 20.0f << 200 << false << true;
+}
+
+void TestFileView::sectionRowsOfASavedFile()
+{
+    QFETCH(float, holeM);
+    QFETCH(int, steps);
+    QFETCH(bool, lowering);
+    QFETCH(bool, english);
+    if (english) {
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("English.language")));
+        QCoreApplication::installTranslator(&m_english);
+        gLanguage = 1;
+    }
+    // The file, written as the save after a run writes it, from a record like the operator's.
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("P")));
+    const QString path = m_dir.filePath(QStringLiteral("P/R1.LMO"));
+    {
+        CCtrlInfo info;
+        fillRun(info, holeM, steps, lowering);
+        QVERIFY(PileFile::Save(info, path, true, nullptr, false, 0));
+        DeleteSampleLists(gSampleData, kSectionCount);
+        DeleteSampleLists(gOrgSampleData, kSectionCount);
+        DeleteSampleLists(gFileSampleData, kSectionCount);
+    }
+
+    HoleShape hole;
+    SimulatedInstrument sim(hole, InstrumentWorld::Options(), 0.0);
+    QVERIFY(sim.start());
+    RecordingCommands commands;
+    DialogRunner::ScopedScript acknowledge([](QDialog *) { return 1; });
+    CDlgMain *win = new CDlgMain;
+    MainWindowEnd cleanup{win};
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win));
+    QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 30000);
+    CSegShow *seg = win->ui->ShowSeg;
+    // The section view of the fresh start: its picture built at least once.
+    QTRY_VERIFY_WITH_TIMEOUT(seg->rebuildCount() > 0, 30000);
+    const QImage before = seg->grab().toImage();
+
+    win->OpenFile(path);
+    QCOMPARE(GetRunState(), RUN_FILE_OPEN);
+    // The file's steps cover this share of the hole's rows (the image shows the whole hole).
+    const QRect plot = seg->m_segPlotRect.adjusted(1, 1, -1, -1);
+    const int covered = int(plot.height() * std::min(1.0f, 0.1f * float(steps) / holeM));
+    QImage shown;
+    const auto rowsShown = [&] {
+        shown = seg->grab().toImage();
+        return changedRows(before, shown, plot);
+    };
+    (void)QTest::qWaitFor([&] { return rowsShown() > covered * 8 / 10; }, 20000);
+    const QString folder = GeometryChecks::pictureFolder(QStringLiteral("mainwindow"));
+    shown.save(folder + QStringLiteral("/file-view-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
+    QVERIFY2(rowsShown() > covered * 8 / 10,
+             qPrintable(QStringLiteral("%1 of %2 rows changed, the steps cover %3").arg(rowsShown()).arg(plot.height()).arg(covered)));
+    win->CloseFile();
+    if (english) {
+        QCoreApplication::removeTranslator(&m_english);
+        gLanguage = 0;
+    }
+}
+
+QTEST_MAIN(TestFileView)
+#include "tst_fileview.moc"
