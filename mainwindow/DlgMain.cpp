@@ -745,7 +745,7 @@ void CDlgMain::on_bTestInWater_clicked()
 {
     CCtrlInfo edit = CopyLiveRecord();
     edit.m_bInWater = !edit.m_bInWater;
-    edit.m_fMudSpeed = edit.m_bInWater ? 1.58f : 0.348f;
+    edit.m_fMudSpeed = edit.m_bInWater ? MainRules::kWetSpeed : MainRules::kDrySpeed;
     LiveEdit::Commit(edit, true, true, true);
     ApplyMediumCaption();
 }

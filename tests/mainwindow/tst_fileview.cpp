@@ -13,6 +13,7 @@
 #include "datafiles/PileFileWriter.h"
 #include "fakes/RecordingCommands.h"
 #include "mainwindow/DlgMain.h"
+#include "mainwindow/DlgMainRules.h"
 #include "mainwindow/views/SegShow.h"
 #include "testflow/SimulatedInstrument.h"
 #include "ui_DlgMain.h"
@@ -20,6 +21,7 @@
 
 #include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTranslator>
@@ -35,7 +37,7 @@ QSize screenSize() { return QGuiApplication::primaryScreen()->geometry().size();
 
 // A run through the hole as the acquisition leaves it in the lists: one step every 0.1 m from the
 // start depth (the bottom for a lift, the top for a lowering), four sections, an echo in every wave.
-void fillRun(CCtrlInfo &info, float holeM, int steps, bool lowering)
+void fillRun(CCtrlInfo &info, float holeM, int steps, bool lowering, float speed = 1.5f)
 {
     info.m_fHoleDepth = holeM;
     info.m_fPipeDepth = holeM;
@@ -62,7 +64,7 @@ void fillRun(CCtrlInfo &info, float holeM, int steps, bool lowering)
             SampleNode *n = gSampleData[s]->GetCurNode();
             n->ArrivalIndex = echo;
             n->PeakIndex = echo + 3;
-            n->Velocity = 1.5f;
+            n->Velocity = speed;
             n->Distance = 500 + j;
         }
     }
@@ -101,6 +103,8 @@ private slots:
 
     void sectionRowsOfASavedFile_data();
     void sectionRowsOfASavedFile();
+    void mediumCaption_data();
+    void mediumCaption();
 };
 
 void TestFileView::sectionRowsOfASavedFile_data()
@@ -173,6 +177,78 @@ void TestFileView::sectionRowsOfASavedFile()
         QCoreApplication::removeTranslator(&m_english);
         gLanguage = 0;
     }
+}
+
+// The wet/dry button names the medium of the record in force: the shown file's (told by the sound
+// speed its steps were taken with, the file keeps no medium of its own) while it is shown, the
+// operator's once it is closed, whatever was pressed in between; the adjustment dialog and the
+// parameter file agree with it.
+void TestFileView::mediumCaption_data()
+{
+    QTest::addColumn<bool>("operatorWet");
+    QTest::addColumn<bool>("fileWet");
+    for (bool op : {false, true})
+        for (bool file : {false, true})
+            QTest::addRow("operator %s, file %s", op ? "wet" : "dry", file ? "wet" : "dry") << op << file;
+}
+
+void TestFileView::mediumCaption()
+{
+    QFETCH(bool, operatorWet);
+    QFETCH(bool, fileWet);
+    const auto caption = [](bool wet) { return wet ? CDlgMain::tr("湿孔(&K)") : CDlgMain::tr("干孔(&K)"); };
+    const auto speed = [](bool wet) { return wet ? MainRules::kWetSpeed : MainRules::kDrySpeed; };
+    QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("M")));
+    const QString path = m_dir.filePath(QStringLiteral("M/W%1.LMO").arg(QTest::currentDataTag()).remove(' ').remove(','));
+    {
+        CCtrlInfo info;
+        fillRun(info, 10.0f, 30, false, speed(fileWet));
+        QVERIFY(PileFile::Save(info, path, true, nullptr, false, 0));
+        DeleteSampleLists(gSampleData, kSectionCount);
+        DeleteSampleLists(gOrgSampleData, kSectionCount);
+    }
+    HoleShape hole;
+    SimulatedInstrument sim(hole, InstrumentWorld::Options(), 0.0);
+    QVERIFY(sim.start());
+    RecordingCommands commands;
+    DialogRunner::ScopedScript acknowledge([](QDialog *) { return 1; });
+    CDlgMain *win = new CDlgMain;
+    MainWindowEnd cleanup{win};
+    QPushButton *button = win->ui->bTestInWater;
+    // The operator's setting: pressed into the wanted medium, as the operator sets it.
+    if (gCtrlInfo.m_bInWater != operatorWet)
+        button->click();
+    QCOMPARE(gCtrlInfo.m_bInWater, operatorWet);
+    QCOMPARE(button->text(), caption(operatorWet));
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win));
+
+    win->OpenFile(path);
+    QCOMPARE(GetRunState(), RUN_FILE_OPEN);
+    QCOMPARE(gCtrlInfo.m_bInWater, fileWet);
+    QCOMPARE(button->text(), caption(fileWet));
+    button->click();
+    QCOMPARE(gCtrlInfo.m_bInWater, !fileWet);
+    QCOMPARE(button->text(), caption(!fileWet));
+    win->CloseFile();
+    QVERIFY(GetRunState() != RUN_FILE_OPEN);
+    QCOMPARE(gCtrlInfo.m_bInWater, operatorWet);
+    QCOMPARE(button->text(), caption(operatorWet));
+    CCtrlInfo saved;
+    saved.LoadParaFile();
+    QCOMPARE(saved.m_bInWater, operatorWet);
+    // The adjustment dialog opened next shows the same medium.
+    int shownWet = -1;
+    {
+        DialogRunner::ScopedScript look([&](QDialog *d) {
+            if (auto *wet = d->findChild<QRadioButton *>(QStringLiteral("bTestInWater")))
+                shownWet = wet->isChecked() ? 1 : 0;
+            return 0;
+        });
+        QVERIFY(QMetaObject::invokeMethod(win, "on_BtnAdjust_clicked"));
+    }
+    QCOMPARE(shownWet, operatorWet ? 1 : 0);
+    QCOMPARE(button->text(), caption(operatorWet));
 }
 
 QTEST_MAIN(TestFileView)
