@@ -366,6 +366,8 @@ void CDlgMain::EnterReadyState()
     connect(&model->m_winchCtrl, &CWinchCtrl::StateChanged, this, &CDlgMain::WinchStateChanged);
     connect(&model->m_winchCtrl, &CWinchCtrl::ConnectStateChanged, this, &CDlgMain::WinchConnectStateChanged);
     connect(model, &CAppModel::eProbeTiltChanged, ui->ProbeStateWgt, &ProbeStateView::UpdateTilt);
+    // The version often comes a moment after the link: the box follows it as well.
+    connect(model, &CAppModel::ProbeVersionChanged, this, &CDlgMain::ConnectStateChanged, Qt::QueuedConnection);
 
     ApplyMediumCaption();
 }

@@ -105,6 +105,8 @@ private slots:
     void sectionRowsOfASavedFile();
     void mediumCaption_data();
     void mediumCaption();
+    void versionBox_data();
+    void versionBox();
 };
 
 void TestFileView::sectionRowsOfASavedFile_data()
@@ -249,6 +251,40 @@ void TestFileView::mediumCaption()
     }
     QCOMPARE(shownWet, operatorWet ? 1 : 0);
     QCOMPARE(button->text(), caption(operatorWet));
+}
+
+// The box under the probe picture shows the unit's version whenever the unit has given one, not
+// only at the moments the link comes or goes: a unit that answers its first version request late,
+// and one that reports another version while the link stays up.
+void TestFileView::versionBox_data()
+{
+    QTest::addColumn<int>("lateAnswers");
+    QTest::newRow("version at once") << 0;
+    QTest::newRow("version after the link") << 1;
+}
+
+void TestFileView::versionBox()
+{
+    QFETCH(int, lateAnswers);
+    HoleShape hole;
+    SimulatedInstrument sim(hole, InstrumentWorld::Options(), 0.0);
+    if (lateAnswers > 0)
+        sim.unit.setFault('A', UnitFault::Delay, 500, lateAnswers);
+    QVERIFY(sim.start());
+    RecordingCommands commands;
+    DialogRunner::ScopedScript acknowledge([](QDialog *) { return 1; });
+    CDlgMain *win = new CDlgMain;
+    MainWindowEnd cleanup{win};
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win));
+    QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 30000);
+    QPushButton *box = win->ui->strSampleTorState;
+    QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("V1.0.24011"), 10000);
+    int linkChanges = 0;
+    connect(win->m_pQueryThread, &QueryThread::ConnectStateChanged, this, [&] { ++linkChanges; });
+    sim.unit.setVersion("24012");
+    QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("V1.0.24012"), 10000);
+    QCOMPARE(linkChanges, 0);
 }
 
 QTEST_MAIN(TestFileView)
