@@ -137,7 +137,7 @@ private slots:
         seg->Refresh(true);
         QVERIFY(QTest::qWaitFor([&] { return seg->rebuildCount() > rebuilt; }, 30000));
         const QImage emptyWave = wave->grab().toImage();
-        const QImage emptySeg = seg->shownPicture();
+        const QImage emptySeg = seg->grab().toImage();
         const CCtrlInfo live = gCtrlInfo;
         CCtrlInfo info = gCtrlInfo;
         info.m_bDigitalFilter = filter;
@@ -179,11 +179,11 @@ private slots:
                     return false;
             return true;
         };
-        // The section picture itself (the panels over it are widgets of their own): its rows of
-        // 6.1 to 10 m fill two fifths of the plot.
+        // The section view as painted (the panels over it included): its rows of 6.1 to 10 m fill
+        // two fifths of the plot.
         QImage section;
         const auto sectionDrawn = [&] {
-            section = seg->shownPicture();
+            section = seg->grab().toImage();
             return changed(section, emptySeg, seg->m_segPlotRect) > seg->m_segPlotRect.height() / 4;
         };
         // Whatever the wait ends with, the pictures are saved and the checks below say what is missing.
