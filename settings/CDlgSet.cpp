@@ -376,7 +376,7 @@ bool CDlgSet::eventFilter(QObject *obj, QEvent *event)
         // of its own has closed) or from a key goes to the dialog, and nothing opens.
         if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
             OpenEditor(edit);
-        else if (edit->isEnabled())
+        else
             setFocus(Qt::OtherFocusReason);
         return true;
     }

@@ -28,7 +28,7 @@
 #include <QtTest>
 
 #include <cmath>
-#include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -70,17 +70,40 @@ void fillRun(CCtrlInfo &info, float holeM, int steps, bool lowering, float speed
     }
 }
 
-// Rows of r in which two pictures differ.
-int changedRows(const QImage &a, const QImage &b, const QRect &r)
+// The save after a run: the run's lists written by the program's writer into path, then cleared
+// as at a fresh start.
+bool saveRun(const QString &path, float holeM, int steps, bool lowering, float speed = 1.5f)
 {
-    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-    const QRect in = r & x.rect() & y.rect();
-    int n = 0;
-    for (int row = in.top(); row <= in.bottom(); ++row)
-        n += std::memcmp(x.constScanLine(row) + 4 * in.left(), y.constScanLine(row) + 4 * in.left(),
-                         size_t(4 * in.width())) != 0 ? 1 : 0;
-    return n;
+    CCtrlInfo info;
+    fillRun(info, holeM, steps, lowering, speed);
+    const bool saved = PileFile::Save(info, path, true, nullptr, false, 0);
+    DeleteSampleLists(gSampleData, kSectionCount);
+    DeleteSampleLists(gOrgSampleData, kSectionCount);
+    DeleteSampleLists(gFileSampleData, kSectionCount);
+    return saved;
 }
+
+// A main window as the program's start makes it, against the simulated unit and winch (faults
+// of the unit set before open()); its workers end before the fakes go.
+struct FreshWindow {
+    HoleShape hole;
+    SimulatedInstrument sim{hole, InstrumentWorld::Options(), 0.0};
+    RecordingCommands commands;
+    DialogRunner::ScopedScript acknowledge{[](QDialog *) { return 1; }};
+    CDlgMain *win = nullptr;
+    std::unique_ptr<MainWindowEnd> end;
+
+    // The window, shown; null when a fake cannot listen.
+    CDlgMain *open()
+    {
+        if (!sim.start())
+            return nullptr;
+        win = new CDlgMain;
+        end.reset(new MainWindowEnd{win});
+        win->show();
+        return QTest::qWaitForWindowExposed(win) ? win : nullptr;
+    }
+};
 
 } // namespace
 
@@ -135,24 +158,10 @@ void TestFileView::sectionRowsOfASavedFile()
     // The file, written as the save after a run writes it, from a record like the operator's.
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("P")));
     const QString path = m_dir.filePath(QStringLiteral("P/R1.LMO"));
-    {
-        CCtrlInfo info;
-        fillRun(info, holeM, steps, lowering);
-        QVERIFY(PileFile::Save(info, path, true, nullptr, false, 0));
-        DeleteSampleLists(gSampleData, kSectionCount);
-        DeleteSampleLists(gOrgSampleData, kSectionCount);
-        DeleteSampleLists(gFileSampleData, kSectionCount);
-    }
-
-    HoleShape hole;
-    SimulatedInstrument sim(hole, InstrumentWorld::Options(), 0.0);
-    QVERIFY(sim.start());
-    RecordingCommands commands;
-    DialogRunner::ScopedScript acknowledge([](QDialog *) { return 1; });
-    CDlgMain *win = new CDlgMain;
-    MainWindowEnd cleanup{win};
-    win->show();
-    QVERIFY(QTest::qWaitForWindowExposed(win));
+    QVERIFY(saveRun(path, holeM, steps, lowering));
+    FreshWindow fresh;
+    CDlgMain *win = fresh.open();
+    QVERIFY(win);
     QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 30000);
     CSegShow *seg = win->ui->ShowSeg;
     // The section view of the fresh start: its picture built at least once.
@@ -167,7 +176,7 @@ void TestFileView::sectionRowsOfASavedFile()
     QImage shown;
     const auto rowsShown = [&] {
         shown = seg->grab().toImage();
-        return changedRows(before, shown, plot);
+        return GeometryChecks::differingRows(before, shown, plot);
     };
     (void)QTest::qWaitFor([&] { return rowsShown() > covered * 8 / 10; }, 20000);
     const QString folder = GeometryChecks::pictureFolder(QStringLiteral("mainwindow"));
@@ -202,28 +211,16 @@ void TestFileView::mediumCaption()
     const auto speed = [](bool wet) { return wet ? MainRules::kWetSpeed : MainRules::kDrySpeed; };
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("M")));
     const QString path = m_dir.filePath(QStringLiteral("M/W%1.LMO").arg(QTest::currentDataTag()).remove(' ').remove(','));
-    {
-        CCtrlInfo info;
-        fillRun(info, 10.0f, 30, false, speed(fileWet));
-        QVERIFY(PileFile::Save(info, path, true, nullptr, false, 0));
-        DeleteSampleLists(gSampleData, kSectionCount);
-        DeleteSampleLists(gOrgSampleData, kSectionCount);
-    }
-    HoleShape hole;
-    SimulatedInstrument sim(hole, InstrumentWorld::Options(), 0.0);
-    QVERIFY(sim.start());
-    RecordingCommands commands;
-    DialogRunner::ScopedScript acknowledge([](QDialog *) { return 1; });
-    CDlgMain *win = new CDlgMain;
-    MainWindowEnd cleanup{win};
+    QVERIFY(saveRun(path, 10.0f, 30, false, speed(fileWet)));
+    FreshWindow fresh;
+    CDlgMain *win = fresh.open();
+    QVERIFY(win);
     QPushButton *button = win->ui->bTestInWater;
     // The operator's setting: pressed into the wanted medium, as the operator sets it.
     if (gCtrlInfo.m_bInWater != operatorWet)
         button->click();
     QCOMPARE(gCtrlInfo.m_bInWater, operatorWet);
     QCOMPARE(button->text(), caption(operatorWet));
-    win->show();
-    QVERIFY(QTest::qWaitForWindowExposed(win));
 
     win->OpenFile(path);
     QCOMPARE(GetRunState(), RUN_FILE_OPEN);
@@ -266,23 +263,17 @@ void TestFileView::versionBox_data()
 void TestFileView::versionBox()
 {
     QFETCH(int, lateAnswers);
-    HoleShape hole;
-    SimulatedInstrument sim(hole, InstrumentWorld::Options(), 0.0);
+    FreshWindow fresh;
     if (lateAnswers > 0)
-        sim.unit.setFault('A', UnitFault::Delay, 500, lateAnswers);
-    QVERIFY(sim.start());
-    RecordingCommands commands;
-    DialogRunner::ScopedScript acknowledge([](QDialog *) { return 1; });
-    CDlgMain *win = new CDlgMain;
-    MainWindowEnd cleanup{win};
-    win->show();
-    QVERIFY(QTest::qWaitForWindowExposed(win));
+        fresh.sim.unit.setFault('A', UnitFault::Delay, 500, lateAnswers);
+    CDlgMain *win = fresh.open();
+    QVERIFY(win);
     QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 30000);
     QPushButton *box = win->ui->strSampleTorState;
     QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("V1.0.24011"), 10000);
     int linkChanges = 0;
     connect(win->m_pQueryThread, &QueryThread::ConnectStateChanged, this, [&] { ++linkChanges; });
-    sim.unit.setVersion("24012");
+    fresh.sim.unit.setVersion("24012");
     QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("V1.0.24012"), 10000);
     QCOMPARE(linkChanges, 0);
 }

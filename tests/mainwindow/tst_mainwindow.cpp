@@ -39,7 +39,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -154,17 +153,9 @@ private slots:
         window()->OpenFile(path);
         const auto closeFile = qScopeGuard([&] { window()->CloseFile(); });
         QCOMPARE(GetRunState(), 0xF4000000u);
-        // Rows of a rectangle with pixels that differ from the empty view's: a trace spreads over
-        // many, a flat line (a wave of nothing) over one or two.
-        const auto changed = [](const QImage &a, const QImage &b, const QRect &r) {
-            const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-            const QRect in = r & x.rect() & y.rect();
-            int n = 0;
-            for (int row = in.top(); row <= in.bottom(); ++row)
-                n += std::memcmp(x.constScanLine(row) + 4 * in.left(), y.constScanLine(row) + 4 * in.left(),
-                                 size_t(4 * in.width())) != 0 ? 1 : 0;
-            return n;
-        };
+        // Rows with pixels that differ from the empty view's: a trace spreads over many, a flat
+        // line (a wave of nothing) over one or two.
+        const auto changed = GeometryChecks::differingRows;
         QImage shown;
         const int lanes = 4;
         const auto laneRect = [&](int k) {
