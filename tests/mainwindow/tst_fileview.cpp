@@ -2,7 +2,8 @@
 // the file (written by the program's own writer from a lift or a lowering through a whole hole)
 // opened through the window's Open, and the section view's pixels as the screen gets them (the
 // widget's grab), on the screen this process runs on. Also the wet/dry caption while a file is shown
-// and after it is closed. One case a process (the device model and its links live for the process).
+// and after it is closed, and the unit's version in the box under the probe picture. One case a
+// process (the device model and its links live for the process).
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
 #include "core/AppPaths.h"
@@ -180,9 +181,10 @@ void TestFileView::sectionRowsOfASavedFile()
     };
     (void)QTest::qWaitFor([&] { return rowsShown() > covered * 8 / 10; }, 20000);
     const QString folder = GeometryChecks::pictureFolder(QStringLiteral("mainwindow"));
-    shown.save(folder + QStringLiteral("/file-view-%1.png").arg(QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-')));
-    QVERIFY2(rowsShown() > covered * 8 / 10,
-             qPrintable(QStringLiteral("%1 of %2 rows changed, the steps cover %3").arg(rowsShown()).arg(plot.height()).arg(covered)));
+    const QString tag = QString::fromLatin1(QTest::currentDataTag()).replace(QLatin1Char(' '), QLatin1Char('-'));
+    shown.save(folder + QStringLiteral("/file-view-%1.png").arg(tag));
+    QVERIFY2(rowsShown() > covered * 8 / 10, qPrintable(QStringLiteral("%1 of %2 rows changed, the steps cover %3")
+                                                            .arg(rowsShown()).arg(plot.height()).arg(covered)));
     win->CloseFile();
     if (english) {
         QCoreApplication::removeTranslator(&m_english);
@@ -210,7 +212,8 @@ void TestFileView::mediumCaption()
     const auto caption = [](bool wet) { return wet ? CDlgMain::tr("湿孔(&K)") : CDlgMain::tr("干孔(&K)"); };
     const auto speed = [](bool wet) { return wet ? MainRules::kWetSpeed : MainRules::kDrySpeed; };
     QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("M")));
-    const QString path = m_dir.filePath(QStringLiteral("M/W%1.LMO").arg(QTest::currentDataTag()).remove(' ').remove(','));
+    const QString name = QString::fromLatin1(QTest::currentDataTag()).remove(QLatin1Char(' ')).remove(QLatin1Char(','));
+    const QString path = m_dir.filePath(QStringLiteral("M/W%1.LMO").arg(name));
     QVERIFY(saveRun(path, 10.0f, 30, false, speed(fileWet)));
     FreshWindow fresh;
     CDlgMain *win = fresh.open();

@@ -178,7 +178,8 @@ void TestMainWindowPictures::running()
     QStringList cut;
     int readOuts = 0;
     for (int k = 0; k < 5; ++k) {
-        const int left = waves->m_plotRect.left() + k * waves->m_laneWidth + (k >= waves->m_splitLane ? waves->m_margin : 0);
+        const int left =
+            waves->m_plotRect.left() + k * waves->m_laneWidth + (k >= waves->m_splitLane ? waves->m_margin : 0);
         const QRect lane(QPoint(left, waves->m_frameTop), QPoint(left + waves->m_laneWidth, waves->m_frameBottom));
         for (int which : {0, 1}) {
             const QString text = waves->laneText(k, which);
@@ -189,8 +190,10 @@ void TestMainWindowPictures::running()
             const int flags = Qt::AlignLeft | (which == 0 ? Qt::AlignTop : Qt::AlignBottom);
             const QRect lines = QFontMetrics(waves->laneFont()).boundingRect(box, flags, text);
             if (!box.contains(lines) || !lane.contains(lines))
-                cut << QStringLiteral("lane %1 \"%2\": lines %3 in box %4, lane %5").arg(k).arg(text)
-                           .arg(GeometryChecks::describe(lines), GeometryChecks::describe(box), GeometryChecks::describe(lane));
+                cut << QStringLiteral("lane %1 \"%2\": lines %3 in box %4, lane %5")
+                           .arg(k)
+                           .arg(text, GeometryChecks::describe(lines), GeometryChecks::describe(box),
+                                GeometryChecks::describe(lane));
         }
     }
     QVERIFY(readOuts >= 8);   // two in each of the four lanes of the run

@@ -252,7 +252,8 @@ void TestSettingsPictures::pulleyDialogThenSaveOpensNoPad_data()
     QTest::addColumn<bool>("focusInField");
     for (const char *c : {"DlgTitleBarCloseBtn", "BtnOK"})
         for (bool field : {false, true})
-            QTest::addRow("%s, focus %s", c, field ? "in the first field" : "as it was") << QString::fromLatin1(c) << field;
+            QTest::addRow("%s, focus %s", c, field ? "in the first field" : "as it was")
+                << QString::fromLatin1(c) << field;
 }
 
 void TestSettingsPictures::pulleyDialogThenSaveOpensNoPad()
