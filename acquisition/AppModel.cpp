@@ -112,8 +112,13 @@ qint32 CAppModel::BotTrigCount() const
 
 void CAppModel::SetProbeVersion(const QString &version)
 {
-    QMutexLocker l(&m_versionLock);
-    m_ctrlParam.strProbeVersion = version;
+    {
+        QMutexLocker l(&m_versionLock);
+        if (m_ctrlParam.strProbeVersion == version)
+            return;
+        m_ctrlParam.strProbeVersion = version;
+    }
+    emit ProbeVersionChanged();
 }
 
 QString CAppModel::ProbeVersion() const

@@ -147,6 +147,8 @@ public:
 
 signals:
     void eProbeTiltChanged(float tilt);
+    // The unit reported a version other than the one kept (emitted from the acquisition thread).
+    void ProbeVersionChanged();
 
 public slots:
     void onWinchTimerOut();

@@ -367,6 +367,8 @@ void CDlgMain::EnterReadyState()
     connect(&model->m_winchCtrl, &CWinchCtrl::StateChanged, this, &CDlgMain::WinchStateChanged);
     connect(&model->m_winchCtrl, &CWinchCtrl::ConnectStateChanged, this, &CDlgMain::WinchConnectStateChanged);
     connect(model, &CAppModel::eProbeTiltChanged, ui->ProbeStateWgt, &ProbeStateView::UpdateTilt);
+    // The version often comes a moment after the link: the box follows it as well.
+    connect(model, &CAppModel::ProbeVersionChanged, this, &CDlgMain::ConnectStateChanged, Qt::QueuedConnection);
 
     ApplyMediumCaption();
 }
@@ -746,7 +748,7 @@ void CDlgMain::on_bTestInWater_clicked()
 {
     CCtrlInfo edit = CopyLiveRecord();
     edit.m_bInWater = !edit.m_bInWater;
-    edit.m_fMudSpeed = edit.m_bInWater ? 1.58f : 0.348f;
+    edit.m_fMudSpeed = edit.m_bInWater ? MainRules::kWetSpeed : MainRules::kDrySpeed;
     LiveEdit::Commit(edit, true, true, true);
     ApplyMediumCaption();
 }

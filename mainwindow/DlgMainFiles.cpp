@@ -83,6 +83,7 @@ void CDlgMain::OpenFile(const QString &path)
         ui->ShowWave->update();
         ui->ShowSeg->Refresh(true);
         RefreshButtons();
+        ApplyMediumCaption();
         ShowMessage(tr("加载文件失败!"));
         return;
     }
@@ -90,7 +91,9 @@ void CDlgMain::OpenFile(const QString &path)
     shown.m_strHoleName = MainRules::PileNumberOfPath(path);
     RestoreProtectedGroup(shown, operatorRecord);
     shown.m_strStandard = operatorRecord.m_strStandard;
+    shown.m_bInWater = MainRules::IsWetSpeed(shown.m_fMudSpeed);
     StoreLiveRecord(shown);
+    ApplyMediumCaption();
 
     ui->ShowSeg->m_bPickEnabled = true;
     ui->ShowWave->InitLayout();
@@ -118,6 +121,7 @@ void CDlgMain::RestoreLiveRecord()
     InitLiftTimer(false);
     InitWinchPanel();
     UpdateTimeAxis(true);
+    ApplyMediumCaption();
 }
 
 void CDlgMain::CloseFile()

@@ -107,7 +107,7 @@ void CDlgMain::on_BtnAdjust_clicked()
     }
     UpdateTimeAxis(true);
     SetFastPoll(false);
-    ui->bTestInWater->setText(gCtrlInfo.m_bInWater ? tr("湿孔(&K)") : tr("干孔(&K)"));
+    ApplyMediumCaption();
 }
 
 void CDlgMain::on_BtnFile_clicked()

@@ -248,9 +248,13 @@ bool NeedsLevelling(int e1, int e2, double wheelMm, double cableMm)
 
 QString CableLengthText(float depthM, bool marked)
 {
-    const QString text = tr("线缆长度") + QStringLiteral(":%1m").arg(double(depthM), 0, 'f', 2);
+    // A drum run back to its zero may read a hair below it.
+    const double shown = std::fabs(double(depthM)) < 0.005 ? 0.0 : double(depthM);
+    const QString text = tr("线缆长度") + QStringLiteral(":%1m").arg(shown, 0, 'f', 2);
     return marked ? QStringLiteral("*") + text : text;
 }
+
+bool IsWetSpeed(float kmPerS) { return std::fabs(kmPerS - kWetSpeed) <= std::fabs(kmPerS - kDrySpeed); }
 
 QString WinchDebugText(qint16 y, qint16 z, int e1, int e2, int v1, int v2)
 {

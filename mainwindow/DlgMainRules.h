@@ -86,8 +86,17 @@ int TopSwitchIndicator(bool doubleWinch, bool enabled, bool closed);
 double UnbalanceCableLength(int e1, int e2, double wheelMm, double cableMm);
 // Lowering a double winch with the probe near the top and the drums apart asks to level first.
 bool NeedsLevelling(int e1, int e2, double wheelMm, double cableMm);
+// "线缆长度:12.35m"; a length that rounds to zero reads 0.00, never -0.00.
 QString CableLengthText(float depthM, bool marked);
 QString WinchDebugText(qint16 y, qint16 z, int e1, int e2, int v1, int v2);
+
+// ---- the hole's medium ----
+// The sound speeds (km/s) the wet/dry button sets with the medium.
+constexpr float kWetSpeed = 1.58f;
+constexpr float kDrySpeed = 0.348f;
+// A saved file keeps no medium, only the sound speed its steps were taken with: the medium is the
+// one whose speed lies nearer.
+bool IsWetSpeed(float kmPerS);
 
 // ---- the window's place ----
 // The main window below the system's title bar (its height, plus 10 px) down to the bottom of the

@@ -30,6 +30,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -371,7 +372,12 @@ bool CDlgSet::eventFilter(QObject *obj, QEvent *event)
     auto *edit = qobject_cast<QLineEdit *>(obj);
     auto *combo = qobject_cast<QComboBox *>(obj);
     if (edit && event->type() == QEvent::FocusIn) {
-        OpenEditor(edit);
+        // Only a tap opens an editor: the focus a field gets back with the window (after a dialog
+        // of its own has closed) or from a key goes to the dialog, and nothing opens.
+        if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
+            OpenEditor(edit);
+        else
+            setFocus(Qt::OtherFocusReason);
         return true;
     }
     // The press gives the field the focus (and so its editor); the press itself is swallowed.

@@ -25,8 +25,15 @@ bool shown(int s) { return gCtrlInfo.ctrlProInfo[s].bShow; }
 float startDepth() { return gCtrlInfo.m_fPipeDepth; }
 // The record's depth mode: 1 a run sampled while lowering (from depth zero down, rows paged
 // downwards), 0 one sampled while lifting from the start depth. It is the sampling direction, not
-// the read-outs' height display mode, which is a setting of its own.
-int depthMode() { return gCtrlInfo.m_iSampleDown != 0 ? 1 : 0; }
+// the read-outs' height display mode, which is a setting of its own. A file shown in the window
+// has its steps from the deepest up (the reader keeps them so, whichever way they were taken),
+// while the record keeps the operator's direction: such a file is drawn as a lift. The upload's
+// pictures keep their own rules.
+int depthMode()
+{
+    const bool fileInWindow = ViewSources::fileShown() && !ViewSources::pictureFlag();
+    return gCtrlInfo.m_iSampleDown != 0 && !fileInWindow ? 1 : 0;
+}
 float stepMetres() { return float(gCtrlInfo.m_iStep) / 1000.0f; }
 
 int nodeWaveLen(const SampleNode *node) { return SampleNodeCapacity(node, gCtrlInfo.m_iWaveLen); }

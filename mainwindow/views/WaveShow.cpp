@@ -41,6 +41,19 @@ int nodeWaveLen(const SampleNode *node)
     const int listLen = gCtrlInfo.m_iWaveLen;
     return SampleNodeCapacity(node, listLen);
 }
+
+// The height of a read-out line as the painter lays it out, which may exceed the font's own
+// metrics: the Chinese glyphs of the read-outs can come from a taller fallback font. The first
+// line and each further one (with the leading between them) fit in it.
+int laneLineHeight(const QFont &font)
+{
+    const QFontMetrics fm(font);
+    const QString line = QStringLiteral("跨距(mm):0.0 Gain(dB)°");
+    const QRect room(0, 0, 4000, 4000);
+    const int one = fm.boundingRect(room, Qt::AlignLeft | Qt::AlignTop, line).height();
+    const int two = fm.boundingRect(room, Qt::AlignLeft | Qt::AlignTop, line + QLatin1Char('\n') + line).height();
+    return std::max({fm.height(), one, two - one});
+}
 } // namespace
 
 CWaveShow::CWaveShow(QWidget *parent) : QWidget(parent)
@@ -59,9 +72,10 @@ CWaveShow::CWaveShow(QWidget *parent) : QWidget(parent)
     m_pointCount = gCtrlInfo.m_iWaveLen;
     m_laneFont = QFont(QStringLiteral("微软雅黑"));
     m_laneFont.setPixelSize(16);
+    m_laneLineHeight = laneLineHeight(m_laneFont);
 }
 
-int CWaveShow::MinimumPaneHeight() const { return waveMinimumHeight(QFontMetrics(m_laneFont).height()); }
+int CWaveShow::MinimumPaneHeight() const { return waveMinimumHeight(m_laneLineHeight); }
 
 int CWaveShow::InfoBoxWidth(int wanted) const
 {
@@ -408,9 +422,12 @@ void CWaveShow::DrawLaneTexts(QPainter &p, int k, const QString &text1, const QS
         m_laneTexts[k][0] = text1;
         m_laneTexts[k][1] = text2;
     }
-    const LaneTextBoxes boxes = laneTextBoxes(m_layout, k,
-                                              QFontMetrics(m_laneFont).height(), int(text1.count(QLatin1Char('\n'))) + 1,
+    const LaneTextBoxes boxes = laneTextBoxes(m_layout, k, m_laneLineHeight, int(text1.count(QLatin1Char('\n'))) + 1,
                                               int(text2.count(QLatin1Char('\n'))) + 1);
+    if (k >= 0 && k < 5) {
+        m_laneBoxes[k][0] = boxes.above;
+        m_laneBoxes[k][1] = boxes.below;
+    }
     // The read-outs change far less often than the waves: laid out once per change.
     LaidText *laid = k >= 0 && k < 5 ? m_laidTexts[k] : nullptr;
     const auto drawText = [&p, laid](int which, const QRectF &box, int flags, const QString &text) {

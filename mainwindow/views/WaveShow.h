@@ -57,6 +57,12 @@ public:
     {
         return k >= 0 && k < 5 && (which == 0 || which == 1) ? m_laneTexts[k][which] : QString();
     }
+    // The box each was drawn in (above: aligned to its top, below: to its bottom), and their font.
+    QRect laneTextBox(int k, int which) const
+    {
+        return k >= 0 && k < 5 && (which == 0 || which == 1) ? m_laneBoxes[k][which] : QRect();
+    }
+    QFont laneFont() const { return m_laneFont; }
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;
@@ -76,6 +82,7 @@ private:
     int pointCountFor(const SampleNode *node) const;
     ViewGeometry::WaveLayout m_layout;
     QString m_laneTexts[5][2];
+    QRect m_laneBoxes[5][2];
     QRect m_lineBounds;      // of the paint under way: where a lane's polyline may drop points
     bool m_englishSpan = false;   // of the paint under way (the marker folder is looked up once)
     QPoint m_drawPoints[2048];
@@ -83,4 +90,5 @@ private:
     LaidText m_laidTexts[5][3];   // per lane: the time, the span and gain, the section's name
     KeptPixels m_badgePixels[5];  // per lane: the section's badge with its name
     QFont m_laneFont;   // the read-outs' font, made once rather than on every frame
+    int m_laneLineHeight = 0;   // a read-out line as laid out in it (see laneLineHeight)
 };

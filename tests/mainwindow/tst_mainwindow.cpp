@@ -39,7 +39,6 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <atomic>
-#include <cstring>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -137,7 +136,7 @@ private slots:
         seg->Refresh(true);
         QVERIFY(QTest::qWaitFor([&] { return seg->rebuildCount() > rebuilt; }, 30000));
         const QImage emptyWave = wave->grab().toImage();
-        const QImage emptySeg = seg->shownPicture();
+        const QImage emptySeg = seg->grab().toImage();
         const CCtrlInfo live = gCtrlInfo;
         CCtrlInfo info = gCtrlInfo;
         info.m_bDigitalFilter = filter;
@@ -154,17 +153,9 @@ private slots:
         window()->OpenFile(path);
         const auto closeFile = qScopeGuard([&] { window()->CloseFile(); });
         QCOMPARE(GetRunState(), 0xF4000000u);
-        // Rows of a rectangle with pixels that differ from the empty view's: a trace spreads over
-        // many, a flat line (a wave of nothing) over one or two.
-        const auto changed = [](const QImage &a, const QImage &b, const QRect &r) {
-            const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
-            const QRect in = r & x.rect() & y.rect();
-            int n = 0;
-            for (int row = in.top(); row <= in.bottom(); ++row)
-                n += std::memcmp(x.constScanLine(row) + 4 * in.left(), y.constScanLine(row) + 4 * in.left(),
-                                 size_t(4 * in.width())) != 0 ? 1 : 0;
-            return n;
-        };
+        // Rows with pixels that differ from the empty view's: a trace spreads over many, a flat
+        // line (a wave of nothing) over one or two.
+        const auto changed = GeometryChecks::differingRows;
         QImage shown;
         const int lanes = 4;
         const auto laneRect = [&](int k) {
@@ -179,11 +170,11 @@ private slots:
                     return false;
             return true;
         };
-        // The section picture itself (the panels over it are widgets of their own): its rows of
-        // 6.1 to 10 m fill two fifths of the plot.
+        // The section view as painted (the panels over it included): its rows of 6.1 to 10 m fill
+        // two fifths of the plot.
         QImage section;
         const auto sectionDrawn = [&] {
-            section = seg->shownPicture();
+            section = seg->grab().toImage();
             return changed(section, emptySeg, seg->m_segPlotRect) > seg->m_segPlotRect.height() / 4;
         };
         // Whatever the wait ends with, the pictures are saved and the checks below say what is missing.

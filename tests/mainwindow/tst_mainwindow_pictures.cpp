@@ -13,6 +13,7 @@
 #include "fakes/RecordingCommands.h"
 #include "mainwindow/DlgMain.h"
 #include "mainwindow/DlgMainRules.h"
+#include "mainwindow/views/WaveShow.h"
 #include "testflow/SimulatedInstrument.h"
 #include "ui_DlgMain.h"
 #include "ui_common/GeometryChecks.h"
@@ -170,6 +171,33 @@ void TestMainWindowPictures::running()
     const QString name = QStringLiteral("running-%1-%2").arg(english ? "en" : "zh", lowering ? "lowering" : "lifting");
     QVERIFY(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     win->on_BtnWindStop_clicked();
+
+    // Each lane's read-outs stand whole inside their box, and the box inside its lane: the lines as
+    // the painter lays them out (the Chinese glyphs from whatever font has them).
+    CWaveShow *waves = win->ui->ShowWave;
+    QStringList cut;
+    int readOuts = 0;
+    for (int k = 0; k < 5; ++k) {
+        const int left =
+            waves->m_plotRect.left() + k * waves->m_laneWidth + (k >= waves->m_splitLane ? waves->m_margin : 0);
+        const QRect lane(QPoint(left, waves->m_frameTop), QPoint(left + waves->m_laneWidth, waves->m_frameBottom));
+        for (int which : {0, 1}) {
+            const QString text = waves->laneText(k, which);
+            if (text.isEmpty())
+                continue;
+            ++readOuts;
+            const QRect box = waves->laneTextBox(k, which);
+            const int flags = Qt::AlignLeft | (which == 0 ? Qt::AlignTop : Qt::AlignBottom);
+            const QRect lines = QFontMetrics(waves->laneFont()).boundingRect(box, flags, text);
+            if (!box.contains(lines) || !lane.contains(lines))
+                cut << QStringLiteral("lane %1 \"%2\": lines %3 in box %4, lane %5")
+                           .arg(k)
+                           .arg(text, GeometryChecks::describe(lines), GeometryChecks::describe(box),
+                                GeometryChecks::describe(lane));
+        }
+    }
+    QVERIFY(readOuts >= 8);   // two in each of the four lanes of the run
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 
     // Every control of the running window, the winch panel's among them.
     const QStringList failures = windowFailures();

@@ -12,6 +12,7 @@
 #include "settings/CShowPic.h"
 #include "settings/TestParaRules.h"
 #include "settings/TimeDateDlg.h"
+#include "ui_common/DialogRunner.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -235,7 +237,74 @@ private slots:
         mode->setCurrentIndex(-1);
         QVERIFY2(textPixels(dlg.grab().toImage()) < 5, "the empty box has text pixels");
     }
+
+    void pulleyDialogThenSaveOpensNoPad_data();
+    void pulleyDialogThenSaveOpensNoPad();
 };
+
+// The operator's taps through the windows: the pulley dialog opened and closed (by its × or by
+// OK), the settings given back their activation by the window system (which may place the focus
+// in their first field, as the toolkit does for a window without a focus of its own), then
+// 保存并退出. No pad or keyboard opens on the way: a pad opens only on a tap on its field.
+void TestSettingsPictures::pulleyDialogThenSaveOpensNoPad_data()
+{
+    QTest::addColumn<QString>("close");
+    QTest::addColumn<bool>("focusInField");
+    for (const char *c : {"DlgTitleBarCloseBtn", "BtnOK"})
+        for (bool field : {false, true})
+            QTest::addRow("%s, focus %s", c, field ? "in the first field" : "as it was")
+                << QString::fromLatin1(c) << field;
+}
+
+void TestSettingsPictures::pulleyDialogThenSaveOpensNoPad()
+{
+    QFETCH(QString, close);
+    QFETCH(bool, focusInField);
+    const auto tap = [](QWidget *w) {
+        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, Qt::NoModifier,
+                          w->mapTo(w->window(), w->rect().center()));
+    };
+    QStringList opened;
+    bool pulleyClosed = false;
+    DialogRunner::ScopedScript operatorScript([&](QDialog *d) -> int {
+        if (auto *pulley = qobject_cast<CDlgWheelpara *>(d)) {
+            // Shown for real, so that closing it hands the focus back as on the device.
+            QTimer::singleShot(0, pulley, [&, pulley] {
+                if (QTest::qWaitForWindowExposed(pulley))
+                    tap(pulley->findChild<QPushButton *>(close));
+                pulleyClosed = true;
+            });
+            return pulley->exec();
+        }
+        opened << QString::fromLatin1(d->metaObject()->className());
+        return 0;
+    });
+    CDlgSet dlg;
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    tap(dlg.ui->BtnWheelPara);
+    QVERIFY(pulleyClosed);
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    if (focusInField)
+        dlg.ui->editGCMC->setFocus(Qt::ActiveWindowFocusReason);
+    QCoreApplication::processEvents();
+    QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QLatin1Char(' '))));
+    tap(dlg.ui->BtnSaveAndBack);
+    QTRY_VERIFY(dlg.isHidden());
+    QCoreApplication::processEvents();
+    QVERIFY2(opened.isEmpty(), qPrintable(opened.join(QLatin1Char(' '))));
+    // Control: a tap on a field opens its keyboard.
+    dlg.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    dlg.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+    opened.clear();
+    tap(dlg.ui->editGCMC);
+    QCOMPARE(opened, QStringList{QStringLiteral("keyboard")});
+}
 
 QTEST_MAIN(TestSettingsPictures)
 #include "tst_settings_pictures.moc"

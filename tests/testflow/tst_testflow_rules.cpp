@@ -34,6 +34,10 @@ private slots:
     void runStepCount_data();
     void runStepCount();
     void winchNumbers();
+    void cableLengthText_data();
+    void cableLengthText();
+    void mediumOfASpeed_data();
+    void mediumOfASpeed();
 };
 
 void TestFlowRules::liftModes_data()
@@ -326,10 +330,52 @@ void TestFlowRules::winchNumbers()
     QVERIFY(NeedsLevelling(1000, 1400, 63.0, 10.0));
     QVERIFY(!NeedsLevelling(1000, 1300, 63.0, 10.0));   // drums only 300 counts apart
     QVERIFY(!NeedsLevelling(5000, 5400, 63.0, 10.0));   // probe deeper than 0.8 m
-    QCOMPARE(CableLengthText(12.345f, false), QStringLiteral("线缆长度:12.35m"));
-    QCOMPARE(CableLengthText(0.0f, true), QStringLiteral("*线缆长度:0.00m"));
     QCOMPARE(WinchDebugText(16384, -32768, 1, 2, 3, 4),
              QStringLiteral("y:1000.0000\nz:-2000.0000\nE1:1\nE2:2\nV1:3\nV2:4"));
+}
+
+// The winch panel's cable length: two decimals, the mark of a stopped winch, no negative zero.
+void TestFlowRules::cableLengthText_data()
+{
+    QTest::addColumn<float>("metres");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("12.345") << 12.345f << false << "线缆长度:12.35m";
+    QTest::newRow("zero marked") << 0.0f << true << "*线缆长度:0.00m";
+    QTest::newRow("negative zero") << -0.0f << false << "线缆长度:0.00m";
+    QTest::newRow("a hair below zero") << -0.004f << false << "线缆长度:0.00m";
+    QTest::newRow("a hair above zero") << 0.004f << false << "线缆长度:0.00m";
+    QTest::newRow("below zero") << -0.006f << false << "线缆长度:-0.01m";
+    QTest::newRow("above the top") << -1.25f << true << "*线缆长度:-1.25m";
+}
+
+void TestFlowRules::cableLengthText()
+{
+    QFETCH(float, metres);
+    QFETCH(bool, marked);
+    QFETCH(QString, text);
+    QCOMPARE(CableLengthText(metres, marked), text);
+}
+
+// A saved file's medium, from the sound speed its steps were taken with.
+void TestFlowRules::mediumOfASpeed_data()
+{
+    QTest::addColumn<float>("speed");
+    QTest::addColumn<bool>("wet");
+    QTest::newRow("wet speed") << kWetSpeed << true;
+    QTest::newRow("dry speed") << kDrySpeed << false;
+    QTest::newRow("mud 1.2") << 1.2f << true;
+    QTest::newRow("water 1.5") << 1.5f << true;
+    QTest::newRow("air 0.34") << 0.34f << false;
+    QTest::newRow("0.5") << 0.5f << false;
+    QTest::newRow("fast mud 4") << 4.0f << true;
+}
+
+void TestFlowRules::mediumOfASpeed()
+{
+    QFETCH(float, speed);
+    QFETCH(bool, wet);
+    QCOMPARE(IsWetSpeed(speed), wet);
 }
 
 QTEST_MAIN(TestFlowRules)

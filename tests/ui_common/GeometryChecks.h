@@ -30,6 +30,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <cstring>
+
 namespace GeometryChecks {
 
 struct Options
@@ -57,6 +59,18 @@ inline int differingPixels(const QImage &a, const QImage &b)
     for (int y = 0; y < qMin(a.height(), b.height()); ++y)
         for (int x = 0; x < qMin(a.width(), b.width()); ++x)
             n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+// Rows of r in which two pictures differ (a trace spreads over many, a flat line over one or two).
+inline int differingRows(const QImage &a, const QImage &b, const QRect &r)
+{
+    const QImage x = a.convertToFormat(QImage::Format_RGB32), y = b.convertToFormat(QImage::Format_RGB32);
+    const QRect in = r & x.rect() & y.rect();
+    int n = 0;
+    for (int row = in.top(); row <= in.bottom(); ++row)
+        n += std::memcmp(x.constScanLine(row) + 4 * in.left(), y.constScanLine(row) + 4 * in.left(),
+                         size_t(4 * in.width())) != 0 ? 1 : 0;
     return n;
 }
 
