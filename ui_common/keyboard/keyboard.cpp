@@ -22,8 +22,9 @@ keyboard::keyboard(const QString &strText, const QString &strCaption, QWidget *p
     if (gKeyboardEnglish == 1) {
         ui->Key_Close->setText(QStringLiteral("Close"));
         ui->label_input->setText(QStringLiteral("The value entered is:"));
-        // The longer English prompt wraps rather than push the row past the small screen.
-        ui->label_input->setWordWrap(true);
+        // On one line: on the small screen the value edit gives up what the longer prompt needs.
+        if (KeyboardServices::smallScreen())
+            ui->valueEdit->setMinimumWidth(400);
         ui->BtnOK->setText(QStringLiteral("OK"));
     } else {
         ui->Key_Close->setText(Tr("关闭"));
