@@ -505,14 +505,20 @@ void TestScreenTable::registerDetails()
         auto *group = named<QGroupBox>(dlg.get(), "gbPic");
         auto *pic = named<QWidget>(dlg.get(), "showPic");
         if (group && pic) {
-            QStyleOptionGroupBox opt;
-            opt.initFrom(group);
-            opt.text = group->title();
-            opt.subControls = QStyle::SC_GroupBoxLabel;
-            const QRect title = group->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, group);
-            if (pic->geometry().top() <= title.bottom() + 1)
-                f << QStringLiteral("the pipe picture (top %1) touches its title (bottom %2)")
-                         .arg(pic->geometry().top()).arg(title.bottom());
+            // The lowest row of the title's ink above the picture, in the group's own picture (the
+            // group has nothing else above its picture).
+            const QImage picture = group->grab().toImage();
+            const int top = pic->geometry().top();
+            const QRgb ground = picture.pixel(picture.width() - 2, 1);
+            int ink = -1;
+            for (int y = 0; y < top; ++y)
+                for (int x = 0; x < picture.width() && ink < y; ++x)
+                    if (picture.pixel(x, y) != ground)
+                        ink = y;
+            if (ink < 0)
+                f << QStringLiteral("no title drawn above the pipe picture");
+            else if (top - ink < 3)
+                f << QStringLiteral("the pipe picture (top %1) touches its title (ink down to %2)").arg(top).arg(ink);
         } else {
             f << QStringLiteral("gbPic or showPic missing");
         }
@@ -634,6 +640,9 @@ void TestScreenTable::registerDetails()
         CDlgWheelpara dlg;
         if (!showAndWait(&dlg))
             return QStringList{QStringLiteral("not exposed")};
+        dlg.activateWindow();
+        if (!QTest::qWaitForWindowActive(&dlg))
+            return QStringList{QStringLiteral("not active")};
         auto *reset = named<QPushButton>(&dlg, "BtnReset");
         auto *client = named<QWidget>(&dlg, "DlgClientWidget");
         if (!reset || !client)
@@ -649,10 +658,14 @@ void TestScreenTable::registerDetails()
             f << QStringLiteral("%1 holds the focus").arg(focus->objectName());
         return f;
     };
-    // The pinyin keyboard: the keys stay where they are when the first letter brings candidates.
+    // The pinyin keyboard: the keys stay where they are when the first letter brings candidates. In
+    // a large type without Chinese the words come from a fallback face, taller than the row was.
     m_details[QStringLiteral("keyboard keys stay with candidates")] = [](bool) {
         QStringList f;
         keyboard kb(QString(), QStringLiteral("孔号"));
+        for (QPushButton *b : kb.findChildren<QPushButton *>())
+            if (b->objectName().startsWith(QLatin1String("font_")))
+                b->setStyleSheet(QStringLiteral("font: bold 30px \"DejaVu Sans\";"));
         if (!showAndWait(&kb))
             return QStringList{QStringLiteral("not exposed")};
         auto *font1 = named<QPushButton>(&kb, "font_1");
