@@ -64,13 +64,17 @@ CDlgWheelpara::CDlgWheelpara(QWidget *parent) : QDialog(parent, Qt::FramelessWin
     layout->addWidget(BtnAmend);
     layout->addLayout(buttons);
     QMetaObject::connectSlotsByName(this);
-    // The form's own sheet (the light Default and Cancel faces, the blue OK) before the theme's.
-    setStyleSheet(FormSheet::For(QStringLiteral("CDlgWheelpara"), QStringLiteral("BtnCancle, #BtnReset")));
+    // The form's own sheet (the light Default and Cancel faces, the blue OK) before the theme's; on the
+    // panel only, since the dialog itself is the see-through backdrop.
+    setStyleSheet(FormSheet::For(QStringLiteral("DlgWidget"), QStringLiteral("BtnCancle, #BtnReset")));
     DialogFrame::applyOverlay(this);
 
     BtnCancle->hide();
-    EPulleyD->installEventFilter(this);
-    ELineD->installEventFilter(this);
+    // The fields are edited on the keypad a press opens; they take no focus (no caret) either.
+    for (QLineEdit *e : {EPulleyD, ELineD}) {
+        e->setFocusPolicy(Qt::NoFocus);
+        e->installEventFilter(this);
+    }
     LoadFromRecord(gCtrlInfo);
     setFont(gCtrlInfo.m_font[0]);
     EPulleyD->setFont(gCtrlInfo.m_font[0]);

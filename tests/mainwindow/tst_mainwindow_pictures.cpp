@@ -82,7 +82,9 @@ void TestMainWindowPictures::running()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    if (screenSize().width() < 1024)
+    // The small form on a small screen, or on any screen the marker folder is given for.
+    const bool marker = qEnvironmentVariableIntValue("PILE_SMALL_MARKER") == 1;
+    if (screenSize().width() < 1024 || marker)
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("8.4")));
     AppPaths::setProgramDir(dir.path());
     if (english) {
@@ -166,7 +168,7 @@ void TestMainWindowPictures::running()
     QTRY_VERIFY2_WITH_TIMEOUT(
         GeometryChecks::differingPixels(ready.copy(seg), (picture = win->grab().toImage()).copy(seg)) > 500,
         "the section view did not change", 30000);
-    const QString folder = GeometryChecks::pictureFolder(QStringLiteral("mainwindow"));
+    const QString folder = GeometryChecks::pictureFolder(marker ? QStringLiteral("mainwindow-marker") : QStringLiteral("mainwindow"));
     const QString name = QStringLiteral("running-%1-%2").arg(english ? "en" : "zh", lowering ? "lowering" : "lifting");
     QVERIFY(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     win->on_BtnWindStop_clicked();
