@@ -19,6 +19,7 @@
 #include "ui_common/keyboard/keyboard.h"
 
 #include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
@@ -82,9 +83,7 @@ void TestMainWindowPictures::running()
 
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    // The small form on a small screen, or on any screen the marker folder is given for.
-    const bool marker = qEnvironmentVariableIntValue("PILE_SMALL_MARKER") == 1;
-    if (screenSize().width() < 1024 || marker)
+    if (screenSize().width() < 1024)
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("8.4")));
     AppPaths::setProgramDir(dir.path());
     if (english) {
@@ -168,7 +167,7 @@ void TestMainWindowPictures::running()
     QTRY_VERIFY2_WITH_TIMEOUT(
         GeometryChecks::differingPixels(ready.copy(seg), (picture = win->grab().toImage()).copy(seg)) > 500,
         "the section view did not change", 30000);
-    const QString folder = GeometryChecks::pictureFolder(marker ? QStringLiteral("mainwindow-marker") : QStringLiteral("mainwindow"));
+    const QString folder = GeometryChecks::pictureFolder(QStringLiteral("mainwindow"));
     const QString name = QStringLiteral("running-%1-%2").arg(english ? "en" : "zh", lowering ? "lowering" : "lifting");
     QVERIFY(picture.save(folder + QLatin1Char('/') + name + QStringLiteral(".png")));
     win->on_BtnWindStop_clicked();
@@ -176,6 +175,14 @@ void TestMainWindowPictures::running()
     // Every control of the running window, the winch panel's among them.
     const QStringList failures = windowFailures();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    // The compact winch panel right under its title, edge to edge.
+    if (win->ui->WinchCtrlWidget->findChild<QGridLayout *>(QStringLiteral("compactWinchGrid"))) {
+        const QRect title = rectIn(win->ui->BtnWinchVisable, win);
+        const QRect panel = rectIn(win->ui->WinchCtrlWidget, win);
+        QVERIFY2(title.left() == panel.left() && title.right() == panel.right(),
+                 qPrintable(QStringLiteral("title %1, panel %2").arg(GeometryChecks::describe(title),
+                                                                     GeometryChecks::describe(panel))));
+    }
 
     // The second command row (gains, delays, fixed mode), as 自动 shows it.
     QVERIFY(QMetaObject::invokeMethod(win, "on_BtnFix_clicked"));
