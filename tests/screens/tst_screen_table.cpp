@@ -11,6 +11,7 @@
 #include "analysis/AnaLayout.h"
 #include "analysis/AnaParam.h"
 #include "analysis/PaneFixture.h"
+#include "analysis/SavedRunFixture.h"
 #include "analysis/ui/Widget.h"
 #include "connectivity/WifiCtrl.h"
 #include "connectivity/ui/PhoneDialogs.h"
@@ -585,7 +586,7 @@ void TestScreenTable::registerDetails()
     };
     // The analysis window's upright depth tab: one character a line, the whole label on a line, or
     // turned; never a word broken across lines.
-    m_details[QStringLiteral("depth label without split words")] = [](bool) {
+    m_details[QStringLiteral("depth label without split words")] = [this](bool) {
         QStringList f;
         const QSize size = QGuiApplication::primaryScreen()->geometry().size();
         AnaLayout::SetScreen(gAnaParam, size.width(), size.height());
@@ -610,6 +611,37 @@ void TestScreenTable::registerDetails()
             }
             if (int(lines.size()) * fm.lineSpacing() > room.height())
                 f << QStringLiteral("\"%1\" taller than the tab").arg(text);
+        }
+        // As the window paints it: the white ink in the blue tab stands in one block (the label on
+        // one line or turned) or in one block a character (stacked).
+        const QString file = SavedRun::save(m_dir.filePath(QStringLiteral("depth-tab")), QStringLiteral("K12"));
+        if (file.isEmpty())
+            return f << QStringLiteral("no run saved");
+        Opened o;
+        o.owner = mainWindowStandIn();
+        auto *w = new Widget(o.owner.get());
+        w->show();
+        if (w->OpenDataFile(file) != 1 || !showAndWait(o.owner.get()))
+            return f << QStringLiteral("the run did not open");
+        for (const float depth : {20.0f, 20.01f}) {
+            w->m_HoleFile.m_fHoleDepth = depth;
+            const QString text = QCoreApplication::translate("QObject", "深度") + QString::number(double(depth), 'g', 6)
+                                 + QCoreApplication::translate("QObject", "米");
+            const QImage picture = w->grab().toImage();
+            const QRect tab(QPoint(1, a.nPixTop + 2), QPoint(a.nPixLeft - 2, a.nPixTop + 2 * a.nPixHeightWave - 1));
+            int blocks = 0;
+            bool inBlock = false;
+            for (int y = tab.top(); y <= tab.bottom(); ++y) {
+                bool ink = false;
+                for (int x = tab.left(); x <= tab.right() && !ink; ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    ink = c.red() > 200 && c.green() > 200;   // white on the tab's blue
+                }
+                blocks += ink && !inBlock;
+                inBlock = ink;
+            }
+            if (blocks != 1 && blocks != int(text.size()))
+                f << QStringLiteral("\"%1\" painted in %2 blocks of lines").arg(text).arg(blocks);
         }
         return f;
     };
