@@ -4,14 +4,15 @@
 // window, none over another, finger-sized, its caption whole, no Chinese left on the English screen.
 // The windows come from windows.txt beside this test, and every widget class of the sources must be
 // named there. PNGs under $PILE_TEST_OUTPUT/screens/<screen><-marker>/<window>-<theme>-<language>.png.
+// The detail rows look at what the general checks cannot see in single windows, in both languages.
 #include "acquisition/AppModel.h"
 #include "acquisition/ui/CDlgWinchDebug.h"
-#include "analysis/ui/CDlgAnaCal.h"
-#include "analysis/ui/CDlgSetMode.h"
 #include "analysis/AnaLayout.h"
 #include "analysis/AnaParam.h"
 #include "analysis/PaneFixture.h"
 #include "analysis/SavedRunFixture.h"
+#include "analysis/ui/CDlgAnaCal.h"
+#include "analysis/ui/CDlgSetMode.h"
 #include "analysis/ui/Widget.h"
 #include "connectivity/WifiCtrl.h"
 #include "connectivity/ui/PhoneDialogs.h"
@@ -60,7 +61,6 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTranslator>
 #include <QtTest>
 
