@@ -108,3 +108,21 @@ void AnaLayout::Apply(const Layout &layout, CAnaParam &a, std::vector<CChannelPa
         p.m_rcProf = s.prof;
     }
 }
+
+QStringList AnaLayout::UprightLines(const QString &text, const QFontMetrics &fm, const QSize &room)
+{
+    if (fm.horizontalAdvance(text) <= room.width())
+        return {text};
+    QStringList stack;
+    int widest = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        // A surrogate pair is one character.
+        const int n = text.at(i).isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
+        stack << text.mid(i, n);
+        widest = qMax(widest, fm.horizontalAdvance(stack.last()));
+        i += n - 1;
+    }
+    if (widest <= room.width() && int(stack.size()) * fm.lineSpacing() <= room.height())
+        return stack;
+    return {};
+}

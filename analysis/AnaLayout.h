@@ -4,6 +4,10 @@
 // Plain functions, so that a layout can be checked without a window.
 #include "analysis/ChannelPane.h"
 
+#include <QFontMetrics>
+#include <QSize>
+#include <QStringList>
+
 #include <vector>
 
 class CAnaParam;
@@ -27,5 +31,10 @@ Layout Compute(const CAnaParam &a);
 // Stores the column width, gap and heights in the record and each slot in the pane of its channel;
 // a pane of any other channel is not shown.
 void Apply(const Layout &layout, CAnaParam &a, std::vector<CChannelPane> &panes);
+
+// The lines of a label in an upright tab of the given room, in the font of fm: the whole text on one
+// line when it fits the width, else one character a line when the stack fits the height; empty
+// when neither fits (the label is then written turned, along the tab). A word is never split.
+QStringList UprightLines(const QString &text, const QFontMetrics &fm, const QSize &room);
 
 } // namespace AnaLayout

@@ -179,6 +179,9 @@ public:
     // The wave view; without its time axis (the ticks and numbers above the view) when withAxis
     // is false, for a picture that still holds the axis as drawn.
     void DrawWave(QPainter *painter, bool withAxis = true);
+    // Where the last DrawWave put its six read-outs (velocity, time, amplitude, depth, span, gain),
+    // window pixels; nothing drawn, empty rectangles.
+    const std::array<QRect, 6> &WaveReadOuts() const { return m_waveReadOuts; }
     // What DrawWave draws the time axis from, appended to values.
     void PutWaveAxisValues(QByteArray &values) const;
     // Whether all DrawWave draws but the time axis lies from the view frame's top row down: the
@@ -287,6 +290,7 @@ private:
     static constexpr int kWaveTexts = 25;
     std::unique_ptr<LaidText[]> m_waveTexts;
     LaidText &WaveText(int place);
+    std::array<QRect, 6> m_waveReadOuts{};
     // The wave view's column of every sample, and the view and sample count they were worked out
     // for (n, width, left, right, direction).
     std::vector<int> m_waveColumns;

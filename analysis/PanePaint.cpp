@@ -562,9 +562,17 @@ void CChannelPane::DrawWave(QPainter *pt, bool withAxis)
     const int h = fm.height();
     const QColor valueColour(71, 163, 248);
     int place = 7;
+    // Each read-out on a plate of the view's ground: where the wave's bursts reach the read-outs'
+    // rows the trace passes under the text instead of through it.
+    const QRect inside(QPoint(r.left, r.top), QPoint(r.left - 2 + r.width, r.top - 2 + r.height));
+    size_t line = 0;
     const auto readOut = [&](const char *name, const QString &value, const QString &unit, int base) {
         int at = r.left + 2;
         const QString head = trQ(name) + QStringLiteral(": ");
+        const int width = fm.horizontalAdvance(head) + fm.horizontalAdvance(value) + fm.horizontalAdvance(unit);
+        const QRect plate = QRect(at - 1, base - fm.ascent() - 1, width + 2, fm.height() + 2).intersected(inside);
+        m_waveReadOuts[line++] = plate;
+        pt->fillRect(plate, pal.background);
         pt->setPen(pen(pal.frame));
         at += WaveText(place++).drawAt(*pt, QPoint(at, base), head);
         pt->setPen(pen(valueColour));

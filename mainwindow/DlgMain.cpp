@@ -661,12 +661,27 @@ void CDlgMain::CompactWinchPanel()
     // (the section view's spacers give way).
     panel->setStyleSheet(panel->styleSheet() + QStringLiteral("\n.QPushButton{padding:5px 1px;}"));
     FitCaptions(panel);
+    AlignWinchTitle();
 
     ui->verticalLayout_8->setSpacing(3);
     ui->LeftStateWgt->setMinimumHeight(0);
     ui->ProbeStateWgt->setMinimumSize(120, 84);
     ui->bTestInWater->setMinimumHeight(40);
     ui->BtnWindInfo->setMinimumHeight(0);
+}
+
+void CDlgMain::AlignWinchTitle()
+{
+    // Each stands at the right of its own row (spacers fill the rest): the wider of the two sets the
+    // width of both. Only ever widened, so a caption that grew once keeps its room.
+    QWidget *panel = ui->WinchCtrlWidget;
+    QWidget *title = ui->BtnWinchVisable;
+    panel->ensurePolished();
+    title->ensurePolished();
+    const int width = qMax(qMax(panel->sizeHint().width(), title->sizeHint().width()),
+                           qMax(panel->minimumWidth(), title->minimumWidth()));
+    panel->setMinimumWidth(width);
+    title->setMinimumWidth(width);
 }
 
 void CDlgMain::CompactCommandRow()

@@ -285,6 +285,8 @@ private:
     void StepDelay(int section, bool up);
     void ApplyMediumCaption();
     void CompactWinchPanel();
+    // The compact panel and its title (the link button above it) one width, so both edges align.
+    void AlignWinchTitle();
     void CompactCommandRow();
     void FitCommandRow();
     static void FitCaptions(QWidget *area);

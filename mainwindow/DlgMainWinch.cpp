@@ -141,8 +141,10 @@ void CDlgMain::UpdateWinchPanel()
                               + QString::number(c.nWindSpeed1));
     ui->BtnWindSpeed_2->setText(tr("速度2") + QStringLiteral("\n") + QString::number(c.nWindSpeed2));
     // The small screen's grid keeps every caption whole as the speeds and link texts change.
-    if (ui->WinchCtrlWidget->findChild<QGridLayout *>(QStringLiteral("compactWinchGrid")))
+    if (ui->WinchCtrlWidget->findChild<QGridLayout *>(QStringLiteral("compactWinchGrid"))) {
         FitCaptions(ui->WinchCtrlWidget);
+        AlignWinchTitle();
+    }
 }
 
 bool CDlgMain::WinchLinkedOrRefuse()

@@ -56,6 +56,14 @@ const char *const kLPass[] = {"2", "10", "80", "500"};
 constexpr int kTextBytes = 79;
 
 void selectText(QComboBox *c, const QString &text) { c->setCurrentIndex(c->findText(text)); }
+
+// A name longer than its field shows its beginning: the fields are never edited in place (the
+// keyboard edits them), and a line edit otherwise scrolls to the end of what it was given.
+void showText(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    edit->setCursorPosition(0);
+}
 } // namespace
 
 CDlgSet::CDlgSet(QWidget *parent) : QDialog(parent), ui(new Ui_CDlgSet)
@@ -165,12 +173,12 @@ void CDlgSet::LoadFromRecord(const CCtrlInfo &rec)
     const TestPara::Limits limits = TestPara::LimitsOf(rec);
     ui->isBiaoDing->setChecked(rec.m_bMetering);
     ui->BtnSaveAndBack->setFocus();
-    ui->editGCMC->setText(rec.m_strProject);
-    ui->editGCLJ->setText(rec.m_strProjectPath);
-    ui->editJCDW->setText(rec.m_strTestUnit);
-    ui->editSGDW->setText(rec.m_strBuildUnit);
-    ui->editJCRY->setText(rec.m_strTester);
-    ui->editPileName->setText(rec.m_strHoleName);
+    showText(ui->editGCMC, rec.m_strProject);
+    showText(ui->editGCLJ, rec.m_strProjectPath);
+    showText(ui->editJCDW, rec.m_strTestUnit);
+    showText(ui->editSGDW, rec.m_strBuildUnit);
+    showText(ui->editJCRY, rec.m_strTester);
+    showText(ui->editPileName, rec.m_strHoleName);
     ui->cUploadInSample->setChecked(rec.isUploadSampleFileMsg);
     ui->btnUploadSet->setEnabled(rec.isUploadSampleFileMsg);
 
@@ -431,7 +439,7 @@ void CDlgSet::EditText(QLineEdit *edit)
             return;
         }
         WithAcquisitionLock([&text] { gCtrlInfo.m_strProjectPath = text; });
-        edit->setText(text);
+        showText(edit, text);
         return;
     }
     if (edit == ui->editPileName && !text.isEmpty()) {
@@ -440,7 +448,7 @@ void CDlgSet::EditText(QLineEdit *edit)
             return;
         }
     }
-    edit->setText(TestPara::CutToLocalBytes(text, kTextBytes));
+    showText(edit, TestPara::CutToLocalBytes(text, kTextBytes));
 }
 
 void CDlgSet::EditNumber(QLineEdit *edit)

@@ -139,7 +139,7 @@ void Ui_CDlgSet::setupUi(QDialog *dlg)
     auto *g7 = new QGridLayout(gbPic);
     g7->setObjectName(QStringLiteral("gridLayout_7"));
     g7->setVerticalSpacing(12);
-    g7->setContentsMargins(9, 2, 9, 5);
+    g7->setContentsMargins(9, 8, 9, 5);   // the picture clear of the group's title
     showPic = new CShowPic(gbPic);
     g7->addWidget(showPic, 2, 0);
     g7->addItem(new QSpacerItem(20, 10, QSizePolicy::Minimum, QSizePolicy::Fixed), 3, 0);

@@ -2,6 +2,7 @@
 
 #include "core/CtrlInfo.h"
 #include "core/LiveSettings.h"
+#include "settings/FormSheet.h"
 #include "settings/TestParaRules.h"
 #include "ui_common/CDlgMsgBox.h"
 #include "ui_common/CDlgNumKey.h"
@@ -27,14 +28,9 @@ CDlgWheelpara::CDlgWheelpara(QWidget *parent) : QDialog(parent, Qt::FramelessWin
     setObjectName(QStringLiteral("CDlgWheelpara"));
     setModal(true);
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico")));
-    QWidget *client = OverlaySkeleton::Build(this, tr("滑轮参数"), 560);
-    if (auto *bar = findChild<QWidget *>(QStringLiteral("DlgTitleBar"))) {
-        DlgTitleBarCloseBtn = new QPushButton(bar);
-        DlgTitleBarCloseBtn->setObjectName(QStringLiteral("DlgTitleBarCloseBtn"));
-        DlgTitleBarCloseBtn->setFlat(true);
-        DlgTitleBarCloseBtn->setFixedSize(40, 40);
-        bar->layout()->addWidget(DlgTitleBarCloseBtn);
-    }
+    // The skeleton's close button takes no focus, so no button of the dialog shows a focus frame.
+    QWidget *client = OverlaySkeleton::Build(this, tr("滑轮参数"), 560, true);
+    DlgTitleBarCloseBtn = findChild<QPushButton *>(QStringLiteral("DlgTitleBarCloseBtn"));
     auto *grid = new QGridLayout;
     auto *label = new QLabel(tr("滑轮直径(mm)"), client);
     label->setObjectName(QStringLiteral("label"));
@@ -51,6 +47,7 @@ CDlgWheelpara::CDlgWheelpara(QWidget *parent) : QDialog(parent, Qt::FramelessWin
     const auto button = [client](const char *name, const QString &text) {
         auto *b = new QPushButton(text, client);
         b->setObjectName(QLatin1String(name));
+        b->setFocusPolicy(Qt::NoFocus);
         return b;
     };
     BtnAmend = button("BtnAmend", tr("误差修正"));
@@ -67,11 +64,17 @@ CDlgWheelpara::CDlgWheelpara(QWidget *parent) : QDialog(parent, Qt::FramelessWin
     layout->addWidget(BtnAmend);
     layout->addLayout(buttons);
     QMetaObject::connectSlotsByName(this);
+    // The form's own sheet (the light Default and Cancel faces, the blue OK) before the theme's; on the
+    // panel only, since the dialog itself is the see-through backdrop.
+    setStyleSheet(FormSheet::For(QStringLiteral("DlgWidget"), QStringLiteral("BtnCancle, #BtnReset")));
     DialogFrame::applyOverlay(this);
 
     BtnCancle->hide();
-    EPulleyD->installEventFilter(this);
-    ELineD->installEventFilter(this);
+    // The fields are edited on the keypad a press opens; they take no focus (no caret) either.
+    for (QLineEdit *e : {EPulleyD, ELineD}) {
+        e->setFocusPolicy(Qt::NoFocus);
+        e->installEventFilter(this);
+    }
     LoadFromRecord(gCtrlInfo);
     setFont(gCtrlInfo.m_font[0]);
     EPulleyD->setFont(gCtrlInfo.m_font[0]);

@@ -5,6 +5,11 @@
 
 #include <QSizePolicy>
 
+namespace {
+// The backdrop left showing either side of the box.
+constexpr int kBackdropEdge = 20;
+} // namespace
+
 frmMessageBox::frmMessageBox(QWidget *parent) : QDialog(parent, Qt::FramelessWindowHint), ui(new Ui::frmMessageBox)
 {
     ui->setupUi(this);
@@ -42,6 +47,17 @@ void frmMessageBox::SetMessage(const QString &msg, int type)
     }
     ui->labelMsg->setTextFormat(Qt::PlainText);
     ui->labelMsg->setText(msg);
+    // A line wider than the screen leaves for the box (its margins and a backdrop edge on either
+    // side) wraps at the box's width: a translation longer than the screen would push the box and
+    // the end of its text off the screen.
+    const int room = width() - 2 * (ui->clientLayout->contentsMargins().left() + kBackdropEdge);
+    int widest = 0;
+    for (const QString &line : msg.split(QLatin1Char('\n')))
+        widest = qMax(widest, ui->labelMsg->fontMetrics().horizontalAdvance(line));
+    if (widest > room) {
+        ui->labelMsg->setWordWrap(true);
+        ui->labelMsg->setFixedWidth(room);
+    }
 }
 
 void frmMessageBox::paintEvent(QPaintEvent *event)

@@ -4,6 +4,7 @@
 // lines and text; the pictures are built when what they show changes. The ground with the profile
 // pictures, and that with the wave views over it, are kept as pictures a paint copies; each is
 // drawn again only when something it shows has changed.
+#include "analysis/AnaLayout.h"
 #include "analysis/AnaParam.h"
 #include "analysis/StateBytes.h"
 #include "analysis/ui/Widget.h"
@@ -408,13 +409,29 @@ void Widget::DrawSideTabs(QPainter &p)
         p.setPen(solidPen(Qt::white));
         p.drawText(textRect, Qt::AlignCenter | kTextFlags, text);
     };
+    // The depth in a tab one character wide: stacked or turned, never broken inside a word.
+    const auto drawDepthTab = [&](const QRect &ground, const QRect &textRect) {
+        filledRect(p, ground, tab, tab);
+        p.setPen(solidPen(Qt::white));
+        const QStringList lines = AnaLayout::UprightLines(depth, p.fontMetrics(), textRect.size());
+        if (!lines.isEmpty()) {
+            p.drawText(textRect, Qt::AlignCenter, lines.join(QLatin1Char('\n')));
+            return;
+        }
+        p.save();
+        p.translate(textRect.center());
+        p.rotate(-90);
+        const QRect along(-textRect.height() / 2, -textRect.width() / 2, textRect.height(), textRect.width());
+        p.drawText(along, Qt::AlignCenter, depth);
+        p.restore();
+    };
     if (a.m_nShowMode == 0 || a.m_nShowMode == 1) {
-        drawTab(QRect(QPoint(0, T), QPoint(L - 1, T + 2 * V - 1)), QRect(QPoint(1, T + 2), QPoint(L - 2, T + 2 * V - 1)), depth);
+        drawDepthTab(QRect(QPoint(0, T), QPoint(L - 1, T + 2 * V - 1)), QRect(QPoint(1, T + 2), QPoint(L - 2, T + 2 * V - 1)));
         drawTab(QRect(QPoint(W - 1 - R, T), QPoint(W - 2, T + 2 * V - 1)),
                 QRect(QPoint(W - 1 - R, T), QPoint(W - 4, T + 2 * V - 3)), info);
     } else if (a.m_nShowMode == 2) {
-        drawTab(QRect(QPoint(W + 1 - R, T), QPoint(W - 1, T + P + G - 1)),
-                QRect(QPoint(W + 2 - R, T + 1), QPoint(W - 1, T + P + G - 2)), depth);
+        drawDepthTab(QRect(QPoint(W + 1 - R, T), QPoint(W - 1, T + P + G - 1)),
+                     QRect(QPoint(W + 2 - R, T + 1), QPoint(W - 1, T + P + G - 2)));
     }
 }
 

@@ -21,6 +21,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPointer>
 #include <QThread>
 
@@ -44,7 +45,14 @@ CDlgSaveMsg::CDlgSaveMsg(QWidget *parent, CDataFileHost *host)
     : QDialog(parent), ui(new Ui::CDlgSaveMsg), m_host(host ? host : dynamic_cast<CDataFileHost *>(parent))
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // The title is the prompt's own top row: the instrument's screen has no window manager to draw a
+    // title bar, so a title left to one would show nowhere (and no system button either way).
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    auto *title = new QLabel(windowTitle(), this);
+    title->setObjectName(QStringLiteral("lbTitle"));
+    title->setAlignment(Qt::AlignCenter);
+    ui->verticalLayout->insertWidget(0, title);
+    resize(size().expandedTo(sizeHint()));
     setWindowIcon(QIcon(QStringLiteral(":/images/icon.ico")));
     QVOKCommomUtils::SetStyleSheet(this, QVOKCommomUtils::GetSizeSuffix());
 

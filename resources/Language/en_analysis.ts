@@ -310,6 +310,58 @@ The hole has not been analysed yet. Save the processed data only?</translation>
         <source>     * 保存文件耗时：</source>
         <translation>     * Time taken: </translation>
     </message>
+    <message>
+        <source>VOK-ZEP成孔(槽)质量检测报告</source>
+        <translation>VOK-ZEP Pore Forming Quality Inspection Report</translation>
+    </message>
+    <message>
+        <source>检测时间</source>
+        <translation>Detect Time</translation>
+    </message>
+    <message>
+        <source>施工单位</source>
+        <translation>Construct Unit</translation>
+    </message>
+    <message>
+        <source>项目编号</source>
+        <translation>Project ID</translation>
+    </message>
+    <message>
+        <source>检测孔(槽)号</source>
+        <translation>Hole ID</translation>
+    </message>
+    <message>
+        <source>设计孔(槽)径</source>
+        <translation>Hole Dia</translation>
+    </message>
+    <message>
+        <source>设计孔(槽)深</source>
+        <translation>Hole Depth</translation>
+    </message>
+    <message>
+        <source>顶部标高</source>
+        <translation>Evaluation</translation>
+    </message>
+    <message>
+        <source>司机</source>
+        <translation>Driver</translation>
+    </message>
+    <message>
+        <source>检测人</source>
+        <translation>Detect People</translation>
+    </message>
+    <message>
+        <source>质检员</source>
+        <translation>Quality Inspector</translation>
+    </message>
+    <message>
+        <source>监理</source>
+        <translation>Supervisor</translation>
+    </message>
+    <message>
+        <source>业主代表</source>
+        <translation>Owner</translation>
+    </message>
 </context>
 <context>
     <name>CDlgAnaCal</name>
@@ -383,7 +435,7 @@ The hole has not been analysed yet. Save the processed data only?</translation>
     </message>
     <message>
         <source>关闭</source>
-        <translation>Close</translation>
+        <translation>Quit</translation>
     </message>
     <message>
         <source>应用</source>
@@ -391,11 +443,23 @@ The hole has not been analysed yet. Save the processed data only?</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation>OK</translation>
+        <translation>Ok</translation>
     </message>
     <message>
         <source>泥浆速度：</source>
         <translation>Mud Velocity:</translation>
+    </message>
+    <message>
+        <source>计算通道 = </source>
+        <translation>Channels = </translation>
+    </message>
+    <message>
+        <source>未计算</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>（缺少 %1）</source>
+        <translation> (missing %1)</translation>
     </message>
 </context>
 <context>
@@ -501,7 +565,7 @@ The hole has not been analysed yet. Save the processed data only?</translation>
     </message>
     <message>
         <source>确定</source>
-        <translation>OK</translation>
+        <translation>Ok</translation>
     </message>
     <message>
         <source>黑白</source>
@@ -592,314 +656,6 @@ The hole has not been analysed yet. Save the processed data only?</translation>
     <message>
         <source>公路、铁路、建筑、广东规范等</source>
         <translation>Highway, railway, building, Guangdong codes etc.</translation>
-    </message>
-</context>
-<context>
-    <name>CDlgAnaCal</name>
-    <message>
-        <source>计算分析</source>
-        <translation>Cal Analy</translation>
-    </message>
-    <message>
-        <source>检测结果</source>
-        <translation>Hole-forming detection results</translation>
-    </message>
-    <message>
-        <source>孔壁线</source>
-        <translation>Hole Wall Line</translation>
-    </message>
-    <message>
-        <source>孔壁线平移增大</source>
-        <translation>Enlarge Span</translation>
-    </message>
-    <message>
-        <source>孔壁线光滑</source>
-        <translation>Smooth</translation>
-    </message>
-    <message>
-        <source>孔壁线平移缩小</source>
-        <translation>Decrease Span</translation>
-    </message>
-    <message>
-        <source>孔径垂直度计算</source>
-        <translation>Verticity Calc</translation>
-    </message>
-    <message>
-        <source>孔/槽类型</source>
-        <translation>Type Hole/Groove</translation>
-    </message>
-    <message>
-        <source>成孔检测</source>
-        <translation>Hole-forming Detection</translation>
-    </message>
-    <message>
-        <source>成槽检测</source>
-        <translation>Groove detection</translation>
-    </message>
-    <message>
-        <source>泥浆速度校正</source>
-        <translation>Mud velocity correction</translation>
-    </message>
-    <message>
-        <source>泥浆波速(km/s):</source>
-        <translation>Mud Velocity(km/s):</translation>
-    </message>
-    <message>
-        <source>泥浆速度：</source>
-        <translation>Mud Velocity:</translation>
-    </message>
-    <message>
-        <source>速度增大+</source>
-        <translation>Vel+</translation>
-    </message>
-    <message>
-        <source>速度减小-</source>
-        <translation>Vel-</translation>
-    </message>
-    <message>
-        <source>关闭</source>
-        <translation>Quit</translation>
-    </message>
-    <message>
-        <source>应用</source>
-        <translation>Apply</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>Ok</translation>
-    </message>
-</context>
-<context>
-    <name>CDlgSetMode</name>
-    <message>
-        <source>模式</source>
-        <translation>Mode</translation>
-    </message>
-    <message>
-        <source>波形波列显示选择</source>
-        <translation>Wave/Image Option</translation>
-    </message>
-    <message>
-        <source>波形+波列</source>
-        <translation>Wave+Image</translation>
-    </message>
-    <message>
-        <source>波形</source>
-        <translation>Wave</translation>
-    </message>
-    <message>
-        <source>波列</source>
-        <translation>Image</translation>
-    </message>
-    <message>
-        <source>波列显示模式</source>
-        <translation>Image Option</translation>
-    </message>
-    <message>
-        <source>彩色影像图</source>
-        <translation>Image map</translation>
-    </message>
-    <message>
-        <source>微缩波形图</source>
-        <translation>Some wave map</translation>
-    </message>
-    <message>
-        <source>剖面查看选择</source>
-        <translation>Section Option</translation>
-    </message>
-    <message>
-        <source>色标</source>
-        <translation>Colorbar</translation>
-    </message>
-    <message>
-        <source>黑白</source>
-        <translation>BlackWhite</translation>
-    </message>
-    <message>
-        <source>彩虹</source>
-        <translation>Rainbow</translation>
-    </message>
-    <message>
-        <source>绿地</source>
-        <translation>Greenland</translation>
-    </message>
-    <message>
-        <source>白云</source>
-        <translation>Cloud</translation>
-    </message>
-    <message>
-        <source>蓝天</source>
-        <translation>Bluesky</translation>
-    </message>
-    <message>
-        <source>古铜</source>
-        <translation>Bronze</translation>
-    </message>
-    <message>
-        <source>火山</source>
-        <translation>Volcano</translation>
-    </message>
-    <message>
-        <source>灰度</source>
-        <translation>Gray</translation>
-    </message>
-    <message>
-        <source>显示控制</source>
-        <translation>View Option</translation>
-    </message>
-    <message>
-        <source>主网格线</source>
-        <translation>GridLine</translation>
-    </message>
-    <message>
-        <source>深度叉丝线</source>
-        <translation>CrossLine</translation>
-    </message>
-    <message>
-        <source>孔壁线</source>
-        <translation>HoleLine</translation>
-    </message>
-    <message>
-        <source>缺陷线</source>
-        <translation>DefectLine</translation>
-    </message>
-    <message>
-        <source>彩色图像</source>
-        <translation>Image</translation>
-    </message>
-    <message>
-        <source>取消</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>确定</source>
-        <translation>Ok</translation>
-    </message>
-</context>
-<context>
-    <name>QObject</name>
-    <message>
-        <source>设计井深 = </source>
-        <translation>Design Hole Depth = </translation>
-    </message>
-    <message>
-        <source>设计孔径 = </source>
-        <translation>Design Aperture = </translation>
-    </message>
-    <message>
-        <source>平均孔径 = </source>
-        <translation>Average Aperture = </translation>
-    </message>
-    <message>
-        <source>最小孔径 = </source>
-        <translation>Min. Aperture = </translation>
-    </message>
-    <message>
-        <source>最大孔径 = </source>
-        <translation>Max. Aperture = </translation>
-    </message>
-    <message>
-        <source>偏 心 距  = </source>
-        <translation>Eccentricity = </translation>
-    </message>
-    <message>
-        <source>沉渣厚度 = </source>
-        <translation>Sediment thickness = </translation>
-    </message>
-    <message>
-        <source>垂 直 度  = </source>
-        <translation>Verticity = </translation>
-    </message>
-    <message>
-        <source>平均孔径(mm) = 未计算</source>
-        <translation>Average Aperture(mm) = unknown</translation>
-    </message>
-    <message>
-        <source>最小孔径(mm) = 未计算</source>
-        <translation>Min. Aperture(mm) = unknown</translation>
-    </message>
-    <message>
-        <source>最大孔径(mm) = 未计算</source>
-        <translation>Max. Aperture(mm) = unknown</translation>
-    </message>
-    <message>
-        <source>偏心距(mm) = 未计算</source>
-        <translation>Eccentricity(mm) = unknown</translation>
-    </message>
-    <message>
-        <source>沉渣厚度(m) = 未计算</source>
-        <translation>Sediment thickness(m) = unknown</translation>
-    </message>
-    <message>
-        <source>垂直度(%)   = 未计算</source>
-        <translation>Verticity(%) = unknown</translation>
-    </message>
-    <message>
-        <source>计算通道 = </source>
-        <translation>Channels = </translation>
-    </message>
-    <message>
-        <source>未计算</source>
-        <translation>unknown</translation>
-    </message>
-    <message>
-        <source>（缺少 %1）</source>
-        <translation> (missing %1)</translation>
-    </message>
-</context>
-<context>
-    <name>QObject</name>
-    <message>
-        <source>VOK-ZEP成孔(槽)质量检测报告</source>
-        <translation>VOK-ZEP Pore Forming Quality Inspection Report</translation>
-    </message>
-    <message>
-        <source>检测时间</source>
-        <translation>Detect Time</translation>
-    </message>
-    <message>
-        <source>施工单位</source>
-        <translation>Construct Unit</translation>
-    </message>
-    <message>
-        <source>项目编号</source>
-        <translation>Project ID</translation>
-    </message>
-    <message>
-        <source>检测孔(槽)号</source>
-        <translation>Hole ID</translation>
-    </message>
-    <message>
-        <source>设计孔(槽)径</source>
-        <translation>Hole Dia</translation>
-    </message>
-    <message>
-        <source>设计孔(槽)深</source>
-        <translation>Hole Depth</translation>
-    </message>
-    <message>
-        <source>顶部标高</source>
-        <translation>Evaluation</translation>
-    </message>
-    <message>
-        <source>司机</source>
-        <translation>Driver</translation>
-    </message>
-    <message>
-        <source>检测人</source>
-        <translation>Detect People</translation>
-    </message>
-    <message>
-        <source>质检员</source>
-        <translation>Quality Inspector</translation>
-    </message>
-    <message>
-        <source>监理</source>
-        <translation>Supervisor</translation>
-    </message>
-    <message>
-        <source>业主代表</source>
-        <translation>Owner</translation>
     </message>
 </context>
 </TS>

@@ -20,6 +20,7 @@
 #include "ui_common/keyboard/keyboard.h"
 
 #include <QDir>
+#include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QLineEdit>
@@ -202,6 +203,14 @@ void TestMainWindowPictures::running()
     // Every control of the running window, the winch panel's among them.
     const QStringList failures = windowFailures();
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+    // The compact winch panel right under its title, edge to edge.
+    if (win->ui->WinchCtrlWidget->findChild<QGridLayout *>(QStringLiteral("compactWinchGrid"))) {
+        const QRect title = rectIn(win->ui->BtnWinchVisable, win);
+        const QRect panel = rectIn(win->ui->WinchCtrlWidget, win);
+        QVERIFY2(title.left() == panel.left() && title.right() == panel.right(),
+                 qPrintable(QStringLiteral("title %1, panel %2").arg(GeometryChecks::describe(title),
+                                                                     GeometryChecks::describe(panel))));
+    }
 
     // The second command row (gains, delays, fixed mode), as 自动 shows it.
     QVERIFY(QMetaObject::invokeMethod(win, "on_BtnFix_clicked"));

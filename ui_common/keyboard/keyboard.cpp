@@ -22,14 +22,27 @@ keyboard::keyboard(const QString &strText, const QString &strCaption, QWidget *p
     if (gKeyboardEnglish == 1) {
         ui->Key_Close->setText(QStringLiteral("Close"));
         ui->label_input->setText(QStringLiteral("The value entered is:"));
-        // The longer English prompt wraps rather than push the row past the small screen.
-        ui->label_input->setWordWrap(true);
+        // On one line: on the small screen the value edit gives up what the longer prompt needs.
+        if (KeyboardServices::smallScreen())
+            ui->valueEdit->setMinimumWidth(400);
         ui->BtnOK->setText(QStringLiteral("OK"));
     } else {
         ui->Key_Close->setText(Tr("关闭"));
     }
     ApplyShippedKeyStates();
     ui->DlgTitleBarTitle->setText(strCaption);
+    // The rows of the lower half share its height evenly, and the pinyin row asks for no height of
+    // its own: the candidates' words (whose face may be taller than the keys' type) never make their
+    // row taller and push the keys away from where the fingers expect them.
+    for (int i = 0; i < ui->verticalLayout_keys->count(); ++i)
+        ui->verticalLayout_keys->setStretch(i, 1);
+    for (QWidget *w : ui->DlgClientWidget->findChildren<QWidget *>()) {
+        if (ui->horizontalLayout_pinyin->indexOf(w) < 0 && ui->horizontalLayout_candidates->indexOf(w) < 0)
+            continue;
+        QSizePolicy policy = w->sizePolicy();
+        policy.setVerticalPolicy(QSizePolicy::Ignored);
+        w->setSizePolicy(policy);
+    }
 }
 
 keyboard::~keyboard() { delete ui; }
