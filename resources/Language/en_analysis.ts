@@ -362,6 +362,18 @@ The hole has not been analysed yet. Save the processed data only?</translation>
         <source>业主代表</source>
         <translation>Owner</translation>
     </message>
+    <message>
+        <source>计算通道 = </source>
+        <translation>Channels = </translation>
+    </message>
+    <message>
+        <source>未计算</source>
+        <translation>unknown</translation>
+    </message>
+    <message>
+        <source>（缺少 %1）</source>
+        <translation> (missing %1)</translation>
+    </message>
 </context>
 <context>
     <name>CDlgAnaCal</name>
@@ -448,18 +460,6 @@ The hole has not been analysed yet. Save the processed data only?</translation>
     <message>
         <source>泥浆速度：</source>
         <translation>Mud Velocity:</translation>
-    </message>
-    <message>
-        <source>计算通道 = </source>
-        <translation>Channels = </translation>
-    </message>
-    <message>
-        <source>未计算</source>
-        <translation>unknown</translation>
-    </message>
-    <message>
-        <source>（缺少 %1）</source>
-        <translation> (missing %1)</translation>
     </message>
 </context>
 <context>
