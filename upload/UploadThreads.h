@@ -16,7 +16,9 @@
 
 class QTcpSocket;
 
-// One connection to the phone, used only by the thread that owns it.
+// One connection to the phone, used only by the thread that owns it. A reply answers the packet it
+// belongs to: what an earlier exchange left in the socket (a late answer, an answer to a repeat) is
+// dropped before the next packet goes, and a reply that answers another packet is no answer.
 class CUploadLink
 {
 public:
@@ -29,27 +31,43 @@ public:
     void SetServer(const QString &address, int port);
     QString Address() const;
     int Port() const;
+    // The address a SetServer with `address` leaves (the stored one when it is empty).
+    QString AddressAfter(const QString &address) const;
     std::atomic<bool> relink{true};
 
     // ---- the owner's thread only ----
     bool HasSocket() const { return bool(m_socket); }
     bool Connected() const;
-    // Makes the socket when there is none; connects when it is neither connecting nor connected and
-    // an address is set, waiting up to 5000 ms or until stop() says so.
+    // Makes the socket when there is none; connects when it is neither connecting nor connected to
+    // the address and port set (a link to an address set before is closed first), waiting up to
+    // 5000 ms or until stop() says so.
     void ReLink(const std::function<bool()> &stop, const QString &logName);
-    // Writes the frame and waits for it to go (writeMs) and for an answer (readMs); false when the
-    // link is down.
-    bool Send(const char *frame, int length, int writeMs, int readMs, const std::function<bool()> &stop);
-    // Every byte that has arrived; empty when none (or without a socket).
+    // Says whether a whole reply frame answers the packet being sent.
+    using ReplyFilter = std::function<bool(const QByteArray &frame)>;
+    // Drops what earlier exchanges left, writes the frame and waits for it to go (writeMs) and for
+    // a reply that `answers` (readMs); replies to other packets are dropped as they come. False when
+    // the link is down.
+    bool Send(const char *frame, int length, int writeMs, int readMs, const std::function<bool()> &stop,
+              const ReplyFilter &answers);
+    // The reply Send waited for; without one, every byte that has arrived. Empty when none (or
+    // without a socket).
     QByteArray ReadAll(bool *readable);
     void Drop();
+    // Bytes read from the phone since the owner last cleared it.
     int received = 0;
 
 private:
+    QByteArray ReadSocket();
+
     mutable QMutex m_lock;
     QString m_address;
     int m_port;
     std::unique_ptr<QTcpSocket> m_socket;
+    // Where the socket connects or is connected to.
+    QString m_linkedAddress;
+    int m_linkedPort = 0;
+    QByteArray m_pending;   // bytes read that make no whole reply yet
+    QByteArray m_reply;     // the reply that answered the last packet sent
 };
 
 class CUploadThreadSub : public CLoopThread
