@@ -58,11 +58,6 @@ int CUploadLink::Port() const
     return m_port;
 }
 
-QString CUploadLink::AddressAfter(const QString &address) const
-{
-    return address.isEmpty() ? Address() : address;
-}
-
 bool CUploadLink::Connected() const
 {
     return m_socket && m_socket->state() == QAbstractSocket::ConnectedState;
@@ -329,6 +324,13 @@ void CUploadThreadCtrl::SetServer(const QString &address, int port)
     m_link.SetServer(address, port);
     for (CUploadThreadSub *s : m_subs)
         s->SetServer(address, port);
+}
+
+QString CUploadThreadCtrl::AddressFor(const QString &found) const
+{
+    if (!found.isEmpty())
+        return found;
+    return m_subs.isEmpty() ? m_link.Address() : m_subs.first()->ServerAddress();
 }
 
 void CUploadThreadCtrl::SetLinkCheckInterval(int ms)

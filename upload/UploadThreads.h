@@ -31,8 +31,6 @@ public:
     void SetServer(const QString &address, int port);
     QString Address() const;
     int Port() const;
-    // The address a SetServer with `address` leaves (the stored one when it is empty).
-    QString AddressAfter(const QString &address) const;
     std::atomic<bool> relink{true};
 
     // ---- the owner's thread only ----
@@ -122,6 +120,9 @@ public:
     void SetServer(const QString &address, int port);
     QString ServerAddress() const { return m_link.Address(); }
     int ServerPort() const { return m_link.Port(); }
+    // The phone the senders link to once SetServer is given `found`: it, or the one set before when
+    // it is empty (the configured phone until one is found).
+    QString AddressFor(const QString &found) const;
 
     bool IsRunning() const { return isRunning() && !StopRequested(); }
     QString StateText() const;

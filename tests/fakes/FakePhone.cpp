@@ -262,6 +262,8 @@ void FakePhone::handle(QTcpSocket *s, int type, const QByteArray &json)
     bool hold = false;
     int delay = 0;
     int again = -1;   // ms after which the answer goes a second time
+    bool late = false;          // this answer waits for the packet's repeat
+    bool lateNow = false;       // the repeat came: the answer held goes after its own
     {
         QMutexLocker lock(&m_lock);
         f.connection = m_ids.value(s);
@@ -286,6 +288,7 @@ void FakePhone::handle(QTcpSocket *s, int type, const QByteArray &json)
             } else if (m_keys.last().contains(key)) {
                 f.duplicate = true;
                 code = QStringLiteral("VOKe09");
+                lateNow = m_late && key == m_lateKey;
             } else {
                 m_keys.last().append(key);
                 m_tests.last().append(f);
@@ -301,7 +304,8 @@ void FakePhone::handle(QTcpSocket *s, int type, const QByteArray &json)
                 }
                 if (fault == PhoneFault::AnswersLate && nth) {
                     m_dropped = true;
-                    delay = 2500;
+                    late = true;
+                    m_lateKey = key;
                 }
             }
         }
@@ -359,12 +363,21 @@ void FakePhone::handle(QTcpSocket *s, int type, const QByteArray &json)
         m_held.append(send);
         return;
     }
+    if (late) {
+        m_late = send;
+        return;
+    }
     if (delay > 0)
         QTimer::singleShot(delay, s, send);
     else
         send();
     if (again >= 0)
         QTimer::singleShot(again, s, send);
+    if (lateNow) {
+        // After the repeat's answer, apart from it: the instrument is on its next packet by then.
+        QTimer::singleShot(300, s, m_late);
+        m_late = nullptr;
+    }
 }
 
 bool FakePhone::listenDiscovery(quint16 udpPort, quint16 answerPort, const QString &sourceAddress)

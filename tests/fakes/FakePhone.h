@@ -32,8 +32,8 @@ enum class PhoneFault {
                   // take the port
     Refuses,      // takes each connection and closes it at once, reading nothing
     AnswersTwice, // the arg-th packet kept is answered at once and again 300 ms later (once)
-    AnswersLate,  // the arg-th packet kept is answered 2500 ms late, after the instrument has
-                  // given up waiting and sent it again (once)
+    AnswersLate,  // the arg-th packet kept is answered only once the instrument has given up
+                  // waiting and sent it again: 300 ms after the repeat's own answer (once)
     Stopped,      // after arg packets kept its program is stopped: frames are still taken in and
                   // kept, but nothing is answered until resume(), which sends every answer held,
                   // in order
@@ -112,6 +112,8 @@ private:
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QHash<QTcpSocket *, int> m_ids;
     QList<std::function<void()>> m_held;   // the Stopped phone's answers, in order
+    std::function<void()> m_late;          // the AnswersLate phone's answer held
+    QString m_lateKey;                     // ... and the packet it answers
     QElapsedTimer m_clock;
 
     mutable QMutex m_lock;
