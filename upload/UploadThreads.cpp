@@ -101,37 +101,45 @@ QByteArray CUploadLink::ReadSocket()
     return bytes;
 }
 
+bool CUploadLink::TakeAnswer(const ReplyFilter &answers)
+{
+    m_pending += ReadSocket();
+    QByteArray reply;
+    while (UploadFrame::TakeFrame(m_pending, &reply)) {
+        if (answers(reply)) {
+            m_reply = reply;
+            return true;
+        }
+        UP_TRACE() << "dropped a reply that answers another packet, type" << quint8(reply.at(14));
+    }
+    return false;
+}
+
 bool CUploadLink::Send(const char *frame, int length, int writeMs, int readMs, const std::function<bool()> &stop,
                        const ReplyFilter &answers)
 {
     if (length < 1 || !Connected() || !m_socket->isWritable())
         return false;
-    // Whatever is still here belongs to an exchange that is over: it answers nothing sent from now.
-    const qsizetype stale = m_pending.size() + m_reply.size() + ReadSocket().size();
-    if (stale > 0)
-        UP_TRACE() << "dropped" << stale << "bytes left from an earlier exchange";
-    m_pending.clear();
     m_reply.clear();
+    // What came since the last exchange ended: the late answer to this very packet (it goes again
+    // because that answer was late) answers it, and it need not go once more; anything else is
+    // left from an exchange that is over. A thread without an event loop sees what the system
+    // holds only when it looks.
+    m_socket->waitForReadyRead(0);
+    if (TakeAnswer(answers))
+        return true;
     m_socket->write(frame, length);
     QElapsedTimer t;
     t.start();
     while (m_socket->bytesToWrite() > 0 && t.elapsed() < writeMs && !stop())
         m_socket->waitForBytesWritten(kSlice);
     t.restart();
-    for (;;) {
-        m_pending += ReadSocket();
-        QByteArray reply;
-        while (UploadFrame::TakeFrame(m_pending, &reply)) {
-            if (answers(reply)) {
-                m_reply = reply;
-                return true;
-            }
-            UP_TRACE() << "dropped a reply that answers another packet, type" << quint8(reply.at(14));
-        }
+    while (!TakeAnswer(answers)) {
         if (t.elapsed() >= readMs || stop() || m_socket->state() != QAbstractSocket::ConnectedState)
-            return true;
+            break;
         m_socket->waitForReadyRead(kSlice);
     }
+    return true;
 }
 
 QByteArray CUploadLink::ReadAll(bool *readable)

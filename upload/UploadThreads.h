@@ -17,8 +17,8 @@
 class QTcpSocket;
 
 // One connection to the phone, used only by the thread that owns it. A reply answers the packet it
-// belongs to: what an earlier exchange left in the socket (a late answer, an answer to a repeat) is
-// dropped before the next packet goes, and a reply that answers another packet is no answer.
+// belongs to: what an earlier exchange left in the socket (a late answer, an answer to a repeat)
+// answers no other packet, and is dropped when the next exchange finds it.
 class CUploadLink
 {
 public:
@@ -42,9 +42,10 @@ public:
     void ReLink(const std::function<bool()> &stop, const QString &logName);
     // Says whether a whole reply frame answers the packet being sent.
     using ReplyFilter = std::function<bool(const QByteArray &frame)>;
-    // Drops what earlier exchanges left, writes the frame and waits for it to go (writeMs) and for
-    // a reply that `answers` (readMs); replies to other packets are dropped as they come. False when
-    // the link is down.
+    // Writes the frame and waits for it to go (writeMs) and for a reply that `answers` (readMs);
+    // replies to other packets, left from exchanges that are over, are dropped as they come. A late
+    // answer to this same packet, already there, answers it without sending it once more. False
+    // when the link is down.
     bool Send(const char *frame, int length, int writeMs, int readMs, const std::function<bool()> &stop,
               const ReplyFilter &answers);
     // The reply Send waited for; without one, every byte that has arrived. Empty when none (or
@@ -56,6 +57,8 @@ public:
 
 private:
     QByteArray ReadSocket();
+    // Takes the first whole reply that answers; drops the ones before it.
+    bool TakeAnswer(const ReplyFilter &answers);
 
     mutable QMutex m_lock;
     QString m_address;
