@@ -158,8 +158,12 @@ QByteArray CUploadLink::ReadAll(bool *readable)
         bytes.swap(m_reply);
         return bytes;
     }
-    bytes.swap(m_pending);
-    return bytes + ReadSocket();
+    // Whole frames only: the start of one still coming stays for the rest of it.
+    m_pending += ReadSocket();
+    QByteArray frame;
+    while (UploadFrame::TakeFrame(m_pending, &frame))
+        bytes += frame;
+    return bytes;
 }
 
 void CUploadLink::Drop()

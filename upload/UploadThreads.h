@@ -48,8 +48,8 @@ public:
     // when the link is down.
     bool Send(const char *frame, int length, int writeMs, int readMs, const std::function<bool()> &stop,
               const ReplyFilter &answers);
-    // The reply Send waited for; without one, every byte that has arrived. Empty when none (or
-    // without a socket).
+    // The reply Send waited for; without one, every whole frame that has arrived. Empty when none
+    // (or without a socket).
     QByteArray ReadAll(bool *readable);
     void Drop();
     // Bytes read from the phone since the owner last cleared it.
