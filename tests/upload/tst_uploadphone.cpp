@@ -51,6 +51,13 @@ QMap<QString, int> packetsSent(const QList<PhoneFrame> &frames, qsizetype from)
     return out;
 }
 
+// The phone has answered every frame it took (so a reply it sent twice or late is on its link).
+bool allAnswered(const FakePhone &phone)
+{
+    const QList<PhoneFrame> frames = phone.frames();
+    return std::all_of(frames.cbegin(), frames.cend(), [](const PhoneFrame &f) { return f.repliedMs >= 0; });
+}
+
 // The packet types of a finished test in the order the phone must see its phases.
 QList<int> phases(const QList<PhoneFrame> &test)
 {
@@ -94,6 +101,15 @@ private:
             master.m_uploadItem.AddPic(p);
         gUploadDepthCount = steps;
         master.m_uploadItem.m_iTotalDepth = steps;
+    }
+
+    // Every packet of the upload that began at frame `mark` reached the phone once.
+    void checkSentOnce(const FakePhone &phone, qsizetype mark)
+    {
+        const QMap<QString, int> sent = packetsSent(phone.frames(), mark);
+        QCOMPARE(sent.size(), phone.currentTest().size());
+        for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 sent %2 times").arg(it.key()).arg(it.value())));
     }
 
     // The phone's record of the test is the test: parameters, every step of every section in use
@@ -357,9 +373,7 @@ private slots:
         QVERIFY(finished.wait(90000));
         checkTest(phone.currentTest(), {0, 1, 2, 3});
         // The leftover has reached its sender's socket.
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(phone.frames().cbegin(), phone.frames().cend(),
-                                             [](const PhoneFrame &f) { return f.repliedMs >= 0; }),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(phone), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(!master.isRunning(), 30000);
 
         gCtrlInfo.m_strUpHoleName = QStringLiteral("P8");
@@ -368,10 +382,7 @@ private slots:
         QVERIFY(finished.wait(90000));
         QCOMPARE(phone.tests().size(), 2);
         checkTest(phone.currentTest(), {0, 1, 2, 3});
-        const QMap<QString, int> sent = packetsSent(phone.frames(), mark);
-        QCOMPARE(sent.size(), phone.currentTest().size());
-        for (auto it = sent.cbegin(); it != sent.cend(); ++it)
-            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 sent %2 times").arg(it.key()).arg(it.value())));
+        checkSentOnce(phone, mark);
     }
 
     // The phone's program is stopped mid-upload: the owner is told and ends the upload; the phone
@@ -397,19 +408,14 @@ private slots:
         // Packets beyond the four taken went out while the phone was stopped, and went again.
         QVERIFY(phone.packetsReceived() > int(phone.currentTest().size()));
         phone.resume();
-        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(phone.frames().cbegin(), phone.frames().cend(),
-                                             [](const PhoneFrame &f) { return f.repliedMs >= 0; }),
-                                 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(phone), 30000);
 
         gCtrlInfo.m_strUpHoleName = QStringLiteral("P8");
         const qsizetype mark = phone.frames().size();
         startUpload(master, phone);
         QVERIFY(finished.wait(90000));
         checkTest(phone.currentTest(), {0, 1, 2, 3});
-        const QMap<QString, int> sent = packetsSent(phone.frames(), mark);
-        QCOMPARE(sent.size(), phone.currentTest().size());
-        for (auto it = sent.cbegin(); it != sent.cend(); ++it)
-            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 sent %2 times").arg(it.key()).arg(it.value())));
+        checkSentOnce(phone, mark);
     }
 
     // Another phone chosen while the links to the first are up: every link goes to it at once.
