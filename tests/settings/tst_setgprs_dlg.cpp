@@ -147,11 +147,13 @@ private slots:
         PhoneLink::SetMobileIP(ip);
         dlg.ShowLinkState();
         QCOMPARE(dlg.lbServerAddress->text(), shown);
-        // What the upload is then pointed at is what the line said.
-        EnsureUploadMaster()->SetServer(ip, gMobilePort.load());
-        if (shown != QStringLiteral("未配置"))
+        // What the upload is then pointed at is what the line said (loopback addresses only: the
+        // master runs and links to what it is given).
+        if (ip.isEmpty() || ip.startsWith(QLatin1String("127."))) {
+            EnsureUploadMaster()->SetServer(ip, gMobilePort.load());
             for (CUploadThreadSub *s : EnsureUploadMaster()->Subs())
                 QCOMPARE(s->ServerAddress(), shown);
+        }
         EnsureUploadMaster()->SetServer(QStringLiteral("127.0.0.1"), gMobilePort.load());
     }
 
