@@ -270,7 +270,8 @@ void CDlgSetGPRS::ShowLinkState()
     default:
         break;
     }
-    const QString ip = PhoneLink::MobileIP();
+    // The phone the upload goes to: the one found, else the one set before (the configured phone).
+    const QString ip = EnsureUploadMaster()->AddressFor(PhoneLink::MobileIP());
     lbServerAddress->setText(ip.size() >= 1 && ip.size() <= 20 ? ip : tr("未配置"));
 }
 

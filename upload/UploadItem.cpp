@@ -82,6 +82,35 @@ bool UploadFrame::Check(const char *data, int count, int type, QByteArray *json)
     return true;
 }
 
+bool UploadFrame::TakeFrame(QByteArray &buffer, QByteArray *frame)
+{
+    for (;;) {
+        const qsizetype head = buffer.indexOf("VOK");
+        if (head < 0) {
+            // Keep what may be the start of a head split across reads.
+            const qsizetype keep = buffer.endsWith("VO") ? 2 : buffer.endsWith('V') ? 1 : 0;
+            buffer.remove(0, buffer.size() - keep);
+            return false;
+        }
+        buffer.remove(0, head);
+        if (buffer.size() < 7)
+            return false;
+        quint32 u = 0;
+        for (int i = 0; i < 4; ++i)
+            u |= quint32(quint8(buffer[3 + i])) << (8 * i);
+        if (u < 17 || u > quint32(kBufferSize)) {
+            buffer.remove(0, 1);   // not a head after all: look for the next one
+            continue;
+        }
+        if (buffer.size() < qsizetype(u))
+            return false;
+        if (frame)
+            *frame = buffer.left(qsizetype(u));
+        buffer.remove(0, qsizetype(u));
+        return true;
+    }
+}
+
 // ---- item ----
 
 CUploadItem::CUploadItem(QObject *parent) : QObject(parent)
@@ -389,6 +418,59 @@ static int readInt(const cJSON *root, const char *key, int missing)
 
 static int centimetres(float depth) { return int((0.0001 + double(depth)) * 100.0); }
 
+bool CUploadItem::EchoMatches(UploadPacketInfo &packet, const cJSON *root, bool log) const
+{
+    switch (packet.type) {
+    case UploadType::PicPiece: {
+        const int got = readInt(root, "数据序号", -1);
+        if (got != packet.piece) {
+            if (log) {
+                qCInfo(lcUpload) << "    ParseJson false Send:" << packet.piece;
+                qCInfo(lcUpload) << "    ParseJson false Recv:" << got;
+            }
+            return false;
+        }
+        return true;
+    }
+    case UploadType::Data: {
+        const int gotChannel = readInt(root, "通道号", -1);
+        double gotDepth = -1.0;
+        readNumber(root, "深度", &gotDepth);
+        float sentDepth = packet.depth;
+        if (StepDepth(packet.channel, packet.depthIndex, &sentDepth))
+            packet.depth = sentDepth;
+        const bool depthOk = std::isfinite(gotDepth) && std::fabs(gotDepth) < 1e7
+                             && centimetres(float(gotDepth)) == centimetres(sentDepth);
+        if (gotChannel != packet.channel || !depthOk) {
+            if (log) {
+                qCInfo(lcUpload).noquote() << "    ParseJson false Send:" << packet.channel << "-" << sentDepth;
+                qCInfo(lcUpload).noquote() << "    ParseJson false Recv:" << gotChannel << "-" << gotDepth;
+            }
+            return false;
+        }
+        return true;
+    }
+    default:
+        return true;
+    }
+}
+
+bool CUploadItem::ReplyAnswers(const UploadPacketInfo &sent, const QByteArray &frame) const
+{
+    QByteArray json;
+    if (!UploadFrame::Check(frame.constData(), int(frame.size()), sent.type, &json))
+        return false;
+    if (sent.type != UploadType::Data && sent.type != UploadType::PicPiece)
+        return true;
+    cJSON *root = cJSON_ParseWithLengthOpts(json.constData(), size_t(json.size()), nullptr, false);
+    if (!root)
+        return true;   // its own type: judged (and refused) as the answer
+    UploadPacketInfo p = sent;
+    const bool echoes = EchoMatches(p, root, false);
+    cJSON_Delete(root);
+    return echoes;
+}
+
 bool CUploadItem::Judge(UploadPacketInfo &packet, const QByteArray &json, int slot)
 {
     const char *end = nullptr;
@@ -407,17 +489,9 @@ bool CUploadItem::Judge(UploadPacketInfo &packet, const QByteArray &json, int sl
     if (json.indexOf("VOKsok") <= 0 && json.indexOf("VOKe09") <= 0)
         return false;
 
-    switch (packet.type) {
-    case UploadType::PicPiece: {
-        const int got = readInt(root, "数据序号", -1);
-        if (got != packet.piece) {
-            qCInfo(lcUpload) << "    ParseJson false Send:" << packet.piece;
-            qCInfo(lcUpload) << "    ParseJson false Recv:" << got;
-            return false;
-        }
-        break;
-    }
-    case UploadType::Heart: {
+    if (!EchoMatches(packet, root, true))
+        return false;
+    if (packet.type == UploadType::Heart) {
         // Only a real position is taken; the live record is written by its own thread.
         double lon = 0.0, lat = 0.0;
         const bool hasLon = readNumber(root, "经度", &lon) && std::isfinite(lon) && std::fabs(lon) <= 180.0;
@@ -435,26 +509,6 @@ bool CUploadItem::Judge(UploadPacketInfo &packet, const QByteArray &json, int sl
             }
             emit positionReported(l1, l2);
         }
-        break;
-    }
-    case UploadType::Data: {
-        const int gotChannel = readInt(root, "通道号", -1);
-        double gotDepth = -1.0;
-        readNumber(root, "深度", &gotDepth);
-        float sentDepth = packet.depth;
-        if (StepDepth(packet.channel, packet.depthIndex, &sentDepth))
-            packet.depth = sentDepth;
-        const bool depthOk = std::isfinite(gotDepth) && std::fabs(gotDepth) < 1e7
-                             && centimetres(float(gotDepth)) == centimetres(sentDepth);
-        if (gotChannel != packet.channel || !depthOk) {
-            qCInfo(lcUpload).noquote() << "    ParseJson false Send:" << packet.channel << "-" << sentDepth;
-            qCInfo(lcUpload).noquote() << "    ParseJson false Recv:" << gotChannel << "-" << gotDepth;
-            return false;
-        }
-        break;
-    }
-    default:
-        break;
     }
 
     if (packet.replyOnly)

@@ -51,9 +51,13 @@ QByteArray Build(int type, const QByteArray &json);
 // the expected type at 14. The JSON text of the first frame goes to *json.
 bool Check(const char *data, int count, int type, QByteArray *json);
 quint8 CheckSum8(const char *data, int count);
+// Takes the first whole frame off the front of bytes read from a link: bytes before a "VOK" and a
+// head whose length cannot be a frame go; an unfinished frame stays for the bytes still to come.
+bool TakeFrame(QByteArray &buffer, QByteArray *frame);
 } // namespace UploadFrame
 
 struct SampleNode;
+struct cJSON;
 
 namespace UploadJson {
 // The step that may be sent: acquired (below gUploadDepthCount) and in the section's list. The
@@ -136,6 +140,10 @@ public:
     int BuildSenderFrame(int slot, char *out, UploadPacketInfo *sent);
     // A reply to *sent: advances the sender's packet only while it still is *sent.
     bool CheckSenderReply(int slot, const UploadPacketInfo &sent, const char *data, int count);
+    // Whether a whole reply frame answers the packet sent: its type, and for a data packet the
+    // section and depth, for a picture piece the piece number, that the phone echoes. A reply left
+    // over from an earlier exchange on the link answers another packet.
+    bool ReplyAnswers(const UploadPacketInfo &sent, const QByteArray &frame) const;
 
     // Whether the others are idle (every sender on heartbeats but `name`; all when it is empty).
     bool AllOthersIdle(const QString &name) const;
@@ -151,6 +159,8 @@ private slots:
 
 private:
     bool Judge(UploadPacketInfo &packet, const QByteArray &json, int slot);
+    // The echo of the packet in a parsed reply; a data packet's depth is taken from its step.
+    bool EchoMatches(UploadPacketInfo &packet, const cJSON *root, bool log) const;
     void ResetLocked();
     void ResetPicLocked();
     bool LoadNextPic();

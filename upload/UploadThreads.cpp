@@ -67,16 +67,23 @@ void CUploadLink::ReLink(const std::function<bool()> &stop, const QString &logNa
 {
     if (!m_socket)
         m_socket = std::make_unique<QTcpSocket>();
-    const auto state = m_socket->state();
-    if (state == QAbstractSocket::ConnectingState || state == QAbstractSocket::HostLookupState
-        || state == QAbstractSocket::ConnectedState)
-        return;
     const QString address = Address();
+    const int port = Port();
+    const auto state = m_socket->state();
+    const bool busy = state == QAbstractSocket::ConnectingState || state == QAbstractSocket::HostLookupState
+                      || state == QAbstractSocket::ConnectedState;
+    // A phone chosen while linked to another is linked at once, not when the old link fails.
+    if (busy && address == m_linkedAddress && port == m_linkedPort)
+        return;
     if (address.isEmpty())
         return;
     qCInfo(lcUpload).noquote() << logName << address;
     m_socket->abort();
-    m_socket->connectToHost(address, quint16(Port()), QIODevice::ReadWrite);
+    m_pending.clear();
+    m_reply.clear();
+    m_linkedAddress = address;
+    m_linkedPort = port;
+    m_socket->connectToHost(address, quint16(port), QIODevice::ReadWrite);
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 5000 && !stop()) {
@@ -87,21 +94,50 @@ void CUploadLink::ReLink(const std::function<bool()> &stop, const QString &logNa
     }
 }
 
-bool CUploadLink::Send(const char *frame, int length, int writeMs, int readMs, const std::function<bool()> &stop)
+QByteArray CUploadLink::ReadSocket()
+{
+    const QByteArray bytes = m_socket->readAll();
+    received += int(bytes.size());
+    return bytes;
+}
+
+bool CUploadLink::TakeAnswer(const ReplyFilter &answers)
+{
+    m_pending += ReadSocket();
+    QByteArray reply;
+    while (UploadFrame::TakeFrame(m_pending, &reply)) {
+        if (answers(reply)) {
+            m_reply = reply;
+            return true;
+        }
+        UP_TRACE() << "dropped a reply that answers another packet, type" << quint8(reply.at(14));
+    }
+    return false;
+}
+
+bool CUploadLink::Send(const char *frame, int length, int writeMs, int readMs, const std::function<bool()> &stop,
+                       const ReplyFilter &answers)
 {
     if (length < 1 || !Connected() || !m_socket->isWritable())
         return false;
+    m_reply.clear();
+    // What came since the last exchange ended: the late answer to this very packet (it goes again
+    // because that answer was late) answers it, and it need not go once more; anything else is
+    // left from an exchange that is over. A thread without an event loop sees what the system
+    // holds only when it looks.
+    m_socket->waitForReadyRead(0);
+    if (TakeAnswer(answers))
+        return true;
     m_socket->write(frame, length);
     QElapsedTimer t;
     t.start();
     while (m_socket->bytesToWrite() > 0 && t.elapsed() < writeMs && !stop())
         m_socket->waitForBytesWritten(kSlice);
     t.restart();
-    while (m_socket->bytesAvailable() == 0 && t.elapsed() < readMs && !stop()) {
-        if (m_socket->waitForReadyRead(kSlice))
+    while (!TakeAnswer(answers)) {
+        if (t.elapsed() >= readMs || stop() || m_socket->state() != QAbstractSocket::ConnectedState)
             break;
-        if (m_socket->state() != QAbstractSocket::ConnectedState)
-            break;
+        m_socket->waitForReadyRead(kSlice);
     }
     return true;
 }
@@ -117,10 +153,27 @@ QByteArray CUploadLink::ReadAll(bool *readable)
         UP_TRACE() << "readyReadSlot E:isUnReadable";
         return QByteArray();
     }
-    return m_socket->readAll();
+    QByteArray bytes;
+    if (!m_reply.isEmpty()) {
+        bytes.swap(m_reply);
+        return bytes;
+    }
+    // Whole frames only: the start of one still coming stays for the rest of it.
+    m_pending += ReadSocket();
+    QByteArray frame;
+    while (UploadFrame::TakeFrame(m_pending, &frame))
+        bytes += frame;
+    return bytes;
 }
 
-void CUploadLink::Drop() { m_socket.reset(); }
+void CUploadLink::Drop()
+{
+    m_socket.reset();
+    m_pending.clear();
+    m_reply.clear();
+    m_linkedAddress.clear();
+    m_linkedPort = 0;
+}
 
 // ---- sender ----
 
@@ -205,7 +258,9 @@ bool CUploadThreadSub::GetNextPacket()
         return false;
     }
     const int len = m_item->BuildSenderFrame(m_slot, m_frame, &m_sent);
-    return m_link.Send(m_frame, len, 200, 2000, stop);
+    const UploadPacketInfo sent = m_sent;
+    return m_link.Send(m_frame, len, 200, 2000, stop,
+                       [this, sent](const QByteArray &reply) { return m_item->ReplyAnswers(sent, reply); });
 }
 
 bool CUploadThreadSub::ReadReply()
@@ -214,7 +269,6 @@ bool CUploadThreadSub::ReadReply()
     const QByteArray bytes = m_link.ReadAll(&readable);
     if (bytes.isEmpty())
         return false;
-    m_link.received += int(bytes.size());
     return m_item->CheckSenderReply(m_slot, m_sent, bytes.constData(), int(bytes.size()));
 }
 
@@ -284,6 +338,13 @@ void CUploadThreadCtrl::SetServer(const QString &address, int port)
         s->SetServer(address, port);
 }
 
+QString CUploadThreadCtrl::AddressFor(const QString &found) const
+{
+    if (!found.isEmpty())
+        return found;
+    return m_subs.isEmpty() ? m_link.Address() : m_subs.first()->ServerAddress();
+}
+
 void CUploadThreadCtrl::SetLinkCheckInterval(int ms)
 {
     SetCheckInterval(ms);
@@ -343,7 +404,10 @@ bool CUploadThreadCtrl::SendHeart(int type)
     if (m_link.relink.exchange(false))
         m_link.ReLink(stop, logName);
     const int len = m_uploadItem.BuildHeartFrame(m_frame, type);
-    return m_link.Send(m_frame, len, 100, 2000, stop);
+    UploadPacketInfo heart;
+    heart.type = type;
+    return m_link.Send(m_frame, len, 100, 2000, stop,
+                       [this, heart](const QByteArray &reply) { return m_uploadItem.ReplyAnswers(heart, reply); });
 }
 
 bool CUploadThreadCtrl::ReadReply()
@@ -352,7 +416,6 @@ bool CUploadThreadCtrl::ReadReply()
     const QByteArray bytes = m_link.ReadAll(&readable);
     if (bytes.isEmpty())
         return false;
-    m_link.received += int(bytes.size());
     if (!m_bConnected)
         SetConnected(true);
     UploadPacketInfo heart;
@@ -369,7 +432,6 @@ void CUploadThreadCtrl::readyReadSlot()
     const QByteArray bytes = m_link.ReadAll(&readable);
     if (bytes.isEmpty())
         return;
-    m_link.received += int(bytes.size());
     if (!m_bConnected)
         SetConnected(true);
     if (m_uploadItem.CheckCurrentReply(bytes.constData(), int(bytes.size())))

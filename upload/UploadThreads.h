@@ -16,7 +16,9 @@
 
 class QTcpSocket;
 
-// One connection to the phone, used only by the thread that owns it.
+// One connection to the phone, used only by the thread that owns it. A reply answers the packet it
+// belongs to: what an earlier exchange left in the socket (a late answer, an answer to a repeat)
+// answers no other packet, and is dropped when the next exchange finds it.
 class CUploadLink
 {
 public:
@@ -34,22 +36,39 @@ public:
     // ---- the owner's thread only ----
     bool HasSocket() const { return bool(m_socket); }
     bool Connected() const;
-    // Makes the socket when there is none; connects when it is neither connecting nor connected and
-    // an address is set, waiting up to 5000 ms or until stop() says so.
+    // Makes the socket when there is none; connects when it is neither connecting nor connected to
+    // the address and port set (a link to an address set before is closed first), waiting up to
+    // 5000 ms or until stop() says so.
     void ReLink(const std::function<bool()> &stop, const QString &logName);
-    // Writes the frame and waits for it to go (writeMs) and for an answer (readMs); false when the
-    // link is down.
-    bool Send(const char *frame, int length, int writeMs, int readMs, const std::function<bool()> &stop);
-    // Every byte that has arrived; empty when none (or without a socket).
+    // Says whether a whole reply frame answers the packet being sent.
+    using ReplyFilter = std::function<bool(const QByteArray &frame)>;
+    // Writes the frame and waits for it to go (writeMs) and for a reply that `answers` (readMs);
+    // replies to other packets, left from exchanges that are over, are dropped as they come. A late
+    // answer to this same packet, already there, answers it without sending it once more. False
+    // when the link is down.
+    bool Send(const char *frame, int length, int writeMs, int readMs, const std::function<bool()> &stop,
+              const ReplyFilter &answers);
+    // The reply Send waited for; without one, every whole frame that has arrived. Empty when none
+    // (or without a socket).
     QByteArray ReadAll(bool *readable);
     void Drop();
+    // Bytes read from the phone since the owner last cleared it.
     int received = 0;
 
 private:
+    QByteArray ReadSocket();
+    // Takes the first whole reply that answers; drops the ones before it.
+    bool TakeAnswer(const ReplyFilter &answers);
+
     mutable QMutex m_lock;
     QString m_address;
     int m_port;
     std::unique_ptr<QTcpSocket> m_socket;
+    // Where the socket connects or is connected to.
+    QString m_linkedAddress;
+    int m_linkedPort = 0;
+    QByteArray m_pending;   // bytes read that make no whole reply yet
+    QByteArray m_reply;     // the reply that answered the last packet sent
 };
 
 class CUploadThreadSub : public CLoopThread
@@ -104,6 +123,9 @@ public:
     void SetServer(const QString &address, int port);
     QString ServerAddress() const { return m_link.Address(); }
     int ServerPort() const { return m_link.Port(); }
+    // The phone the senders link to once SetServer is given `found`: it, or the one set before when
+    // it is empty (the configured phone until one is found).
+    QString AddressFor(const QString &found) const;
 
     bool IsRunning() const { return isRunning() && !StopRequested(); }
     QString StateText() const;

@@ -103,15 +103,14 @@ private slots:
         QVERIFY(phone.listenDiscovery(PeerAddress::port(Peer::DiscoveryUdpPort), PeerAddress::port(Peer::DiscoveryTcpPort)));
         QWifiCtrl w;
         // A window of a minute: the phone's answer may come as late as a busy machine makes it, and
-        // a search that went on after it would take twice the bound below.
+        // a search that went on after it would send a datagram every 200 ms of it.
         w.m_iDiscoveryMs = 60000;
         w.UpdateTime();
         QCOMPARE(gWifiLinkState.load(), 1);
         QSignalSpy found(&w, &QWifiCtrl::NewMobileConnection);
-        QElapsedTimer t;
-        t.start();
         QVERIFY(w.BroadcastGetIp());
-        QVERIFY2(t.elapsed() < w.m_iDiscoveryMs / 2, "the search ends with the first answer");
+        // A busy machine makes every round longer, so fewer datagrams, never more.
+        QVERIFY2(phone.datagrams().size() < w.m_iDiscoveryMs / 200 / 2, "the search ends with the first answer");
         QCOMPARE(PhoneLink::MobileIP(), QStringLiteral("127.0.0.1"));
         QCOMPARE(found.count(), 1);
         QVERIFY(!phone.datagrams().isEmpty());

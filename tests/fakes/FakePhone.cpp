@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QJsonDocument>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
@@ -79,6 +80,30 @@ void FakePhone::setFault(PhoneFault fault, int arg)
     m_faultArg = arg;
     m_dropped = false;
     m_kept = 0;
+}
+
+void FakePhone::resume()
+{
+    runInFake([this] {
+        {
+            QMutexLocker lock(&m_lock);
+            if (m_fault == PhoneFault::Stopped)
+                m_fault = PhoneFault::None;
+        }
+        const QList<std::function<void()>> held = m_held;
+        m_held.clear();
+        for (const auto &send : held)
+            send();
+    });
+}
+
+int FakePhone::packetsReceived() const
+{
+    QMutexLocker lock(&m_lock);
+    int n = 0;
+    for (const PhoneFrame &f : m_frames)
+        n += f.type != 10 ? 1 : 0;
+    return n;
 }
 
 void FakePhone::setPosition(double longitude, double latitude)
@@ -234,11 +259,19 @@ void FakePhone::handle(QTcpSocket *s, int type, const QByteArray &json)
     int index = 0;
     bool answer = true;
     bool drop = false;
+    bool hold = false;
     int delay = 0;
+    int again = -1;   // ms after which the answer goes a second time
+    bool late = false;          // this answer waits for the packet's repeat
+    bool lateNow = false;       // the repeat came: the answer held goes after its own
     {
         QMutexLocker lock(&m_lock);
         f.connection = m_ids.value(s);
         const PhoneFault fault = m_fault;
+        // Stopped after arg packets kept: from this frame on every answer waits for resume().
+        if (fault == PhoneFault::Stopped && m_kept >= m_faultArg)
+            m_dropped = true;
+        hold = fault == PhoneFault::Stopped && m_dropped;
         if (type != 10 && fault != PhoneFault::Silent && fault != PhoneFault::WrongReply) {
             const QString key = keyOf(type, f.object);
             const bool newTest = type == 11 && (m_tests.isEmpty() || m_tests.last().isEmpty()
@@ -255,13 +288,24 @@ void FakePhone::handle(QTcpSocket *s, int type, const QByteArray &json)
             } else if (m_keys.last().contains(key)) {
                 f.duplicate = true;
                 code = QStringLiteral("VOKe09");
+                lateNow = m_late && key == m_lateKey;
             } else {
                 m_keys.last().append(key);
                 m_tests.last().append(f);
                 ++m_kept;
-                if (fault == PhoneFault::DropAfter && !m_dropped && m_kept >= qMax(1, m_faultArg)) {
+                const bool nth = !m_dropped && m_kept >= qMax(1, m_faultArg);
+                if (fault == PhoneFault::DropAfter && nth) {
                     m_dropped = true;
                     drop = true;
+                }
+                if (fault == PhoneFault::AnswersTwice && nth) {
+                    m_dropped = true;
+                    again = 300;
+                }
+                if (fault == PhoneFault::AnswersLate && nth) {
+                    m_dropped = true;
+                    late = true;
+                    m_lateKey = key;
                 }
             }
         }
@@ -306,17 +350,34 @@ void FakePhone::handle(QTcpSocket *s, int type, const QByteArray &json)
         reply.insert(QStringLiteral("数据序号"), f.object.value(QStringLiteral("数据序号")));
     }
     const QByteArray bytes = frame(type, QJsonDocument(reply).toJson(QJsonDocument::Compact));
-    auto send = [this, s, bytes, index] {
+    auto send = [this, link = QPointer<QTcpSocket>(s), bytes, index] {
         QMutexLocker lock(&m_lock);
-        if (!m_ids.contains(s) || s->state() != QAbstractSocket::ConnectedState)
+        if (!link || !m_ids.contains(link.data()) || link->state() != QAbstractSocket::ConnectedState)
             return;
-        s->write(bytes);
-        m_frames[index].repliedMs = m_clock.elapsed();
+        link->write(bytes);
+        if (m_frames[index].repliedMs < 0)
+            m_frames[index].repliedMs = m_clock.elapsed();
     };
+    if (hold) {
+        // The link may be gone by the time the phone goes on: send looks for it then.
+        m_held.append(send);
+        return;
+    }
+    if (late) {
+        m_late = send;
+        return;
+    }
     if (delay > 0)
         QTimer::singleShot(delay, s, send);
     else
         send();
+    if (again >= 0)
+        QTimer::singleShot(again, s, send);
+    if (lateNow) {
+        // After the repeat's answer, apart from it: the instrument is on its next packet by then.
+        QTimer::singleShot(300, s, m_late);
+        m_late = nullptr;
+    }
 }
 
 bool FakePhone::listenDiscovery(quint16 udpPort, quint16 answerPort, const QString &sourceAddress)

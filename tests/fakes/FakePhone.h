@@ -14,6 +14,8 @@
 #include <QList>
 #include <QMutex>
 
+#include <functional>
+
 class QTcpServer;
 class QTcpSocket;
 class QUdpSocket;
@@ -29,6 +31,12 @@ enum class PhoneFault {
                   // is closed and the phone listens no more (its program ended); a new phone may
                   // take the port
     Refuses,      // takes each connection and closes it at once, reading nothing
+    AnswersTwice, // the arg-th packet kept is answered at once and again 300 ms later (once)
+    AnswersLate,  // the arg-th packet kept is answered only once the instrument has given up
+                  // waiting and sent it again: 300 ms after the repeat's own answer (once)
+    Stopped,      // after arg packets kept its program is stopped: frames are still taken in and
+                  // kept, but nothing is answered until resume(), which sends every answer held,
+                  // in order
 };
 
 struct PhoneFrame {
@@ -54,6 +62,10 @@ public:
     bool ended() const;
 
     void setFault(PhoneFault fault, int arg = 0);
+    // A Stopped phone goes on: the answers held go out, and it answers at once from now on.
+    void resume();
+    // Frames of types other than heartbeats that arrived in all, repeats included.
+    int packetsReceived() const;
     // Heartbeat answers carry these from now on.
     void setPosition(double longitude, double latitude);
 
@@ -99,6 +111,9 @@ private:
     int m_answersEnded = 0;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QHash<QTcpSocket *, int> m_ids;
+    QList<std::function<void()>> m_held;   // the Stopped phone's answers, in order
+    std::function<void()> m_late;          // the AnswersLate phone's answer held
+    QString m_lateKey;                     // ... and the packet it answers
     QElapsedTimer m_clock;
 
     mutable QMutex m_lock;

@@ -126,12 +126,14 @@ private slots:
         }
     }
 
-    // The server address line: the address itself for 1 to 20 characters, else "未配置".
+    // The server address line: the phone the upload goes to (the one found, else the one set
+    // before), for 1 to 20 characters, else "未配置".
     void serverAddress_data()
     {
         QTest::addColumn<QString>("ip");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("empty") << "" << "未配置";
+        QTest::newRow("none found: the phone set before") << "" << "127.0.0.5";
+        QTest::newRow("found") << "127.0.0.7" << "127.0.0.7";
         QTest::newRow("twenty") << "123.123.123.123:1234" << "123.123.123.123:1234";
         QTest::newRow("twenty-one") << "123.123.123.123:12345" << "未配置";
     }
@@ -141,9 +143,18 @@ private slots:
         QFETCH(QString, shown);
         linkTo(false);
         CDlgSetGPRS dlg(0);
+        EnsureUploadMaster()->SetServer(QStringLiteral("127.0.0.5"), gMobilePort.load());
         PhoneLink::SetMobileIP(ip);
         dlg.ShowLinkState();
         QCOMPARE(dlg.lbServerAddress->text(), shown);
+        // What the upload is then pointed at is what the line said (loopback addresses only: the
+        // master runs and links to what it is given).
+        if (ip.isEmpty() || ip.startsWith(QLatin1String("127."))) {
+            EnsureUploadMaster()->SetServer(ip, gMobilePort.load());
+            for (CUploadThreadSub *s : EnsureUploadMaster()->Subs())
+                QCOMPARE(s->ServerAddress(), shown);
+        }
+        EnsureUploadMaster()->SetServer(QStringLiteral("127.0.0.1"), gMobilePort.load());
     }
 
     // Record -> editors -> record: the position and the three numbers come back as they were.

@@ -116,14 +116,16 @@ class TestFileManagerUpload : public QObject
 
     // One upload from the file manager, the operator answering as listed; the progress dialog, if
     // it comes, is left to the upload (a watchdog rejects it after 60 s). Whether it closed on the
-    // phone's end packet goes to *closedOnEnd.
-    QStringList uploadOnce(const QStringList &answers, bool *closedOnEnd = nullptr)
+    // phone's end packet goes to *closedOnEnd, the settings dialog's phone address to *addressShown.
+    QStringList uploadOnce(const QStringList &answers, bool *closedOnEnd = nullptr, QString *addressShown = nullptr)
     {
         std::unique_ptr<CDlgExportFile> dlg(openManager());
         OperatorAnswers op(answers);
         bool ended = false;
         op.beforeAnswer = [&](QDialog *d) {
             okOnceShown(d);
+            if (auto *s = qobject_cast<CDlgSetGPRS *>(d); s && addressShown)
+                *addressShown = s->lbServerAddress->text();
             if (auto *p = qobject_cast<CDlgPprogress *>(d)) {
                 QTimer::singleShot(60000, p, [p] { p->reject(); });
                 connect(p, &QDialog::accepted, p, [&ended, this] {
@@ -354,18 +356,32 @@ private slots:
         gUploadThreadCtrl->SetStallLimit(CUploadThreadCtrl::kStallMs);
     }
 
-    // No phone discovered: the upload goes to the configured phone (ZEPW_PHONE_HOST), on the port
-    // the settings give, instead of an empty address.
-    void configuredPhoneWithoutDiscovery()
+    // Found by discovery or not (then the configured phone, ZEPW_PHONE_HOST, on the port the
+    // settings give): the settings dialog shows the phone the upload then goes to.
+    void theAddressShownIsTheOneUsed_data()
     {
-        PhoneLink::SetMobileIP(QString());
+        QTest::addColumn<bool>("discovered");
+        QTest::newRow("found by discovery") << true;
+        QTest::newRow("none found") << false;
+    }
+    void theAddressShownIsTheOneUsed()
+    {
+        QFETCH(bool, discovered);
+        if (!discovered)
+            PhoneLink::SetMobileIP(QString());
         QCOMPARE(PeerAddress::value(Peer::PhoneHost), QStringLiteral("127.0.0.1"));
         bool closedOnEnd = false;
-        uploadOnce({"CDlgFileOpt=click:BtnUpload", "CDlgSetGPRS=click:BtnOK", "CDlgPprogress=exec"}, &closedOnEnd);
+        QString shown;
+        uploadOnce({"CDlgFileOpt=click:BtnUpload", "CDlgSetGPRS=click:BtnOK", "CDlgPprogress=exec"}, &closedOnEnd,
+                   &shown);
         QVERIFY(closedOnEnd);
         checkWholeTest({0, 1});
-        QCOMPARE(gUploadThreadCtrl->ServerAddress(), QStringLiteral("127.0.0.1"));
-        QCOMPARE(gUploadThreadCtrl->ServerPort(), int(m_phone->port()));
+        QCOMPARE(shown, QStringLiteral("127.0.0.1"));
+        QCOMPARE(gUploadThreadCtrl->ServerAddress(), shown);
+        for (CUploadThreadSub *s : gUploadThreadCtrl->Subs()) {
+            QCOMPARE(s->ServerAddress(), shown);
+            QCOMPARE(s->ServerPort(), int(m_phone->port()));
+        }
     }
 
     // Cancel during the upload: the senders stop, the operator is told the upload did not complete,
@@ -398,13 +414,14 @@ private slots:
         QCOMPARE(op.textsOf("CDlgMsgBox"), QStringList{"数据上传未完成！"});
         const QList<PhoneFrame> test = m_phone->currentTest();
         QVERIFY(test.isEmpty() || test.last().type != 14);
-        // Nothing but heartbeats reaches the phone once cancelled: what was under way lands in the
-        // first wait (the slow phone answers in 0.8 s), nothing more in the second. A busy machine
-        // may give the second less, which can only let a fault pass.
-        QTest::qWait(2500);
-        const int kept = int(m_phone->currentTest().size());
-        QTest::qWait(2500);
-        QCOMPARE(int(m_phone->currentTest().size()), kept);
+        // The upload's end: every sender held and back on heartbeats, the sequence with nothing to
+        // send. From here only heartbeats can go out; what was under way at the cancel may land.
+        for (CUploadThreadSub *s : gUploadThreadCtrl->Subs()) {
+            QTRY_COMPARE_WITH_TIMEOUT(s->State(), int(CLoopThread::StatePaused), 30000);
+            QCOMPARE(s->Packet().type, int(UploadType::Heart));
+        }
+        QCOMPARE(gUploadThreadCtrl->m_uploadItem.CurrentPacket().type, int(UploadType::Heart));
+        QVERIFY(!gUploadThreadCtrl->m_uploadItem.m_bFinished);
         QCOMPARE(snapshot(gCtrlInfo), before);
         QCOMPARE(GetRunState(), 0xF0000004u);
     }

@@ -1,4 +1,5 @@
-// Fuzz target: any bytes as the phone's answer to each kind of packet, on an upload under way.
+// Fuzz target: any bytes as the phone's answer to each kind of packet, on an upload under way, and
+// as the stream a link splits into reply frames.
 #include "core/SampleDataList.h"
 #include "upload/UploadItem.h"
 
@@ -44,6 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         q.piece = 1 + n % 3;
         gItem->ParseJson(q, QString::fromUtf8(bytes, n));
         gItem->CheckSenderReply(gSlot, gItem->SenderPacket(gSlot), bytes, n);
+        // The same bytes as a link's stream: every whole frame taken, each matched to the packet.
+        QByteArray stream(bytes, n);
+        QByteArray frame;
+        while (UploadFrame::TakeFrame(stream, &frame))
+            gItem->ReplyAnswers(q, frame);
     }
     QCoreApplication::processEvents();
     return 0;

@@ -419,6 +419,71 @@ private slots:
         QCOMPARE(pair(s.packet(0)), QStringLiteral("12/1/0"));
     }
 
+    // Bytes read from a link give their whole frames one at a time; what precedes a head goes, a
+    // head whose length cannot be a frame goes, and an unfinished frame waits for the rest.
+    void framesAreTakenOneByOne_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QList<QByteArray>>("frames");
+        QTest::addColumn<QByteArray>("left");
+        const QByteArray a = FakePhone::frame(12, R"({"r":"VOKsok","通道号":0,"深度":10})");
+        const QByteArray b = FakePhone::frame(10, R"({"r":"VOKsok"})");
+        QByteArray tooLong = "VOK" + le32(UploadFrame::kBufferSize + 1) + le32(UploadFrame::kBufferSize + 1);
+        QTest::newRow("one") << a << QList<QByteArray>{a} << QByteArray();
+        QTest::newRow("two back to back") << a + b << QList<QByteArray>{a, b} << QByteArray();
+        QTest::newRow("the second unfinished") << a + b.left(9) << QList<QByteArray>{a} << b.left(9);
+        QTest::newRow("bytes before a head") << "xyVO" + a << QList<QByteArray>{a} << QByteArray();
+        QTest::newRow("a head split after VO") << a + "VO" << QList<QByteArray>{a} << QByteArray("VO");
+        QTest::newRow("no head at all") << QByteArray("abcdef") << QList<QByteArray>{} << QByteArray();
+        QTest::newRow("length below a frame") << "VOK" + le32(16) + b << QList<QByteArray>{b} << QByteArray();
+        QTest::newRow("length beyond a frame") << tooLong + a << QList<QByteArray>{a} << QByteArray();
+    }
+    void framesAreTakenOneByOne()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QList<QByteArray>, frames);
+        QFETCH(QByteArray, left);
+        QList<QByteArray> got;
+        QByteArray f;
+        while (UploadFrame::TakeFrame(bytes, &f))
+            got << f;
+        QCOMPARE(got, frames);
+        QCOMPARE(bytes, left);
+    }
+
+    // A reply answers the packet it echoes: its type, the section and depth of a data packet, the
+    // number of a picture piece. A refusal of the same packet answers it too (and is judged so).
+    void repliesAnswerTheirOwnPacket_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("the step sent") << 12 << FakePhone::frame(12, R"({"r":"VOKsok","通道号":1,"深度":9.9})") << true;
+        QTest::newRow("a repeat of the step before") << 12 << FakePhone::frame(12, R"({"r":"VOKe09","通道号":0,"深度":9.9})") << false;
+        QTest::newRow("the step's depth one up") << 12 << FakePhone::frame(12, R"({"r":"VOKsok","通道号":1,"深度":10})") << false;
+        QTest::newRow("refused, the step sent") << 12 << FakePhone::frame(12, R"({"r":"VOKe05","通道号":1,"深度":9.9})") << true;
+        QTest::newRow("a heartbeat's answer") << 12 << FakePhone::frame(10, R"({"r":"VOKsok"})") << false;
+        QTest::newRow("the piece sent") << 108 << FakePhone::frame(108, R"({"r":"VOKsok","数据序号":2})") << true;
+        QTest::newRow("the piece before") << 108 << FakePhone::frame(108, R"({"r":"VOKe09","数据序号":1})") << false;
+        QTest::newRow("the end") << 14 << FakePhone::frame(14, R"({"r":"VOKsok"})") << true;
+        QTest::newRow("the result's, for the end") << 14 << FakePhone::frame(15, R"({"r":"VOKsok"})") << false;
+        QTest::newRow("not a frame") << 14 << QByteArray("VOK") << false;
+    }
+    void repliesAnswerTheirOwnPacket()
+    {
+        QFETCH(int, type);
+        QFETCH(QByteArray, reply);
+        QFETCH(bool, answers);
+        CUploadItem item;
+        UploadPacketInfo sent;
+        sent.type = type;
+        sent.channel = 1;
+        sent.depthIndex = 1;   // 9.9 m in the run of init
+        sent.piece = 2;
+        QVERIFY(std::fabs(gSampleData[1]->GetNode(1)->Depth - 9.9f) < 1e-4f);
+        QCOMPARE(item.ReplyAnswers(sent, reply), answers);
+    }
+
     void newUploadStartsClean()
     {
         QTemporaryDir dir;

@@ -29,6 +29,35 @@ struct Expect {
     QStringList pictures;
 };
 
+// How often each packet of an upload reached the phone: the frames from `from` on, heartbeats
+// aside, keyed by what the packet is (the step of a data packet, the number of a piece).
+QMap<QString, int> packetsSent(const QList<PhoneFrame> &frames, qsizetype from)
+{
+    QMap<QString, int> out;
+    for (qsizetype i = from; i < frames.size(); ++i) {
+        const PhoneFrame &f = frames.at(i);
+        if (f.type == 10)
+            continue;
+        QString key = QString::number(f.type);
+        if (f.type == 12)
+            key += QStringLiteral(":%1:%2").arg(f.object.value("通道号").toInt())
+                       .arg(f.object.value("深度").toDouble(), 0, 'f', 2);
+        if (f.type == 107 || f.type == 108 || f.type == 110)
+            key += QLatin1Char(':') + f.object.value("文件名").toString();
+        if (f.type == 108)
+            key += QStringLiteral(":%1").arg(f.object.value("数据序号").toInt());
+        ++out[key];
+    }
+    return out;
+}
+
+// The phone has answered every frame it took (so a reply it sent twice or late is on its link).
+bool allAnswered(const FakePhone &phone)
+{
+    const QList<PhoneFrame> frames = phone.frames();
+    return std::all_of(frames.cbegin(), frames.cend(), [](const PhoneFrame &f) { return f.repliedMs >= 0; });
+}
+
 // The packet types of a finished test in the order the phone must see its phases.
 QList<int> phases(const QList<PhoneFrame> &test)
 {
@@ -72,6 +101,15 @@ private:
             master.m_uploadItem.AddPic(p);
         gUploadDepthCount = steps;
         master.m_uploadItem.m_iTotalDepth = steps;
+    }
+
+    // Every packet of the upload that began at frame `mark` reached the phone once.
+    void checkSentOnce(const FakePhone &phone, qsizetype mark)
+    {
+        const QMap<QString, int> sent = packetsSent(phone.frames(), mark);
+        QCOMPARE(sent.size(), phone.currentTest().size());
+        for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(QStringLiteral("%1 sent %2 times").arg(it.key()).arg(it.value())));
     }
 
     // The phone's record of the test is the test: parameters, every step of every section in use
@@ -311,6 +349,93 @@ private slots:
                 }
         QCOMPARE(int(steps.size()), 4 * kSteps);
         QCOMPARE(ends, 1);
+    }
+
+    // A reply the senders never read (the phone answered one packet twice, or answered it so late
+    // that it had been sent again): the upload ends whole, and the next one in the same process
+    // sends every packet once.
+    void aLeftoverReplyCostsTheNextUploadNothing_data()
+    {
+        QTest::addColumn<int>("fault");
+        QTest::newRow("answered twice") << int(PhoneFault::AnswersTwice);
+        QTest::newRow("answered late") << int(PhoneFault::AnswersLate);
+    }
+    void aLeftoverReplyCostsTheNextUploadNothing()
+    {
+        QFETCH(int, fault);
+        FakePhone phone;
+        QVERIFY(phone.listen());
+        phone.setFault(PhoneFault(fault), 2);   // the first data packet
+        CUploadThreadCtrl master;
+        master.SetLinkCheckInterval(1000);
+        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
+        startUpload(master, phone);
+        QVERIFY(finished.wait(90000));
+        checkTest(phone.currentTest(), {0, 1, 2, 3});
+        // The leftover has reached its sender's socket.
+        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(phone), 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(!master.isRunning(), 30000);
+
+        gCtrlInfo.m_strUpHoleName = QStringLiteral("P8");
+        const qsizetype mark = phone.frames().size();
+        startUpload(master, phone);
+        QVERIFY(finished.wait(90000));
+        QCOMPARE(phone.tests().size(), 2);
+        checkTest(phone.currentTest(), {0, 1, 2, 3});
+        checkSentOnce(phone, mark);
+    }
+
+    // The phone's program is stopped mid-upload: the owner is told and ends the upload; the phone
+    // then goes on and answers everything it was sent meanwhile. The next upload sends every packet
+    // once.
+    void stalledThenGoingOnCostsTheNextUploadNothing()
+    {
+        FakePhone phone;
+        QVERIFY(phone.listen());
+        phone.setFault(PhoneFault::Stopped, 4);   // the parameters and three steps taken
+        CUploadThreadCtrl master;
+        master.SetLinkCheckInterval(1000);
+        master.SetStallLimit(3000);
+        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
+        QSignalSpy stalled(&master, &CUploadThreadCtrl::eStalled);
+        startUpload(master, phone);
+        QVERIFY(stalled.wait(30000));
+        // What the file manager does when the phone stops answering.
+        master.PauseSubs();
+        master.m_uploadItem.Reset();
+        for (CUploadThreadSub *s : master.Subs())
+            QTRY_COMPARE_WITH_TIMEOUT(s->State(), int(CLoopThread::StatePaused), 30000);
+        // Packets beyond the four taken went out while the phone was stopped, and went again.
+        QVERIFY(phone.packetsReceived() > int(phone.currentTest().size()));
+        phone.resume();
+        QTRY_VERIFY_WITH_TIMEOUT(allAnswered(phone), 30000);
+
+        gCtrlInfo.m_strUpHoleName = QStringLiteral("P8");
+        const qsizetype mark = phone.frames().size();
+        startUpload(master, phone);
+        QVERIFY(finished.wait(90000));
+        checkTest(phone.currentTest(), {0, 1, 2, 3});
+        checkSentOnce(phone, mark);
+    }
+
+    // Another phone chosen while the links to the first are up: every link goes to it at once.
+    void anotherPhoneIsLinkedAtOnce()
+    {
+        FakePhone first;
+        FakePhone second;
+        QVERIFY(first.listen());
+        QVERIFY(second.listen());
+        CUploadThreadCtrl master;
+        master.SetServer(QStringLiteral("127.0.0.1"), first.port());
+        master.Start();
+        // The master and its six senders.
+        QTRY_COMPARE_WITH_TIMEOUT(first.openConnections(), 7, 30000);
+        master.SetServer(QStringLiteral("127.0.0.1"), second.port());
+        QTRY_COMPARE_WITH_TIMEOUT(second.openConnections(), 7, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(first.openConnections(), 0, 30000);
+        // Heartbeats go to the new phone.
+        const int beats = int(second.frames().size());
+        QTRY_VERIFY_WITH_TIMEOUT(second.frames().size() > beats + 7, 30000);
     }
 
     void nextUploadAfterAnUnsavedStop()
