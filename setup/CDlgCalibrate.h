@@ -1,8 +1,9 @@
 #pragma once
 // Mud sound-speed calibration: the speed of the mud from a hole of known diameter and the round-trip
 // echo times the operator marked on X, X', Y and Y'. OK stores a changed speed (parameter file and
-// gCtrlInfoBak) and accepts; Retry and the title bar's close button reject (the main window stays in
-// calibration mode).
+// gCtrlInfoBak) and accepts; with a result out of range shown it says so, stores nothing and
+// accepts. Retry and the title bar's close button reject (the main window stays in calibration
+// mode).
 #include <QDialog>
 
 class CCtrlInfo;

@@ -54,6 +54,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 InstrumentWorld::Options FastWinch()
@@ -545,20 +546,45 @@ struct ShortRunOperator {
     }};
 };
 
-// A 20 m hole sampled while lowering from its mouth, every 100 mm, the wireless winch driving.
-void PrepareLoweringRun(CDlgMain *win)
-{
-    gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
-    gCtrlInfo.m_iSampleDown = 1;
-    gCtrlInfo.m_iHeightMode = 1;
-    gCtrlInfo.m_fHoleDepth = 20.0f;
-    gCtrlInfo.m_fPipeDepth = 20.0f;
-    gCtrlInfo.m_iStep = 100;
-    gCtrlInfo.m_bAutoRecord = true;
-    gCtrlInfo.m_strProjectPath = QStringLiteral("E2E");
-    gCtrlInfo.m_strHoleName = QStringLiteral("P");
-    PrepareWindowRun(win);
-}
+// A 20 m hole sampled while lowering from its mouth, every 100 mm, the wireless winch driving: the
+// program folder, the simulated instrument, the operator and the main window, shown and linked.
+struct LoweringRun {
+    QTemporaryDir dir;
+    RecordingCommands commands;
+    SimulatedInstrument sim{Hole(20.0), FastWinch(), 0.0};
+    ShortRunOperator op;
+    CDlgMain *win = nullptr;
+    std::unique_ptr<MainWindowEnd> end;
+
+    // False when a fake cannot listen or a link does not come up.
+    bool open()
+    {
+        if (!dir.isValid())
+            return false;
+        AppPaths::setProgramDir(dir.path());
+        if (!sim.start())
+            return false;
+        gUseDesktopRect = 1;
+        win = new CDlgMain;
+        end.reset(new MainWindowEnd{win});
+        gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
+        gCtrlInfo.m_iSampleDown = 1;
+        gCtrlInfo.m_iHeightMode = 1;
+        gCtrlInfo.m_fHoleDepth = 20.0f;
+        gCtrlInfo.m_fPipeDepth = 20.0f;
+        gCtrlInfo.m_iStep = 100;
+        gCtrlInfo.m_bAutoRecord = true;
+        gCtrlInfo.m_strProjectPath = QStringLiteral("E2E");
+        gCtrlInfo.m_strHoleName = QStringLiteral("P");
+        PrepareWindowRun(win);
+        win->show();
+        const ControlParam &c = CAppModel::Instance()->m_ctrlParam;
+        return QTest::qWaitForWindowExposed(win)
+               && QTest::qWaitFor([] { return CAppModel::Instance()->m_winchCtrl.IsConnected(); }, 15000)
+               && QTest::qWaitFor([&c] { return std::fabs(c.fWinchDepth) < 0.01f; }, 15000)
+               && QTest::qWaitFor([this] { return win->m_pQueryThread->IsLinked(); }, 15000);
+    }
+};
 
 // Lowering with sampling on, the operator pulls the probe up with the emergency lift: the winch
 // lifts fast to the top and stops there, and what was recorded on the way down is offered for saving
@@ -576,25 +602,12 @@ void TestFlowEndToEnd::emergencyLift()
 {
     QFETCH(bool, missedPoint);
     constexpr double kLiftAtM = 5.9;
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    AppPaths::setProgramDir(dir.path());
-    RecordingCommands commands;
-    SimulatedInstrument sim(Hole(20.0), FastWinch(), 0.0);
-    QVERIFY(sim.start());
-    InstrumentWorld &world = sim.world;
-    ShortRunOperator op;
-
-    gUseDesktopRect = 1;
-    CDlgMain *win = new CDlgMain;
-    MainWindowEnd cleanup{win};
-    PrepareLoweringRun(win);
+    LoweringRun run;
+    QVERIFY(run.open());
+    InstrumentWorld &world = run.sim.world;
+    const ShortRunOperator &op = run.op;
+    CDlgMain *win = run.win;
     ControlParam &c = CAppModel::Instance()->m_ctrlParam;
-    win->show();
-    QVERIFY(QTest::qWaitForWindowExposed(win));
-    QTRY_VERIFY_WITH_TIMEOUT(CAppModel::Instance()->m_winchCtrl.IsConnected(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth) < 0.01f, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 15000);
 
     win->on_BtnNew_clicked();
     const QString dataFile = gCtrlInfo.m_strDataFile;
@@ -664,25 +677,12 @@ void TestFlowEndToEnd::emergencyLift()
 // from the missed step.
 void TestFlowEndToEnd::missedPointAtAPausedStart()
 {
-    QTemporaryDir dir;
-    QVERIFY(dir.isValid());
-    AppPaths::setProgramDir(dir.path());
-    RecordingCommands commands;
-    SimulatedInstrument sim(Hole(20.0), FastWinch(), 0.0);
-    QVERIFY(sim.start());
-    InstrumentWorld &world = sim.world;
-    ShortRunOperator op;
-
-    gUseDesktopRect = 1;
-    CDlgMain *win = new CDlgMain;
-    MainWindowEnd cleanup{win};
-    PrepareLoweringRun(win);
+    LoweringRun run;
+    QVERIFY(run.open());
+    InstrumentWorld &world = run.sim.world;
+    const ShortRunOperator &op = run.op;
+    CDlgMain *win = run.win;
     ControlParam &c = CAppModel::Instance()->m_ctrlParam;
-    win->show();
-    QVERIFY(QTest::qWaitForWindowExposed(win));
-    QTRY_VERIFY_WITH_TIMEOUT(CAppModel::Instance()->m_winchCtrl.IsConnected(), 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(std::fabs(c.fWinchDepth) < 0.01f, 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(win->m_pQueryThread->IsLinked(), 15000);
 
     // Free-running, paused; the winch lowers; New from the paused state starts the test paused.
     win->on_BtnSample_clicked();
