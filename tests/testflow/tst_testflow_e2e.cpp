@@ -205,6 +205,48 @@ QString OutputFolder(const QString &row)
     QDir().mkpath(dir);
     return dir;
 }
+// The operator of the whole tests: names the pile, answers every question and notice with OK and
+// saves at the prompt; keeps what every dialog said, what the lists held when the prompt came up
+// and the most steps they counted while the files were written.
+struct SavingOperator {
+    QString pile;
+    QStringList shown, texts;
+    int savePrompts = 0;
+    QList<double> atPrompt;
+    int mostWhileSaving = 0;
+    explicit SavingOperator(const QString &pileName) : pile(pileName) {}
+    DialogRunner::ScopedScript script{[this](QDialog *d) -> int {
+        const QString cls = QString::fromLatin1(d->metaObject()->className());
+        shown << cls;
+        for (QLabel *l : d->findChildren<QLabel *>())
+            texts << l->text();
+        if (auto *tip = qobject_cast<TipView *>(d))
+            texts << tip->m_strTip;
+        if (auto *kb = qobject_cast<keyboard *>(d)) {
+            kb->findChild<QLineEdit *>(QStringLiteral("valueEdit"))->setText(pile);
+            return 1;
+        }
+        if (cls == QLatin1String("CDlgSaveMsg")) {
+            ++savePrompts;
+            {
+                SampleListsLocker lock;
+                atPrompt = StepDepths(gSampleData[0]);
+            }
+            QObject::connect(d->findChild<QProgressBar *>(QStringLiteral("pBarProgress")),
+                             &QProgressBar::valueChanged, d, [this] {
+                                 SampleListsLocker lock;
+                                 for (const CSampleDataList *l : gSampleData)
+                                     if (l)
+                                         mostWhileSaving = std::max<int>(mostWhileSaving, l->SampleTotal);
+                             });
+            d->setResult(0);
+            d->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
+            return d->result();
+        }
+        return 1;
+    }};
+};
+
 } // namespace
 
 class TestFlowEndToEnd : public QObject
@@ -249,38 +291,12 @@ void TestFlowEndToEnd::wholeTest()
     QVERIFY(sim.start());
     InstrumentWorld &world = sim.world;
 
-    // The operator: names the pile, saves at the end, acknowledges every notice. What the lists
-    // hold when the prompt comes up, and the most steps they count while the files are written.
-    QStringList shown;
-    int savePrompts = 0;
-    QList<double> atPrompt;
-    int mostWhileSaving = 0;
-    DialogRunner::ScopedScript operatorScript([&](QDialog *d) -> int {
-        const QString cls = QString::fromLatin1(d->metaObject()->className());
-        shown << cls;
-        if (auto *kb = qobject_cast<keyboard *>(d)) {
-            kb->findChild<QLineEdit *>(QStringLiteral("valueEdit"))->setText(QStringLiteral("E2E-P1"));
-            return 1;
-        }
-        if (cls == QLatin1String("CDlgSaveMsg")) {
-            ++savePrompts;
-            {
-                SampleListsLocker lock;
-                atPrompt = StepDepths(gSampleData[0]);
-            }
-            QObject::connect(d->findChild<QProgressBar *>(QStringLiteral("pBarProgress")),
-                             &QProgressBar::valueChanged, d, [&] {
-                                 SampleListsLocker lock;
-                                 for (const CSampleDataList *l : gSampleData)
-                                     if (l)
-                                         mostWhileSaving = std::max<int>(mostWhileSaving, l->SampleTotal);
-                             });
-            d->setResult(0);
-            d->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
-            return d->result();
-        }
-        return 1;
-    });
+    // The operator: names the pile, saves at the end, acknowledges every notice.
+    SavingOperator op(QStringLiteral("E2E-P1"));
+    const QStringList &shown = op.shown;
+    const int &savePrompts = op.savePrompts;
+    const QList<double> &atPrompt = op.atPrompt;
+    const int &mostWhileSaving = op.mostWhileSaving;
 
     gUseDesktopRect = 1;   // as start-up sets it: the window fills the screen
     CDlgMain *win = new CDlgMain;
@@ -515,44 +531,13 @@ void TestFlowEndToEnd::wholeTest()
     QVERIFY2(lines.size() > 20, qPrintable(QString::number(lines.size())));
 }
 
-// The operator of the shorter runs below: names the pile, answers every question and notice with
-// OK and saves at the prompt; keeps what every dialog said and what the lists held at the prompt.
-struct ShortRunOperator {
-    QStringList shown, texts;
-    int savePrompts = 0;
-    QList<double> atPrompt;
-    DialogRunner::ScopedScript script{[this](QDialog *d) -> int {
-        const QString cls = QString::fromLatin1(d->metaObject()->className());
-        shown << cls;
-        for (QLabel *l : d->findChildren<QLabel *>())
-            texts << l->text();
-        if (auto *tip = qobject_cast<TipView *>(d))
-            texts << tip->m_strTip;
-        if (auto *kb = qobject_cast<keyboard *>(d)) {
-            kb->findChild<QLineEdit *>(QStringLiteral("valueEdit"))->setText(QStringLiteral("E2E-S1"));
-            return 1;
-        }
-        if (cls == QLatin1String("CDlgSaveMsg")) {
-            ++savePrompts;
-            {
-                SampleListsLocker lock;
-                atPrompt = StepDepths(gSampleData[0]);
-            }
-            d->setResult(0);
-            d->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
-            return d->result();
-        }
-        return 1;
-    }};
-};
-
 // A 20 m hole sampled while lowering from its mouth, every 100 mm, the wireless winch driving: the
 // program folder, the simulated instrument, the operator and the main window, shown and linked.
 struct LoweringRun {
     QTemporaryDir dir;
     RecordingCommands commands;
     SimulatedInstrument sim{Hole(20.0), FastWinch(), 0.0};
-    ShortRunOperator op;
+    SavingOperator op{QStringLiteral("E2E-S1")};
     CDlgMain *win = nullptr;
     std::unique_ptr<MainWindowEnd> end;
 
@@ -605,7 +590,7 @@ void TestFlowEndToEnd::emergencyLift()
     LoweringRun run;
     QVERIFY(run.open());
     InstrumentWorld &world = run.sim.world;
-    const ShortRunOperator &op = run.op;
+    const SavingOperator &op = run.op;
     CDlgMain *win = run.win;
     ControlParam &c = CAppModel::Instance()->m_ctrlParam;
 
@@ -680,7 +665,7 @@ void TestFlowEndToEnd::missedPointAtAPausedStart()
     LoweringRun run;
     QVERIFY(run.open());
     InstrumentWorld &world = run.sim.world;
-    const ShortRunOperator &op = run.op;
+    const SavingOperator &op = run.op;
     CDlgMain *win = run.win;
     ControlParam &c = CAppModel::Instance()->m_ctrlParam;
 
