@@ -150,6 +150,7 @@ public:
     bool HandleWinchKeys(QEvent *event);
     // missed points
     void ShowLeakInfo(int curHeight, int leakHeight);
+    void ShowLeakAdvice();
     // launchers of the other screens and the page buttons
     void ShowNodeInfo(int nodeIndex, int a, int b) override;
     void UpdatePageButtons();

@@ -89,11 +89,28 @@ void CDlgMain::ShowLeakInfo(int curHeight, int leakHeight)
     ui->LeakHeight->setText(texts.value(1));
 }
 
+void CDlgMain::ShowLeakAdvice()
+{
+    // Two heights alone leave the operator guessing: the panel's last row says what to do.
+    auto *advice = ui->LeakInfoWidget->findChild<QLabel *>(QStringLiteral("LeakAdvice"));
+    if (!advice) {
+        advice = new QLabel(ui->LeakInfoWidget);
+        advice->setObjectName(QStringLiteral("LeakAdvice"));
+        advice->setWordWrap(true);
+        advice->setFont(ui->label->font());
+        ui->verticalLayout_6->addWidget(advice);
+    }
+    advice->setText(LeakAdvice(gCtrlInfo.m_iSampleDown));
+}
+
 void CDlgMain::OnHandleLeakPoint(int curHeight, int leakHeight)
 {
     const int h = curHeight / 10, l = leakHeight / 10;
     gLeakHandled = true;
     const LiftMode mode = LiftModeOf(gCtrlInfo.m_strLiftMode);
+    // The probe must not run on past the missed point: a winch the window drives stops.
+    if (IsWinchMode(mode) && CAppModel::Instance()->m_ctrlParam.nWindDir != 0)
+        on_BtnWindStop_clicked();
     if (IsPointMovedMode(mode)) {
         // Pause explicitly: the Sample toggle would resume a test the operator had paused already,
         // and would start acquisition outside a test.
@@ -112,9 +129,8 @@ void CDlgMain::OnHandleLeakPoint(int curHeight, int leakHeight)
             on_BtnSample_clicked();
         return;
     }
-    if (mode == LiftMode::Wireless && CAppModel::Instance()->m_ctrlParam.nWindDir != 0)
-        on_BtnWindStop_clicked();
     ShowLeakInfo(h, l);
+    ShowLeakAdvice();
     ui->LeakInfoWidget->show();
 }
 

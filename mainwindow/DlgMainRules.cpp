@@ -1,5 +1,6 @@
 #include "mainwindow/DlgMainRules.h"
 
+#include "acquisition/RunState.h"
 #include "core/FileNames.h"
 #include "datafiles/DataPaths.h"
 
@@ -117,6 +118,19 @@ int MoveResampleHeight(int sampleDown, float pileLengthM, int v, bool fileView)
 }
 
 // ---- missed points ----
+
+bool IsRecordingFamily(quint32 runState)
+{
+    const quint32 family = RunFamily(runState);
+    return family == RUN_AUTO || family == RUN_FIXED;
+}
+
+QString LeakAdvice(int sampleDown)
+{
+    if (sampleDown == 1)
+        return tr("请提升探头回到漏点高度，补采后再继续下放");
+    return tr("请下放探头回到漏点高度，补采后再继续提升");
+}
 
 LeakPrompt LeakRule(int sampleDown, float startDepthM, int stepMm, int h, int l)
 {

@@ -39,6 +39,12 @@ int MoveResampleProposal(int sampleDown, float pileLengthM, int stepMm, int curH
 int MoveResampleHeight(int sampleDown, float pileLengthM, int v, bool fileView);
 
 // ---- missed points ----
+// A depth-stepped test is recording (paused or not, a missed point pending or not): the families
+// of the automatic and the fixed rules.
+bool IsRecordingFamily(quint32 runState);
+// What the operator does about a missed point in the machine-driven modes: bring the probe back
+// to the missed height against the sampling direction, then go on.
+QString LeakAdvice(int sampleDown);
 // Whole centimetres of one move step (the re-sample dialog's step unit).
 inline int StepCm(int stepMm) { return stepMm / 10; }
 

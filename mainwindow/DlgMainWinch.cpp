@@ -4,6 +4,7 @@
 #include "mainwindow/DlgMain.h"
 
 #include "acquisition/AppModel.h"
+#include "acquisition/RunState.h"
 #include "acquisition/WinchCtrl.h"
 #include "acquisition/engine/QueryThread.h"
 #include "acquisition/ui/CDlgWinchDebug.h"
@@ -199,6 +200,11 @@ void CDlgMain::on_BtnEmergencyPullUp_clicked()
         return;
     if (!AskQuestion(tr("紧急提升过程,会加速提升探头(采集的数据无效或不进行数据采集)，确定进行紧急提升?")))
         return;
+    // Nothing is recorded on the way up: the test pauses first, so that the probe coming back up
+    // over its steps drops none of them; at the top the steps are offered for saving.
+    if (IsRecordingFamily(GetRunState()) && (GetRunState() & RUN_SUB_PAUSED) == 0)
+        on_BtnSample_clicked();
+    ui->LeakInfoWidget->hide();
     Param().bEmergencyUp = true;
     Param().nWindSel = 0;
     Param().nWindDir = 2;
@@ -401,9 +407,14 @@ void CDlgMain::WinchStateChanged()
     }
 
     if (model->IsProbeAtTop()) {
+        const bool emergency = c.bEmergencyUp;
         c.bAutoRunWind = false;
         on_BtnWindStop_clicked();
         Tip(tr("探头已经到顶,自动停止"), 3000);
+        // An emergency lift ends the test: what it recorded is saved now, before anything else can
+        // run it back to its start.
+        if (emergency && IsRecordingFamily(GetRunState()) && !m_bSavePromptOpen)
+            FinishTest();
     }
 
     if (c.bAutoRunWind) {

@@ -3,6 +3,7 @@
 #include "core/CtrlInfo.h"
 #include "core/LiveSettings.h"
 #include "ui_common/OverlaySkeleton.h"
+#include "ui_common/CDlgMsgBox.h"
 #include "ui_common/CDlgNumKey.h"
 #include "ui_common/DialogFrame.h"
 #include "ui_common/DialogRunner.h"
@@ -98,6 +99,14 @@ CDlgCalibrate::CDlgCalibrate(QWidget *parent) : QDialog(parent, Qt::FramelessWin
     layout->addWidget(BtnCalibrate);
     layout->addLayout(buttons);
     QMetaObject::connectSlotsByName(this);
+    // The form's own look, before the theme's common sheet is added: Retry is the blue primary
+    // button and OK the light grey secondary one in both themes (the dialog's name outweighs the
+    // common sheet's rules for these names).
+    setStyleSheet(QStringLiteral(
+        "QDialog#CDlgCalibrate QPushButton#BtnRetry { border: none; padding: 5px; min-height: 50px; color: #FFFFFF;"
+        " background-color: #47A3F8; border-radius: 4px; font: bold 20px; }"
+        "QDialog#CDlgCalibrate QPushButton#BtnOK { border: none; padding: 5px; min-height: 50px; color: #327CFF;"
+        " background-color: #ECEEF2; border-radius: 4px; font: bold 20px; }"));
     DialogFrame::applyOverlay(this);
     BtnCalibrate->hide();
     BtnCancle->hide();
@@ -146,15 +155,16 @@ float CDlgCalibrate::SpeedOf(int diameterMm, const int times[4], int channel)
     return both;
 }
 
-bool CDlgCalibrate::SpeedInRange(float v) { return v > 0.3f && v <= 10.0f; }
+QString CDlgCalibrate::SpeedText(float v) { return QString::number(double(v), 'g', 6); }
 
-bool CDlgCalibrate::HasResult(const int times[4], int channel)
+bool CDlgCalibrate::SpeedInRange(float v)
 {
-    if (channel == 1)
-        return times[0] > 0 && times[1] > 0;
-    if (channel == 2)
-        return times[2] > 0 && times[3] > 0;
-    return times[0] > 0 && times[1] > 0 && times[2] > 0 && times[3] > 0;
+    // The operator judges the number in the field: the range holds for it, so that a value shown
+    // as valid is stored, and one shown as out of range is not (the stand-in 0.3 of unmarked
+    // waves reads "0.3", no speed).
+    bool ok = false;
+    const double shown = SpeedText(v).toDouble(&ok);
+    return ok && shown > 0.3 && shown <= 10.0;
 }
 
 void CDlgCalibrate::ShowValues()
@@ -162,7 +172,8 @@ void CDlgCalibrate::ShowValues()
     lineEdit_Diameter->setText(QString::number(m_iDiameter));
     for (int i = 0; i < 4; ++i)
         lineEdit_T[i]->setText(QString::number(double(CCtrlInfo::TimeToDistance(m_fSpeed, float(m_iTime[i]))), 'g', 6));
-    lineEdit_V->setText(QString::number(double(m_fSpeed), 'g', 6));
+    lineEdit_V->setText(SpeedText(m_fSpeed));
+    m_bOutOfRange = false;
     SetChannelRadio();
 }
 
@@ -187,11 +198,12 @@ void CDlgCalibrate::Calibrate()
 {
     ReadFields();
     const float v = SpeedOf(m_iDiameter, m_iTime, gCtrlInfo.m_iCalibChannel);
-    if (HasResult(m_iTime, gCtrlInfo.m_iCalibChannel) && SpeedInRange(v)) {
+    if (SpeedInRange(v)) {
         m_fSpeed = v;
         ShowValues();
     } else {
-        lineEdit_V->setText(QString::number(double(v), 'g', 6) + tr(" 不在 0.3-10km/s 范围内,请重新标定"));
+        lineEdit_V->setText(SpeedText(v) + tr(" 不在 0.3-10km/s 范围内,请重新标定"));
+        m_bOutOfRange = true;
     }
 }
 
@@ -228,6 +240,14 @@ void CDlgCalibrate::on_BtnCalibrate_clicked() { Calibrate(); }
 
 void CDlgCalibrate::on_BtnOK_clicked()
 {
+    // The field shows a result out of range: the speed kept from before it was never seen, so
+    // nothing is stored; the operator is told, and leaves calibration mode as with any OK.
+    if (m_bOutOfRange) {
+        CDlgMsgBox box(tr("标定结果不在 0.3-10km/s 范围内，泥浆声速未保存"), false);
+        DialogRunner::exec(&box);
+        done(1);
+        return;
+    }
     // The sound speed is a live word: stored, and copied into the backup, under the lock.
     bool changed = false;
     CCtrlInfo stored;

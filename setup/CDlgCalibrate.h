@@ -1,8 +1,9 @@
 #pragma once
 // Mud sound-speed calibration: the speed of the mud from a hole of known diameter and the round-trip
 // echo times the operator marked on X, X', Y and Y'. OK stores a changed speed (parameter file and
-// gCtrlInfoBak) and accepts; Retry and the title bar's close button reject (the main window stays in
-// calibration mode).
+// gCtrlInfoBak) and accepts; with a result out of range shown it says so, stores nothing and
+// accepts. Retry and the title bar's close button reject (the main window stays in calibration
+// mode).
 #include <QDialog>
 
 class CCtrlInfo;
@@ -21,11 +22,10 @@ public:
     // The speed (km/s) for a diameter (mm), the four times (us) and a channel choice (0 both pairs,
     // 1 X-X', 2 Y-Y').
     static float SpeedOf(int diameterMm, const int times[4], int channel);
-    // The accepted range (0.3, 10] km/s, compared in single precision.
+    // A speed as the result field shows it (6 significant digits).
+    static QString SpeedText(float v);
+    // The accepted range (0.3, 10] km/s, for the value as shown.
     static bool SpeedInRange(float v);
-    // Whether the marks give a speed at all: every face of the chosen pair marked (both pairs: all
-    // four). Without that the formula's stand-in values would be stored as a calibration.
-    static bool HasResult(const int times[4], int channel);
 
     // The record's mud speed, hole diameter and channel choice into the dialog.
     void LoadFromRecord(const CCtrlInfo &record);
@@ -41,6 +41,7 @@ public:
     int m_iDiameter = 0;
     int m_iTime[4] = {0, 0, 0, 0};
     float m_fSpeed = 0.0f;
+    bool m_bOutOfRange = false;   // the result field shows a result out of range, not m_fSpeed
 
     QLineEdit *lineEdit_Diameter = nullptr;
     QLineEdit *lineEdit_T[4] = {};

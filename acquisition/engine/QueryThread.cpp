@@ -483,7 +483,10 @@ void QueryThread::HandleStart()
         StoreAndProcess(0, true);
         Show(true, true);
     } else if (v.t + step < v.h) {
-        // Already past the first step: recording starts with that step missed.
+        // Already past the first step: recording starts with that step missed. The one-step
+        // height stands for a probe that has just left the start; this one is farther, and taken
+        // for one step it would end the missed point at once and report it again.
+        gForceHeightStep = false;
         SetRunState(family | RUN_SUB_LEAK);
         ReportLeak(v.h, v.e);
         Post(EVT_RUN_STATE);

@@ -36,6 +36,19 @@ float sampleMv(const SampleNode *node, int index, int len)
     return mv;
 }
 
+// The node a shown section's lane draws: its list's current node, else its last; the lists' lock
+// is held.
+SampleNode *laneNode(int s)
+{
+    CSampleDataList *list = gSampleData[s];
+    if (!gCtrlInfo.ctrlProInfo[s].bShow || !list)
+        return nullptr;
+    SampleNode *node = list->GetCurNode();
+    if (!node && list->SampleTotal > 0)
+        node = list->GetNode(list->SampleTotal - 1);
+    return node;
+}
+
 int nodeWaveLen(const SampleNode *node)
 {
     const int listLen = gCtrlInfo.m_iWaveLen;
@@ -175,12 +188,7 @@ void CWaveShow::paintEvent(QPaintEvent *event)
     }
     SampleNode *nodes[5] = {nullptr, nullptr, nullptr, nullptr, nullptr};
     for (int s = 0; s < kSections; ++s) {
-        CSampleDataList *list = gSampleData[s];
-        if (!gCtrlInfo.ctrlProInfo[s].bShow || !list)
-            continue;
-        SampleNode *node = list->GetCurNode();
-        if (!node && list->SampleTotal > 0)
-            node = list->GetNode(list->SampleTotal - 1);
+        SampleNode *node = laneNode(s);
         nodes[s] = node;
         if (node && gViewHost)
             gViewHost->SetTimeAxisDelay(s, node->ZeroTime);
@@ -254,6 +262,15 @@ void CWaveShow::DrawNormalLane(QPainter &p, int s, int k, SampleNode *node)
                     gCtrlInfo.ctrlProInfo[s].name);
 }
 
+int CWaveShow::CalMarkTime(const SampleNode *node, int s, int k) const
+{
+    const int n = pointCountFor(node);
+    const int L = laneLeft(k), R = L + m_laneWidth;
+    int i = cursorIndex(n, m_laneWidth, isMirrored(s) ? R - m_calMarkX[s] : m_calMarkX[s] - L);
+    i = CCtrlInfo::FindPeakNear(i, node->SamData, nodeWaveLen(node));
+    return int(CCtrlInfo::IndexToTime(i, 0, gCtrlInfo.m_fInterval, node->ZeroTime));
+}
+
 void CWaveShow::DrawCursorLane(QPainter &p, int s, int k, SampleNode *node)
 {
     const int len = nodeWaveLen(node);
@@ -270,11 +287,8 @@ void CWaveShow::DrawCursorLane(QPainter &p, int s, int k, SampleNode *node)
             m_winStartIndex[s] = cursorIndex(n, w, m_winStartX[s] - L);
         if (m_winEndX[s] >= 0)
             m_winEndIndex[s] = cursorIndex(n, w, m_winEndX[s] - L);
-        if (m_calMarkX[s] >= 0) {
-            int i = cursorIndex(n, w, mirrored ? R - m_calMarkX[s] : m_calMarkX[s] - L);
-            i = CCtrlInfo::FindPeakNear(i, node->SamData, len);
-            m_calTime[s] = int(CCtrlInfo::IndexToTime(i, 0, gCtrlInfo.m_fInterval, node->ZeroTime));
-        }
+        if (m_calMarkX[s] >= 0)
+            m_calTime[s] = CalMarkTime(node, s, k);
         p.save();
         p.setPen(Qt::black);
         p.drawLine(m_cursorX, 2, m_cursorX, m_frameBottom);
@@ -487,8 +501,20 @@ void CWaveShow::mousePressEvent(QMouseEvent *event)
             continue;
         const int L = laneLeft(k), R = L + m_laneWidth;
         if (L < x && x < R) {
-            if (ViewSources::calibrationMode())
+            if (ViewSources::calibrationMode()) {
+                // A tap on a touch screen brings no move first: the cursor goes to the tap, the
+                // arrival's time is taken at once and the mark is drawn, so that every tap counts.
                 m_calMarkX[s] = x;
+                m_cursorX = x;
+                m_cursorY = y;
+                {
+                    SampleListsLocker lock;
+                    const SampleNode *node = laneNode(s);
+                    if (node && node->SamData)
+                        m_calTime[s] = CalMarkTime(node, s, k);
+                }
+                update();
+            }
             if (gCtrlInfo.m_bMetering) {
                 const int top = m_plotRect.top();
                 const int mid = top + (m_plotRect.bottom() + 1 - top) / 2;

@@ -73,6 +73,8 @@ private:
     QString MeteringText(const SampleNode *node, float t, float mv, float velocity) const;
     void DrawNormalLane(QPainter &p, int s, int k, SampleNode *node);
     void DrawCursorLane(QPainter &p, int s, int k, SampleNode *node);
+    // The sound time (us, truncated) at section s's calibration mark in lane k: the peak near it.
+    int CalMarkTime(const SampleNode *node, int s, int k) const;
     void DrawChannelWave(QPainter &p, const quint16 *wave, int waveLen, int n, int mark, int s, int k,
                          const QString &text1, const QString &text2, const QString &name);
     void DrawMarkLine(QPainter &p, int x);

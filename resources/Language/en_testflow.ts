@@ -165,6 +165,14 @@ Cache progress:</translation>
         <source>标定(&amp;B)</source>
         <translation>Fit-V(&amp;B)</translation>
     </message>
+    <message>
+        <source>请提升探头回到漏点高度，补采后再继续下放</source>
+        <translation>Lift the probe back to the leak depth; once it is sampled, lower it again.</translation>
+    </message>
+    <message>
+        <source>请下放探头回到漏点高度，补采后再继续提升</source>
+        <translation>Lower the probe back to the leak depth; once it is sampled, lift it again.</translation>
+    </message>
 </context>
 <context>
     <name>CDlgLeak</name>
@@ -277,6 +285,10 @@ Cache progress:</translation>
     <message>
         <source> 不在 0.3-10km/s 范围内,请重新标定</source>
         <translation>Beyond the scope [0.3-10]km/s, please again.</translation>
+    </message>
+    <message>
+        <source>标定结果不在 0.3-10km/s 范围内，泥浆声速未保存</source>
+        <translation>The fit result is beyond the scope [0.3-10]km/s: W-V was not saved.</translation>
     </message>
 </context>
 <context>

@@ -63,6 +63,7 @@ private slots:
     void forcedHeightsAndClear();
     void startRules_data();
     void startRules();
+    void firstStepMissedStaysUntilTheProbeIsBack();
     void autoRules_data();
     void autoRules();
     void fixedRules_data();
@@ -326,6 +327,30 @@ void TestQueryThread::startRules()
     const QueryThread::Loop v = m_q->LoopState();
     QCOMPARE(v.e, 100);
     QCOMPARE(v.l, 0);
+}
+
+// A test resumed with the probe already past its first step (it was started paused while the winch
+// lowered): the missed point stays until the probe is back at the step, reported once, and then the
+// step is taken.
+void TestQueryThread::firstStepMissedStaysUntilTheProbeIsBack()
+{
+    newTest(RUN_START);
+    gForceHeightZero = true;   // as the new-test button leaves them
+    gForceHeightStep = true;
+    QSignalSpy over(m_q, &QueryThread::HandleQuitLeakPoint);
+    QCOMPARE(pass(0), QueryThread::Pass::Done);   // the start step
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(pass(1040), QueryThread::Pass::Done);
+        QCOMPARE(GetRunState(), RUN_AUTO | RUN_SUB_LEAK);
+    }
+    QCOMPARE(over.size(), 0);
+    QCOMPARE(m_leaks.size(), 1);
+    QCOMPARE(pass(110), QueryThread::Pass::Done);
+    QCOMPARE(GetRunState(), RUN_AUTO);
+    QCOMPARE(over.size(), 1);
+    QCOMPARE(pass(110), QueryThread::Pass::Done);
+    QCOMPARE(gSampleData[0]->SampleTotal, 2);
+    QCOMPARE(m_leaks.size(), 1);
 }
 
 void TestQueryThread::autoRules_data()

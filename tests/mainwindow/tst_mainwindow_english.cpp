@@ -120,6 +120,12 @@ private slots:
         QTest::newRow("depth") << "CWaveShow" << "深度(m):%1;" << "Depth(m):%1;";
         QTest::newRow("winch command refused") << "CDlgMain" << "绞车已断开，命令未发送"
                                                << "Winch disconnected; the command was not sent";
+        QTest::newRow("missed point, lowering") << "CDlgMain" << "请提升探头回到漏点高度，补采后再继续下放"
+                                                << "Lift the probe back to the leak depth; once it is sampled, lower it again.";
+        QTest::newRow("missed point, lifting") << "CDlgMain" << "请下放探头回到漏点高度，补采后再继续提升"
+                                               << "Lower the probe back to the leak depth; once it is sampled, lift it again.";
+        QTest::newRow("calibration not stored") << "CDlgCalibrate" << "标定结果不在 0.3-10km/s 范围内，泥浆声速未保存"
+                                                << "The fit result is beyond the scope [0.3-10]km/s: W-V was not saved.";
     }
     void viewTexts()
     {

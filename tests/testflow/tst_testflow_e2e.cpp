@@ -10,7 +10,10 @@
 // step count, the records per section and each record's depth. Half way the operator stops the winch
 // and the live section picture is probed line by line: the hole has a washed-out layer whose echoes
 // stand apart, so its band must lie at the rows of its depths, every depth passed is drawn and none
-// not yet reached. The files and pictures are left under the build's test-output folder.
+// not yet reached. The files and pictures are left under the build's test-output folder. Shorter
+// runs while lowering: an emergency lift to the top (with and without a missed point pending) whose
+// recorded steps are offered and saved whole, and a test started paused and resumed past its first
+// step.
 #include "acquisition/AppModel.h"
 #include "acquisition/RunState.h"
 #include "acquisition/engine/QueryThread.h"
@@ -31,6 +34,7 @@
 #include "mainwindow/views/SegShow.h"
 #include "mainwindow/views/ViewGeometry.h"
 #include "ui_common/DialogRunner.h"
+#include "ui_common/TipView.h"
 #include "ui_common/keyboard/keyboard.h"
 #include "ui_DlgMain.h"
 
@@ -54,6 +58,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 namespace {
 InstrumentWorld::Options FastWinch()
@@ -204,6 +209,48 @@ QString OutputFolder(const QString &row)
     QDir().mkpath(dir);
     return dir;
 }
+// The operator of the whole tests: names the pile, answers every question and notice with OK and
+// saves at the prompt; keeps what every dialog said, what the lists held when the prompt came up
+// and the most steps they counted while the files were written.
+struct SavingOperator {
+    QString pile;
+    QStringList shown, texts;
+    int savePrompts = 0;
+    QList<double> atPrompt;
+    int mostWhileSaving = 0;
+    explicit SavingOperator(const QString &pileName) : pile(pileName) {}
+    DialogRunner::ScopedScript script{[this](QDialog *d) -> int {
+        const QString cls = QString::fromLatin1(d->metaObject()->className());
+        shown << cls;
+        for (QLabel *l : d->findChildren<QLabel *>())
+            texts << l->text();
+        if (auto *tip = qobject_cast<TipView *>(d))
+            texts << tip->m_strTip;
+        if (auto *kb = qobject_cast<keyboard *>(d)) {
+            kb->findChild<QLineEdit *>(QStringLiteral("valueEdit"))->setText(pile);
+            return 1;
+        }
+        if (cls == QLatin1String("CDlgSaveMsg")) {
+            ++savePrompts;
+            {
+                SampleListsLocker lock;
+                atPrompt = StepDepths(gSampleData[0]);
+            }
+            QObject::connect(d->findChild<QProgressBar *>(QStringLiteral("pBarProgress")),
+                             &QProgressBar::valueChanged, d, [this] {
+                                 SampleListsLocker lock;
+                                 for (const CSampleDataList *l : gSampleData)
+                                     if (l)
+                                         mostWhileSaving = std::max<int>(mostWhileSaving, l->SampleTotal);
+                             });
+            d->setResult(0);
+            d->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
+            return d->result();
+        }
+        return 1;
+    }};
+};
+
 } // namespace
 
 class TestFlowEndToEnd : public QObject
@@ -212,6 +259,9 @@ class TestFlowEndToEnd : public QObject
 private slots:
     void wholeTest_data();
     void wholeTest();
+    void emergencyLift_data();
+    void emergencyLift();
+    void missedPointAtAPausedStart();
 };
 
 void TestFlowEndToEnd::wholeTest_data()
@@ -252,43 +302,13 @@ void TestFlowEndToEnd::wholeTest()
     sim.unit.setFourWaveForm(fourWave);
     InstrumentWorld &world = sim.world;
 
-    // The operator: names the pile, saves at the end, acknowledges every notice. What the lists
-    // hold when the prompt comes up, and the most steps they count while the files are written.
-    QStringList shown;
-    QStringList notices;
-    int savePrompts = 0;
-    QList<double> atPrompt;
-    int mostWhileSaving = 0;
-    DialogRunner::ScopedScript operatorScript([&](QDialog *d) -> int {
-        const QString cls = QString::fromLatin1(d->metaObject()->className());
-        shown << cls;
-        if (auto *kb = qobject_cast<keyboard *>(d)) {
-            kb->findChild<QLineEdit *>(QStringLiteral("valueEdit"))->setText(QStringLiteral("E2E-P1"));
-            return 1;
-        }
-        if (cls == QLatin1String("CDlgSaveMsg")) {
-            ++savePrompts;
-            {
-                SampleListsLocker lock;
-                atPrompt = StepDepths(gSampleData[0]);
-            }
-            QObject::connect(d->findChild<QProgressBar *>(QStringLiteral("pBarProgress")),
-                             &QProgressBar::valueChanged, d, [&] {
-                                 SampleListsLocker lock;
-                                 for (const CSampleDataList *l : gSampleData)
-                                     if (l)
-                                         mostWhileSaving = std::max<int>(mostWhileSaving, l->SampleTotal);
-                             });
-            d->setResult(0);
-            d->findChild<QPushButton *>(QStringLiteral("BtnSave"))->click();
-            return d->result();
-        }
-        if (cls == QLatin1String("frmMessageBox"))
-            for (QLabel *l : d->findChildren<QLabel *>())
-                if (!l->text().isEmpty())
-                    notices << l->text();
-        return 1;
-    });
+    // The operator: names the pile, saves at the end, acknowledges every notice (their texts kept).
+    SavingOperator op(QStringLiteral("E2E-P1"));
+    const QStringList &shown = op.shown;
+    const int &savePrompts = op.savePrompts;
+    const QList<double> &atPrompt = op.atPrompt;
+    const int &mostWhileSaving = op.mostWhileSaving;
+    const QStringList &notices = op.texts;
 
     // The unit's wave requests counted when the thread first reports them unreadable (written in the
     // thread, which the window's end stops).
@@ -546,6 +566,189 @@ void TestFlowEndToEnd::wholeTest()
     const QList<QByteArray> lines = log.readAll().split('\n');
     QCOMPARE(QString::fromLatin1(lines.value(0) + '\n'), CAppModel::WinchLogHeader());
     QVERIFY2(lines.size() > 20, qPrintable(QString::number(lines.size())));
+}
+
+// A 20 m hole sampled while lowering from its mouth, every 100 mm, the wireless winch driving: the
+// program folder, the simulated instrument, the operator and the main window, shown and linked.
+struct LoweringRun {
+    QTemporaryDir dir;
+    RecordingCommands commands;
+    SimulatedInstrument sim{Hole(20.0), FastWinch(), 0.0};
+    SavingOperator op{QStringLiteral("E2E-S1")};
+    CDlgMain *win = nullptr;
+    std::unique_ptr<MainWindowEnd> end;
+
+    // False when a fake cannot listen or a link does not come up.
+    bool open()
+    {
+        if (!dir.isValid())
+            return false;
+        AppPaths::setProgramDir(dir.path());
+        if (!sim.start())
+            return false;
+        gUseDesktopRect = 1;
+        win = new CDlgMain;
+        end.reset(new MainWindowEnd{win});
+        gCtrlInfo.m_strLiftMode = QStringLiteral("无线自动提升");
+        gCtrlInfo.m_iSampleDown = 1;
+        gCtrlInfo.m_iHeightMode = 1;
+        gCtrlInfo.m_fHoleDepth = 20.0f;
+        gCtrlInfo.m_fPipeDepth = 20.0f;
+        gCtrlInfo.m_iStep = 100;
+        gCtrlInfo.m_bAutoRecord = true;
+        gCtrlInfo.m_strProjectPath = QStringLiteral("E2E");
+        gCtrlInfo.m_strHoleName = QStringLiteral("P");
+        PrepareWindowRun(win);
+        win->show();
+        const ControlParam &c = CAppModel::Instance()->m_ctrlParam;
+        return QTest::qWaitForWindowExposed(win)
+               && QTest::qWaitFor([] { return CAppModel::Instance()->m_winchCtrl.IsConnected(); }, 15000)
+               && QTest::qWaitFor([&c] { return std::fabs(c.fWinchDepth) < 0.01f; }, 15000)
+               && QTest::qWaitFor([this] { return win->m_pQueryThread->IsLinked(); }, 15000);
+    }
+};
+
+// Lowering with sampling on, the operator pulls the probe up with the emergency lift: the winch
+// lifts fast to the top and stops there, and what was recorded on the way down is offered for saving
+// and saved whole (the recording pauses when the lift starts, so the probe coming back up drops no
+// step). Also with the emergency lift taken while a missed point is pending: the window stopped the
+// winch and told the operator what to do, the operator chose to pull the probe out instead.
+void TestFlowEndToEnd::emergencyLift_data()
+{
+    QTest::addColumn<bool>("missedPoint");
+    QTest::newRow("lowering") << false;
+    QTest::newRow("during a missed point") << true;
+}
+
+void TestFlowEndToEnd::emergencyLift()
+{
+    QFETCH(bool, missedPoint);
+    constexpr double kLiftAtM = 5.9;
+    LoweringRun run;
+    QVERIFY(run.open());
+    InstrumentWorld &world = run.sim.world;
+    const SavingOperator &op = run.op;
+    CDlgMain *win = run.win;
+    ControlParam &c = CAppModel::Instance()->m_ctrlParam;
+
+    win->on_BtnNew_clicked();
+    const QString dataFile = gCtrlInfo.m_strDataFile;
+    QCOMPARE(GetRunState(), RUN_START);
+    QTRY_VERIFY_WITH_TIMEOUT(RecordedSteps() >= 1, 30000);
+    win->on_BtnWindGo_clicked();
+    QTRY_COMPARE_WITH_TIMEOUT(RunFamily(GetRunState()), RUN_AUTO, 15000);
+
+    double deepest = kLiftAtM;   // about the deepest step the run can hold before the lift
+    if (missedPoint) {
+        // The probe jumps 1.5 m down past its steps: a missed point; the window stops the winch.
+        QTRY_VERIFY_WITH_TIMEOUT(world.probeDepthM() > 4.0, 180000);
+        world.placeProbe(world.probeDepthM() + 1.5);
+        QTRY_VERIFY_WITH_TIMEOUT(!win->ui->LeakInfoWidget->isHidden(), 15000);
+        QCOMPARE(GetRunState() & RUN_SUB_MASK, RUN_SUB_LEAK);
+        QTRY_COMPARE_WITH_TIMEOUT(int(c.nWindDir), 0, 30000);
+        deepest = 4.0 + 0.3;
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(world.probeDepthM() > kLiftAtM, 180000);
+    }
+    const int recorded = RecordedSteps();
+    QVERIFY2(recorded > int(deepest * 10) - 5, qPrintable(QString::number(recorded)));
+
+    // 紧急提升 → 确定: the winch lifts fast to the top and stops there by itself.
+    win->on_BtnEmergencyPullUp_clicked();
+    QVERIFY(c.bEmergencyUp);
+    QCOMPARE(int(c.nWindDir), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(op.savePrompts == 1, 120000);
+    qInfo() << "dialogs" << op.shown;
+    QVERIFY(op.texts.contains(QStringLiteral("探头已经到顶,自动停止")));
+    QVERIFY(world.probeDepthM() < 0.05);
+    QCOMPARE(int(c.nWindDir), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(GetRunState(), 0xF0000004u, 15000);
+
+    // The prompt offered every step taken on the way down, each once, in depth order from 0.
+    const QList<double> &steps = op.atPrompt;
+    QVERIFY2(steps.size() >= recorded, qPrintable(QStringLiteral("%1 of %2").arg(steps.size()).arg(recorded)));
+    QVERIFY2(steps.size() <= int(deepest * 10) + 6, qPrintable(QString::number(steps.size())));
+    for (int k = 0; k < steps.size(); ++k)
+        QVERIFY2(std::fabs(steps.at(k) - 0.1 * k) < 0.002,
+                 qPrintable(QStringLiteral("step %1 at %2 m").arg(k).arg(steps.at(k))));
+    // The files hold them, deepest first, as their bytes say.
+    QList<double> expected = steps;
+    std::reverse(expected.begin(), expected.end());
+    for (const QString &path : {dataFile, PileFile::CopyFileName(dataFile)}) {
+        const SavedFile f = ParseSaved(path);
+        const QString what = QFileInfo(path).fileName();
+        QVERIFY2(f.error.isEmpty(), qPrintable(what + QStringLiteral(": ") + f.error));
+        QVERIFY(f.inUse >= 1);
+        QCOMPARE(f.codes.size(), f.inUse);
+        QCOMPARE(f.n, qint32(expected.size()));
+        QCOMPARE(f.records, qint64(f.n) * f.inUse);
+        for (int s = 0; s < f.codes.size(); ++s) {
+            const QList<double> &got = f.depths.at(s);
+            QCOMPARE(got.size(), expected.size());
+            for (int k = 0; k < got.size(); ++k)
+                QVERIFY2(std::fabs(got.at(k) - expected.at(k)) < 0.002,
+                         qPrintable(QStringLiteral("%1 section %2: record %3 at %4 m, expected %5 m")
+                                        .arg(what).arg(f.codes.at(s)).arg(k).arg(got.at(k)).arg(expected.at(k))));
+        }
+    }
+}
+
+// A test started paused while the winch lowers the probe, then resumed: the probe is already past
+// its first steps, a missed point. The window stops the winch and the missed-point panel says what
+// to do; the operator does it (lifts back to the missed height, lowers again) and recording goes on
+// from the missed step.
+void TestFlowEndToEnd::missedPointAtAPausedStart()
+{
+    LoweringRun run;
+    QVERIFY(run.open());
+    InstrumentWorld &world = run.sim.world;
+    const SavingOperator &op = run.op;
+    CDlgMain *win = run.win;
+    ControlParam &c = CAppModel::Instance()->m_ctrlParam;
+
+    // Free-running, paused; the winch lowers; New from the paused state starts the test paused.
+    win->on_BtnSample_clicked();
+    QCOMPARE(GetRunState(), RUN_PREVIEW);
+    win->on_BtnSample_clicked();
+    QCOMPARE(GetRunState(), RUN_PREVIEW | RUN_SUB_PAUSED);
+    win->on_BtnWindGo_clicked();
+    QCOMPARE(int(c.nWindDir), 1);
+    win->on_BtnNew_clicked();
+    QCOMPARE(GetRunState(), RUN_START | RUN_SUB_PAUSED);
+    QTRY_VERIFY_WITH_TIMEOUT(world.probeDepthM() > 1.0, 60000);
+
+    // Resumed with the probe past its first steps: the winch stops and the panel says what to do.
+    win->on_BtnSample_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(!win->ui->LeakInfoWidget->isHidden(), 30000);
+    QCOMPARE(RunFamily(GetRunState()), RUN_AUTO);
+    QTRY_COMPARE_WITH_TIMEOUT(int(c.nWindDir), 0, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(world.winchDirection(), 0, 15000);
+    const QLabel *advice = win->ui->LeakInfoWidget->findChild<QLabel *>(QStringLiteral("LeakAdvice"));
+    QVERIFY(advice && advice->isVisible());
+    QCOMPARE(advice->text(), QStringLiteral("请提升探头回到漏点高度，补采后再继续下放"));
+
+    // The operator lifts the probe back to the missed height, where the panel goes, and lowers
+    // again: the steps follow on from the missed one.
+    const int before = RecordedSteps();
+    win->on_BtnWindBack_clicked();
+    QTRY_VERIFY2_WITH_TIMEOUT(win->ui->LeakInfoWidget->isHidden(),
+                              qPrintable(QStringLiteral("probe %1 m, start %2 m, winch %3, state %4, shown %5")
+                                             .arg(world.probeDepthM()).arg(c.fStartDepth).arg(int(c.nWindDir))
+                                             .arg(GetRunState(), 0, 16).arg(op.shown.join(','))),
+                              60000);
+    win->on_BtnWindStop_clicked();
+    QCOMPARE(GetRunState(), RUN_AUTO);
+    win->on_BtnWindGo_clicked();
+    QTRY_VERIFY_WITH_TIMEOUT(RecordedSteps() >= before + 10, 60000);
+    win->on_BtnWindStop_clicked();
+    const QList<double> steps = [] {
+        SampleListsLocker lock;
+        return StepDepths(gSampleData[0]);
+    }();
+    for (int k = 0; k < steps.size(); ++k)
+        QVERIFY2(std::fabs(steps.at(k) - 0.1 * k) < 0.002,
+                 qPrintable(QStringLiteral("step %1 at %2 m").arg(k).arg(steps.at(k))));
+    qInfo() << "dialogs" << op.shown;
 }
 
 QTEST_MAIN(TestFlowEndToEnd)

@@ -22,7 +22,10 @@
 #include "datafiles/RunFixture.h"
 #include "filemanager/CDlgExportFile.h"
 #include "mainwindow/DlgMain.h"
+#include "mainwindow/views/ViewGeometry.h"
 #include "mainwindow/views/ViewSources.h"
+#include "mainwindow/views/WaveShow.h"
+#include "setup/CDlgCalibrate.h"
 #include "settings/CDlgSet.h"
 #include "settings/CDlgSetForm.h"
 #include "upload/UploadWorkers.h"
@@ -92,6 +95,7 @@ private slots:
     void pageButtons_data();
     void pageButtons();
     void calibrationTakesTwoClicks();
+    void calibrationCarriesEveryTap();
     void analysisOfABadFileClosesAtOnce();
     void wheelCorrectionToggles();
     void fastPollWhileDialogsRun_data();
@@ -898,6 +902,15 @@ void TestFlowWindow::missedPoint_data()
                           << 0xFA000001u << QStringList{} << 0 << true;
     QTest::newRow("wireless, winch lowering") << "无线自动提升" << 0 << 20.0f << 100 << 0xFA000001u << 1 << QStringList{}
                                               << "" << 0 << 0 << 555 << 0xFA000001u << QStringList{} << 0 << true;
+    // Sampling while lowering: the operator is told to lift back.
+    QTest::newRow("wireless lowering, winch lowering") << "无线自动提升" << 1 << 20.0f << 100 << 0xFA000001u << 1
+                                                       << QStringList{} << "" << 0 << 0 << 555 << 0xFA000001u
+                                                       << QStringList{} << 0 << true;
+    // The operator's own winch stops too before the re-sample height is asked.
+    QTest::newRow("manual, winch lowering") << "手动提升" << 0 << 20.0f << 100 << 0xFA000000u << 1
+                                            << QStringList{"CDlgMsgBox", "CDlgReSample=1320"} << msg.arg(1200).arg(1300)
+                                            << 1300 << 1320 << 680 << 0xFA000000u << QStringList{"Pause", "Resume"} << 0
+                                            << false;
     QTest::newRow("wireless, winch stopped") << "无线自动提升" << 0 << 20.0f << 100 << 0xFA000001u << 0 << QStringList{}
                                              << "" << 0 << 0 << 555 << 0xFA000001u << QStringList{} << 0 << true;
     QTest::newRow("auto, winch left alone") << "自动提升" << 0 << 20.0f << 100 << 0xFA000001u << 2 << QStringList{}
@@ -942,8 +955,13 @@ void TestFlowWindow::missedPoint()
     QTEST(int(Param().nWindDir), "winchDirAfter");
     QCOMPARE(!m_win->ui->LeakInfoWidget->isHidden(), panel);
     if (panel) {
-        QCOMPARE(m_win->ui->CurHeight->text(), QStringLiteral("12.00"));
-        QCOMPARE(m_win->ui->LeakHeight->text(), QStringLiteral("13.00"));
+        QCOMPARE(m_win->ui->CurHeight->text(), setting == 1 ? QStringLiteral("8.00") : QStringLiteral("12.00"));
+        QCOMPARE(m_win->ui->LeakHeight->text(), setting == 1 ? QStringLiteral("7.00") : QStringLiteral("13.00"));
+        // What to do: bring the probe back against the sampling direction.
+        const auto *advice = m_win->ui->LeakInfoWidget->findChild<QLabel *>(QStringLiteral("LeakAdvice"));
+        QVERIFY(advice && !advice->isHidden());
+        QCOMPARE(advice->text(), setting == 1 ? QStringLiteral("请提升探头回到漏点高度，补采后再继续下放")
+                                              : QStringLiteral("请下放探头回到漏点高度，补采后再继续提升"));
     }
 }
 
@@ -1164,6 +1182,80 @@ void TestFlowWindow::calibrationTakesTwoClicks()
         QCOMPARE(m_win->ui->BtnCalibrate->text(), QStringLiteral("标定(&B)"));
         QCOMPARE(GetRunState(), 0xF6000000u);   // free-running acquisition goes on
     }
+}
+
+// The operator taps the arrival on each of the four lanes, once, without moving over them first
+// (a touch screen): each tap draws its mark, and 完成 hands all four times to the dialog.
+void TestFlowWindow::calibrationCarriesEveryTap()
+{
+    const CCtrlInfo live = gCtrlInfo;
+    const auto restore = qScopeGuard([&] { restoreRecord(live); });
+    gCtrlInfo.m_iWaveLen = 1024;
+    gCtrlInfo.m_fInterval = 2.0f;
+    gCtrlInfo.m_iHoleDiameter = 2000;
+    gCtrlInfo.m_iCalibChannel = 0;
+    for (int s = 0; s < 5; ++s)
+        gCtrlInfo.ctrlProInfo[s].bShow = s < 4;
+    gCtrlInfo.m_clr[0] = Qt::white;
+    gCtrlInfo.m_clr[5] = Qt::blue;   // the traces: not the marks' red
+    m_win->InitSampleDataList(1024);
+    // One wave per section with a single peak, at a sample of its own.
+    const int peaks[4] = {200, 260, 320, 380};
+    {
+        SampleListsLocker lock;
+        for (int s = 0; s < 4; ++s) {
+            std::vector<quint16> wave(1024, 2048);
+            wave[size_t(peaks[s])] = 4000;
+            QVERIFY(gSampleData[s]->AddWaveNode(wave.data(), 0.0f, 0.f, 0.f, 200.f, 1024));
+        }
+    }
+    CWaveShow *view = m_win->ui->ShowWave;
+    view->resize(1024, 400);
+    view->InitLayout();
+    setState(0xF6000000u);
+    gCalibrationMode = false;
+    m_win->on_BtnCalibrate_clicked();
+    QVERIFY(gCalibrationMode);
+    const int n = ViewGeometry::displayPointCount(gCtrlInfo.m_iWavePoints, gCtrlInfo.m_iWaveLen);
+    const int w = view->m_laneWidth;
+    const QRgb red = qRgb(255, 0, 0);
+    auto redIn = [&](const QImage &img, int x) {
+        int count = 0;
+        for (int y = view->m_frameTop; y < view->m_frameBottom; ++y)
+            for (int dx = -1; dx <= 1; ++dx)
+                count += (img.pixel(x + dx, y) | 0xFF000000u) == red;
+        return count;
+    };
+    const QImage unmarked = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int expected[4], marks[4];
+    for (int s = 0; s < 4; ++s) {
+        const int left = ViewGeometry::laneLeft(view->m_plotRect.left(), s, w, view->m_splitLane);
+        const int offset = int((peaks[s] - 1) * double(w) / n);
+        const int x = ViewGeometry::isMirrored(s) ? left + w - offset : left + offset;
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(x, view->m_plotRect.center().y()));
+        expected[s] = int(CCtrlInfo::IndexToTime(peaks[s], 0, 2.0f, 0.0f));
+        QCOMPARE(view->m_calTime[s], expected[s]);
+        QCOMPARE(view->m_calMarkX[s], x);
+        marks[s] = x;
+    }
+    // Every mark drawn (a red line over most of the lane's height; the read-outs cover some of
+    // it), where nothing red was before the taps.
+    const QImage marked = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    for (int s = 0; s < 4; ++s) {
+        QCOMPARE(redIn(unmarked, marks[s]), 0);
+        QVERIFY2(redIn(marked, marks[s]) > (view->m_frameBottom - view->m_frameTop) / 2,
+                 qPrintable(QStringLiteral("lane %1: %2 red pixels").arg(s).arg(redIn(marked, marks[s]))));
+    }
+    int shownTimes[4] = {0, 0, 0, 0};
+    OperatorScript op({"CDlgCalibrate=0"});
+    op.beforeAnswer = [&](QDialog *d) {
+        auto *dlg = static_cast<CDlgCalibrate *>(d);
+        std::copy(dlg->m_iTime, dlg->m_iTime + 4, shownTimes);
+    };
+    m_win->on_BtnCalibrate_clicked();
+    QCOMPARE(op.remaining(), 0);
+    QCOMPARE(QList<int>(shownTimes, shownTimes + 4), QList<int>(expected, expected + 4));
+    gCalibrationMode = false;
 }
 
 void TestFlowWindow::analysisOfABadFileClosesAtOnce()
