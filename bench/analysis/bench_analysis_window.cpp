@@ -180,16 +180,18 @@ int main(int argc, char **argv)
     const double size = double(QFileInfo(path).size());
     std::printf("file                          %8.1f MB, %d traces%s\n", size / 1.0e6, traces,
                 opened ? "" : "  (THE OPENING FAILED)");
-    std::printf("open to the first frame       %8.1f ms\n", firstFrameNs / 1.0e6);
-    std::printf("back-end read alone           %8.1f ms   window/read %.2fx\n", readNs / 1.0e6,
+    std::printf("ours: open to the first frame (a new window, the file read, its 4 pictures made, one frame) %8.1f ms\n", firstFrameNs / 1.0e6);
+    std::printf("reference: the back end's opening of the same file alone (a fresh object reads it) %8.1f ms   "
+                "window/read %.2fx\n", readNs / 1.0e6,
                 double(firstFrameNs) / double(readNs));
-    std::printf("one repaint                   %8.2f ms   (picture %s)\n", repaintNs / 1.0e6, hash.constData());
-    std::printf("repaint, cursor on a new trace %6.2f ms   (picture %s)\n", movedNs / 1.0e6, movedHash.constData());
-    std::printf("bare frame (fill, 4 pictures, 4 waves) %.2f ms   repaint/bare %.2fx, cursor moved %.2fx"
+    std::printf("ours: one repaint                   %8.2f ms   (picture %s)\n", repaintNs / 1.0e6, hash.constData());
+    std::printf("ours: repaint, cursor on a new trace %6.2f ms   (picture %s)\n", movedNs / 1.0e6, movedHash.constData());
+    std::printf("reference: a bare painter's frame, the same size (fill, the 4 pictures copied, 4 waves of 2048 points) "
+                "%.2f ms   repaint/bare %.2fx, cursor moved %.2fx"
                 "   (medians of %d in turn)\n",
                 bareNs / 1.0e6, repaintNs / bareNs, movedNs / bareNs, frames);
-    std::printf("repaint after a wall edit      %6.2f ms   (picture %s)\n", wallNs / 1.0e6, wallHash.constData());
-    std::printf("bare frame with the same wall segments (the above and %zu segments, 3 px) %.2f ms   "
+    std::printf("ours: repaint after a wall edit      %6.2f ms   (picture %s)\n", wallNs / 1.0e6, wallHash.constData());
+    std::printf("reference: that bare frame with the same wall segments (%zu segments, 3 px) %.2f ms   "
                 "wall edit/bare %.2fx   (medians of %d in turn)\n",
                 wallSegments, bareWallNs / 1.0e6, wallNs / bareWallNs, frames);
 
