@@ -104,7 +104,7 @@ void BM_FFT2048(benchmark::State &state)
         benchmark::DoNotOptimize(re.data());
         benchmark::DoNotOptimize(im.data());
     }
-    SetCounters(state, "per wave: 2048-point complex FFT of the wave less its offset; reference BM_FFTW_FFT2048");
+    SetCounters(state, "per wave: 2048-point complex FFT of the wave less its offset; reference BM_FFTW_FFT2048 where FFTW is built");
 }
 BENCHMARK(BM_FFT2048);
 
@@ -121,7 +121,7 @@ void BM_Spectrum512(benchmark::State &state)
             x[size_t(i)] = float(w[size_t(i)]) - 2048.0f;
         benchmark::DoNotOptimize(CAlgorithm::Spectrum512(x.data(), 1, 256000000.0f / 1024.0f, spectrum, peak, -1));
     }
-    SetCounters(state, "per wave: window, 512-point transform, power, peak; reference BM_FFTW_Spectrum512");
+    SetCounters(state, "per wave: window, 512-point transform, power, peak; reference BM_FFTW_Spectrum512 where FFTW is built");
 }
 BENCHMARK(BM_Spectrum512);
 
