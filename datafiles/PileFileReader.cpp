@@ -49,8 +49,9 @@ bool acceptedModel(const QString &model)
            || model.contains(QLatin1String(kAnalysisModel));
 }
 
-// Bytes pos .. pos + n - 1 of the open file, fewer at its end, none outside it: the header, each
-// section and each record are read on their own, so no buffer ever holds the whole file.
+// Bytes pos .. pos + n - 1 of the open file, fewer at its end, none outside it: the header and each
+// section are read on their own and the records through a window (below), so no buffer ever holds
+// the whole file.
 QByteArray readAt(QFile &f, qint64 pos, qint64 n)
 {
     const qint64 size = f.size();
