@@ -213,7 +213,7 @@ int main(int argc, char **argv)
 
     std::printf("ours: wave view full repaint (4 x 2048 points, 1024 px): %.1f us (picture %s)\n", waveUs,
                 frameHash.constData());
-    std::printf("reference: a bare painter, the same size: fill, the same 4 polylines, the lane texts: %.1f us "
+    std::printf("reference: a bare painter, the same size: fill, 4 polylines of the same waves, the lane texts: %.1f us "
                 "(frame/bare %.2fx)\n", bareUs, waveUs / bareUs);
     const double rowMed = median(rowUs), bareMed = median(bareRowUs);
     std::printf("for information: section view rebuild without new rows (frame, bands, scales): %.1f us\n", median(frameUs));
