@@ -62,6 +62,7 @@ public:
 private:
     int m_waveLen;
     qsizetype m_used = 0;
+    qsizetype m_populated = 0;  // samples of the block whose pages were asked for
     SampleWaveBlock *m_block = nullptr;
 };
 

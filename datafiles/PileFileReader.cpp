@@ -49,8 +49,9 @@ bool acceptedModel(const QString &model)
            || model.contains(QLatin1String(kAnalysisModel));
 }
 
-// Bytes pos .. pos + n - 1 of the open file, fewer at its end, none outside it: the header, each
-// section and each record are read on their own, so no buffer ever holds the whole file.
+// Bytes pos .. pos + n - 1 of the open file, fewer at its end, none outside it: the header and each
+// section are read on their own and the records through a window (below), so no buffer ever holds
+// the whole file.
 QByteArray readAt(QFile &f, qint64 pos, qint64 n)
 {
     const qint64 size = f.size();
@@ -67,15 +68,40 @@ QByteArray sectionAt(QFile &f, qint32 pos)
     return readAt(f, pos, kSectionWindow);
 }
 
-// The same into a buffer kept from call to call (the records), for a file of the given size;
-// returns the bytes read.
-qint64 readInto(QFile &f, qint64 size, qint64 pos, qint64 n, std::vector<char> &buffer)
+// The records through a window of the file a large piece at a time, never the whole file: with the
+// file unbuffered each byte is copied once out of the system's cache, in a few hundred reads
+// instead of one per record.
+class RecordWindow
 {
-    if (pos < 0 || n <= 0 || pos >= size || (f.pos() != pos && !f.seek(pos)))
-        return 0;
-    buffer.resize(size_t(qMin(n, size - pos)));
-    return qMax<qint64>(0, f.read(buffer.data(), qint64(buffer.size())));
-}
+public:
+    RecordWindow(QFile &f, qint64 size) : m_file(f), m_size(size) {}
+    // Bytes pos .. pos + n - 1 of the file, fewer at its end, none outside it; `got` is their count.
+    const char *At(qint64 pos, qint64 n, qint64 &got)
+    {
+        got = 0;
+        if (pos < 0 || n <= 0 || pos >= m_size)
+            return nullptr;
+        n = qMin(n, m_size - pos);
+        if (pos < m_pos || pos + n > m_pos + m_len) {
+            const qint64 want = qMin(qMax(n, kPiece), m_size - pos);
+            m_buffer.resize(size_t(want));
+            m_pos = pos;
+            m_len = 0;
+            if (m_file.pos() != pos && !m_file.seek(pos))
+                return nullptr;
+            m_len = qMax<qint64>(0, m_file.read(m_buffer.data(), want));
+        }
+        got = qMin(n, m_pos + m_len - pos);
+        return got > 0 ? m_buffer.data() + (pos - m_pos) : nullptr;
+    }
+
+private:
+    static constexpr qint64 kPiece = qint64(1) << 18;  // stays in the processor's cache for the copy out
+    QFile &m_file;
+    const qint64 m_size;
+    qint64 m_pos = 0, m_len = 0;
+    std::vector<char> m_buffer;
+};
 
 qint32 offsetAt(const QByteArray &head, int index)
 {
@@ -381,7 +407,7 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
 {
     const QString path = PileFile::ReadFileName(strPath);
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const qint64 size = f.size();
     const QByteArray head = readAt(f, 0, kHeaderSize);
@@ -476,11 +502,12 @@ bool ReadPileFile(CCtrlInfo &info, const QString &strPath, CDataFileHost *pMain)
     // most its fields and wave can take.
     const qint64 recordRead = qMin<qint64>(qMax<qint32>(0, recSize), 1 + fieldBytes + waveBytes);
     qint64 at = qint64(pos[SecTestData]) + countReader.pos();
-    std::vector<char> record;
+    RecordWindow records(f, size);
     for (qint64 k = 0; k < total && at < size; ++k) {
         const qint64 start = at;
-        const qint64 got = readInto(f, size, start, recordRead, record);
-        ByteIO::Reader r(record.data(), got);
+        qint64 got = 0;
+        const char *record = records.At(start, recordRead, got);
+        ByteIO::Reader r(record, got);
         quint8 code = 0;
         const bool codeRead = recSize > 0 && r.seek(Record::kCode).u8(code);
         if (!codeRead)

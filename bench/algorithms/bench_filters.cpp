@@ -67,10 +67,11 @@ bool DumpWaves(const std::string &path)
     return bool(out);
 }
 
-void SetCounters(benchmark::State &state)
+// Each line's label says what one iteration does, and for ours which reference does the same.
+void SetCounters(benchmark::State &state, const char *work)
 {
     state.SetItemsProcessed(state.iterations());
-    state.SetLabel("time per wave");
+    state.SetLabel(work);
 }
 
 void BM_FilterWave(benchmark::State &state)
@@ -85,7 +86,7 @@ void BM_FilterWave(benchmark::State &state)
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
-    SetCounters(state);
+    SetCounters(state, "per wave: high-pass (filters:1), low-pass (2) or both (3) over 2048 samples (no reference in this bench)");
 }
 BENCHMARK(BM_FilterWave)->Arg(3)->Arg(1)->Arg(2)->ArgName("filters");
 
@@ -103,7 +104,7 @@ void BM_FFT2048(benchmark::State &state)
         benchmark::DoNotOptimize(re.data());
         benchmark::DoNotOptimize(im.data());
     }
-    SetCounters(state);
+    SetCounters(state, "per wave: 2048-point complex FFT of the wave less its offset; reference BM_FFTW_FFT2048 where FFTW is built");
 }
 BENCHMARK(BM_FFT2048);
 
@@ -120,7 +121,7 @@ void BM_Spectrum512(benchmark::State &state)
             x[size_t(i)] = float(w[size_t(i)]) - 2048.0f;
         benchmark::DoNotOptimize(CAlgorithm::Spectrum512(x.data(), 1, 256000000.0f / 1024.0f, spectrum, peak, -1));
     }
-    SetCounters(state);
+    SetCounters(state, "per wave: window, 512-point transform, power, peak; reference BM_FFTW_Spectrum512 where FFTW is built");
 }
 BENCHMARK(BM_Spectrum512);
 
@@ -142,7 +143,7 @@ void BM_FFTW_FFT2048(benchmark::State &state)
     }
     fftwf_destroy_plan(plan);
     fftwf_free(buf);
-    SetCounters(state);
+    SetCounters(state, "reference: FFTW, the same 2048-point complex FFT of the same wave, planned once");
 }
 BENCHMARK(BM_FFTW_FFT2048);
 
@@ -179,7 +180,7 @@ void BM_FFTW_Spectrum512(benchmark::State &state)
     fftwf_destroy_plan(plan);
     fftwf_free(out);
     fftwf_free(in);
-    SetCounters(state);
+    SetCounters(state, "reference: FFTW, the same window, real 512-point transform, power, peak, scale, planned once");
 }
 BENCHMARK(BM_FFTW_Spectrum512);
 #endif
@@ -193,7 +194,7 @@ void BM_DominantFrequency(benchmark::State &state)
         const auto &w = loadedWaves[k++ % loadedWaves.size()];
         benchmark::DoNotOptimize(CAlgorithm::DominantFrequency(w.data(), kLen, 2.0f, spectrum, peak, -1));
     }
-    SetCounters(state);
+    SetCounters(state, "per wave: low-pass, mean removed, 512-point spectrum and its peak (no reference in this bench)");
 }
 BENCHMARK(BM_DominantFrequency);
 
@@ -217,6 +218,11 @@ int main(int argc, char **argv)
     if (loadedWaves.empty())
         loadedWaves = SyntheticWaves();
     int n = int(rest.size());
+#ifdef PILE_BENCH_FFTW
+    benchmark::AddCustomContext("reference", "FFTW (BM_FFTW_*): the same transforms of the same waves");
+#else
+    benchmark::AddCustomContext("reference", "none built: FFTW's transforms need libfftw3-dev");
+#endif
     benchmark::Initialize(&n, rest.data());
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

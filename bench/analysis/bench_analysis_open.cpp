@@ -145,8 +145,10 @@ int main(int argc, char **argv)
     bool ok = true;
     long peakKb = -1;
     std::printf("file %.1f MB, %d steps x 4 sections x 2048 samples\n", size / 1.0e6, steps);
-    std::printf("fresh processes, an opening, a plain read (cat) and a read into one new buffer in turn, each\n"
-                "timed inside its process; median (min-max) of %d each:\n", runs);
+    std::printf("ours: the back end's opening of the file for analysis (its header checked, every record read\n"
+                "into the panes); references: a plain read (cat, into one small buffer again and again) and a read\n"
+                "into one new buffer as large as the file (the least any reader that holds the samples does);\n"
+                "fresh processes in turn, each timed inside its process; median (min-max) of %d each:\n", runs);
     for (const bool cold : {false, true}) {
         std::vector<qint64> openNs, catNs, bufferNs;
         if (!cold)

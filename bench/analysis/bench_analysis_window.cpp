@@ -2,7 +2,9 @@
 // its first painted frame, beside the back end's opening of the same file alone (the window's share
 // is the layout, the four pane pictures and the frame); one repaint of the loaded window, and one
 // after the cursor moved to another trace (the wave views drawn again), beside a bare painter's
-// frame of the same size (ground, four pictures copied, four polylines); then the memory after each
+// frame of the same size (ground, four pictures copied, four polylines); one repaint after a wall
+// edit (a local re-tracing of one pane's wall line) beside that bare frame drawing the same wall
+// segments too; then the memory after each
 // of the window's processing and restore commands in turn, against the file: the process's whole
 // memory, and what it holds beyond the window before a file was opened and beyond the window with a
 // file of two steps shown (now and at the peak).
@@ -146,22 +148,52 @@ int main(int argc, char **argv)
     }
     // The picture of the last trace the cursor moved to.
     const QByteArray movedHash = pictureHash();
-    std::sort(repaints.begin(), repaints.end());
-    std::sort(moved.begin(), moved.end());
-    std::sort(bares.begin(), bares.end());
+
+    // The repaint after a wall edit, as the operator waits for it while re-tracing the wall: one
+    // pane's wall line traced locally again through a press on the cursor's trace (the edit itself
+    // untimed), then the frame, which draws that pane's profile picture, its wall line and the wave
+    // views again. Beside it the bare work of such a frame: the bare frame above and every pane's
+    // wall segments as that repaint left them, drawn with the same pen.
+    const auto bareWallFrame = [&] {
+        bareFrame();
+        QPainter p(&bare);
+        p.setPen(QPen(QBrush(QColor(0, 255, 0)), 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+        for (const CChannelPane &pane : w.m_HoleFile.m_pPanes)
+            p.drawLines(pane.m_wallLines.data(), int(pane.m_wallLines.size()));
+    };
+    std::vector<double> walls, bareWalls;
+    size_t wallSegments = 0;
+    for (int i = 0; i < frames; ++i) {
+        CChannelPane &pane = w.m_HoleFile.m_pPanes[size_t(i) % w.m_HoleFile.m_pPanes.size()];
+        pane.TraceWallLocal(pane.m_nCurTrace, 300 + 40 * (i % 3));
+        walls.push_back(double(BestOfNs(1, [&] { w.render(&frame); })));
+        bareWalls.push_back(double(BestOfNs(1, bareWallFrame)));
+    }
+    for (const CChannelPane &pane : w.m_HoleFile.m_pPanes)
+        wallSegments += pane.m_wallLines.size();
+    const QByteArray wallHash = pictureHash();
+    for (std::vector<double> *v : {&repaints, &moved, &bares, &walls, &bareWalls})
+        std::sort(v->begin(), v->end());
     const double repaintNs = repaints[frames / 2], movedNs = moved[frames / 2], bareNs = bares[frames / 2];
+    const double wallNs = walls[frames / 2], bareWallNs = bareWalls[frames / 2];
 
     const double size = double(QFileInfo(path).size());
     std::printf("file                          %8.1f MB, %d traces%s\n", size / 1.0e6, traces,
                 opened ? "" : "  (THE OPENING FAILED)");
-    std::printf("open to the first frame       %8.1f ms\n", firstFrameNs / 1.0e6);
-    std::printf("back-end read alone           %8.1f ms   window/read %.2fx\n", readNs / 1.0e6,
+    std::printf("ours: open to the first frame (a new window, the file read, its 4 pictures made, one frame) %8.1f ms\n", firstFrameNs / 1.0e6);
+    std::printf("reference: the back end's opening of the same file alone (a fresh object reads it) %8.1f ms   "
+                "window/read %.2fx\n", readNs / 1.0e6,
                 double(firstFrameNs) / double(readNs));
-    std::printf("one repaint                   %8.2f ms   (picture %s)\n", repaintNs / 1.0e6, hash.constData());
-    std::printf("repaint, cursor on a new trace %6.2f ms   (picture %s)\n", movedNs / 1.0e6, movedHash.constData());
-    std::printf("bare frame (fill, 4 pictures, 4 waves) %.2f ms   repaint/bare %.2fx, cursor moved %.2fx"
+    std::printf("ours: one repaint                   %8.2f ms   (picture %s)\n", repaintNs / 1.0e6, hash.constData());
+    std::printf("ours: repaint, cursor on a new trace %6.2f ms   (picture %s)\n", movedNs / 1.0e6, movedHash.constData());
+    std::printf("reference: a bare painter's frame, the same size (fill, the 4 pictures copied, 4 waves of 2048 points) "
+                "%.2f ms   repaint/bare %.2fx, cursor moved %.2fx"
                 "   (medians of %d in turn)\n",
                 bareNs / 1.0e6, repaintNs / bareNs, movedNs / bareNs, frames);
+    std::printf("ours: repaint after a wall edit      %6.2f ms   (picture %s)\n", wallNs / 1.0e6, wallHash.constData());
+    std::printf("reference: that bare frame with the same wall segments (%zu segments, 3 px) %.2f ms   "
+                "wall edit/bare %.2fx   (medians of %d in turn)\n",
+                wallSegments, bareWallNs / 1.0e6, wallNs / bareWallNs, frames);
 
     // The window's commands in turn, each followed by its frame.
     // The memory after each command, as a multiple of the file: the process's whole memory, and what

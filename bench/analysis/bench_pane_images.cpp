@@ -59,11 +59,11 @@ int main(int argc, char **argv)
         img.fill(Qt::blue);
         sink = float(img.constBits()[7]);
     });
-    std::printf("screen picture %d x 1024    %8.2f ms   a plain picture fill of that size %.2f ms (%.1fx)\n", traces,
-                screenMs, fillMs, screenMs / fillMs);
+    std::printf("ours: screen picture of %d traces x 1024 samples %8.2f ms; reference: a plain fill of a picture of\n"
+                "that size (no samples read) %.2f ms (%.1fx)\n", traces, screenMs, fillMs, screenMs / fillMs);
     std::printf("pane %d traces x 2048 samples (%.1f MB of floats)\n", traces, p.m_pWave.size() * 4 / 1.0e6);
-    std::printf("one pass over the samples  %8.2f ms\n", floorMs);
-    std::printf("envelope of every trace    %8.2f ms   %.1fx the pass\n", envMs, envMs / floorMs);
-    std::printf("black-and-white report     %8.2f ms   %.1fx the pass\n", bwMs, bwMs / floorMs);
+    std::printf("reference: one pass summing the samples  %8.2f ms\n", floorMs);
+    std::printf("ours: envelope of every trace           %8.2f ms   %.1fx the pass\n", envMs, envMs / floorMs);
+    std::printf("ours: black-and-white report image      %8.2f ms   %.1fx the pass\n", bwMs, bwMs / floorMs);
     return p.m_pReportImage ? 0 : 1;
 }

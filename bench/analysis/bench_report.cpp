@@ -125,8 +125,10 @@ bool runCase(int traces, int samples)
     const double reportMs = median(report), bareMs = median(bare);
     std::printf("hole of %d traces x %d samples, pictures %d x %d dots; medians of %d alternated runs, ms per page\n",
                 traces, samples, colour[0].width(), colour[0].height(), kRounds);
-    std::printf("  report (the four PDFs of a save)           %8.2f\n", reportMs);
-    std::printf("  bare page holding the same two pictures    %8.2f   (last one %lld bytes)\n", bareMs, bytes);
+    std::printf("  ours: the report (the four PDFs of a save, its pictures built, laid out, written)   %8.2f\n", reportMs);
+    std::printf("  reference: bare PDF pages holding the same two pictures (built beforehand), written\n"
+                "  through a save file as the report's are                                            %8.2f   "
+                "(last one %lld bytes)\n", bareMs, bytes);
     std::printf("  ratio %.2fx (goal 1.5x)\n", reportMs / bareMs);
     std::printf("  for information: bare page with the frame and head texts %.2f; the pictures of a save "
                 "built alone %.2f\n",

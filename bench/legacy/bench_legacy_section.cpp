@@ -51,7 +51,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "dialog closed unanswered: %s\n", qPrintable(d->windowTitle()));
         return 0;
     });
-    std::printf("section picture of %d nodes x 5 sections x %d samples, best of 5\n", nodes, LegacyFixture::kWaveLen);
+    std::printf("section picture of %d nodes x 5 sections x %d samples, best of 5; ours: the picture rebuilt and\n"
+                "grabbed per view mode; reference: a grab of a bare widget of the same size (the grab alone, none\n"
+                "of the picture's drawing)\n", nodes, LegacyFixture::kWaveLen);
 
     qint64 bareNs = -1;
     const char *modes[4] = {"miniature waves", "dot-line", "colour image", "grey image"};
@@ -72,13 +74,13 @@ int main(int argc, char **argv)
                 bare.show();
                 QCoreApplication::processEvents();
                 bareNs = BestOfNs(5, [&] { (void)bare.grab().toImage(); });
-                std::printf("  %-28s %9.2f ms   (%dx%d)\n", "baseline: bare widget grab", ms(bareNs),
+                std::printf("  %-28s %9.2f ms   (%dx%d)\n", "reference: bare widget grab", ms(bareNs),
                             view->width(), view->height());
             }
             int width = 0;
             const qint64 ns = BestOfNs(5, [&] { width = picture(view).width(); });
             const QByteArray name = QByteArray(modes[mode]) + (step == 0 ? ", zero step" : "");
-            std::printf("  %-28s %9.2f ms   %6.1f x baseline\n", name.constData(), ms(ns),
+            std::printf("  %-28s %9.2f ms   %6.1f x the reference\n", name.constData(), ms(ns),
                         bareNs > 0 ? double(ns) / double(bareNs) : 0.0);
             if (width != view->width())
                 return 1;

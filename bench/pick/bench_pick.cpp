@@ -34,6 +34,7 @@ void pickAll(benchmark::State &state, bool filters)
     }
     state.counters["waves_per_second"] =
         benchmark::Counter(double(set.size()) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.SetLabel(filters ? "per pass: each wave copied, band-filtered and picked" : "per pass: each wave copied and picked");
 }
 
 void BM_PickFirstArrival(benchmark::State &state) { pickAll(state, false); }
@@ -43,4 +44,12 @@ void BM_PickFirstArrivalFiltered(benchmark::State &state) { pickAll(state, true)
 
 BENCHMARK(BM_PickFirstArrival)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PickFirstArrivalFiltered)->Unit(benchmark::kMillisecond);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+    benchmark::AddCustomContext("reference", "none: the need is 40 000 waves/s on one core (a 10 000-step file "
+                                             "re-picked in a second)");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

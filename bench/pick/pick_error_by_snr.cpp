@@ -61,7 +61,8 @@ int main(int argc, char **argv)
     if (csv)
         std::fclose(csv);
 
-    std::printf("first-arrival pick%s, %d waves of 2048 samples (seed %u), error in samples\n",
+    std::printf("first-arrival pick%s, %d waves of 2048 samples (seed %u), error in samples against the\n"
+                "reference, each wave's true onset as it was made (stored arrival index - onset)\n",
                 filters ? " with the band filter chain" : "", count, waveset::kSeed);
     std::printf("%8s %8s %10s %12s %14s %10s\n", "SNR dB", "waves", "median", "p95 |error|", "within 1 (%)",
                 "mean");

@@ -32,6 +32,8 @@ int main(int argc, char **argv)
     for (CtrlProInfo &s : gCtrlInfo.ctrlProInfo)
         s.bUse = false;
     const double empty = timePages("empty.PDF");
-    std::printf("report, %d steps, 4 sections: %.1f ms per page; page without sections: %.1f ms\n", steps, full, empty);
+    std::printf("ours: the report of %d steps, 4 sections: %.1f ms per page\n"
+                "reference: the same pages without sections (head, frame and signature row alone, none of the\n"
+                "sections' drawing): %.1f ms per page\n", steps, full, empty);
     return 0;
 }

@@ -111,8 +111,9 @@ int main(int argc, char **argv)
     const double plain = t.nsecsElapsed() / 1e9;
     std::printf("upload of %d steps x 4 sections + 2 pictures: %d frames, %.1f MB\n", steps,
                 int(phone.frames().size()), bytes.size() / 1e6);
-    std::printf("  JSON upload, 7 connections: %8.2f s\n", upload);
-    std::printf("  same bytes, one socket:     %8.3f s\n", plain);
+    std::printf("  ours: JSON upload to the fake phone, 7 connections, every packet answered: %8.2f s\n", upload);
+    std::printf("  reference: the same bytes written to one plain loopback socket, read and dropped, no answers: "
+                "%8.3f s\n", plain);
     RunFixture::clearLists();
     return 0;
 }

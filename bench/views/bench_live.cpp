@@ -287,7 +287,9 @@ int main(int argc, char **argv)
         std::printf("%-10s %13.3f %13.3f %13.3f %17.3f %17.3f %13.3f\n", kStates[s], med(window, Process, s),
                     med(window, Acquisition, s), med(window, WindowShare, s), med(alone, Acquisition, s),
                     med(alone, WithLinks, s), med(alone, Process, s));
-    std::printf("(the rest: the window run less its acquisition thread and link threads)\n");
+    std::printf("(ours: the window shown, the whole process; reference: the same run without the window, its\n"
+                "acquisition thread alone, with the two threads that own its unit and winch links, and the whole\n"
+                "process; the rest: the window run less its acquisition thread and link threads)\n");
     std::vector<double> lifted;
     for (const RunFigures &f : window)
         lifted.push_back(f.lifted);

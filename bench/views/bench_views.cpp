@@ -211,14 +211,16 @@ int main(int argc, char **argv)
     gCtrlInfo.m_iDisplayMode = 3;
     const QByteArray greyHash = segPictureHash();
 
-    std::printf("wave view full repaint (4 x 2048 points, 1024 px): %.1f us (picture %s)\n", waveUs,
+    std::printf("ours: wave view full repaint (4 x 2048 points, 1024 px): %.1f us (picture %s)\n", waveUs,
                 frameHash.constData());
-    std::printf("bare painter: fill, 4 polylines, lane texts: %.1f us (frame/bare %.2fx)\n", bareUs, waveUs / bareUs);
+    std::printf("reference: a bare painter, the same size: fill, 4 polylines of the same waves, the lane texts: %.1f us "
+                "(frame/bare %.2fx)\n", bareUs, waveUs / bareUs);
     const double rowMed = median(rowUs), bareMed = median(bareRowUs);
-    std::printf("section view rebuild without new rows (frame, bands, scales): %.1f us\n", median(frameUs));
-    std::printf("one new section-image row (4 lanes): %.1f us (picture %s, grey %s)\n", rowMed, segHash.constData(),
+    std::printf("for information: section view rebuild without new rows (frame, bands, scales): %.1f us\n", median(frameUs));
+    std::printf("ours: one new section-image row (4 lanes): %.1f us (picture %s, grey %s)\n", rowMed, segHash.constData(),
                 greyHash.constData());
-    std::printf("bare row: envelope, colour table, 3 scanlines per lane: %.1f us (row/bare %.2fx)\n", bareMed,
+    std::printf("reference: a bare row, a plain loop per lane: envelope, colour table, 3 scanlines: %.1f us "
+                "(row/bare %.2fx)\n", bareMed,
                 rowMed / bareMed);
     std::printf("  medians of %d blocks of %d rows, row and bare in turn; row/bare per block %.2f-%.2fx "
                 "(middle half)\n", blocks, newRows, quantile(ratio, 0.25), quantile(ratio, 0.75));
