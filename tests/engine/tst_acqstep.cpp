@@ -454,7 +454,7 @@ void TestAcqStep::differenceWaveFollowsTheLastPass()
     std::vector<float> prev(size_t(waveLen), 0.0f), cur(size_t(waveLen), 0.0f), diff(size_t(waveLen), 0.0f);
     const float *got = EnhanceDiffWave(0);
     for (int pass = 0; pass < 5; ++pass) {
-        auto buf = StepFixture::Buffer(waveLen, [pass](int, int i) { return 2048 + ((i * 37 + pass * 101) % 400) - 200 + 13 * i * pass; });
+        auto buf = StepFixture::Buffer(waveLen, [pass](int, int i) { return 2048 + ((i * 37 + pass * 101) % 400) - 200 + 13 * (i % 16) * pass; });
         StoreSamples(buf.data(), int(buf.size()), 100 * (pass + 1), false);
         ProcessStep(false, false);
         const int n = waveLen;
