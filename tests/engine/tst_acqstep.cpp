@@ -454,7 +454,9 @@ void TestAcqStep::differenceWaveFollowsTheLastPass()
     std::vector<float> prev(size_t(waveLen), 0.0f), cur(size_t(waveLen), 0.0f), diff(size_t(waveLen), 0.0f);
     const float *got = EnhanceDiffWave(0);
     for (int pass = 0; pass < 5; ++pass) {
-        auto buf = StepFixture::Buffer(waveLen, [pass](int, int i) { return 2048 + ((i * 37 + pass * 101) % 400) - 200 + 13 * (i % 16) * pass; });
+        auto buf = StepFixture::Buffer(waveLen, [pass](int, int i) {
+            return 2048 + ((i * 37 + pass * 101) % 400) - 200 + 13 * (i % 16) * pass;
+        });
         StoreSamples(buf.data(), int(buf.size()), 100 * (pass + 1), false);
         ProcessStep(false, false);
         const int n = waveLen;
@@ -468,7 +470,11 @@ void TestAcqStep::differenceWaveFollowsTheLastPass()
         }
         for (int i = 0; i < n; ++i) {
             if (got[i] != diff[size_t(i)])
-                QFAIL(qPrintable(QStringLiteral("pass %1, sample %2: %3, not %4").arg(pass).arg(i).arg(got[i]).arg(diff[size_t(i)])));
+                QFAIL(qPrintable(QStringLiteral("pass %1, sample %2: %3, not %4")
+                                     .arg(pass)
+                                     .arg(i)
+                                     .arg(got[i])
+                                     .arg(diff[size_t(i)])));
         }
     }
 }
