@@ -530,15 +530,31 @@ void DisplayAndEnhance(int k, SampleNode *node, int N)
     quint16 *wave = node->SamData;
     std::memcpy(gChannelWave[k], wave, size_t(n) * sizeof(quint16));
     const int passes = gPassCount;
-    for (int i = 0; i < n; ++i) {
-        gPrevWave[k][i] = gCurWave[k][i];
-        gCurWave[k][i] = wave[i];
-        if (passes > 2)
-            gDiffWave[k][i] = float(double(wave[i])
-                                    - (double(gPrevWave[k][std::max(i - 2, 0)])
-                                       + double(gCurWave[k][std::min(i + 2, n - 1)]) + double(wave[i]))
-                                          / 3.0);
+    // The difference takes the last pass's wave two samples back and two ahead, and at the last
+    // sample the new one: the last pass's wave is moved aside first, so that the loop runs over
+    // arrays that do not overlap.
+    float *prev = gPrevWave[k];
+    float *cur = gCurWave[k];
+    if (n > 0)
+        std::memcpy(prev, cur, size_t(n) * sizeof(float));
+    if (passes > 2 && n > 0) {
+        float *__restrict diff = gDiffWave[k];
+        const float *__restrict last = prev;
+        const quint16 *__restrict w = wave;
+        const auto at = [&](int i, double ahead) {
+            return float(double(w[i]) - (double(last[std::max(i - 2, 0)]) + ahead + double(w[i])) / 3.0);
+        };
+        int i = 0;
+        for (; i < std::min(2, n - 1); ++i)
+            diff[i] = at(i, double(last[std::min(i + 2, n - 1)]));
+        for (; i + 2 < n; ++i)
+            diff[i] = float(double(w[i]) - (double(last[i - 2]) + double(last[i + 2]) + double(w[i])) / 3.0);
+        for (; i < n - 1; ++i)
+            diff[i] = at(i, double(last[n - 1]));
+        diff[n - 1] = at(n - 1, double(w[n - 1]));
     }
+    for (int i = 0; i < n; ++i)
+        cur[i] = wave[i];
     if (gEnhanceLevel[k] > 0) {
         float m = 0.0f;
         for (int i = 0; i < n; ++i)

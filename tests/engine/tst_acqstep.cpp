@@ -55,6 +55,8 @@ private slots:
     void compassBlend();
     void archivesFirstStoredWaves();
     void enhancementStartsAfterTwoPasses();
+    void differenceWaveFollowsTheLastPass_data();
+    void differenceWaveFollowsTheLastPass();
     void longWavesStayInsideTheDisplayArrays();
     void enhancementCentreInsideTheCurve_data();
     void enhancementCentreInsideTheCurve();
@@ -427,6 +429,54 @@ void TestAcqStep::enhancementStartsAfterTwoPasses()
     QCOMPARE(gPassCount.load(), 4);
     // Another section at level 0 keeps its wave.
     QCOMPARE(int(gSampleData[1]->GetCurNode()->SamData[10]), 2048 + ((10 * 6) % 200) - 100);
+}
+
+// The difference wave of each pass, against the rule as it reads: one walk over the wave that
+// moves the last pass's sample aside and takes the new one, so that at index i the entries beyond
+// i still hold the last pass's wave (and the last sample the new one). The edges are where a
+// faster form of the walk would go wrong.
+void TestAcqStep::differenceWaveFollowsTheLastPass_data()
+{
+    QTest::addColumn<int>("waveLen");
+    QTest::newRow("2048 samples") << 2048;
+    QTest::newRow("5 samples") << 5;
+    QTest::newRow("3 samples") << 3;
+    QTest::newRow("2 samples") << 2;
+    QTest::newRow("1 sample") << 1;
+}
+
+void TestAcqStep::differenceWaveFollowsTheLastPass()
+{
+    QFETCH(int, waveLen);
+    gCtrlInfo.m_iWaveLen = waveLen;
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    std::vector<float> prev(size_t(waveLen), 0.0f), cur(size_t(waveLen), 0.0f), diff(size_t(waveLen), 0.0f);
+    const float *got = EnhanceDiffWave(0);
+    for (int pass = 0; pass < 5; ++pass) {
+        auto buf = StepFixture::Buffer(waveLen, [pass](int, int i) {
+            return 2048 + ((i * 37 + pass * 101) % 400) - 200 + 13 * (i % 16) * pass;
+        });
+        StoreSamples(buf.data(), int(buf.size()), 100 * (pass + 1), false);
+        ProcessStep(false, false);
+        const int n = waveLen;
+        for (int i = 0; i < n; ++i) {
+            const double w = double(quint16(buf[size_t(i)]));
+            prev[size_t(i)] = cur[size_t(i)];
+            cur[size_t(i)] = float(w);
+            if (pass > 2)
+                diff[size_t(i)] = float(w - (double(prev[size_t(std::max(i - 2, 0))])
+                                             + double(cur[size_t(std::min(i + 2, n - 1))]) + w) / 3.0);
+        }
+        for (int i = 0; i < n; ++i) {
+            if (got[i] != diff[size_t(i)])
+                QFAIL(qPrintable(QStringLiteral("pass %1, sample %2: %3, not %4")
+                                     .arg(pass)
+                                     .arg(i)
+                                     .arg(got[i])
+                                     .arg(diff[size_t(i)])));
+        }
+    }
 }
 
 // The enhancement curve is 2048 samples long whatever the wave length; its full-gain part (centre
