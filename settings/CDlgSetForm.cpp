@@ -231,15 +231,16 @@ void Ui_CDlgSet::setupUi(QDialog *dlg)
     // Captions wrap where a translation is longer than their column.
     for (QLabel *l : {label_11, label_6, label_21, label_5, label_20, label5_2, label4, label5})
         l->setWordWrap(true);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
         paraRows[i].second->setFixedHeight(40);
+    for (int i = 0; i < 5; ++i) {
         g2->addWidget(paraRows[i].first, paraRowIndex[i], 0);
         g2->addWidget(paraRows[i].second, paraRowIndex[i], 1, 1, 2);
     }
     // The sound speed holds a few digits: its field gives up the width its caption needs to stand
     // on one line, in both languages.
-    g2->addWidget(label_14, 7, 0, 1, 2);
-    g2->addWidget(editWaterV, 7, 2);
+    g2->addWidget(label_14, paraRowIndex[5], 0, 1, 2);
+    g2->addWidget(editWaterV, paraRowIndex[5], 2);
     fitDigits(editWaterV);
 
     auto *v9 = new QVBoxLayout;
