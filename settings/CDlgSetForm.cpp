@@ -34,6 +34,13 @@ QLineEdit *field(QWidget *parent, const char *name, int minWidth = 0)
     return e;
 }
 
+// A field for a short number ("10.000" at most) in its font, so that it gives the rest of its row
+// to its caption.
+void fitDigits(QLineEdit *e)
+{
+    e->setMaximumWidth(e->minimumSizeHint().width() + e->fontMetrics().horizontalAdvance(QStringLiteral("00.000")));
+}
+
 QCheckBox *check(QWidget *parent, const char *name, int minHeight = 0)
 {
     auto *c = make<QCheckBox>(parent, name);
@@ -222,13 +229,19 @@ void Ui_CDlgSet::setupUi(QDialog *dlg)
                                                        {label_20, cBStandard},   {label_14, editWaterV}};
     const int paraRowIndex[] = {1, 2, 3, 5, 6, 7};
     // Captions wrap where a translation is longer than their column.
-    for (QLabel *l : {label_11, label_6, label_21, label_5, label_20, label_14, label5_2, label4, label5})
+    for (QLabel *l : {label_11, label_6, label_21, label_5, label_20, label5_2, label4, label5})
         l->setWordWrap(true);
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 6; ++i)
         paraRows[i].second->setFixedHeight(40);
+    for (int i = 0; i < 5; ++i) {
         g2->addWidget(paraRows[i].first, paraRowIndex[i], 0);
-        g2->addWidget(paraRows[i].second, paraRowIndex[i], 1);
+        g2->addWidget(paraRows[i].second, paraRowIndex[i], 1, 1, 2);
     }
+    // The sound speed holds a few digits: its field gives up the width its caption needs to stand
+    // on one line, in both languages.
+    g2->addWidget(label_14, paraRowIndex[5], 0, 1, 2);
+    g2->addWidget(editWaterV, paraRowIndex[5], 2);
+    fitDigits(editWaterV);
 
     auto *v9 = new QVBoxLayout;
     v9->setObjectName(QStringLiteral("verticalLayout_9"));
@@ -439,18 +452,23 @@ void Ui_CDlgSet::setSmallForm(QDialog *dlg)
             g->setVerticalSpacing(0);
         if (g->objectName() == QLatin1String("horizontalLayout"))
             g->setVerticalSpacing(2);
+        if (g->objectName() == QLatin1String("gridLayout_2"))
+            g->setContentsMargins(2, 2, 2, 9);
     }
     if (QLayout *top = dlg->layout())
         top->setContentsMargins(0, 4, 0, 0);
     for (QHBoxLayout *h : dlg->findChildren<QHBoxLayout *>())
-        if (h->objectName() == QLatin1String("horizontalLayout_6"))
-            h->setContentsMargins(30, 0, 30, 0);
+        if (h->objectName() == QLatin1String("horizontalLayout_6")) {
+            // The middle row's captions need every pixel of the small screen in English.
+            h->setContentsMargins(6, 0, 6, 0);
+            h->setSpacing(2);
+        }
     for (QVBoxLayout *v : dlg->findChildren<QVBoxLayout *>()) {
         if (v->objectName() == QLatin1String("verticalLayout_9"))
             v->setSpacing(0);
         if (v->objectName() == QLatin1String("verticalLayout_12")) {
             v->setSpacing(0);
-            v->setContentsMargins(9, 4, 0, 0);
+            v->setContentsMargins(4, 4, 0, 0);
         }
         if (v->objectName() == QLatin1String("verticalLayout_13")) {
             v->setSpacing(0);
@@ -459,4 +477,5 @@ void Ui_CDlgSet::setSmallForm(QDialog *dlg)
     }
     for (QCheckBox *c : {bDoubleWind, CBZeroDepthSample, CBAmendCompass, isBiaoDing, CBBandFilter, CBFilt})
         c->setMinimumHeight(40);
+    fitDigits(editWaterV);   // in the smaller type
 }

@@ -736,6 +736,21 @@ void TestScreenTable::registerDetails()
             return QStringList{QStringLiteral("\"%1\" wraps").arg(l ? l->text() : QString())};
         return QStringList();
     };
+    // The settings' sound-speed caption on one line beside its field, in both languages: its text
+    // no wider than its label, whether the label may wrap or not.
+    m_details[QStringLiteral("settings mud speed caption on one line")] = [](bool) {
+        CDlgSet dlg;
+        if (!showAndWait(&dlg))
+            return QStringList{QStringLiteral("not exposed")};
+        auto *l = named<QLabel>(&dlg, "label_14");
+        if (!l)
+            return QStringList{QStringLiteral("label_14 missing")};
+        const QString text = GeometryChecks::shownText(l->text());
+        const int wants = QFontMetrics(l->font()).horizontalAdvance(text);
+        if (text.contains(QLatin1Char('\n')) || wants > l->contentsRect().width())
+            return QStringList{QStringLiteral("\"%1\" wraps: %2 px for %3").arg(text).arg(l->contentsRect().width()).arg(wants)};
+        return QStringList();
+    };
 }
 
 void TestScreenTable::details_data()
