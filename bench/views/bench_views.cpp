@@ -102,6 +102,7 @@ int main(int argc, char **argv)
     gCtrlInfo.m_fInterval = 2.0f;
     gCtrlInfo.m_fHoleDepth = gCtrlInfo.m_fPipeDepth = 20.0f;
     gCtrlInfo.m_iStep = 100;
+    gCtrlInfo.m_iSampleDown = 0;   // the lists below are a lift, from 20 m up
     gCtrlInfo.m_bDigitalFilter = false;
     for (int s = 0; s < 5; ++s)
         gCtrlInfo.ctrlProInfo[s].bShow = s < 4;
