@@ -5,6 +5,7 @@
 #include "core/Gbk.h"
 #include "core/LiveSettings.h"
 #include "core/SampleDataList.h"
+#include "core/TsanAnnotations.h"
 #include "core/Workers.h"
 #include "upload/FixedFrame.h"
 #include "upload/FixedFrameAnalysis.h"
@@ -148,7 +149,9 @@ UploadThread::UploadThread(QObject *parent) : QThread(parent)
 UploadThread::~UploadThread()
 {
     Apply(FixedUpload::Event::Finish);
-    wait(3000);
+    // The toolkit's wait orders the loop's last work before this point.
+    if (wait(3000))
+        TsanAcquire(this);
     Workers::Unregister(this);
 }
 
@@ -518,6 +521,8 @@ bool UploadThread::StartUpload()
 {
     if (isRunning())
         return false;
+    // A loop that ran before has ended: its last work is ordered before the new copy of the record.
+    TsanAcquire(this);
     SendMsg(tr("已开始上传！"));
     if (Apply(FixedUpload::Event::Start) != FixedUpload::State::Idle)
         return false;
@@ -758,4 +763,6 @@ void UploadThread::run()
     emit SetProgressState(2);
     Apply(FixedUpload::Event::LoopEnded);
     SendMsg(tr(kHint));
+    // Whoever waits for this thread's end sees everything it did.
+    TsanRelease(this);
 }
