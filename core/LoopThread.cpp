@@ -28,6 +28,8 @@ void CLoopThread::Start()
         wait(2000);
     }
     if (!isRunning()) {
+        // A loop that ran before has ended: its last work is ordered before the new run.
+        TsanAcquire(this);
         m_bHold = false;
         m_bQuit = false;
         m_iState = StateRunning;

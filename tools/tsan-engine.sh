@@ -4,8 +4,10 @@
 # label tsan), the acquisition step and the loop tests that start the thread, the update receiver,
 # the unit client, the probe protocol, the winch link, the device model and the instrument simulator,
 # the adjustment, display-mode and test-parameter dialogs editing the record while the thread
-# runs, and the analysis reports of a save, whose next picture is built on a thread of its own
-# while the pictures' rows are shared out to helper threads.
+# runs, the analysis reports of a save, whose next picture is built on a thread of its own
+# while the pictures' rows are shared out to helper threads, the Wi-Fi worker with the phone
+# discovery, the fixed-frame uploader with the terminal link's thread, and the phone upload's
+# master and six senders.
 # Exits non-zero on any race report or failure. The checker checks itself first: races planted in
 # a slot against a test function, in a queued slot, in a posted event's handler and in a signal's
 # argument passed by reference to a directly connected slot (tests/engine/tst_tsan_planted.cpp)
@@ -17,7 +19,7 @@ build=${PILE_TSAN_BUILD:-build-tsan-engine}
 jobs=${PILE_JOBS:-4}
 tests=(tst_engine_threads tst_engine_query tst_engine_step tst_engine_updatereceiver tst_engine_updateframing
        tst_unit_client tst_probe_protocol tst_winch_link tst_device_model tst_instrument_simulator
-       tst_adjust_running tst_anareport tst_anasave)
+       tst_adjust_running tst_anareport tst_anasave tst_phonelink tst_uploader tst_uploadphone)
 planted=tst_tsan_planted
 
 # The suppressions rely on no event class of ours being freed by the toolkit's event queue
@@ -49,6 +51,9 @@ export QT_QPA_PLATFORM=offscreen
 # its wait conditions confuse the lock-order detector, so only data races are looked for.
 # QProcess starts its children with a shared-memory fork, which the sanitizer takes for a fork of a
 # threaded process; the child execs at once.
+# Without TZ the C library reads the zone afresh on every local-time call, freeing and copying its
+# name under a lock of its own the sanitizer cannot see; the same zone named once is kept.
+export TZ=${TZ:-:/etc/localtime}
 export TSAN_OPTIONS="halt_on_error=1 detect_deadlocks=0 report_signal_unsafe=0 die_after_fork=0 suppressions=$PWD/tests/engine/tsan.supp ${TSAN_OPTIONS:-}"
 run() {
     # Loopback only; without a network namespace every peer is loopback anyway. TSan needs a

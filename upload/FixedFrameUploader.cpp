@@ -5,6 +5,7 @@
 #include "core/Gbk.h"
 #include "core/LiveSettings.h"
 #include "core/SampleDataList.h"
+#include "core/TsanAnnotations.h"
 #include "core/Workers.h"
 #include "upload/FixedFrame.h"
 #include "upload/FixedFrameAnalysis.h"
@@ -132,14 +133,18 @@ void SetFixedUploadHooks(const FixedUploadHooks &hooks)
 UploadThread::UploadThread(QObject *parent) : QThread(parent)
 {
     // What the thread changed in its copy comes back to the live record in the thread this object
-    // lives in (the GUI thread).
-    connect(this, &UploadThread::TermAddressChanged, this, [](const QString &ip, int port) {
+    // lives in (the GUI thread). The copy shared its texts with the live record: the thread let go
+    // of the old ones before the signal, and the toolkit's queue orders that before the slot, which
+    // may free them (unseen by the thread checker, hence the acquire).
+    connect(this, &UploadThread::TermAddressChanged, this, [this](const QString &ip, int port) {
+        TsanAcquire(this);
         WithAcquisitionLock([&] {
             gCtrlInfo.m_strTermIP = ip;
             gCtrlInfo.m_iTermPort = port;
         });
     }, Qt::QueuedConnection);
-    connect(this, &UploadThread::HoleRenamed, this, [](const QString &name) {
+    connect(this, &UploadThread::HoleRenamed, this, [this](const QString &name) {
+        TsanAcquire(this);
         WithAcquisitionLock([&name] { gCtrlInfo.m_strHoleName = name; });
     }, Qt::QueuedConnection);
     Workers::Register(this, [this] { Finish(false); });
@@ -148,7 +153,9 @@ UploadThread::UploadThread(QObject *parent) : QThread(parent)
 UploadThread::~UploadThread()
 {
     Apply(FixedUpload::Event::Finish);
-    wait(3000);
+    // The toolkit's wait orders the loop's last work before this point.
+    if (wait(3000))
+        TsanAcquire(this);
     Workers::Unregister(this);
 }
 
@@ -246,8 +253,10 @@ void UploadThread::Relink()
         m_info.m_strTermIP = hooks.relinkHost();
     if (hooks.relinkPort)
         m_info.m_iTermPort = hooks.relinkPort();
-    if (hooks.relinkHost || hooks.relinkPort)
+    if (hooks.relinkHost || hooks.relinkPort) {
+        TsanRelease(this);
         emit TermAddressChanged(m_info.m_strTermIP, m_info.m_iTermPort);
+    }
     TerminalLink::Relink(m_info.m_strTermIP, m_info.m_iTermPort);
 }
 
@@ -324,6 +333,7 @@ bool UploadThread::SendMyHead(CCtrlInfo &info, CSampleDataList *const lists[5])
                 if (result == FixedFrame::ReplyRenameHole && kind == 1) {
                     info.m_strHoleName = hole + QStringLiteral("(%1)").arg(renames++);
                     SetPile(info.m_strHoleName);
+                    TsanRelease(this);
                     emit HoleRenamed(info.m_strHoleName);
                     if (tries > 14) {
                         SendMsg(tr("发送桩号为“%1”的数据的文件头%2失败，上传终止!").arg(Pile()).arg(kind));
@@ -518,6 +528,8 @@ bool UploadThread::StartUpload()
 {
     if (isRunning())
         return false;
+    // A loop that ran before has ended: its last work is ordered before the new copy of the record.
+    TsanAcquire(this);
     SendMsg(tr("已开始上传！"));
     if (Apply(FixedUpload::Event::Start) != FixedUpload::State::Idle)
         return false;
@@ -758,4 +770,6 @@ void UploadThread::run()
     emit SetProgressState(2);
     Apply(FixedUpload::Event::LoopEnded);
     SendMsg(tr(kHint));
+    // Whoever waits for this thread's end sees everything it did.
+    TsanRelease(this);
 }

@@ -1,5 +1,6 @@
 #include "upload/TerminalLink.h"
 
+#include "core/TsanAnnotations.h"
 #include "core/Workers.h"
 #include "upload/MySock.h"
 #include "upload/UploadLog.h"
@@ -36,7 +37,10 @@ public:
     ~LinkThread() override
     {
         RequestStop();
-        if (!wait(kEndWaitMs)) {
+        if (wait(kEndWaitMs)) {
+            // The toolkit's wait orders the thread's last work (the queue it emptied) before here.
+            TsanAcquire(this);
+        } else {
             qCWarning(lcUpload) << "terminal link thread did not end in time";
             terminate();
             wait(1000);
@@ -57,6 +61,8 @@ public:
                 m_stopping = false;   // ended: a new request starts it again
             }
             if (!isRunning()) {
+                // A run that ended before: its last work is ordered before the new one.
+                TsanAcquire(this);
                 m_abort = false;
                 start();
             }
@@ -106,6 +112,8 @@ protected:
         }
         for (const auto &job : left)
             Complete(*job, false);
+        // Whoever finds this thread ended sees everything it did.
+        TsanRelease(this);
     }
 
 private:

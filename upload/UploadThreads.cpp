@@ -1,6 +1,7 @@
 #include "upload/UploadThreads.h"
 
 #include "core/PeerAddress.h"
+#include "core/TsanAnnotations.h"
 #include "upload/UploadLog.h"
 
 #include <QElapsedTimer>
@@ -235,6 +236,7 @@ void CUploadThreadSub::run()
     ResetPacket();
     m_link.Drop();
     Log(QStringLiteral(" exit"), true);
+    TsanRelease(this);   // this work too is ordered before whoever waits for the end
 }
 
 void CUploadThreadSub::Step()
@@ -369,6 +371,7 @@ void CUploadThreadCtrl::run()
     // A stopped master knows nothing of the phone: the next start reports the link afresh.
     m_link.received = 0;
     SetConnected(false);
+    TsanRelease(this);   // this work too is ordered before whoever waits for the end
 }
 
 void CUploadThreadCtrl::Step()

@@ -7,6 +7,7 @@
 #include "fakes/FakePhone.h"
 #include "fakes/FreePort.h"
 
+#include <QNetworkProxyFactory>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -37,6 +38,10 @@ class TestPhoneLink : public QObject
 private slots:
     void initTestCase()
     {
+        // Every peer is on loopback. A UDP socket would otherwise ask the system's proxy settings,
+        // which the toolkit looks up on a helper thread of its own and hands back unseen by the
+        // thread checker (tools/tsan-engine.sh).
+        QNetworkProxyFactory::setUseSystemConfiguration(false);
         AppPaths::setProgramDir(m_dir.path());
         NetFacts::SetQuery([](const QString &name) { return name == QLatin1String("WLAN") ? gFacts : InterfaceFacts(); });
     }

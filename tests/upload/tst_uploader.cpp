@@ -5,6 +5,7 @@
 #include "core/AppPaths.h"
 #include "core/CtrlInfo.h"
 #include "core/SampleDataList.h"
+#include "core/TsanAnnotations.h"
 #include "datafiles/RunFixture.h"
 #include "fakes/FakeTerminal.h"
 #include "upload/FixedFrame.h"
@@ -35,7 +36,8 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// What the uploader told the operator, gathered in the test's thread.
+// What the uploader told the operator, gathered on the thread that said it (the signals come
+// straight from the upload thread) and read by the test's thread, both under the lock.
 struct Messages {
     QMutex lock;
     QStringList texts;
@@ -49,7 +51,27 @@ struct Messages {
             n += t.contains(needle) ? 1 : 0;
         return n;
     }
+    QList<int> values()
+    {
+        QMutexLocker l(&lock);
+        return subValues;
+    }
+    QList<QPair<int, QString>> inits()
+    {
+        QMutexLocker l(&lock);
+        return subInits;
+    }
 };
+
+// Waits for the upload thread to end; what it did is then ordered before the caller's next step
+// (the toolkit's wait orders it unseen by the thread checker).
+bool ended(UploadThread *up, int ms)
+{
+    if (!up->wait(ms))
+        return false;
+    TsanAcquire(up);
+    return true;
+}
 
 } // namespace
 
@@ -66,22 +88,22 @@ class TestUploader : public QObject
         connect(up, &UploadThread::SendMsgToDlgMain, this, [this](QString s, int, int, bool) {
             QMutexLocker l(&m_msgs.lock);
             m_msgs.texts << s;
-        });
+        }, Qt::DirectConnection);
         connect(up, &UploadThread::SetDoubleProgressValueSub, this, [this](int v, QString, QString) {
             QMutexLocker l(&m_msgs.lock);
             m_msgs.subValues << v;
-        });
+        }, Qt::DirectConnection);
         connect(up, &UploadThread::SetDoubleProgressInitSub, this, [this](int v, QString s) {
             QMutexLocker l(&m_msgs.lock);
             m_msgs.subInits << qMakePair(v, s);
-        });
+        }, Qt::DirectConnection);
     }
     void stopUploader()
     {
         if (!m_up)
             return;
         m_up->Finish(false);
-        QVERIFY(m_up->wait(15000));
+        QVERIFY(ended(m_up.get(), 15000));
     }
 
 private slots:
@@ -174,13 +196,17 @@ private slots:
             for (int i = 0; i < indexSeen.size(); ++i)
                 QCOMPARE(indexSeen[i], i + 2);
         }
-        QTRY_COMPARE(m_msgs.subValues.size(), 30);
+        QTRY_COMPARE(m_msgs.values().size(), 30);
+        const QList<int> values = m_msgs.values();
         for (int i = 0; i < 30; ++i)
-            QCOMPARE(m_msgs.subValues[i], i + 1);
-        QCOMPARE(m_msgs.subInits.first(), qMakePair(30, QString("P7")));
+            QCOMPARE(values[i], i + 1);
+        QCOMPARE(m_msgs.inits().first(), qMakePair(30, QString("P7")));
         QTRY_VERIFY(m_msgs.count("桩号为“P7”的数据已发送%100.00……") == 1);
         QVERIFY(m_msgs.count("解析确认失败，重新发送！") == 1);
-        QVERIFY(uploadPack.dataPack.isEmpty());
+        {
+            QMutexLocker l(&m_service->CacheMutex());   // the loop lists the folder meanwhile
+            QVERIFY(uploadPack.dataPack.isEmpty());
+        }
         QVERIFY(m_up->IsRunning());   // the loop lists the folder again
         stopUploader();
         QVERIFY(!m_up->IsRunning());
@@ -220,7 +246,7 @@ private slots:
         gCtrlInfo.m_strTermIP = "127.0.0.1";
         gCtrlInfo.m_iTermPort = terminal.port();
         QVERIFY(m_up->StartUpload());
-        QVERIFY(m_up->wait(30000));
+        QVERIFY(ended(m_up.get(), 30000));
         QCOMPARE(terminal.frames().size(), frames);
         for (int i = 0; i < frames; ++i)
             QCOMPARE(quint8(terminal.frames()[i][14]), quint8(11));
@@ -247,7 +273,7 @@ private slots:
         gCtrlInfo.m_iTermPort = terminal.port();
         QVERIFY(m_up->StartUpload());
         m_up->SetFinishAtEnd(true);
-        QVERIFY(m_up->wait(60000));
+        QVERIFY(ended(m_up.get(), 60000));
 
         int pieces = 0;
         for (int s : {0, 2}) {
@@ -288,7 +314,7 @@ private slots:
         // A resend loop that missed the finish would resend for ever, one that waited out an exchange
         // would take its 15 s.
         m_up->Finish(false);
-        QVERIFY(m_up->wait(10000));
+        QVERIFY(ended(m_up.get(), 10000));
         QTRY_VERIFY(m_msgs.count("注册包发送失败，不能继续上传！") == 1);
     }
 
@@ -308,7 +334,7 @@ private slots:
         // A held loop that waited for Continue would never end, one that waited out an exchange would
         // take its 15 s.
         m_up->Finish(false);
-        QVERIFY(m_up->wait(10000));
+        QVERIFY(ended(m_up.get(), 10000));
     }
 };
 

@@ -69,6 +69,25 @@ QList<int> phases(const QList<PhoneFrame> &test)
 }
 } // namespace
 
+// The master's signals come from its own thread. The relay lives in the test's thread and repeats
+// them there (queued), so the spies on it are written and read by the test's thread alone.
+class MasterRelay : public QObject
+{
+    Q_OBJECT
+public:
+    explicit MasterRelay(CUploadThreadCtrl &master)
+    {
+        connect(&master, &CUploadThreadCtrl::eFinished, this, &MasterRelay::finished, Qt::QueuedConnection);
+        connect(&master, &CUploadThreadCtrl::eStalled, this, &MasterRelay::stalled, Qt::QueuedConnection);
+        connect(&master, &CUploadThreadCtrl::eProgressValueChanged, this, &MasterRelay::progress,
+                Qt::QueuedConnection);
+    }
+signals:
+    void finished();
+    void stalled();
+    void progress(int value);
+};
+
 class TestUploadPhone : public QObject
 {
     Q_OBJECT
@@ -211,8 +230,9 @@ private slots:
         phone.setFault(PhoneFault(fault), arg);
         CUploadThreadCtrl master;
         master.SetLinkCheckInterval(1000);
-        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
-        QSignalSpy progress(&master, &CUploadThreadCtrl::eProgressValueChanged);
+        MasterRelay relay(master);
+        QSignalSpy finished(&relay, &MasterRelay::finished);
+        QSignalSpy progress(&relay, &MasterRelay::progress);
         startUpload(master, phone);
         QVERIFY2(finished.wait(90000), qPrintable(QString::number(phone.currentTest().size())));
         // Room for a second finish or a packet after it: a busy machine may give them less time,
@@ -272,7 +292,8 @@ private slots:
         QVERIFY(phone.listen());
         CUploadThreadCtrl master;
         master.SetLinkCheckInterval(1000);
-        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
+        MasterRelay relay(master);
+        QSignalSpy finished(&relay, &MasterRelay::finished);
         startUpload(master, phone, UploadJson::StepsInUse(gCtrlInfo));
         QVERIFY2(finished.wait(90000), qPrintable(QString::number(phone.currentTest().size())));
         QTRY_VERIFY(!master.isRunning());
@@ -324,8 +345,9 @@ private slots:
         first.setFault(PhoneFault::EndsAfter, 7);
         CUploadThreadCtrl master;
         master.SetLinkCheckInterval(500);
-        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
-        QSignalSpy stalled(&master, &CUploadThreadCtrl::eStalled);
+        MasterRelay relay(master);
+        QSignalSpy finished(&relay, &MasterRelay::finished);
+        QSignalSpy stalled(&relay, &MasterRelay::stalled);
         startUpload(master, first);
         QTRY_VERIFY_WITH_TIMEOUT(first.ended(), 30000);
         FakePhone second;
@@ -444,7 +466,8 @@ private slots:
         QVERIFY(phone.listen());
         CUploadThreadCtrl master;
         master.SetLinkCheckInterval(1000);
-        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
+        MasterRelay relay(master);
+        QSignalSpy finished(&relay, &MasterRelay::finished);
         // A test under way: only its first step acquired, the count still open.
         master.SetServer(QStringLiteral("127.0.0.1"), phone.port());
         master.Start();
@@ -491,8 +514,9 @@ private slots:
         CUploadThreadCtrl master;
         master.SetLinkCheckInterval(1000);
         master.SetStallLimit(3000);
-        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
-        QSignalSpy stalled(&master, &CUploadThreadCtrl::eStalled);
+        MasterRelay relay(master);
+        QSignalSpy finished(&relay, &MasterRelay::finished);
+        QSignalSpy stalled(&relay, &MasterRelay::stalled);
         QElapsedTimer sinceStart;
         sinceStart.start();
         startUpload(master, phone);
