@@ -182,7 +182,12 @@ Widget::Widget(QWidget *parent) : QWidget(parent)
     m_strInfo = tr("正在分析中，请稍等...");
 }
 
-Widget::~Widget() = default;
+Widget::~Widget()
+{
+    // The next window's first paint takes these pictures instead of new ones.
+    SpareLayers::keep(std::move(m_ground.picture));
+    SpareLayers::keep(std::move(m_groundAndWaves.picture));
+}
 
 QAbstractButton *Widget::button(const char *name) const { return findChild<QAbstractButton *>(QLatin1String(name)); }
 
@@ -201,7 +206,8 @@ int Widget::OpenDataFile(const QString &path)
         m_strInfo = tr("文件格式错误!") + name;
     ClearStrokes();
     m_pProgress->hide();
-    TracePages::giveFreeHeapBack();
+    // What the reading freed goes back to the system once the file is on the screen.
+    m_bGiveHeapBackAfterPaint = true;
     update();
     return m_HoleFile.m_nLoaded == 1 ? 1 : 0;
 }

@@ -25,6 +25,13 @@ class QProgressDialog;
 class QAbstractButton;
 class QTimer;
 
+// Full-size pictures a closed window left for the next one's kept pictures (GUI thread only): a
+// picture of the size and format asked for, or a null one; keep hands one over.
+namespace SpareLayers {
+QImage take(const QSize &size, QImage::Format format);
+void keep(QImage &&picture);
+} // namespace SpareLayers
+
 class Widget : public QWidget
 {
     Q_OBJECT
@@ -175,6 +182,7 @@ private:
     std::vector<CChannelPane::PaintInputs> m_groundPanes, m_wavePanes;
 
     bool m_bStrokeStarted = false;   // the press of the current drag started a stroke
+    bool m_bGiveHeapBackAfterPaint = false;   // an opening's freed memory waits for its first frame
     QTimer *m_pTimerShowInfo = nullptr;
     QTimer *m_pTimerClear = nullptr;
 

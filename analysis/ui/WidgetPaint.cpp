@@ -7,6 +7,7 @@
 #include "analysis/AnaLayout.h"
 #include "analysis/AnaParam.h"
 #include "analysis/StateBytes.h"
+#include "analysis/TraceAllocator.h"
 #include "analysis/ui/Widget.h"
 #include "core/Numeric.h"
 
@@ -15,9 +16,12 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPolygon>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -71,6 +75,39 @@ QImage::Format copyExactFormat(QPainter &p)
 
 } // namespace
 
+namespace SpareLayers {
+namespace {
+// The kept pictures of the last window closed, for the next window's first paint: two pictures of
+// the screen's size that need not be mapped in and faulted page by page again. Painting happens on
+// the GUI thread only.
+std::vector<QImage> &spares()
+{
+    static std::vector<QImage> kept;
+    return kept;
+}
+constexpr size_t kKept = 2;
+} // namespace
+
+QImage take(const QSize &size, QImage::Format format)
+{
+    for (QImage &p : spares())
+        if (!p.isNull() && p.size() == size && p.format() == format && p.isDetached())
+            return std::exchange(p, QImage());
+    return QImage();
+}
+
+void keep(QImage &&picture)
+{
+    std::vector<QImage> &kept = spares();
+    kept.erase(std::remove_if(kept.begin(), kept.end(), [](const QImage &p) { return p.isNull(); }), kept.end());
+    if (picture.isNull())
+        return;
+    if (kept.size() >= kKept)
+        kept.erase(kept.begin());
+    kept.push_back(std::move(picture));
+}
+} // namespace SpareLayers
+
 void Widget::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -93,6 +130,8 @@ void Widget::paintEvent(QPaintEvent *)
         DrawInfoBox(p);
     if (gAnaParam.m_bAnalysed == 1 && loaded && gAnaParam.m_bKBX_Line)
         DrawCentreLines(p);
+    if (std::exchange(m_bGiveHeapBackAfterPaint, false))
+        QTimer::singleShot(0, this, [] { TracePages::giveFreeHeapBack(); });
 }
 
 void Widget::DrawGround(QPainter &p)
@@ -216,8 +255,11 @@ bool Widget::DrawLayer(QPainter &target, const QSize &size, QImage::Format forma
     // and of this one need the picture below again.
     const bool inPart = area && below && layer.valid && layer.picture.size() == size && layer.picture.format() == format;
     layer.valid = false;
-    if (layer.picture.size() != size || layer.picture.format() != format)
-        layer.picture = QImage(size, format);
+    if (layer.picture.size() != size || layer.picture.format() != format) {
+        layer.picture = SpareLayers::take(size, format);
+        if (layer.picture.isNull())
+            layer.picture = QImage(size, format);
+    }
     if (layer.picture.isNull())
         return false;
     QPainter g(&layer.picture);

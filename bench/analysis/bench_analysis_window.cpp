@@ -79,23 +79,28 @@ int main(int argc, char **argv)
         return 1;
     gAnaParam.m_nCodecFlag = 1;
 
-    // Back end alone: a fresh object reads the file.
+    // The back end alone (a fresh object reads the file) and the window (a fresh one opened and
+    // painted once) in turn, seven rounds, the best of each: both are timed in the same moments
+    // of a machine whose load comes and goes.
     int traces = 0;
-    const qint64 readNs = BestOfNs(3, [&] {
-        CHoleDataFile o;
-        o.SetPath(path);
-        o.ReadLMOFile();
-        traces = o.m_nTraceCount;
-    });
-
-    // The window: a fresh one each run, opened and painted once.
     QImage frame(1024, 768, QImage::Format_ARGB32_Premultiplied);
     int opened = 1;
-    const qint64 firstFrameNs = BestOfNs(3, [&] {
-        Widget w;
-        opened = opened && w.OpenDataFile(path);
-        w.render(&frame);
-    });
+    qint64 readNs = -1, firstFrameNs = -1;
+    for (int round = 0; round < 7; ++round) {
+        const qint64 read = BestOfNs(1, [&] {
+            CHoleDataFile o;
+            o.SetPath(path);
+            o.ReadLMOFile();
+            traces = o.m_nTraceCount;
+        });
+        const qint64 first = BestOfNs(1, [&] {
+            Widget w;
+            opened = opened && w.OpenDataFile(path);
+            w.render(&frame);
+        });
+        readNs = readNs < 0 ? read : std::min(readNs, read);
+        firstFrameNs = firstFrameNs < 0 ? first : std::min(firstFrameNs, first);
+    }
 
     // One repaint of a loaded window. The bare frame's buffers are the bench's own: made first.
     std::vector<QPoint> pts(2048);
@@ -114,8 +119,11 @@ int main(int argc, char **argv)
     malloc_trim(0);
     const long shownKb = currentRssKb();
     opened = opened && w.OpenDataFile(path);
-    // The picture the repaint leaves, then the repaint and the bare frame timed in turn.
+    // The picture the repaint leaves, then the repaint and the bare frame timed in turn. The
+    // window's work queued behind its first frame (the opening's freed memory handed back) is done
+    // first, as the program's event loop would.
     w.render(&frame);
+    QCoreApplication::processEvents();
     const auto pictureHash = [&frame] {
         return QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(frame.constBits()), int(frame.sizeInBytes())),
                                         QCryptographicHash::Sha1).toHex().left(16);

@@ -657,6 +657,54 @@ private slots:
         QCOMPARE(render(true), render(false));
     }
 
+    // A closed window leaves its two kept pictures for the next window's first paint, which paints
+    // over whatever they hold: the pictures are filled with a colour no paint uses before the
+    // next window takes them, in another theme than the one they were drawn in.
+    void nextWindowTakesTheKeptPictures()
+    {
+        const int dark = gAnaParam.m_nDarkTheme;
+        const auto restore = qScopeGuard([&] { gAnaParam.m_nDarkTheme = dark; });
+        QSize size;
+        {
+            Widget a;
+            a.show();
+            QCOMPARE(a.OpenDataFile(m_file), 1);
+            QImage img(a.size(), QImage::Format_ARGB32_Premultiplied);
+            a.render(&img);
+            size = a.size();
+        }
+        QImage spares[2];
+        for (QImage &p : spares) {
+            p = SpareLayers::take(size, QImage::Format_ARGB32_Premultiplied);
+            QVERIFY(!p.isNull());
+            p.fill(QColor(255, 0, 255));
+        }
+        QVERIFY(SpareLayers::take(size, QImage::Format_ARGB32_Premultiplied).isNull());
+        for (QImage &p : spares)
+            SpareLayers::keep(std::move(p));
+        // Not a size or format asked for: left where it is.
+        QVERIFY(SpareLayers::take(size, QImage::Format_RGB32).isNull());
+        QVERIFY(SpareLayers::take(size / 2, QImage::Format_ARGB32_Premultiplied).isNull());
+
+        gAnaParam.m_nDarkTheme = 1 - dark;
+        Widget b;
+        b.show();
+        QCOMPARE(b.OpenDataFile(m_file), 1);
+        const auto render = [&b](bool keep) {
+            b.m_bKeepLayers = keep;
+            QImage img(b.size(), QImage::Format_ARGB32_Premultiplied);
+            img.fill(Qt::black);
+            b.render(&img);
+            b.m_bKeepLayers = true;
+            return img;
+        };
+        const QImage first = render(true);
+        QVERIFY(b.WavesKept());
+        QCOMPARE(first, render(false));
+        // Both pictures were taken (the next window finds none).
+        QVERIFY(SpareLayers::take(size, QImage::Format_ARGB32_Premultiplied).isNull());
+    }
+
     // The open button's file dialog: the filter, a cancel, a refused file with nothing loaded and
     // an accepted one; with a file loaded, a stroke inside the corner box opens the dialog and one
     // that leaves it by a point does not.
