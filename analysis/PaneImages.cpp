@@ -186,10 +186,8 @@ void CChannelPane::TraceEnvelope(float *out, const float *in, int n)
 }
 
 namespace {
-// Colour levels of the first cols samples of a trace from its envelope e (n values), in sample
-// order: 255 where the amplified envelope reaches the trace's largest (over all its samples), less
-// below; all 0 for a trace without echo.
-void traceLevels(const float *e, int n, int cols, float gain, qint32 *level)
+// The largest value of an envelope e of n values (0 for none above 0).
+float envelopeTop(const float *e, int n)
 {
     // The envelope holds whole numbers from 0 up, so the largest is the same in any order (taken
     // four vectors at a time, so that the comparisons do not wait on each other).
@@ -209,17 +207,29 @@ void traceLevels(const float *e, int n, int cols, float gain, qint32 *level)
     float M = std::max(std::max(top[0][0], top[0][1]), std::max(top[0][2], top[0][3]));
     for (; k < n; ++k)
         M = std::max(M, e[k]);
+    return M;
+}
+
+// The colour level of an envelope value ei, with M the envelope's largest (above 0): min(gain x ei,
+// M) as std::min has it, truncated into 0 .. 255 (NaN 0).
+inline int levelOf(float ei, float gain, float M)
+{
+    const float ge = gain * ei;
+    const float v = 255.0f + 255.0f * ((M < ge ? M : ge) - M) / M;
+    return v >= 255.0f ? 255 : (v >= 0.0f ? int(v) : 0);
+}
+
+// Colour levels of the first cols samples of a trace from its envelope e (n values), in sample
+// order: 255 where the amplified envelope reaches the trace's largest (over all its samples), less
+// below; all 0 for a trace without echo.
+void traceLevels(const float *e, int n, int cols, float gain, qint32 *level)
+{
+    const float M = envelopeTop(e, n);
     if (M == 0.0f) {
         std::fill(level, level + cols, 0);
         return;
     }
-    // min(gain x e, M) as std::min has it, and the level truncated into 0 .. 255 (NaN 0).
-    const auto scalarLevel = [&](int i) {
-        const float ge = gain * e[i];
-        const float v = 255.0f + 255.0f * ((M < ge ? M : ge) - M) / M;
-        return v >= 255.0f ? 255 : (v >= 0.0f ? int(v) : 0);
-    };
-    k = 0;
+    int k = 0;
     for (; k + 4 <= cols; k += 4) {
         const F4 ge = splat(gain) * load(e + k);
         const F4 v = splat(255.0f) + splat(255.0f) * (pick(splat(M) < ge, M, ge) - splat(M)) / splat(M);
@@ -228,7 +238,20 @@ void traceLevels(const float *e, int n, int cols, float gain, qint32 *level)
         std::memcpy(level + k, &c, sizeof c);
     }
     for (; k < cols; ++k)
-        level[k] = scalarLevel(k);
+        level[k] = levelOf(e[k], gain, M);
+}
+
+// The same levels taken only at the samples a row of `width` pixels shows (samples[x] for pixel
+// x), into row: a picture much narrower than its samples works out the levels it shows alone.
+void rowLevels(const float *e, int n, float gain, const int *samples, int width, uchar *row)
+{
+    const float M = envelopeTop(e, n);
+    if (M == 0.0f) {
+        std::fill(row, row + width, uchar(0));
+        return;
+    }
+    for (int x = 0; x < width; ++x)
+        row[x] = uchar(levelOf(e[samples[x]], gain, M));
 }
 } // namespace
 
@@ -399,10 +422,13 @@ QImage CChannelPane::ScaledLevelImage(int cols, int width, int height) const
             x = cols - 1 - x;
     uchar *const bits = image.bits();
     const qsizetype stride = image.bytesPerLine();
+    // The levels of every sample four at a time, or of the columns shown one by one where the
+    // picture shows less than a third of them.
+    const bool narrow = qint64(width) * 3 < cols;
     inChunks(height, kRowsPerChunk, [&](int first, int end) {
         std::vector<float> buf(static_cast<size_t>(m_nSamples)), envelope(static_cast<size_t>(m_nSamples));
         PaneEnvelopeLines lines;
-        std::vector<qint32> levels(static_cast<size_t>(cols));
+        std::vector<qint32> levels(narrow ? 0 : static_cast<size_t>(cols));
         for (int y = first; y < end; ++y) {
             uchar *row = bits + y * stride;
             const int t = ys[size_t(y)];
@@ -415,6 +441,10 @@ QImage CChannelPane::ScaledLevelImage(int cols, int width, int height) const
             if (y + 1 < end)
                 prefetchTrace(*this, ys[size_t(y + 1)]);
             paneEnvelope(*this, t, buf.data(), envelope.data(), lines);
+            if (narrow) {
+                rowLevels(envelope.data(), m_nSamples, m_fGain, xs.data(), width, row);
+                continue;
+            }
             traceLevels(envelope.data(), m_nSamples, cols, m_fGain, levels.data());
             for (int x = 0; x < width; ++x)
                 row[x] = uchar(levels[size_t(xs[size_t(x)])]);

@@ -77,6 +77,30 @@ struct Geometry {
     int wallColumn(int t) const { return column(distance(p.m_pWallIndex[size_t(t)])); }
 };
 
+// Segments of one column that continue one another (each starting where the one before ended,
+// the same way up or down, or standing still) joined into one: with an opaque pen, no antialiasing
+// and square caps, the joined segment's stroke covers exactly the pixels of theirs.
+std::vector<QLine> joinedColumnRuns(const std::vector<QLine> &lines)
+{
+    std::vector<QLine> out;
+    out.reserve(lines.size());
+    const auto way = [](const QLine &l) { return l.y2() > l.y1() ? 1 : l.y2() < l.y1() ? -1 : 0; };
+    for (const QLine &l : lines) {
+        if (!out.empty()) {
+            QLine &last = out.back();
+            const bool column = l.x1() == l.x2() && last.x1() == last.x2() && l.x1() == last.x1();
+            if (column && l.y1() == last.y2() && way(l) * way(last) >= 0) {
+                // A point adds nothing to a run; a point before a run starts where the run does.
+                if (way(l) != 0)
+                    last.setP2(l.p2());
+                continue;
+            }
+        }
+        out.push_back(l);
+    }
+    return out;
+}
+
 // Each distinct line of the list once. On a deep hole many traces share a pixel row, so the same
 // segment of a line through the traces recurs thousands of times; with an opaque pen and no
 // antialiasing a second stroke of a segment changes no pixel, and lines of one pen may be drawn in
@@ -374,7 +398,7 @@ void CChannelPane::DrawProfImage(QPainter *pt)
                     x0 = x1;
                     y0 = y1;
                 }
-                m_wallLines = distinctLines(lines);
+                m_wallLines = distinctLines(joinedColumnRuns(lines));
                 m_wallLinesKey = key;
             }
             pt->drawLines(m_wallLines.data(), int(m_wallLines.size()));

@@ -237,6 +237,8 @@ private slots:
         QTest::newRow("reduced down, 7x") << 1400 << 300 << 290 << 200 << 3;
         QTest::newRow("report of a deep hole, 7.5x down") << 8000 << 256 << 251 << 1067 << 1;
         QTest::newRow("reduced both, 3x and 5x") << 2500 << 900 << 300 << 500 << 2;
+        QTest::newRow("screen picture, 2048 samples in 241 columns") << 2500 << 2048 << 241 << 379 << 1;
+        QTest::newRow("screen picture, a third of the samples and one more") << 400 << 1000 << 333 << 379 << 0;
         QTest::newRow("enlarged both") << 7 << 13 << 400 << 900 << 0;
         QTest::newRow("same size") << 50 << 64 << 64 << 50 << 1;
         QTest::newRow("same width") << 90 << 77 << 77 << 1000 << 0;

@@ -135,8 +135,25 @@ private slots:
     // A deep hole puts many traces on one pixel row: the wall line is still every segment from one
     // trace to the next, stroked 3 px wide in green, pixel for pixel (the reference strokes each
     // segment by itself over the picture drawn without the line).
+    // The line through every trace's wall, drawn from the distinct segments with the runs down one
+    // column joined, against a stroke per pair of traces: a jittering wall, a wall in steps (long
+    // runs down a column), the same with the depths falling (runs up a column), a wall that
+    // stands (points and runs of one column only) and one that moves every trace.
+    void wallLineOfManyTracesPerRow_data()
+    {
+        QTest::addColumn<int>("wall");
+        QTest::addColumn<int>("depths");   // 0 growing, 1 falling, 2 down and back up
+        QTest::newRow("jittering") << 0 << 0;
+        QTest::newRow("in steps") << 1 << 0;
+        QTest::newRow("in steps, depths falling") << 1 << 1;
+        QTest::newRow("in steps, depths down and back up") << 1 << 2;
+        QTest::newRow("standing") << 2 << 0;
+        QTest::newRow("a column a trace") << 3 << 1;
+    }
     void wallLineOfManyTracesPerRow()
     {
+        QFETCH(int, wall);
+        QFETCH(int, depths);
         gAnaParam.m_bMainGridLine = 0;
         const int T = 3000;
         CChannelPane panes[2];
@@ -144,10 +161,13 @@ private slots:
             PaneFixture::make(panes[i], T, 64, [](int, int) { return 0.0f; }, i);
             layOut(panes[i], i ? 320 : 100);
             for (int t = 0; t < T; ++t) {
-                panes[i].m_pDepth[size_t(t)] = 1.0f + 0.004f * t;   // 12 m over 300 px: 16 traces a row
-                panes[i].m_pWallIndex[size_t(t)] = 150 + (t * 7) % 23 + (t / 200) * 6;
+                // 12 m over 300 px: 16 traces a row
+                const float along[] = {1.0f + 0.004f * t, 13.0f - 0.004f * t, 1.0f + 0.004f * float(std::abs(t % 1000 - 500))};
+                panes[i].m_pDepth[size_t(t)] = along[depths];
+                const int w[] = {150 + (t * 7) % 23 + (t / 200) * 6, 150 + 30 * ((t / 50) % 5), 170, 100 + t % 97};
+                panes[i].m_pWallIndex[size_t(t)] = w[wall];
             }
-            panes[i].m_fDepthEnd = panes[i].m_pDepth.back();
+            panes[i].m_fDepthEnd = *std::max_element(panes[i].m_pDepth.begin(), panes[i].m_pDepth.end());
         }
         const auto draw = [&](QPainter &p) {
             for (CChannelPane &pane : panes)
@@ -177,6 +197,8 @@ private slots:
             }
         }
         QCOMPARE(img, reference);
+        if (wall != 0)
+            return;
         // A wall moved by hand moves the line at the next paint.
         gAnaParam.m_bKBX_Line = 1;
         panes[0].m_pWallIndex[1500] += 60;
