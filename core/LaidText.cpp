@@ -1,18 +1,51 @@
 #include "core/LaidText.h"
 
+#include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLine>
 #include <QTextOption>
+#include <QThread>
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
+#include <memory>
 
 namespace {
 constexpr int kAlignFlags = Qt::AlignHorizontal_Mask | Qt::AlignVertical_Mask;
 constexpr size_t kKept = 4;
+
+// The lines laid out at a point on the GUI thread, the most recent first, for every text of the
+// same words, font and direction; let go with the application (they hold its fonts).
+struct SharedLine {
+    QString text;
+    QFont font;
+    Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
+    int advance = 0;
+    bool own = false;
+    std::shared_ptr<QTextLayout> layout;
+};
+constexpr size_t kSharedLines = 64;
+std::deque<SharedLine> *gSharedLines = nullptr;
+void letSharedLinesGo()
+{
+    if (gSharedLines)
+        gSharedLines->clear();
 }
+std::deque<SharedLine> *sharedLines()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() != app->thread())
+        return nullptr;
+    if (!gSharedLines) {
+        gSharedLines = new std::deque<SharedLine>;
+        qAddPostRoutine(letSharedLinesGo);
+    }
+    return gSharedLines;
+}
+} // namespace
 
 LaidText::Laid &LaidText::kept(const QPainter &p, const QRect &box, int flags, bool atPoint, const QString &text)
 {
@@ -86,7 +119,7 @@ void LaidText::layOut(Laid &t)
         else if (c == QLatin1Char('&') || c.unicode() == 0x9c)
             return;   // mnemonics and length variants: the painter's own rules
     }
-    t.layout = std::make_unique<QTextLayout>(text, t.font);
+    t.layout = std::make_shared<QTextLayout>(text, t.font);
     QTextOption option;
     option.setTextDirection(t.direction);
     option.setAlignment(Qt::AlignLeft);
@@ -153,6 +186,29 @@ int LaidText::drawAt(QPainter &p, const QPoint &baseline, const QString &text)
 // painter's.
 void LaidText::layOutLine(Laid &t)
 {
+    std::deque<SharedLine> *shared = sharedLines();
+    if (shared) {
+        const auto same = std::find_if(shared->begin(), shared->end(), [&t](const SharedLine &l) {
+            return l.text == t.text && l.direction == t.direction && l.font == t.font;
+        });
+        if (same != shared->end()) {
+            t.advance = same->advance;
+            t.own = same->own;
+            t.layout = same->layout;
+            std::rotate(shared->begin(), same, same + 1);
+            return;
+        }
+    }
+    layOutOwnLine(t);
+    if (shared) {
+        if (shared->size() >= kSharedLines)
+            shared->pop_back();
+        shared->push_front(SharedLine{t.text, t.font, t.direction, t.advance, t.own, t.layout});
+    }
+}
+
+void LaidText::layOutOwnLine(Laid &t)
+{
     t.own = false;
     t.advance = QFontMetrics(t.font).horizontalAdvance(t.text);
     if (t.text.isEmpty() || t.direction == Qt::RightToLeft)
@@ -161,7 +217,7 @@ void LaidText::layOutLine(Laid &t)
         if (c.unicode() < 0x20 || c.unicode() == 0x9c || c.isNonCharacter() || c == QChar::LineSeparator
             || c == QChar::ParagraphSeparator || c.direction() == QChar::DirR || c.direction() == QChar::DirAL)
             return;
-    t.layout = std::make_unique<QTextLayout>(t.text, t.font);
+    t.layout = std::make_shared<QTextLayout>(t.text, t.font);
     QTextOption option;
     option.setTextDirection(t.direction);
     option.setAlignment(Qt::AlignLeft);

@@ -4,7 +4,9 @@
 // The last few texts of the box are kept (a read-out moving between two values is laid out twice,
 // not on every frame); another box, flags, font or direction lays the text out again. Flags other
 // than plain alignment (wrapping, mnemonics, right or justified alignment) are left to the painter.
-// A text drawn at a point (its baseline's left end) is kept the same way, with its advance.
+// A text drawn at a point (its baseline's left end) is kept the same way, with its advance; on the
+// GUI thread the line is laid out once for every text of the same words, font and direction (the
+// same heads and units stand in every pane and every window).
 // A boxed text also keeps the pixels it made (KeptPixels): drawn again over the same pixels with
 // the same pen, it puts them back, so a read-out that stands over a ground that stands costs two
 // copies, not its glyphs.
@@ -44,7 +46,7 @@ private:
         Qt::LayoutDirection direction = Qt::LayoutDirectionAuto;
         bool own = false;   // drawn from the layout (else by the painter)
         bool clip = false;
-        std::unique_ptr<QTextLayout> layout;
+        std::shared_ptr<QTextLayout> layout;   // a line's may be another text's of the same words
         qreal yOffset = 0;
         QVector<qreal> xOffsets;
         QRect ink;   // where the lines may put ink, in the painter's coordinates
@@ -52,6 +54,7 @@ private:
     };
     static void layOut(Laid &t);
     static void layOutLine(Laid &t);
+    static void layOutOwnLine(Laid &t);
     // The kept text of this key, laid out now if it is not kept; the most recent from then on.
     Laid &kept(const QPainter &p, const QRect &box, int flags, bool atPoint, const QString &text);
 

@@ -969,6 +969,20 @@ private slots:
         QVERIFY(painted(other, nullptr) != expected);
         QCOMPARE(painted(text, &laid), expected);   // the first one still kept
         QCOMPARE(laid.fromLayout(), fromLayout);
+        if (atPoint) {
+            // Another text of the same words (another pane's) draws from the same line; the
+            // same words in another font are laid out for that font.
+            LaidText second;
+            QCOMPARE(painted(text, &second), expected);
+            QCOMPARE(second.fromLayout(), fromLayout);
+            QCOMPARE(advance, QFontMetrics(font).horizontalAdvance(text));
+            font.setPixelSize(font.pixelSize() + 3);
+            LaidText third;
+            const QImage larger = painted(text, nullptr);
+            QVERIFY(larger != expected);
+            QCOMPARE(painted(text, &third), larger);
+            QCOMPARE(advance, QFontMetrics(font).horizontalAdvance(text));
+        }
     }
 
     // A boxed text drawn again puts back the pixels it made only where nothing that decides them
