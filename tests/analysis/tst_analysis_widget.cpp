@@ -57,6 +57,17 @@ int rowOfTrace(const Widget &w, int t)
 }
 
 bool isRed(const QColor &c) { return c.red() > 200 && c.green() < 60 && c.blue() < 60; }
+
+// The window painted onto black, from its kept pictures or (keep false) drawn whole.
+QImage renderKeeping(Widget &w, bool keep)
+{
+    w.m_bKeepLayers = keep;
+    QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::black);
+    w.render(&img);
+    w.m_bKeepLayers = true;
+    return img;
+}
 } // namespace
 
 class TstAnalysisWidget : public QObject
@@ -561,14 +572,7 @@ private slots:
         w.show();
         QCOMPARE(w.OpenDataFile(m_file), 1);
         CHoleDataFile &f = w.m_HoleFile;
-        const auto render = [&w](bool keep) {
-            w.m_bKeepLayers = keep;
-            QImage img(w.size(), QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::black);
-            w.render(&img);
-            w.m_bKeepLayers = true;
-            return img;
-        };
+        const auto render = [&w](bool keep) { return renderKeeping(w, keep); };
         const auto remap = [&f](int map) {
             gAnaParam.m_nColorMap = f.m_nColorMap = map;
             for (CChannelPane &p : f.m_pPanes) {
@@ -690,14 +694,7 @@ private slots:
         Widget b;
         b.show();
         QCOMPARE(b.OpenDataFile(m_file), 1);
-        const auto render = [&b](bool keep) {
-            b.m_bKeepLayers = keep;
-            QImage img(b.size(), QImage::Format_ARGB32_Premultiplied);
-            img.fill(Qt::black);
-            b.render(&img);
-            b.m_bKeepLayers = true;
-            return img;
-        };
+        const auto render = [&b](bool keep) { return renderKeeping(b, keep); };
         const QImage first = render(true);
         QVERIFY(b.WavesKept());
         QCOMPARE(first, render(false));
