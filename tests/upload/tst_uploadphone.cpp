@@ -390,7 +390,8 @@ private slots:
         phone.setFault(PhoneFault(fault), 2);   // the first data packet
         CUploadThreadCtrl master;
         master.SetLinkCheckInterval(1000);
-        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
+        MasterRelay relay(master);
+        QSignalSpy finished(&relay, &MasterRelay::finished);
         startUpload(master, phone);
         QVERIFY(finished.wait(90000));
         checkTest(phone.currentTest(), {0, 1, 2, 3});
@@ -418,8 +419,9 @@ private slots:
         CUploadThreadCtrl master;
         master.SetLinkCheckInterval(1000);
         master.SetStallLimit(3000);
-        QSignalSpy finished(&master, &CUploadThreadCtrl::eFinished);
-        QSignalSpy stalled(&master, &CUploadThreadCtrl::eStalled);
+        MasterRelay relay(master);
+        QSignalSpy finished(&relay, &MasterRelay::finished);
+        QSignalSpy stalled(&relay, &MasterRelay::stalled);
         startUpload(master, phone);
         QVERIFY(stalled.wait(30000));
         // What the file manager does when the phone stops answering.
