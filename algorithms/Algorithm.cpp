@@ -11,14 +11,15 @@
 
 namespace {
 
-// Half away from zero, kept as a float (no integer conversion, so no overflow).
+// Half away from zero, kept as a float (no integer conversion, so no overflow); zero (either sign)
+// and NaN give 0, a value just below zero -0. The half takes the value's sign instead of a branch on
+// it: the filters' outputs change sign at random, and a mispredicted branch per sample was most of
+// their time.
 inline float RoundF(float y)
 {
-    if (y > 0.0f)
-        return float(std::trunc(double(y) + 0.5));
-    if (y < 0.0f)
-        return float(std::trunc(double(y) - 0.5));
-    return 0.0f;
+    const double d = double(y);
+    const float r = float(std::trunc(d + std::copysign(0.5, d)));
+    return y != 0.0f && y == y ? r : 0.0f;
 }
 
 template <typename T>
