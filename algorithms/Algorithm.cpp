@@ -96,12 +96,16 @@ float CAlgorithm::CalcMean(const float *values, int count)
     return float(sum / count);
 }
 
-void CAlgorithm::LowPass(const float *src, float *dst, int count, float period, float corner)
+namespace {
+
+// The filters run over several waves at once, a sample of each in turn: each wave's recursion waits
+// on its last output, so one wave alone keeps the processor waiting; the waves side by side fill
+// those waits. Every wave gets exactly the operations it would get alone.
+constexpr int kLanes = 8;
+
+// In place on each lane's `count` values.
+void LowPassLanes(float *const *lanes, int m, int count, float period, float corner)
 {
-    if (!src || !dst || count <= 0)
-        return;
-    if (src != dst)
-        std::copy(src, src + count, dst);
     if (period == 0.0f || count < 3)
         return;
     const double r = 1.0 / double(period);
@@ -113,47 +117,88 @@ void CAlgorithm::LowPass(const float *src, float *dst, int count, float period, 
     const float b2 = float(a / d);
     const float c1 = float((2.0 * r * r - 2.0 * 9.869604378534024 * f * f) / d);
     const float c2 = float(-(r * r - 4.442882925626335 * f * r + a) / d);
-    // The inputs are kept aside so that the filter also works in place.
-    float x2 = src[0], x1 = src[1];
-    float y2 = x2, y1 = x1;
-    for (int n = 2; n < count; ++n) {
-        const float x0 = dst[n];
-        const float y0 = b0 * x0 + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
-        dst[n] = RoundF(y0);
-        x2 = x1;
-        x1 = x0;
-        y2 = y1;
-        y1 = y0;
+    for (int g = 0; g < m; g += kLanes) {
+        float *const *lane = lanes + g;
+        const int w = std::min(kLanes, m - g);
+        // The inputs are kept aside so that the filter works in place.
+        float x2[kLanes], x1[kLanes], y2[kLanes], y1[kLanes];
+        for (int l = 0; l < w; ++l) {
+            x2[l] = lane[l][0];
+            x1[l] = lane[l][1];
+            y2[l] = x2[l];
+            y1[l] = x1[l];
+        }
+        for (int n = 2; n < count; ++n) {
+            for (int l = 0; l < w; ++l) {
+                float *v = lane[l];
+                const float x0 = v[n];
+                const float y0 = b0 * x0 + b1 * x1[l] + b2 * x2[l] + c1 * y1[l] + c2 * y2[l];
+                v[n] = RoundF(y0);
+                x2[l] = x1[l];
+                x1[l] = x0;
+                y2[l] = y1[l];
+                y1[l] = y0;
+            }
+        }
     }
+}
+
+// out[l] may be in[l].
+void HighPassLanes(const float *const *in, float *const *out, int m, int count, float period, int corner)
+{
+    const double w = std::tan(3.14159265 * double(corner) * double(period));
+    const double d = 1.0 + 1.41421356 * w + w * w;
+    const double b0 = 1.0 / d;
+    const double c1 = (2.0 - 2.0 * w * w) / d;
+    const double c2 = -(1.0 - 1.41421356 * w + w * w) / d;
+    for (int g = 0; g < m; g += kLanes) {
+        const float *const *src = in + g;
+        float *const *dst = out + g;
+        const int k = std::min(kLanes, m - g);
+        float x2[kLanes], x1[kLanes], y2[kLanes], y1[kLanes];
+        for (int l = 0; l < k; ++l) {
+            x2[l] = src[l][0];
+            y2[l] = float(b0 * double(x2[l]));
+            dst[l][0] = RoundF(y2[l]);
+        }
+        if (count < 2)
+            continue;
+        for (int l = 0; l < k; ++l) {
+            x1[l] = src[l][1];
+            y1[l] = float(b0 * (double(x1[l]) - 2.0 * double(x2[l])) + c1 * double(x2[l]));
+            dst[l][1] = RoundF(y1[l]);
+        }
+        for (int n = 2; n < count; ++n) {
+            for (int l = 0; l < k; ++l) {
+                const float x0 = src[l][n];
+                const float y0 = float(b0 * (double(x0) - 2.0 * double(x1[l]) + double(x2[l])) + c1 * double(y1[l])
+                                       + c2 * double(y2[l]));
+                dst[l][n] = RoundF(y0);
+                x2[l] = x1[l];
+                x1[l] = x0;
+                y2[l] = y1[l];
+                y1[l] = y0;
+            }
+        }
+    }
+}
+
+} // namespace
+
+void CAlgorithm::LowPass(const float *src, float *dst, int count, float period, float corner)
+{
+    if (!src || !dst || count <= 0)
+        return;
+    if (src != dst)
+        std::copy(src, src + count, dst);
+    LowPassLanes(&dst, 1, count, period, corner);
 }
 
 void CAlgorithm::HighPass(const float *src, float *dst, int count, float period, int corner)
 {
     if (!src || !dst || count <= 0)
         return;
-    const double w = std::tan(3.14159265 * double(corner) * double(period));
-    const double d = 1.0 + 1.41421356 * w + w * w;
-    const double b0 = 1.0 / d;
-    const double c1 = (2.0 - 2.0 * w * w) / d;
-    const double c2 = -(1.0 - 1.41421356 * w + w * w) / d;
-    float x2 = src[0];
-    float y2 = float(b0 * double(x2));
-    dst[0] = RoundF(y2);
-    if (count < 2)
-        return;
-    float x1 = src[1];
-    float y1 = float(b0 * (double(x1) - 2.0 * double(x2)) + c1 * double(x2));
-    dst[1] = RoundF(y1);
-    for (int n = 2; n < count; ++n) {
-        const float x0 = src[n];
-        const float y0 = float(b0 * (double(x0) - 2.0 * double(x1) + double(x2)) + c1 * double(y1)
-                               + c2 * double(y2));
-        dst[n] = RoundF(y0);
-        x2 = x1;
-        x1 = x0;
-        y2 = y1;
-        y1 = y0;
-    }
+    HighPassLanes(&src, &dst, 1, count, period, corner);
 }
 
 void CAlgorithm::LowPassWave(const quint16 *src, qint16 *dst, int count, float period, float corner)
@@ -196,42 +241,62 @@ int CAlgorithm::FilterLeadIn(float interval, bool anyFilterOn, int count)
 void CAlgorithm::FilterWave(const quint16 *src, quint16 *dst, float interval, bool highPassOn, float highPassHz,
                             bool lowPassOn, float lowPassHz, int count)
 {
-    if (!src || !dst || count <= 0)
+    FilterWaves(&src, &dst, 1, interval, highPassOn, highPassHz, lowPassOn, lowPassHz, count);
+}
+
+void CAlgorithm::FilterWaves(const quint16 *const *src, quint16 *const *dst, int waves, float interval,
+                             bool highPassOn, float highPassHz, bool lowPassOn, float lowPassHz, int count)
+{
+    if (!src || !dst || waves <= 0 || count <= 0)
         return;
+    for (int k = 0; k < waves; ++k) {
+        if (!src[k] || !dst[k])
+            return;
+    }
     const int n = FilterLeadIn(interval, highPassOn || lowPassOn, count);
     const int lead = n / 4;
-    auto x = TempArray<float>(size_t(count));
-    auto e = TempArray<float>(size_t(n) + size_t(count));
-    if (!x || !e)
+    const size_t span = size_t(n) + size_t(count);
+    auto work = TempArray<float>(span * size_t(waves));
+    auto lanes = TempArray<float *>(size_t(waves));
+    if (!work || !lanes)
         return;
-    for (int i = 0; i < count; ++i)
-        x[i] = float(src[i]) - 2048.0f;
-
-    float s = CalcSlope(x.get(), 0, lead - 1);
-    if (n > 0) {
-        // The lead-in starts at most 2047 above or 2048 below the first sample.
-        const float offset = -s * float(n);
-        if (offset > 2047.0f)
-            s = -2047.0f / float(n);
-        else if (offset < -2048.0f)
-            s = 2048.0f / float(n);
+    for (int k = 0; k < waves; ++k) {
+        // The lead-in, then the wave about mid-scale.
+        float *e = work.get() + span * size_t(k);
+        lanes[k] = e;
+        float *x = e + n;
+        for (int i = 0; i < count; ++i)
+            x[i] = float(src[k][i]) - 2048.0f;
+        float s = CalcSlope(x, 0, lead - 1);
+        if (n > 0) {
+            // The lead-in starts at most 2047 above or 2048 below the first sample.
+            const float offset = -s * float(n);
+            if (offset > 2047.0f)
+                s = -2047.0f / float(n);
+            else if (offset < -2048.0f)
+                s = 2048.0f / float(n);
+        }
+        const float a = RoundF(x[0]);
+        for (int i = 0; i < n; ++i)
+            e[i] = RoundF(a - s * float(n - i));
     }
-    const float a = RoundF(x[0]);
-    for (int i = 0; i < n; ++i)
-        e[i] = RoundF(a - s * float(n - i));
-    std::copy(x.get(), x.get() + count, e.get() + n);
 
     const float period = float(double(interval) / 1000000.0);
     if (lowPassOn)
-        LowPass(e.get(), e.get(), n + count, period, lowPassHz);
+        LowPassLanes(lanes.get(), waves, n + count, period, lowPassHz);
     if (highPassOn)
-        HighPass(e.get(), e.get(), n + count, period, int(TruncClamped(highPassHz, INT_MIN, INT_MAX, 0)));
+        HighPassLanes(lanes.get(), lanes.get(), waves, n + count, period,
+                      int(TruncClamped(highPassHz, INT_MIN, INT_MAX, 0)));
 
-    for (int i = 0; i < count; ++i) {
-        float v = e[n + i];
-        if (v < -2048.0f)
-            v = -2048.0f;
-        dst[i] = quint16(TruncClamped(double(v) + 2048.0, 0, 65535, 2048));
+    for (int k = 0; k < waves; ++k) {
+        const float *e = lanes[k] + n;
+        quint16 *out = dst[k];
+        for (int i = 0; i < count; ++i) {
+            float v = e[i];
+            if (v < -2048.0f)
+                v = -2048.0f;
+            out[i] = quint16(TruncClamped(double(v) + 2048.0, 0, 65535, 2048));
+        }
     }
 }
 

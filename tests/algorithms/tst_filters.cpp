@@ -311,6 +311,52 @@ private slots:
         QCOMPARE(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0);
     }
 
+    void filtersTogetherAsAlone_data()
+    {
+        QTest::addColumn<int>("waves");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<float>("interval");
+        for (int waves : {1, 2, 5, 8, 11}) {
+            for (int n : {1, 3, 2048}) {
+                for (float interval : {0.5f, 2.0f})
+                    QTest::addRow("%d waves, %d samples, %g us", waves, n, double(interval)) << waves << n << interval;
+            }
+        }
+    }
+    void filtersTogetherAsAlone()
+    {
+        // Waves filtered side by side (more of them than are worked on at once, too) come out as the
+        // old filter gave each alone, in place or into other buffers.
+        QFETCH(int, waves);
+        QFETCH(int, length);
+        QFETCH(float, interval);
+        const char *kinds[] = {"noise", "loud noise", "clipped", "flat low", "flat high", "echo", "step"};
+        std::vector<std::vector<quint16>> in, inPlace, out;
+        for (int k = 0; k < waves; ++k) {
+            std::vector<quint16> w = tableWave(QString::fromLatin1(kinds[k % 7]), length);
+            if (k >= 7)
+                std::reverse(w.begin(), w.end());
+            in.push_back(w);
+            out.emplace_back(w.size(), 7);
+        }
+        inPlace = in;
+        std::vector<const quint16 *> src;
+        std::vector<quint16 *> dst, same;
+        for (int k = 0; k < waves; ++k) {
+            src.push_back(in[size_t(k)].data());
+            dst.push_back(out[size_t(k)].data());
+            same.push_back(inPlace[size_t(k)].data());
+        }
+        CAlgorithm::FilterWaves(src.data(), dst.data(), waves, interval, true, 60000.0f, true, 100000.0f, length);
+        CAlgorithm::FilterWaves(same.data(), same.data(), waves, interval, true, 60000.0f, true, 100000.0f, length);
+        for (int k = 0; k < waves; ++k) {
+            std::vector<quint16> want(size_t(length), 7);
+            before::FilterWave(in[size_t(k)].data(), want.data(), interval, true, 60000.0f, true, 100000.0f, length);
+            QCOMPARE(out[size_t(k)], want);
+            QCOMPARE(inPlace[size_t(k)], want);
+        }
+    }
+
     void smallHelpers()
     {
         QCOMPARE(CAlgorithm::TruncDecimals(1.239f, 2), 1.23f);
