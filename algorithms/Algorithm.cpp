@@ -9,6 +9,13 @@
 #include <memory>
 #include <new>
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PILE_FILTER_AVX 1
+#else
+#define PILE_FILTER_AVX 0
+#endif
+
 namespace {
 
 // Half away from zero, kept as a float (no integer conversion, so no overflow); zero (either sign)
@@ -103,20 +110,37 @@ namespace {
 // those waits. Every wave gets exactly the operations it would get alone.
 constexpr int kLanes = 8;
 
+struct LowPassCoefficients {
+    float b0, b1, b2, c1, c2;
+    static LowPassCoefficients Of(float period, float corner)
+    {
+        const double r = 1.0 / double(period);
+        const double f = corner;
+        const double a = 9.869604378534024 * f * f;
+        const double d = r * r + 4.442882925626335 * f * r + a;
+        return {float(a / d), float(2.0 * a / d), float(a / d),
+                float((2.0 * r * r - 2.0 * 9.869604378534024 * f * f) / d),
+                float(-(r * r - 4.442882925626335 * f * r + a) / d)};
+    }
+};
+
+struct HighPassCoefficients {
+    double b0, c1, c2;
+    static HighPassCoefficients Of(float period, int corner)
+    {
+        const double w = std::tan(3.14159265 * double(corner) * double(period));
+        const double d = 1.0 + 1.41421356 * w + w * w;
+        return {1.0 / d, (2.0 - 2.0 * w * w) / d, -(1.0 - 1.41421356 * w + w * w) / d};
+    }
+};
+
 // In place on each lane's `count` values.
 void LowPassLanes(float *const *lanes, int m, int count, float period, float corner)
 {
     if (period == 0.0f || count < 3)
         return;
-    const double r = 1.0 / double(period);
-    const double f = corner;
-    const double a = 9.869604378534024 * f * f;
-    const double d = r * r + 4.442882925626335 * f * r + a;
-    const float b0 = float(a / d);
-    const float b1 = float(2.0 * a / d);
-    const float b2 = float(a / d);
-    const float c1 = float((2.0 * r * r - 2.0 * 9.869604378534024 * f * f) / d);
-    const float c2 = float(-(r * r - 4.442882925626335 * f * r + a) / d);
+    const LowPassCoefficients k = LowPassCoefficients::Of(period, corner);
+    const float b0 = k.b0, b1 = k.b1, b2 = k.b2, c1 = k.c1, c2 = k.c2;
     for (int g = 0; g < m; g += kLanes) {
         float *const *lane = lanes + g;
         const int w = std::min(kLanes, m - g);
@@ -146,11 +170,8 @@ void LowPassLanes(float *const *lanes, int m, int count, float period, float cor
 // out[l] may be in[l].
 void HighPassLanes(const float *const *in, float *const *out, int m, int count, float period, int corner)
 {
-    const double w = std::tan(3.14159265 * double(corner) * double(period));
-    const double d = 1.0 + 1.41421356 * w + w * w;
-    const double b0 = 1.0 / d;
-    const double c1 = (2.0 - 2.0 * w * w) / d;
-    const double c2 = -(1.0 - 1.41421356 * w + w * w) / d;
+    const HighPassCoefficients h = HighPassCoefficients::Of(period, corner);
+    const double b0 = h.b0, c1 = h.c1, c2 = h.c2;
     for (int g = 0; g < m; g += kLanes) {
         const float *const *src = in + g;
         float *const *dst = out + g;
@@ -182,6 +203,106 @@ void HighPassLanes(const float *const *in, float *const *out, int m, int count, 
         }
     }
 }
+
+#if PILE_FILTER_AVX
+// Eight waves side by side in one vector, the wave interleaved row by row (rows[i * 8 + l] is sample
+// i of wave l): the same operations as the lanes above, element by element, in the same order. The
+// function is built for AVX only, never with fused multiply-adds, which would round differently.
+#define PILE_AVX __attribute__((target("avx"), always_inline)) inline
+
+PILE_AVX __m128 RoundHalfAvx(__m128 part)
+{
+    const __m256d d = _mm256_cvtps_pd(part);
+    const __m256d h = _mm256_or_pd(_mm256_and_pd(d, _mm256_set1_pd(-0.0)), _mm256_set1_pd(0.5));
+    return _mm256_cvtpd_ps(_mm256_round_pd(_mm256_add_pd(d, h), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+}
+
+PILE_AVX __m256 RoundAvx(__m256 y)
+{
+    const __m256 r = _mm256_set_m128(RoundHalfAvx(_mm256_extractf128_ps(y, 1)), RoundHalfAvx(_mm256_castps256_ps128(y)));
+    // Zero and NaN give +0.
+    return _mm256_and_ps(r, _mm256_cmp_ps(y, _mm256_setzero_ps(), _CMP_NEQ_OQ));
+}
+
+// The float values the high-pass keeps, as doubles (exactly), and back.
+PILE_AVX void WidenAvx(__m256 v, __m256d &lo, __m256d &hi)
+{
+    lo = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+    hi = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+}
+
+PILE_AVX __m256 NarrowAvx(__m256d lo, __m256d hi) { return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo)); }
+
+PILE_AVX __m256d HighPassStepAvx(__m256d x0, __m256d x1, __m256d x2, __m256d y1, __m256d y2, __m256d b0, __m256d c1,
+                                 __m256d c2)
+{
+    const __m256d t = _mm256_add_pd(_mm256_sub_pd(x0, _mm256_mul_pd(_mm256_set1_pd(2.0), x1)), x2);
+    return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(b0, t), _mm256_mul_pd(c1, y1)), _mm256_mul_pd(c2, y2));
+}
+
+__attribute__((target("avx"))) void FilterRowsAvx(float *rows, int count, bool lowOn, float period, float lowHz,
+                                                  bool highOn, int highCorner)
+{
+    if (lowOn && period != 0.0f && count >= 3) {
+        const LowPassCoefficients k = LowPassCoefficients::Of(period, lowHz);
+        const __m256 b0 = _mm256_set1_ps(k.b0), b1 = _mm256_set1_ps(k.b1), b2 = _mm256_set1_ps(k.b2),
+                     c1 = _mm256_set1_ps(k.c1), c2 = _mm256_set1_ps(k.c2);
+        __m256 x2 = _mm256_loadu_ps(rows), x1 = _mm256_loadu_ps(rows + kLanes);
+        __m256 y2 = x2, y1 = x1;
+        for (int n = 2; n < count; ++n) {
+            float *row = rows + size_t(n) * kLanes;
+            const __m256 x0 = _mm256_loadu_ps(row);
+            __m256 y0 = _mm256_add_ps(_mm256_mul_ps(b0, x0), _mm256_mul_ps(b1, x1));
+            y0 = _mm256_add_ps(y0, _mm256_mul_ps(b2, x2));
+            y0 = _mm256_add_ps(y0, _mm256_mul_ps(c1, y1));
+            y0 = _mm256_add_ps(y0, _mm256_mul_ps(c2, y2));
+            _mm256_storeu_ps(row, RoundAvx(y0));
+            x2 = x1;
+            x1 = x0;
+            y2 = y1;
+            y1 = y0;
+        }
+    }
+    if (!highOn)
+        return;
+    const HighPassCoefficients h = HighPassCoefficients::Of(period, highCorner);
+    const __m256d b0 = _mm256_set1_pd(h.b0), c1 = _mm256_set1_pd(h.c1), c2 = _mm256_set1_pd(h.c2),
+                  two = _mm256_set1_pd(2.0);
+    __m256d x2l, x2h, x1l, x1h, y2l, y2h, y1l, y1h;
+    WidenAvx(_mm256_loadu_ps(rows), x2l, x2h);
+    __m256 y = NarrowAvx(_mm256_mul_pd(b0, x2l), _mm256_mul_pd(b0, x2h));
+    WidenAvx(y, y2l, y2h);
+    _mm256_storeu_ps(rows, RoundAvx(y));
+    if (count < 2)
+        return;
+    WidenAvx(_mm256_loadu_ps(rows + kLanes), x1l, x1h);
+    y = NarrowAvx(_mm256_add_pd(_mm256_mul_pd(b0, _mm256_sub_pd(x1l, _mm256_mul_pd(two, x2l))), _mm256_mul_pd(c1, x2l)),
+                  _mm256_add_pd(_mm256_mul_pd(b0, _mm256_sub_pd(x1h, _mm256_mul_pd(two, x2h))), _mm256_mul_pd(c1, x2h)));
+    WidenAvx(y, y1l, y1h);
+    _mm256_storeu_ps(rows + kLanes, RoundAvx(y));
+    for (int n = 2; n < count; ++n) {
+        float *row = rows + size_t(n) * kLanes;
+        __m256d x0l, x0h;
+        WidenAvx(_mm256_loadu_ps(row), x0l, x0h);
+        y = NarrowAvx(HighPassStepAvx(x0l, x1l, x2l, y1l, y2l, b0, c1, c2),
+                      HighPassStepAvx(x0h, x1h, x2h, y1h, y2h, b0, c1, c2));
+        _mm256_storeu_ps(row, RoundAvx(y));
+        x2l = x1l;
+        x2h = x1h;
+        x1l = x0l;
+        x1h = x0h;
+        y2l = y1l;
+        y2h = y1h;
+        WidenAvx(y, y1l, y1h);
+    }
+}
+
+bool HasAvx()
+{
+    static const bool yes = __builtin_cpu_supports("avx");
+    return yes;
+}
+#endif
 
 } // namespace
 
@@ -282,11 +403,36 @@ void CAlgorithm::FilterWaves(const quint16 *const *src, quint16 *const *dst, int
     }
 
     const float period = float(double(interval) / 1000000.0);
-    if (lowPassOn)
-        LowPassLanes(lanes.get(), waves, n + count, period, lowPassHz);
-    if (highPassOn)
-        HighPassLanes(lanes.get(), lanes.get(), waves, n + count, period,
-                      int(TruncClamped(highPassHz, INT_MIN, INT_MAX, 0)));
+    const int highCorner = int(TruncClamped(highPassHz, INT_MIN, INT_MAX, 0));
+    bool filtered = false;
+#if PILE_FILTER_AVX
+    if ((lowPassOn || highPassOn) && HasAvx()) {
+        auto rows = TempArray<float>(span * kLanes);
+        if (rows) {
+            for (int g = 0; g < waves; g += kLanes) {
+                const int w = std::min(kLanes, waves - g);
+                for (size_t i = 0; i < span; ++i) {
+                    float *row = rows.get() + i * kLanes;
+                    for (int l = 0; l < kLanes; ++l)
+                        row[l] = l < w ? lanes[g + l][i] : 0.0f;
+                }
+                FilterRowsAvx(rows.get(), int(span), lowPassOn, period, lowPassHz, highPassOn, highCorner);
+                for (size_t i = 0; i < span; ++i) {
+                    const float *row = rows.get() + i * kLanes;
+                    for (int l = 0; l < w; ++l)
+                        lanes[g + l][i] = row[l];
+                }
+            }
+            filtered = true;
+        }
+    }
+#endif
+    if (!filtered) {
+        if (lowPassOn)
+            LowPassLanes(lanes.get(), waves, n + count, period, lowPassHz);
+        if (highPassOn)
+            HighPassLanes(lanes.get(), lanes.get(), waves, n + count, period, highCorner);
+    }
 
     for (int k = 0; k < waves; ++k) {
         const float *e = lanes[k] + n;
