@@ -105,9 +105,9 @@ float CAlgorithm::CalcMean(const float *values, int count)
 
 namespace {
 
-// The filters run over several waves at once, a sample of each in turn: each wave's recursion waits
-// on its last output, so one wave alone keeps the processor waiting; the waves side by side fill
-// those waits. Every wave gets exactly the operations it would get alone.
+// The filters over one wave or several, a sample of each in turn (the plain path; where the processor
+// has AVX, waves filtered together go through the vector path below). Every wave gets exactly the
+// operations it would get alone.
 constexpr int kLanes = 8;
 
 struct LowPassCoefficients {
