@@ -284,16 +284,19 @@ __attribute__((target("avx"))) void FilterRowsAvx(float *rows, int count, bool l
         float *row = rows + size_t(n) * kLanes;
         __m256d x0l, x0h;
         WidenAvx(_mm256_loadu_ps(row), x0l, x0h);
-        y = NarrowAvx(HighPassStepAvx(x0l, x1l, x2l, y1l, y2l, b0, c1, c2),
-                      HighPassStepAvx(x0h, x1h, x2h, y1h, y2h, b0, c1, c2));
-        _mm256_storeu_ps(row, RoundAvx(y));
+        // Each half's output as a float, and back as the next step's state, without the whole row
+        // in between.
+        const __m128 lo = _mm256_cvtpd_ps(HighPassStepAvx(x0l, x1l, x2l, y1l, y2l, b0, c1, c2));
+        const __m128 hi = _mm256_cvtpd_ps(HighPassStepAvx(x0h, x1h, x2h, y1h, y2h, b0, c1, c2));
+        _mm256_storeu_ps(row, RoundAvx(_mm256_set_m128(hi, lo)));
         x2l = x1l;
         x2h = x1h;
         x1l = x0l;
         x1h = x0h;
         y2l = y1l;
         y2h = y1h;
-        WidenAvx(y, y1l, y1h);
+        y1l = _mm256_cvtps_pd(lo);
+        y1h = _mm256_cvtps_pd(hi);
     }
 }
 
@@ -365,6 +368,47 @@ void CAlgorithm::FilterWave(const quint16 *src, quint16 *dst, float interval, bo
     FilterWaves(&src, &dst, 1, interval, highPassOn, highPassHz, lowPassOn, lowPassHz, count);
 }
 
+namespace {
+
+// One wave of FilterWaves' working rows: its lead-in of n samples, then the wave about mid-scale, at
+// out[i * stride].
+void LeadInWave(const quint16 *src, int count, int n, float *out, size_t stride)
+{
+    const int lead = n / 4;   // at most 32 samples
+    float head[32];
+    for (int i = 0; i < count; ++i) {
+        const float x = float(src[i]) - 2048.0f;
+        out[size_t(n + i) * stride] = x;
+        if (i < lead)
+            head[i] = x;
+    }
+    float s = CAlgorithm::CalcSlope(head, 0, lead - 1);
+    if (n > 0) {
+        // The lead-in starts at most 2047 above or 2048 below the first sample.
+        const float offset = -s * float(n);
+        if (offset > 2047.0f)
+            s = -2047.0f / float(n);
+        else if (offset < -2048.0f)
+            s = 2048.0f / float(n);
+    }
+    const float a = RoundF(float(src[0]) - 2048.0f);
+    for (int i = 0; i < n; ++i)
+        out[size_t(i) * stride] = RoundF(a - s * float(n - i));
+}
+
+// The filtered wave back into 16 bits: below -2048 stops at 0, above at 65535.
+void WaveOut(const float *in, size_t stride, int count, quint16 *dst)
+{
+    for (int i = 0; i < count; ++i) {
+        float v = in[size_t(i) * stride];
+        if (v < -2048.0f)
+            v = -2048.0f;
+        dst[i] = quint16(TruncClamped(double(v) + 2048.0, 0, 65535, 2048));
+    }
+}
+
+} // namespace
+
 void CAlgorithm::FilterWaves(const quint16 *const *src, quint16 *const *dst, int waves, float interval,
                              bool highPassOn, float highPassHz, bool lowPassOn, float lowPassHz, int count)
 {
@@ -375,75 +419,42 @@ void CAlgorithm::FilterWaves(const quint16 *const *src, quint16 *const *dst, int
             return;
     }
     const int n = FilterLeadIn(interval, highPassOn || lowPassOn, count);
-    const int lead = n / 4;
     const size_t span = size_t(n) + size_t(count);
+    const float period = float(double(interval) / 1000000.0);
+    const int highCorner = int(TruncClamped(highPassHz, INT_MIN, INT_MAX, 0));
+#if PILE_FILTER_AVX
+    if ((lowPassOn || highPassOn) && HasAvx()) {
+        // Eight waves a row, row i holding sample i of each (unused places stay 0 and give 0).
+        auto rows = TempArray<float>(span * kLanes);
+        if (!rows)
+            return;
+        for (int g = 0; g < waves; g += kLanes) {
+            const int w = std::min(kLanes, waves - g);
+            if (w < kLanes)
+                std::fill(rows.get(), rows.get() + span * kLanes, 0.0f);
+            for (int l = 0; l < w; ++l)
+                LeadInWave(src[g + l], count, n, rows.get() + l, kLanes);
+            FilterRowsAvx(rows.get(), int(span), lowPassOn, period, lowPassHz, highPassOn, highCorner);
+            for (int l = 0; l < w; ++l)
+                WaveOut(rows.get() + size_t(n) * kLanes + l, kLanes, count, dst[g + l]);
+        }
+        return;
+    }
+#endif
     auto work = TempArray<float>(span * size_t(waves));
     auto lanes = TempArray<float *>(size_t(waves));
     if (!work || !lanes)
         return;
     for (int k = 0; k < waves; ++k) {
-        // The lead-in, then the wave about mid-scale.
-        float *e = work.get() + span * size_t(k);
-        lanes[k] = e;
-        float *x = e + n;
-        for (int i = 0; i < count; ++i)
-            x[i] = float(src[k][i]) - 2048.0f;
-        float s = CalcSlope(x, 0, lead - 1);
-        if (n > 0) {
-            // The lead-in starts at most 2047 above or 2048 below the first sample.
-            const float offset = -s * float(n);
-            if (offset > 2047.0f)
-                s = -2047.0f / float(n);
-            else if (offset < -2048.0f)
-                s = 2048.0f / float(n);
-        }
-        const float a = RoundF(x[0]);
-        for (int i = 0; i < n; ++i)
-            e[i] = RoundF(a - s * float(n - i));
+        lanes[k] = work.get() + span * size_t(k);
+        LeadInWave(src[k], count, n, lanes[k], 1);
     }
-
-    const float period = float(double(interval) / 1000000.0);
-    const int highCorner = int(TruncClamped(highPassHz, INT_MIN, INT_MAX, 0));
-    bool filtered = false;
-#if PILE_FILTER_AVX
-    if ((lowPassOn || highPassOn) && HasAvx()) {
-        auto rows = TempArray<float>(span * kLanes);
-        if (rows) {
-            for (int g = 0; g < waves; g += kLanes) {
-                const int w = std::min(kLanes, waves - g);
-                for (size_t i = 0; i < span; ++i) {
-                    float *row = rows.get() + i * kLanes;
-                    for (int l = 0; l < kLanes; ++l)
-                        row[l] = l < w ? lanes[g + l][i] : 0.0f;
-                }
-                FilterRowsAvx(rows.get(), int(span), lowPassOn, period, lowPassHz, highPassOn, highCorner);
-                for (size_t i = 0; i < span; ++i) {
-                    const float *row = rows.get() + i * kLanes;
-                    for (int l = 0; l < w; ++l)
-                        lanes[g + l][i] = row[l];
-                }
-            }
-            filtered = true;
-        }
-    }
-#endif
-    if (!filtered) {
-        if (lowPassOn)
-            LowPassLanes(lanes.get(), waves, n + count, period, lowPassHz);
-        if (highPassOn)
-            HighPassLanes(lanes.get(), lanes.get(), waves, n + count, period, highCorner);
-    }
-
-    for (int k = 0; k < waves; ++k) {
-        const float *e = lanes[k] + n;
-        quint16 *out = dst[k];
-        for (int i = 0; i < count; ++i) {
-            float v = e[i];
-            if (v < -2048.0f)
-                v = -2048.0f;
-            out[i] = quint16(TruncClamped(double(v) + 2048.0, 0, 65535, 2048));
-        }
-    }
+    if (lowPassOn)
+        LowPassLanes(lanes.get(), waves, n + count, period, lowPassHz);
+    if (highPassOn)
+        HighPassLanes(lanes.get(), lanes.get(), waves, n + count, period, highCorner);
+    for (int k = 0; k < waves; ++k)
+        WaveOut(lanes[k] + n, 1, count, dst[k]);
 }
 
 void CAlgorithm::FFT(float *re, float *im, int m, int direction)
