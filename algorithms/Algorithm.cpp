@@ -105,9 +105,7 @@ float CAlgorithm::CalcMean(const float *values, int count)
 
 namespace {
 
-// The filters over one wave or several, a sample of each in turn (the plain path; where the processor
-// has AVX, waves filtered together go through the vector path below). Every wave gets exactly the
-// operations it would get alone.
+// Eight waves side by side in the vector path below.
 constexpr int kLanes = 8;
 
 struct LowPassCoefficients {
@@ -133,76 +131,6 @@ struct HighPassCoefficients {
         return {1.0 / d, (2.0 - 2.0 * w * w) / d, -(1.0 - 1.41421356 * w + w * w) / d};
     }
 };
-
-// In place on each lane's `count` values.
-void LowPassLanes(float *const *lanes, int m, int count, float period, float corner)
-{
-    if (period == 0.0f || count < 3)
-        return;
-    const LowPassCoefficients k = LowPassCoefficients::Of(period, corner);
-    const float b0 = k.b0, b1 = k.b1, b2 = k.b2, c1 = k.c1, c2 = k.c2;
-    for (int g = 0; g < m; g += kLanes) {
-        float *const *lane = lanes + g;
-        const int w = std::min(kLanes, m - g);
-        // The inputs are kept aside so that the filter works in place.
-        float x2[kLanes], x1[kLanes], y2[kLanes], y1[kLanes];
-        for (int l = 0; l < w; ++l) {
-            x2[l] = lane[l][0];
-            x1[l] = lane[l][1];
-            y2[l] = x2[l];
-            y1[l] = x1[l];
-        }
-        for (int n = 2; n < count; ++n) {
-            for (int l = 0; l < w; ++l) {
-                float *v = lane[l];
-                const float x0 = v[n];
-                const float y0 = b0 * x0 + b1 * x1[l] + b2 * x2[l] + c1 * y1[l] + c2 * y2[l];
-                v[n] = RoundF(y0);
-                x2[l] = x1[l];
-                x1[l] = x0;
-                y2[l] = y1[l];
-                y1[l] = y0;
-            }
-        }
-    }
-}
-
-// out[l] may be in[l].
-void HighPassLanes(const float *const *in, float *const *out, int m, int count, float period, int corner)
-{
-    const HighPassCoefficients h = HighPassCoefficients::Of(period, corner);
-    const double b0 = h.b0, c1 = h.c1, c2 = h.c2;
-    for (int g = 0; g < m; g += kLanes) {
-        const float *const *src = in + g;
-        float *const *dst = out + g;
-        const int k = std::min(kLanes, m - g);
-        float x2[kLanes], x1[kLanes], y2[kLanes], y1[kLanes];
-        for (int l = 0; l < k; ++l) {
-            x2[l] = src[l][0];
-            y2[l] = float(b0 * double(x2[l]));
-            dst[l][0] = RoundF(y2[l]);
-        }
-        if (count < 2)
-            continue;
-        for (int l = 0; l < k; ++l) {
-            x1[l] = src[l][1];
-            y1[l] = float(b0 * (double(x1[l]) - 2.0 * double(x2[l])) + c1 * double(x2[l]));
-            dst[l][1] = RoundF(y1[l]);
-        }
-        for (int n = 2; n < count; ++n) {
-            for (int l = 0; l < k; ++l) {
-                const float x0 = src[l][n];
-                const float y0 = float(b0 * (double(x0) - 2.0 * double(x1[l]) + double(x2[l])) + c1 * double(y1[l])
-                                       + c2 * double(y2[l]));
-                dst[l][n] = RoundF(y0);
-                x2[l] = x1[l];
-                x1[l] = x0;
-                y2[l] = y1[l];
-                y1[l] = y0;
-            }
-        }
-    }
-}
 
 #if PILE_FILTER_AVX
 // Eight waves side by side in one vector, the wave interleaved row by row (rows[i * 8 + l] is sample
@@ -315,14 +243,47 @@ void CAlgorithm::LowPass(const float *src, float *dst, int count, float period, 
         return;
     if (src != dst)
         std::copy(src, src + count, dst);
-    LowPassLanes(&dst, 1, count, period, corner);
+    if (period == 0.0f || count < 3)
+        return;
+    const LowPassCoefficients k = LowPassCoefficients::Of(period, corner);
+    // The inputs are kept aside so that the filter also works in place.
+    float x2 = src[0], x1 = src[1];
+    float y2 = x2, y1 = x1;
+    for (int n = 2; n < count; ++n) {
+        const float x0 = dst[n];
+        const float y0 = k.b0 * x0 + k.b1 * x1 + k.b2 * x2 + k.c1 * y1 + k.c2 * y2;
+        dst[n] = RoundF(y0);
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+    }
 }
 
 void CAlgorithm::HighPass(const float *src, float *dst, int count, float period, int corner)
 {
     if (!src || !dst || count <= 0)
         return;
-    HighPassLanes(&src, &dst, 1, count, period, corner);
+    const HighPassCoefficients h = HighPassCoefficients::Of(period, corner);
+    const double b0 = h.b0, c1 = h.c1, c2 = h.c2;
+    float x2 = src[0];
+    float y2 = float(b0 * double(x2));
+    dst[0] = RoundF(y2);
+    if (count < 2)
+        return;
+    float x1 = src[1];
+    float y1 = float(b0 * (double(x1) - 2.0 * double(x2)) + c1 * double(x2));
+    dst[1] = RoundF(y1);
+    for (int n = 2; n < count; ++n) {
+        const float x0 = src[n];
+        const float y0 = float(b0 * (double(x0) - 2.0 * double(x1) + double(x2)) + c1 * double(y1)
+                               + c2 * double(y2));
+        dst[n] = RoundF(y0);
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+    }
 }
 
 void CAlgorithm::LowPassWave(const quint16 *src, qint16 *dst, int count, float period, float corner)
@@ -441,20 +402,18 @@ void CAlgorithm::FilterWaves(const quint16 *const *src, quint16 *const *dst, int
         return;
     }
 #endif
-    auto work = TempArray<float>(span * size_t(waves));
-    auto lanes = TempArray<float *>(size_t(waves));
-    if (!work || !lanes)
+    // One wave after the other.
+    auto e = TempArray<float>(span);
+    if (!e)
         return;
     for (int k = 0; k < waves; ++k) {
-        lanes[k] = work.get() + span * size_t(k);
-        LeadInWave(src[k], count, n, lanes[k], 1);
+        LeadInWave(src[k], count, n, e.get(), 1);
+        if (lowPassOn)
+            LowPass(e.get(), e.get(), int(span), period, lowPassHz);
+        if (highPassOn)
+            HighPass(e.get(), e.get(), int(span), period, highCorner);
+        WaveOut(e.get() + n, 1, count, dst[k]);
     }
-    if (lowPassOn)
-        LowPassLanes(lanes.get(), waves, n + count, period, lowPassHz);
-    if (highPassOn)
-        HighPassLanes(lanes.get(), lanes.get(), waves, n + count, period, highCorner);
-    for (int k = 0; k < waves; ++k)
-        WaveOut(lanes[k] + n, 1, count, dst[k]);
 }
 
 void CAlgorithm::FFT(float *re, float *im, int m, int direction)
