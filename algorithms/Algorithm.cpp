@@ -105,9 +105,6 @@ float CAlgorithm::CalcMean(const float *values, int count)
 
 namespace {
 
-// Eight waves side by side in the vector path below.
-constexpr int kLanes = 8;
-
 struct LowPassCoefficients {
     float b0, b1, b2, c1, c2;
     static LowPassCoefficients Of(float period, float corner)
@@ -133,9 +130,11 @@ struct HighPassCoefficients {
 };
 
 #if PILE_FILTER_AVX
-// Eight waves side by side in one vector, the wave interleaved row by row (rows[i * 8 + l] is sample
-// i of wave l): the same operations as the lanes above, element by element, in the same order. The
-// function is built for AVX only, never with fused multiply-adds, which would round differently.
+// Eight waves side by side in one vector, the waves interleaved row by row (rows[i * 8 + l] is sample
+// i of wave l): the operations of LowPass and HighPass, element by element, in the same order. The
+// functions are built for AVX only, never with fused multiply-adds, which would round differently.
+constexpr int kLanes = 8;
+
 #define PILE_AVX __attribute__((target("avx"), always_inline)) inline
 
 PILE_AVX __m128 RoundHalfAvx(__m128 part)
