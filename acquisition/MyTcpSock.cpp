@@ -388,11 +388,12 @@ void CMyTcpSock::SockData()
             got = qMax<qint64>(0, tcpSocket->read(myDataGram.data() + had, ready));
             myDataGram.resize(had + qsizetype(got));
         }
-        if (got > 0)
-            m_recvArrived.notify_all();
     }
-    if (got > 0)
+    // The waiter is woken after the lock is let go, so that it does not wake only to wait for it.
+    if (got > 0) {
+        m_recvArrived.notify_all();
         gRecvByteCount += int(got);
+    }
 }
 
 // ---- program-file transfer ----

@@ -9,16 +9,24 @@
 #include <memory>
 #include <new>
 
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define PILE_FILTER_AVX 1
+#else
+#define PILE_FILTER_AVX 0
+#endif
+
 namespace {
 
-// Half away from zero, kept as a float (no integer conversion, so no overflow).
+// Half away from zero, kept as a float (no integer conversion, so no overflow); zero (either sign)
+// and NaN give 0, a value just below zero -0. The half takes the value's sign instead of a branch on
+// it: the filters' outputs change sign at random, and a mispredicted branch per sample was most of
+// their time.
 inline float RoundF(float y)
 {
-    if (y > 0.0f)
-        return float(std::trunc(double(y) + 0.5));
-    if (y < 0.0f)
-        return float(std::trunc(double(y) - 0.5));
-    return 0.0f;
+    const double d = double(y);
+    const float r = float(std::trunc(d + std::copysign(0.5, d)));
+    return y != 0.0f && y == y ? r : 0.0f;
 }
 
 template <typename T>
@@ -95,6 +103,139 @@ float CAlgorithm::CalcMean(const float *values, int count)
     return float(sum / count);
 }
 
+namespace {
+
+struct LowPassCoefficients {
+    float b0, b1, b2, c1, c2;
+    static LowPassCoefficients Of(float period, float corner)
+    {
+        const double r = 1.0 / double(period);
+        const double f = corner;
+        const double a = 9.869604378534024 * f * f;
+        const double d = r * r + 4.442882925626335 * f * r + a;
+        return {float(a / d), float(2.0 * a / d), float(a / d),
+                float((2.0 * r * r - 2.0 * 9.869604378534024 * f * f) / d),
+                float(-(r * r - 4.442882925626335 * f * r + a) / d)};
+    }
+};
+
+struct HighPassCoefficients {
+    double b0, c1, c2;
+    static HighPassCoefficients Of(float period, int corner)
+    {
+        const double w = std::tan(3.14159265 * double(corner) * double(period));
+        const double d = 1.0 + 1.41421356 * w + w * w;
+        return {1.0 / d, (2.0 - 2.0 * w * w) / d, -(1.0 - 1.41421356 * w + w * w) / d};
+    }
+};
+
+#if PILE_FILTER_AVX
+// Eight waves side by side in one vector, the waves interleaved row by row (rows[i * 8 + l] is sample
+// i of wave l): the operations of LowPass and HighPass, element by element, in the same order. The
+// functions are built for AVX only, never with fused multiply-adds, which would round differently.
+constexpr int kLanes = 8;
+
+#define PILE_AVX __attribute__((target("avx"), always_inline)) inline
+
+PILE_AVX __m128 RoundHalfAvx(__m128 part)
+{
+    const __m256d d = _mm256_cvtps_pd(part);
+    const __m256d h = _mm256_or_pd(_mm256_and_pd(d, _mm256_set1_pd(-0.0)), _mm256_set1_pd(0.5));
+    return _mm256_cvtpd_ps(_mm256_round_pd(_mm256_add_pd(d, h), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC));
+}
+
+PILE_AVX __m256 RoundAvx(__m256 y)
+{
+    const __m256 r = _mm256_set_m128(RoundHalfAvx(_mm256_extractf128_ps(y, 1)), RoundHalfAvx(_mm256_castps256_ps128(y)));
+    // Zero and NaN give +0.
+    return _mm256_and_ps(r, _mm256_cmp_ps(y, _mm256_setzero_ps(), _CMP_NEQ_OQ));
+}
+
+// The float values the high-pass keeps, as doubles (exactly), and back.
+PILE_AVX void WidenAvx(__m256 v, __m256d &lo, __m256d &hi)
+{
+    lo = _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+    hi = _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+}
+
+PILE_AVX __m256 NarrowAvx(__m256d lo, __m256d hi) { return _mm256_set_m128(_mm256_cvtpd_ps(hi), _mm256_cvtpd_ps(lo)); }
+
+PILE_AVX __m256d HighPassStepAvx(__m256d x0, __m256d x1, __m256d x2, __m256d y1, __m256d y2, __m256d b0, __m256d c1,
+                                 __m256d c2)
+{
+    const __m256d t = _mm256_add_pd(_mm256_sub_pd(x0, _mm256_mul_pd(_mm256_set1_pd(2.0), x1)), x2);
+    return _mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(b0, t), _mm256_mul_pd(c1, y1)), _mm256_mul_pd(c2, y2));
+}
+
+__attribute__((target("avx"))) void FilterRowsAvx(float *rows, int count, bool lowOn, float period, float lowHz,
+                                                  bool highOn, int highCorner)
+{
+    if (lowOn && period != 0.0f && count >= 3) {
+        const LowPassCoefficients k = LowPassCoefficients::Of(period, lowHz);
+        const __m256 b0 = _mm256_set1_ps(k.b0), b1 = _mm256_set1_ps(k.b1), b2 = _mm256_set1_ps(k.b2),
+                     c1 = _mm256_set1_ps(k.c1), c2 = _mm256_set1_ps(k.c2);
+        __m256 x2 = _mm256_loadu_ps(rows), x1 = _mm256_loadu_ps(rows + kLanes);
+        __m256 y2 = x2, y1 = x1;
+        for (int n = 2; n < count; ++n) {
+            float *row = rows + size_t(n) * kLanes;
+            const __m256 x0 = _mm256_loadu_ps(row);
+            __m256 y0 = _mm256_add_ps(_mm256_mul_ps(b0, x0), _mm256_mul_ps(b1, x1));
+            y0 = _mm256_add_ps(y0, _mm256_mul_ps(b2, x2));
+            y0 = _mm256_add_ps(y0, _mm256_mul_ps(c1, y1));
+            y0 = _mm256_add_ps(y0, _mm256_mul_ps(c2, y2));
+            _mm256_storeu_ps(row, RoundAvx(y0));
+            x2 = x1;
+            x1 = x0;
+            y2 = y1;
+            y1 = y0;
+        }
+    }
+    if (!highOn)
+        return;
+    const HighPassCoefficients h = HighPassCoefficients::Of(period, highCorner);
+    const __m256d b0 = _mm256_set1_pd(h.b0), c1 = _mm256_set1_pd(h.c1), c2 = _mm256_set1_pd(h.c2),
+                  two = _mm256_set1_pd(2.0);
+    __m256d x2l, x2h, x1l, x1h, y2l, y2h, y1l, y1h;
+    WidenAvx(_mm256_loadu_ps(rows), x2l, x2h);
+    __m256 y = NarrowAvx(_mm256_mul_pd(b0, x2l), _mm256_mul_pd(b0, x2h));
+    WidenAvx(y, y2l, y2h);
+    _mm256_storeu_ps(rows, RoundAvx(y));
+    if (count < 2)
+        return;
+    WidenAvx(_mm256_loadu_ps(rows + kLanes), x1l, x1h);
+    y = NarrowAvx(_mm256_add_pd(_mm256_mul_pd(b0, _mm256_sub_pd(x1l, _mm256_mul_pd(two, x2l))), _mm256_mul_pd(c1, x2l)),
+                  _mm256_add_pd(_mm256_mul_pd(b0, _mm256_sub_pd(x1h, _mm256_mul_pd(two, x2h))), _mm256_mul_pd(c1, x2h)));
+    WidenAvx(y, y1l, y1h);
+    _mm256_storeu_ps(rows + kLanes, RoundAvx(y));
+    for (int n = 2; n < count; ++n) {
+        float *row = rows + size_t(n) * kLanes;
+        __m256d x0l, x0h;
+        WidenAvx(_mm256_loadu_ps(row), x0l, x0h);
+        // Each half's output as a float, and back as the next step's state, without the whole row
+        // in between.
+        const __m128 lo = _mm256_cvtpd_ps(HighPassStepAvx(x0l, x1l, x2l, y1l, y2l, b0, c1, c2));
+        const __m128 hi = _mm256_cvtpd_ps(HighPassStepAvx(x0h, x1h, x2h, y1h, y2h, b0, c1, c2));
+        _mm256_storeu_ps(row, RoundAvx(_mm256_set_m128(hi, lo)));
+        x2l = x1l;
+        x2h = x1h;
+        x1l = x0l;
+        x1h = x0h;
+        y2l = y1l;
+        y2h = y1h;
+        y1l = _mm256_cvtps_pd(lo);
+        y1h = _mm256_cvtps_pd(hi);
+    }
+}
+
+bool HasAvx()
+{
+    static const bool yes = __builtin_cpu_supports("avx");
+    return yes;
+}
+#endif
+
+} // namespace
+
 void CAlgorithm::LowPass(const float *src, float *dst, int count, float period, float corner)
 {
     if (!src || !dst || count <= 0)
@@ -103,21 +244,13 @@ void CAlgorithm::LowPass(const float *src, float *dst, int count, float period, 
         std::copy(src, src + count, dst);
     if (period == 0.0f || count < 3)
         return;
-    const double r = 1.0 / double(period);
-    const double f = corner;
-    const double a = 9.869604378534024 * f * f;
-    const double d = r * r + 4.442882925626335 * f * r + a;
-    const float b0 = float(a / d);
-    const float b1 = float(2.0 * a / d);
-    const float b2 = float(a / d);
-    const float c1 = float((2.0 * r * r - 2.0 * 9.869604378534024 * f * f) / d);
-    const float c2 = float(-(r * r - 4.442882925626335 * f * r + a) / d);
+    const LowPassCoefficients k = LowPassCoefficients::Of(period, corner);
     // The inputs are kept aside so that the filter also works in place.
     float x2 = src[0], x1 = src[1];
     float y2 = x2, y1 = x1;
     for (int n = 2; n < count; ++n) {
         const float x0 = dst[n];
-        const float y0 = b0 * x0 + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
+        const float y0 = k.b0 * x0 + k.b1 * x1 + k.b2 * x2 + k.c1 * y1 + k.c2 * y2;
         dst[n] = RoundF(y0);
         x2 = x1;
         x1 = x0;
@@ -130,11 +263,8 @@ void CAlgorithm::HighPass(const float *src, float *dst, int count, float period,
 {
     if (!src || !dst || count <= 0)
         return;
-    const double w = std::tan(3.14159265 * double(corner) * double(period));
-    const double d = 1.0 + 1.41421356 * w + w * w;
-    const double b0 = 1.0 / d;
-    const double c1 = (2.0 - 2.0 * w * w) / d;
-    const double c2 = -(1.0 - 1.41421356 * w + w * w) / d;
+    const HighPassCoefficients h = HighPassCoefficients::Of(period, corner);
+    const double b0 = h.b0, c1 = h.c1, c2 = h.c2;
     float x2 = src[0];
     float y2 = float(b0 * double(x2));
     dst[0] = RoundF(y2);
@@ -195,18 +325,24 @@ int CAlgorithm::FilterLeadIn(float interval, bool anyFilterOn, int count)
 void CAlgorithm::FilterWave(const quint16 *src, quint16 *dst, float interval, bool highPassOn, float highPassHz,
                             bool lowPassOn, float lowPassHz, int count)
 {
-    if (!src || !dst || count <= 0)
-        return;
-    const int n = FilterLeadIn(interval, highPassOn || lowPassOn, count);
-    const int lead = n / 4;
-    auto x = TempArray<float>(size_t(count));
-    auto e = TempArray<float>(size_t(n) + size_t(count));
-    if (!x || !e)
-        return;
-    for (int i = 0; i < count; ++i)
-        x[i] = float(src[i]) - 2048.0f;
+    FilterWaves(&src, &dst, 1, interval, highPassOn, highPassHz, lowPassOn, lowPassHz, count);
+}
 
-    float s = CalcSlope(x.get(), 0, lead - 1);
+namespace {
+
+// One wave of FilterWaves' working rows: its lead-in of n samples, then the wave about mid-scale, at
+// out[i * stride].
+void LeadInWave(const quint16 *src, int count, int n, float *out, size_t stride)
+{
+    const int lead = n / 4;   // at most 32 samples
+    float head[32];
+    for (int i = 0; i < count; ++i) {
+        const float x = float(src[i]) - 2048.0f;
+        out[size_t(n + i) * stride] = x;
+        if (i < lead)
+            head[i] = x;
+    }
+    float s = CAlgorithm::CalcSlope(head, 0, lead - 1);
     if (n > 0) {
         // The lead-in starts at most 2047 above or 2048 below the first sample.
         const float offset = -s * float(n);
@@ -215,22 +351,67 @@ void CAlgorithm::FilterWave(const quint16 *src, quint16 *dst, float interval, bo
         else if (offset < -2048.0f)
             s = 2048.0f / float(n);
     }
-    const float a = RoundF(x[0]);
+    const float a = RoundF(float(src[0]) - 2048.0f);
     for (int i = 0; i < n; ++i)
-        e[i] = RoundF(a - s * float(n - i));
-    std::copy(x.get(), x.get() + count, e.get() + n);
+        out[size_t(i) * stride] = RoundF(a - s * float(n - i));
+}
 
-    const float period = float(double(interval) / 1000000.0);
-    if (lowPassOn)
-        LowPass(e.get(), e.get(), n + count, period, lowPassHz);
-    if (highPassOn)
-        HighPass(e.get(), e.get(), n + count, period, int(TruncClamped(highPassHz, INT_MIN, INT_MAX, 0)));
-
+// The filtered wave back into 16 bits: below -2048 stops at 0, above at 65535.
+void WaveOut(const float *in, size_t stride, int count, quint16 *dst)
+{
     for (int i = 0; i < count; ++i) {
-        float v = e[n + i];
+        float v = in[size_t(i) * stride];
         if (v < -2048.0f)
             v = -2048.0f;
         dst[i] = quint16(TruncClamped(double(v) + 2048.0, 0, 65535, 2048));
+    }
+}
+
+} // namespace
+
+void CAlgorithm::FilterWaves(const quint16 *const *src, quint16 *const *dst, int waves, float interval,
+                             bool highPassOn, float highPassHz, bool lowPassOn, float lowPassHz, int count)
+{
+    if (!src || !dst || waves <= 0 || count <= 0)
+        return;
+    for (int k = 0; k < waves; ++k) {
+        if (!src[k] || !dst[k])
+            return;
+    }
+    const int n = FilterLeadIn(interval, highPassOn || lowPassOn, count);
+    const size_t span = size_t(n) + size_t(count);
+    const float period = float(double(interval) / 1000000.0);
+    const int highCorner = int(TruncClamped(highPassHz, INT_MIN, INT_MAX, 0));
+#if PILE_FILTER_AVX
+    if ((lowPassOn || highPassOn) && HasAvx()) {
+        // Eight waves a row, row i holding sample i of each (unused places stay 0 and give 0).
+        auto rows = TempArray<float>(span * kLanes);
+        if (!rows)
+            return;
+        for (int g = 0; g < waves; g += kLanes) {
+            const int w = std::min(kLanes, waves - g);
+            if (w < kLanes)
+                std::fill(rows.get(), rows.get() + span * kLanes, 0.0f);
+            for (int l = 0; l < w; ++l)
+                LeadInWave(src[g + l], count, n, rows.get() + l, kLanes);
+            FilterRowsAvx(rows.get(), int(span), lowPassOn, period, lowPassHz, highPassOn, highCorner);
+            for (int l = 0; l < w; ++l)
+                WaveOut(rows.get() + size_t(n) * kLanes + l, kLanes, count, dst[g + l]);
+        }
+        return;
+    }
+#endif
+    // One wave after the other.
+    auto e = TempArray<float>(span);
+    if (!e)
+        return;
+    for (int k = 0; k < waves; ++k) {
+        LeadInWave(src[k], count, n, e.get(), 1);
+        if (lowPassOn)
+            LowPass(e.get(), e.get(), int(span), period, lowPassHz);
+        if (highPassOn)
+            HighPass(e.get(), e.get(), int(span), period, highCorner);
+        WaveOut(e.get() + n, 1, count, dst[k]);
     }
 }
 

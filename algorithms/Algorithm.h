@@ -53,6 +53,11 @@ public:
     // limited above 4095 (they stop at 65535); below 0 they stop at 0.
     static void FilterWave(const quint16 *src, quint16 *dst, float interval, bool highPassOn,
                            float highPassHz, bool lowPassOn, float lowPassHz, int count);
+    // FilterWave on several waves of `count` samples each at once (src[k] to dst[k], which may be the
+    // same buffer; the waves must not overlap one another), each as it would be filtered alone;
+    // cheaper than one at a time. Nothing is written unless every pointer is given.
+    static void FilterWaves(const quint16 *const *src, quint16 *const *dst, int waves, float interval,
+                            bool highPassOn, float highPassHz, bool lowPassOn, float lowPassHz, int count);
     // Samples of the lead-in FilterWave puts before a wave: 4 x trunc(10 / interval), held within
     // 8..32 and the sample count before multiplying; 0 with both filters off.
     static int FilterLeadIn(float interval, bool anyFilterOn, int count);

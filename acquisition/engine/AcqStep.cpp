@@ -332,12 +332,29 @@ void ComputeNodeAmplitude(SampleNode *node, int length)
 
 namespace {
 
-void PickSection(int k, SampleNode *node, int n, bool filter, bool automatic, CAlgorithm &algorithm,
-                 CAutoPick &autoPick, const LiveWords &live)
+// The band filter of the waves about to be picked, in place; waves of one length are filtered
+// together, which costs less than one by one and gives each the same samples.
+void FilterSections(const int lengths[kSectionCount])
+{
+    bool done[kSectionCount] = {};
+    for (int k = 0; k < kSectionCount; ++k) {
+        if (!lengths[k] || done[k])
+            continue;
+        quint16 *waves[kSectionCount];
+        int m = 0;
+        for (int j = k; j < kSectionCount; ++j) {
+            if (!done[j] && lengths[j] == lengths[k]) {
+                waves[m++] = CurrentNode(j)->SamData;
+                done[j] = true;
+            }
+        }
+        CAlgorithm::FilterWaves(waves, waves, m, gCtrlInfo.m_fInterval, true, 60000.0f, true, 100000.0f, lengths[k]);
+    }
+}
+
+void PickSection(int k, SampleNode *node, int n, bool automatic, CAutoPick &autoPick, const LiveWords &live)
 {
     const float interval = gCtrlInfo.m_fInterval;
-    if (filter)
-        algorithm.FilterWave(node->SamData, node->SamData, interval, true, 60000.0f, true, 100000.0f, n);
     if (automatic) {
         int peakTime = 0, arrivalTime = 0;
         autoPick.PickFirstArrival(node->SamData, n, interval, live.delay[k], 30000.0f, 1, peakTime, arrivalTime,
@@ -635,7 +652,6 @@ void ProcessStep(bool filter, bool pick)
 {
     const bool automatic = gCtrlInfo.m_strJudge == QObject::tr("自动判读");
     const LiveWords live = TakeLiveWords();
-    CAlgorithm algorithm;
     CAutoPick autoPick;
 
     int lengths[kSectionCount];
@@ -646,12 +662,15 @@ void ProcessStep(bool filter, bool pick)
             lengths[k] = 0;
     }
 
+    // Each section's filter and pick read and write its own wave only: all waves are filtered first.
+    if (pick && filter)
+        FilterSections(lengths);
     for (int k = 0; k < kSectionCount; ++k) {
         SampleNode *node = CurrentNode(k);
         if (!lengths[k])
             continue;
         if (pick)
-            PickSection(k, node, lengths[k], filter, automatic, algorithm, autoPick, live);
+            PickSection(k, node, lengths[k], automatic, autoPick, live);
         node->Velocity = live.mudSpeed;
     }
     if (live.mudComp > 0.0f) {

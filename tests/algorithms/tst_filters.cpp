@@ -6,7 +6,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -69,6 +71,152 @@ double db(double ratio)
     return 20.0 * std::log10(ratio);
 }
 
+// The filters as they were before their rounding lost its branch on the sign: the new ones must give
+// the same bits for every input.
+namespace before {
+
+float RoundF(float y)
+{
+    if (y > 0.0f)
+        return float(std::trunc(double(y) + 0.5));
+    if (y < 0.0f)
+        return float(std::trunc(double(y) - 0.5));
+    return 0.0f;
+}
+
+void LowPass(const float *src, float *dst, int count, float period, float corner)
+{
+    if (!src || !dst || count <= 0)
+        return;
+    if (src != dst)
+        std::copy(src, src + count, dst);
+    if (period == 0.0f || count < 3)
+        return;
+    const double r = 1.0 / double(period);
+    const double f = corner;
+    const double a = 9.869604378534024 * f * f;
+    const double d = r * r + 4.442882925626335 * f * r + a;
+    const float b0 = float(a / d);
+    const float b1 = float(2.0 * a / d);
+    const float b2 = float(a / d);
+    const float c1 = float((2.0 * r * r - 2.0 * 9.869604378534024 * f * f) / d);
+    const float c2 = float(-(r * r - 4.442882925626335 * f * r + a) / d);
+    float x2 = src[0], x1 = src[1];
+    float y2 = x2, y1 = x1;
+    for (int n = 2; n < count; ++n) {
+        const float x0 = dst[n];
+        const float y0 = b0 * x0 + b1 * x1 + b2 * x2 + c1 * y1 + c2 * y2;
+        dst[n] = RoundF(y0);
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+    }
+}
+
+void HighPass(const float *src, float *dst, int count, float period, int corner)
+{
+    if (!src || !dst || count <= 0)
+        return;
+    const double w = std::tan(3.14159265 * double(corner) * double(period));
+    const double d = 1.0 + 1.41421356 * w + w * w;
+    const double b0 = 1.0 / d;
+    const double c1 = (2.0 - 2.0 * w * w) / d;
+    const double c2 = -(1.0 - 1.41421356 * w + w * w) / d;
+    float x2 = src[0];
+    float y2 = float(b0 * double(x2));
+    dst[0] = RoundF(y2);
+    if (count < 2)
+        return;
+    float x1 = src[1];
+    float y1 = float(b0 * (double(x1) - 2.0 * double(x2)) + c1 * double(x2));
+    dst[1] = RoundF(y1);
+    for (int n = 2; n < count; ++n) {
+        const float x0 = src[n];
+        const float y0 = float(b0 * (double(x0) - 2.0 * double(x1) + double(x2)) + c1 * double(y1)
+                               + c2 * double(y2));
+        dst[n] = RoundF(y0);
+        x2 = x1;
+        x1 = x0;
+        y2 = y1;
+        y1 = y0;
+    }
+}
+
+long long TruncClamped(double v, long long lo, long long hi, long long nanValue)
+{
+    if (std::isnan(v))
+        return nanValue;
+    if (v <= double(lo))
+        return lo;
+    if (v >= double(hi))
+        return hi;
+    return (long long)(v);
+}
+
+void FilterWave(const quint16 *src, quint16 *dst, float interval, bool highPassOn, float highPassHz, bool lowPassOn,
+                float lowPassHz, int count)
+{
+    if (!src || !dst || count <= 0)
+        return;
+    const int n = CAlgorithm::FilterLeadIn(interval, highPassOn || lowPassOn, count);
+    const int lead = n / 4;
+    std::vector<float> x(static_cast<size_t>(count)), e(static_cast<size_t>(n) + static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        x[size_t(i)] = float(src[i]) - 2048.0f;
+    float s = CAlgorithm::CalcSlope(x.data(), 0, lead - 1);
+    if (n > 0) {
+        const float offset = -s * float(n);
+        if (offset > 2047.0f)
+            s = -2047.0f / float(n);
+        else if (offset < -2048.0f)
+            s = 2048.0f / float(n);
+    }
+    const float a = RoundF(x[0]);
+    for (int i = 0; i < n; ++i)
+        e[size_t(i)] = RoundF(a - s * float(n - i));
+    std::copy(x.begin(), x.end(), e.begin() + n);
+    const float period = float(double(interval) / 1000000.0);
+    if (lowPassOn)
+        LowPass(e.data(), e.data(), n + count, period, lowPassHz);
+    if (highPassOn)
+        HighPass(e.data(), e.data(), n + count, period, int(TruncClamped(highPassHz, INT_MIN, INT_MAX, 0)));
+    for (int i = 0; i < count; ++i) {
+        float v = e[size_t(n + i)];
+        if (v < -2048.0f)
+            v = -2048.0f;
+        dst[i] = quint16(TruncClamped(double(v) + 2048.0, 0, 65535, 2048));
+    }
+}
+
+} // namespace before
+
+// Waves of the table below: noise about mid-scale, clipped at both rails, flat, steps and tones.
+std::vector<quint16> tableWave(const QString &kind, int n)
+{
+    std::vector<quint16> w(size_t(n), 2048);
+    std::mt19937 rng(1234u + quint32(n));
+    for (int i = 0; i < n; ++i) {
+        int v = 2048;
+        if (kind == QLatin1String("noise"))
+            v = 2048 + int(rng() % 41) - 20;
+        else if (kind == QLatin1String("loud noise"))
+            v = int(rng() % 4096);
+        else if (kind == QLatin1String("clipped"))
+            v = (i / 37) % 2 ? 4095 : 0;
+        else if (kind == QLatin1String("flat low"))
+            v = 0;
+        else if (kind == QLatin1String("flat high"))
+            v = 4095;
+        else if (kind == QLatin1String("echo"))
+            v = 2048 + int(std::lround((i > n / 3 ? 1500.0 : 3.0) * std::sin(0.4 * i))) + int(rng() % 5) - 2;
+        else if (kind == QLatin1String("step"))
+            v = i < n / 2 ? 1000 : 3000;
+        w[size_t(i)] = quint16(std::clamp(v, 0, 4095));
+    }
+    return w;
+}
+
 } // namespace
 
 class TestFilters : public QObject
@@ -92,6 +240,121 @@ private slots:
         QFETCH(float, x);
         QFETCH(int, rounded);
         QCOMPARE(CAlgorithm::RoundNearest(x), rounded);
+    }
+
+    void roundingAsBefore_data()
+    {
+        QTest::addColumn<float>("x");
+        const float values[] = {0.0f, -0.0f, 0.3f, -0.3f, 0.5f, -0.5f, 0.49999997f, -0.49999997f, 1.5f, -1.5f,
+                                2.5f, -2.5f, 1e-45f, -1e-45f, 4194304.5f, -4194304.5f, 8388607.0f, 3e9f, -3e9f,
+                                1e20f, -1e20f, std::numeric_limits<float>::infinity(),
+                                -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN()};
+        for (float v : values)
+            QTest::addRow("%g", double(v)) << v;
+    }
+    void roundingAsBefore()
+    {
+        // Through the one public user of the rounding, and through a filter's output as a float, whose
+        // sign of zero is kept too: -0.3 rounds to -0, zero and NaN to +0.
+        QFETCH(float, x);
+        const float old = before::RoundF(x);
+        QCOMPARE(CAlgorithm::RoundNearest(x),
+                 int(before::TruncClamped(double(old), std::numeric_limits<int>::min(),
+                                          std::numeric_limits<int>::max(), 0)));
+        const float in[3] = {0.0f, 0.0f, x};
+        float got[3], want[3];
+        // Period 1 s and a corner of 0 Hz: the high-pass's first output is its input, rounded.
+        CAlgorithm::HighPass(&in[2], got, 1, 1.0f, 0);
+        before::HighPass(&in[2], want, 1, 1.0f, 0);
+        QCOMPARE(std::memcmp(got, want, sizeof(float)), 0);
+        QCOMPARE(std::memcmp(&got[0], &old, sizeof(float)), 0);
+    }
+
+    void filtersAsBefore_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<float>("interval");
+        for (const char *kind : {"noise", "loud noise", "clipped", "flat low", "flat high", "echo", "step"}) {
+            for (int n : {1, 2, 3, 7, 100, 2048}) {
+                for (float interval : {0.1f, 0.5f, 2.0f, 4.0f, 40.0f})
+                    QTest::addRow("%s, %d samples, %g us", kind, n, double(interval))
+                        << QString::fromLatin1(kind) << n << interval;
+            }
+        }
+    }
+    void filtersAsBefore()
+    {
+        // Every filtered sample the same as before, with each filter on its own, both, and neither, and
+        // the float filters' outputs bit for bit.
+        QFETCH(QString, kind);
+        QFETCH(int, length);
+        QFETCH(float, interval);
+        const std::vector<quint16> w = tableWave(kind, length);
+        for (int on = 0; on < 4; ++on) {
+            const bool high = on & 1, low = on & 2;
+            std::vector<quint16> got(w.size(), 7), want(w.size(), 7);
+            CAlgorithm::FilterWave(w.data(), got.data(), interval, high, 60000.0f, low, 100000.0f, length);
+            before::FilterWave(w.data(), want.data(), interval, high, 60000.0f, low, 100000.0f, length);
+            QCOMPARE(got, want);
+        }
+        std::vector<float> x(w.size());
+        for (size_t i = 0; i < w.size(); ++i)
+            x[i] = (float(w[i]) - 2048.0f) * 0.37f;   // fractions, so that every rounding case is met
+        const float period = interval / 1e6f;
+        std::vector<float> got(x.size()), want(x.size());
+        CAlgorithm::LowPass(x.data(), got.data(), length, period, 100000.0f);
+        before::LowPass(x.data(), want.data(), length, period, 100000.0f);
+        QCOMPARE(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0);
+        CAlgorithm::HighPass(x.data(), got.data(), length, period, 60000);
+        before::HighPass(x.data(), want.data(), length, period, 60000);
+        QCOMPARE(std::memcmp(got.data(), want.data(), got.size() * sizeof(float)), 0);
+    }
+
+    void filtersTogetherAsAlone_data()
+    {
+        QTest::addColumn<int>("waves");
+        QTest::addColumn<int>("length");
+        QTest::addColumn<float>("interval");
+        for (int waves : {1, 2, 5, 8, 11}) {
+            for (int n : {1, 3, 2048}) {
+                for (float interval : {0.5f, 2.0f})
+                    QTest::addRow("%d waves, %d samples, %g us", waves, n, double(interval)) << waves << n << interval;
+            }
+        }
+    }
+    void filtersTogetherAsAlone()
+    {
+        // Waves filtered side by side (more of them than are worked on at once, too) come out as the
+        // old filter gave each alone, in place or into other buffers.
+        QFETCH(int, waves);
+        QFETCH(int, length);
+        QFETCH(float, interval);
+        const char *kinds[] = {"noise", "loud noise", "clipped", "flat low", "flat high", "echo", "step"};
+        std::vector<std::vector<quint16>> in, inPlace, out;
+        for (int k = 0; k < waves; ++k) {
+            std::vector<quint16> w = tableWave(QString::fromLatin1(kinds[k % 7]), length);
+            if (k >= 7)
+                std::reverse(w.begin(), w.end());
+            in.push_back(w);
+            out.emplace_back(w.size(), 7);
+        }
+        inPlace = in;
+        std::vector<const quint16 *> src;
+        std::vector<quint16 *> dst, same;
+        for (int k = 0; k < waves; ++k) {
+            src.push_back(in[size_t(k)].data());
+            dst.push_back(out[size_t(k)].data());
+            same.push_back(inPlace[size_t(k)].data());
+        }
+        CAlgorithm::FilterWaves(src.data(), dst.data(), waves, interval, true, 60000.0f, true, 100000.0f, length);
+        CAlgorithm::FilterWaves(same.data(), same.data(), waves, interval, true, 60000.0f, true, 100000.0f, length);
+        for (int k = 0; k < waves; ++k) {
+            std::vector<quint16> want(size_t(length), 7);
+            before::FilterWave(in[size_t(k)].data(), want.data(), interval, true, 60000.0f, true, 100000.0f, length);
+            QCOMPARE(out[size_t(k)], want);
+            QCOMPARE(inPlace[size_t(k)], want);
+        }
     }
 
     void smallHelpers()

@@ -4,6 +4,9 @@
 #include "TestClock.h"
 #include "fakes/SyntheticHole.h"
 
+#include "algorithms/Algorithm.h"
+#include "algorithms/pick/AutoPick.h"
+
 #include <QTest>
 
 #include <cmath>
@@ -64,6 +67,7 @@ private slots:
     void amplitudeIsStoredWithTheStep();
     void setSampleNode();
     void automaticPickFindsTheWallEcho();
+    void filteredPickAsEachWaveAlone();
     void amplitudePickMode();
     void secondsSinceTheFirstStep();
     void fileSignalSource();
@@ -650,6 +654,48 @@ void TestAcqStep::automaticPickFindsTheWallEcho()
                  qPrintable(QString("section %1: %2 mm instead of %3").arg(k).arg(node->Distance).arg(hole.wallDistanceMm(k, depth))));
         QCOMPARE(node->Gain, 200.0f);
         QCOMPARE(node->Velocity, 1.5f);
+    }
+}
+
+void TestAcqStep::filteredPickAsEachWaveAlone()
+{
+    // The pass filters its waves together before picking them: every wave and pick must be what the
+    // filter and the pick give each wave alone.
+    gCtrlInfo.m_iSampleDown = 1;
+    gCtrlInfo.m_strJudge = QObject::tr("自动判读");
+    gCtrlInfo.m_fMudSpeed = 1.5f;
+    for (int k = 0; k < kSectionCount; ++k)
+        gCtrlInfo.ctrlProInfo[k].delay = 4.0f * float(k);
+    StepFixture::NewLists();
+    SetRunState(RUN_AUTO);
+    const SyntheticHole hole;
+    const WaveSetup setup;
+    quint32 rng = 7;
+    std::vector<qint16> buf(size_t(6) * setup.samples);
+    for (int k = 0; k < 6; ++k) {
+        const QVector<qint16> w = hole.wave(k % 4, 3.1 + 0.7 * k, setup, rng);
+        std::copy(w.begin(), w.end(), buf.begin() + size_t(k) * setup.samples);
+    }
+    StoreSamples(buf.data(), int(buf.size()), 3100, false);
+    std::vector<std::vector<quint16>> raw;
+    for (int k = 0; k < kSectionCount; ++k) {
+        const SampleNode *node = gSampleData[k]->GetCurNode();
+        raw.emplace_back(node->SamData, node->SamData + setup.samples);
+    }
+    ProcessStep(true, true);
+    const float interval = gCtrlInfo.m_fInterval;
+    for (int k = 0; k < kSectionCount; ++k) {
+        std::vector<quint16> want = raw[size_t(k)];
+        CAlgorithm::FilterWave(want.data(), want.data(), interval, true, 60000.0f, true, 100000.0f, setup.samples);
+        int peakTime = 0, arrivalTime = 0;
+        CAutoPick::PickFirstArrival(want.data(), setup.samples, interval, gCtrlInfo.ctrlProInfo[k].delay, 30000.0f,
+                                    1, peakTime, arrivalTime, false, 1000.0f * gCtrlInfo.m_fHighPass, false,
+                                    1000.0f * gCtrlInfo.m_fLowPass, 0);
+        const SampleNode *node = gSampleData[k]->GetCurNode();
+        QVERIFY2(std::equal(want.begin(), want.end(), node->SamData), qPrintable(QString("section %1").arg(k)));
+        QVERIFY(want != raw[size_t(k)]);
+        QCOMPARE(node->ArrivalIndex, int(float(arrivalTime) / interval));
+        QCOMPARE(node->PeakIndex, int(float(peakTime) / interval));
     }
 }
 
