@@ -8,6 +8,8 @@
 // per page; without it they come as they are first written, so that a block filled bit by bit while
 // another is given back never has both in memory whole. Large pages are not asked for: where the
 // system has to make them on demand, that stalls the opening for far longer than it saves.
+#include "core/MemoryPages.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -28,46 +30,8 @@
 
 namespace TracePages {
 
-// The whole pages inside [from, to), handed to fn(begin, length) when there are any.
-template <typename F> void wholePages(const void *from, const void *to, F fn)
-{
-#ifdef __linux__
-    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    if (page == 0 || page > (std::uintptr_t(1) << 30))
-        return;
-    const std::uintptr_t a = (std::uintptr_t(from) + page - 1) / page * page;
-    const std::uintptr_t b = std::uintptr_t(to) / page * page;
-    if (b > a)
-        fn(reinterpret_cast<void *>(a), size_t(b - a));
-#else
-    Q_UNUSED(from);
-    Q_UNUSED(to);
-    Q_UNUSED(fn);
-#endif
-}
-
-// Asks for the pages of [from, to) at once; a hint: refused by an older system, nothing changes.
-inline void populate(void *from, void *to)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    wholePages(from, to, [](void *p, size_t n) { madvise(p, n, MADV_POPULATE_WRITE); });
-#else
-    Q_UNUSED(from);
-    Q_UNUSED(to);
-#endif
-}
-
-// Gives the pages of [from, to) back to the system: what they held is gone (they read as zeros).
-// Only for a block that is read no more and only freed afterwards.
-inline void release(void *from, void *to)
-{
-#ifdef __linux__
-    wholePages(from, to, [](void *p, size_t n) { madvise(p, n, MADV_DONTNEED); });
-#else
-    Q_UNUSED(from);
-    Q_UNUSED(to);
-#endif
-}
+using MemoryPages::populate;
+using MemoryPages::release;
 
 // The n 16-bit values of from as floats into to, giving from's pages back as they are read: the
 // two blocks together never take much more memory than the float one. from is only to be freed

@@ -1,15 +1,10 @@
 #include "core/SampleWaveBlock.h"
 
+#include "core/MemoryPages.h"
 #include "core/SampleDataList.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <new>
-
-#ifdef __linux__
-#include <sys/mman.h>
-#include <unistd.h>
-#endif
 
 namespace {
 // Samples per block: 2 MB, a size the allocator takes straight from the system.
@@ -18,27 +13,6 @@ constexpr qsizetype kBlockSamples = qsizetype(1) << 20;
 // Samples whose pages are asked for at a time, ahead of the waves written into them: few enough
 // that they are still in the processor's cache when the waves come.
 constexpr qsizetype kPopulateSamples = qsizetype(1) << 16;
-
-// Asks the system for the whole pages of data .. data + samples in one call instead of one page
-// fault each, unless the first of them is already there (memory the heap used before keeps its
-// pages, and asking again would only cost). A hint: an older system refuses it and the pages come
-// as they are written.
-void populate(quint16 *data, qsizetype samples)
-{
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    const std::uintptr_t page = std::uintptr_t(sysconf(_SC_PAGESIZE));
-    if (page == 0 || page > (std::uintptr_t(1) << 30))
-        return;
-    const std::uintptr_t a = (std::uintptr_t(data) + page - 1) / page * page;
-    const std::uintptr_t b = std::uintptr_t(data + samples) / page * page;
-    unsigned char resident = 0;
-    if (b > a && mincore(reinterpret_cast<void *>(a), size_t(page), &resident) == 0 && !(resident & 1))
-        madvise(reinterpret_cast<void *>(a), size_t(b - a), MADV_POPULATE_WRITE);
-#else
-    Q_UNUSED(data);
-    Q_UNUSED(samples);
-#endif
-}
 } // namespace
 
 SampleWaveBlock *SampleWaveBlock::Create(qsizetype samples)
@@ -88,7 +62,8 @@ quint16 *SampleWaveFiller::Next()
     }
     if (m_used + m_waveLen > m_populated) {
         const qsizetype to = std::min(m_block->Size(), std::max(m_used + m_waveLen, m_populated + kPopulateSamples));
-        populate(m_block->Data() + m_populated, to - m_populated);
+        // Their pages in one call instead of one fault each, unless the heap's memory has them.
+        MemoryPages::populateUnlessResident(m_block->Data() + m_populated, m_block->Data() + to);
         m_populated = to;
     }
     return m_block->Data() + m_used;
