@@ -175,6 +175,9 @@ public:
     int m_iTxRxSpacing;
     bool m_bInWater;
     float m_fMudSpeed;
+    // The sound speeds (km/s) the wet/dry choice sets with the medium.
+    static constexpr float kWetMudSpeed = 1.58f;
+    static constexpr float kDryMudSpeed = 0.348f;
     float m_fDelayOffset;
     int m_iCalibChannel;
     QWifiCtrl *pWifiCtrl;

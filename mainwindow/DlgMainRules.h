@@ -2,6 +2,8 @@
 // The rules of the test flow that need no window: lifting modes and their timer, the point-move
 // pace, re-sample heights, missed-point prompts and read-outs, the pile-name check, the run size and
 // the winch panel's numbers. The main window applies them; tests call them directly.
+#include "core/CtrlInfo.h"
+
 #include <QRect>
 #include <QString>
 #include <QStringList>
@@ -98,8 +100,8 @@ QString WinchDebugText(qint16 y, qint16 z, int e1, int e2, int v1, int v2);
 
 // ---- the hole's medium ----
 // The sound speeds (km/s) the wet/dry button sets with the medium.
-constexpr float kWetSpeed = 1.58f;
-constexpr float kDrySpeed = 0.348f;
+constexpr float kWetSpeed = CCtrlInfo::kWetMudSpeed;
+constexpr float kDrySpeed = CCtrlInfo::kDryMudSpeed;
 // A saved file keeps no medium, only the sound speed its steps were taken with: the medium is the
 // one whose speed lies nearer.
 bool IsWetSpeed(float kmPerS);

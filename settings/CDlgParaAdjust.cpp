@@ -509,7 +509,7 @@ void CDlgParaAdjust::SetMedium(bool wet)
 {
     CCtrlInfo edit = CopyLiveRecord();
     edit.m_bInWater = wet;
-    edit.m_fMudSpeed = wet ? kWetSpeed : kDrySpeed;
+    edit.m_fMudSpeed = wet ? CCtrlInfo::kWetMudSpeed : CCtrlInfo::kDryMudSpeed;
     EWaterV->setText(QString::number(double(edit.m_fMudSpeed), 'f', 3));
     Commit(edit, Medium);
 }

@@ -25,8 +25,6 @@ public:
     ~CDlgParaAdjust() override;
 
     static constexpr int kGainSteps[13] = {1, 2, 4, 8, 20, 40, 80, 200, 400, 800, 2000, 4000, 8000};
-    static constexpr float kDrySpeed = 0.348f;
-    static constexpr float kWetSpeed = 1.58f;
 
     // The edits and what each passes on after it is published.
     enum Edit { Gain, Noise, Delay, AmendDirection, AmendDistance, SoundSpeed, Medium, Confirm };
